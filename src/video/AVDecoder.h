@@ -1,0 +1,76 @@
+#pragma once
+
+#include "imaging/DibRaster.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+struct TFileStreamInfo {
+    int64_t DurationUs = -1; // -1 when the file gives none
+};
+
+struct TVideoStreamInfo {
+    int32_t Width = -1;
+    int32_t Height = -1;
+    int32_t FrameRateNumerator = -1;
+    int32_t FrameRateDenominator = -1;
+    int64_t DurationUs = -1;
+};
+
+// Frame time of a decoder that has no picture since the last open or seek.
+constexpr int64_t NoFrameTime = std::numeric_limits<int64_t>::min();
+
+// The decoding interface the program sees; TAVDecoder implements it over FFmpeg.
+class TCustomDecoder {
+  public:
+    virtual ~TCustomDecoder() = default;
+
+    virtual bool LibrariesLoaded() const = 0;
+    virtual bool LoadLibraries(const std::string& folder) = 0;
+    virtual bool Open(const std::string& fileName) = 0;
+    virtual void Close() = 0;
+    virtual TFileStreamInfo FileInfo() const = 0;
+    virtual TVideoStreamInfo VideoInfo() const = 0;
+    virtual bool Seek(int64_t timeUs) = 0;
+    virtual bool Decode() = 0;
+    virtual int64_t FrameTime() const = 0;
+    virtual bool PictureReady() const = 0;
+    virtual void SetOutputDepth(int bitsPerPixel) = 0;
+    virtual int OutputDepth() const = 0;
+    // Copies the last picture at its coded size, converted to the output depth, into the
+    // target bitmap (bottom-up rows, so the picture's top row is the target's last row).
+    virtual bool CopyPicture(TDibRaster& target) = 0;
+    virtual std::string LastError() const = 0;
+    virtual int VideoStreamCount() const = 0;
+};
+
+// Decoder over FFmpeg, whose libraries are opened at run time from a LibAV folder.
+class TAVDecoder final : public TCustomDecoder {
+  public:
+    TAVDecoder();
+    ~TAVDecoder() override;
+    TAVDecoder(const TAVDecoder&) = delete;
+    TAVDecoder& operator=(const TAVDecoder&) = delete;
+
+    bool LibrariesLoaded() const override;
+    bool LoadLibraries(const std::string& folder) override;
+    bool Open(const std::string& fileName) override;
+    void Close() override;
+    TFileStreamInfo FileInfo() const override;
+    TVideoStreamInfo VideoInfo() const override;
+    bool Seek(int64_t timeUs) override;
+    bool Decode() override;
+    int64_t FrameTime() const override;
+    bool PictureReady() const override;
+    void SetOutputDepth(int bitsPerPixel) override;
+    int OutputDepth() const override;
+    bool CopyPicture(TDibRaster& target) override;
+    std::string LastError() const override;
+    int VideoStreamCount() const override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

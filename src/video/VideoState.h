@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// What the probe learned of the loaded video. All zero before any open.
+struct VideoInfo {
+    int64_t DurationUs = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int64_t FramesPerSecond = 0; // whole frames per second: never 0, never above 30 once open
+    int64_t TotalFrames = 0;     // non-zero is the sign that a video is loaded
+    int64_t FrameIntervalUs = 0;
+};
+
+// The part of the video to export.
+struct WorkArea {
+    int64_t StartUs = 0;
+    int64_t EndUs = 0;
+    double WorkSeconds = 0.0;
+    int32_t ExportCount = 0;
+};
+
+struct PlaybackState {
+    int64_t PositionUs = 0;
+    int64_t FrameIndex = 0;
+    int64_t DecodePositionUs = 0;
+    bool Stopped = true;
+    bool AbortSeek = false;
+    bool UpdatingEdits = false;
+    bool DraggingMarker = false;
+    int32_t LastDragX = 0;
+};
