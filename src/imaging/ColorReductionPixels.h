@@ -41,10 +41,9 @@ inline IndexedPicture MakeIndexed(const TDibRaster& picture, const ColorTable& p
     return out;
 }
 
-// Distinct colours in the order first met, reading the picture from its top row, or
-// nothing when there are more than `limit` of them. `indices` receives, for each colour
-// met, its position in the returned list, keyed through a small open-addressing table so
-// that mapping the pixels afterwards needs no search.
+// The distinct colours of a picture in the order first met, reading from its top row, as
+// long as there are no more than a limit of them. Each colour's position in the list is
+// kept in a small open-addressing table, so mapping the pixels afterwards needs no search.
 class ExactColours {
   public:
     // Returns false as soon as the picture shows more than `limit` distinct colours.

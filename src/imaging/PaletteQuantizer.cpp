@@ -45,7 +45,7 @@ IndexedPicture GreyRamp(const TDibRaster& picture, int count) {
 
 // The network settles near, not at, the colours that serve the picture best. A few Lloyd
 // passes finish the job: every entry moves to the mean of the sampled pixels that take
-// it, which can only lower their error. The sample is scattered over the whole picture
+// it, which lowers their squared error. The sample is scattered over the whole picture
 // by stepping a prime that does not divide the pixel count.
 void RefinePalette(const TDibRaster& picture, ColorTable& palette) {
     const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
