@@ -26,7 +26,7 @@ void ExpectLossless(const TDibRaster& picture, const IndexedPicture& out) {
 }
 
 // libimagequant's 256-colour palette and plain remap of the same picture, as an 8-bit picture.
-[[maybe_unused]] TDibRaster ReferenceReduction(const TDibRaster& picture) {
+TDibRaster ReferenceReduction(const TDibRaster& picture) {
     const int w = picture.Width, h = picture.RowCount;
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
@@ -196,4 +196,17 @@ const SamplingCase kSampling[] = {
 TEST(PaletteQuantizer, NeuQuantSamplingFactor) {
     for (const auto& c : kSampling)
         EXPECT_EQ(NeuQuantSamplingFactor(c.pixels), c.factor) << c.pixels;
+}
+
+TEST(PaletteQuantizer, TwoHundredFiftySixColourQualityMatchesReference) {
+    for (uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        const auto picture = MakePhotoLike(480, 360, seed);
+        const double ours = Psnr(picture, PaletteQuantizer(picture, 256).Raster);
+        const double reference = Psnr(picture, ReferenceReduction(picture));
+        RecordProperty("psnr_ours", std::to_string(ours));
+        RecordProperty("psnr_reference", std::to_string(reference));
+        std::printf("PSNR ours %.2f dB, libimagequant %.2f dB\n", ours, reference);
+        EXPECT_GE(ours, reference - 1.5);
+    }
 }
