@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 
@@ -205,6 +206,51 @@ TEST(AnimatedGifWriter, EachFixedModeWritesOnlyItsPaletteColours) {
             for (const ReadGifFrame &f : gif.Frames)
                 EXPECT_TRUE(f.LocalColors.empty());
         }
+}
+
+// 8-bit frames come with their own palettes and are not reduced. Frames whose colours fit
+// in 256 share the global table; beyond that each keeps its own, and nothing is lost.
+TEST(AnimatedGifWriter, IndexedFramesKeepTheirOwnColoursInEveryTableLayout) {
+    const int w = 40, h = 20; // enough pixels to show nearly all 200 colours of a palette
+    auto indexed = [&](int seed) {
+        TDibRaster r;
+        r.Allocate(w, h, 8);
+        std::mt19937 random(static_cast<unsigned>(seed));
+        for (auto &c : r.Palette)
+            c = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                 static_cast<uint8_t>(random() | 1), 0};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                r.Row(y)[x] = static_cast<uint8_t>(random() % 200);
+        return r;
+    };
+    auto shown = [&](const TDibRaster &r) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const RgbQuad c = r.Palette[r.Row(h - 1 - y)[x]];
+                out.push_back(uint32_t{c.Red} << 16 | c.Green << 8 | c.Blue);
+            }
+        return out;
+    };
+    GifTestFolder folder;
+    for (bool samePalette : {true, false}) {
+        SCOPED_TRACE(samePalette ? "one palette" : "two palettes of 200 colours each");
+        const TDibRaster first = indexed(1), second = indexed(samePalette ? 1 : 2);
+        TDibRaster third = first;
+        third.Row(0)[0] = static_cast<uint8_t>((third.Row(0)[0] + 1) % 200);
+        AnimatedGifWriter writer;
+        writer.Begin(Options(GifQuality::Netscape216, w, h));
+        for (const TDibRaster *r : {&first, &second, static_cast<const TDibRaster *>(&third)})
+            writer.AddFrame(*r);
+        const ReadGif gif = Write(writer, folder.File("indexed.gif"));
+        std::vector<std::vector<uint32_t>> expected{shown(first), shown(second), shown(third)};
+        if (samePalette)
+            expected.erase(expected.begin() + 1); // the second frame repeats the first
+        EXPECT_EQ(gif.Composite(), expected);
+        for (const ReadGifFrame &f : gif.Frames)
+            EXPECT_EQ(f.LocalColors.empty(), samePalette);
+    }
 }
 
 // Frames whose colours together number 256 (8 x 8 in each of 4 frames) keep them exactly, with one
