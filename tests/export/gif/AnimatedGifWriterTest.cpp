@@ -137,6 +137,7 @@ TEST(AnimatedGifWriter, UnreadableDelayWritesTenHundredthsAndReadsBackAsPointOne
 
 struct ExtensionCase {
     const char *name;
+    GifQuality quality;
     const char *delay;
     int frames;
     bool loop;
@@ -145,9 +146,13 @@ struct ExtensionCase {
 };
 
 const ExtensionCase kExtensions[] = {
-    {"one frame: no loop, no control extension", "0.1", 1, false, false, 0},
-    {"no time delay: no control extension on a whole frame", "0", 3, true, false, 0},
-    {"two seconds on every frame", "2", 3, true, true, 200},
+    {"one frame: no loop, no control extension", GifQuality::Gray256, "0.1", 1, false, false, 0},
+    {"one best-quality frame: the same", GifQuality::BestQuality, "0.1", 1, false, false, 0},
+    {"no time delay: no control extension on a whole frame", GifQuality::Gray256, "0", 3, true,
+     false, 0},
+    {"no time delay, best quality", GifQuality::BestQuality, "0", 3, true, false, 0},
+    {"two seconds on every frame", GifQuality::Gray256, "2", 3, true, true, 200},
+    {"two seconds, best quality", GifQuality::BestQuality, "2", 3, true, true, 200},
 };
 
 TEST(AnimatedGifWriter, LoopAndControlExtensionsFollowFrameCountAndDelay) {
@@ -155,7 +160,7 @@ TEST(AnimatedGifWriter, LoopAndControlExtensionsFollowFrameCountAndDelay) {
     for (const ExtensionCase &c : kExtensions) {
         SCOPED_TRACE(c.name);
         AnimatedGifWriter writer;
-        writer.Begin(Options(GifQuality::Gray256, 6, 4, c.delay));
+        writer.Begin(Options(c.quality, 6, 4, c.delay));
         for (int k = 0; k < c.frames; ++k)
             writer.AddFrame(Picture(6, 4, [k](int x, int) { return x == k ? 0xFFFFFFu : 0u; }));
         const ReadGif gif = Write(writer, folder.File("ext.gif"));
