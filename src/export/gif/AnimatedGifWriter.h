@@ -4,7 +4,6 @@
 #include "imaging/ColorReduction.h"
 #include "imaging/DibRaster.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +28,7 @@ struct AnimatedGifOptions {
     std::string DelayText = "0.1";                // the delay box, in seconds
     int Width = 0;                                // output width and height of the frames
     int Height = 0;
+    int ExpectedFrames = 0; // the run's frame count when known: sizes the strip once
 };
 
 // Builds one animated GIF from the frames of an export run.
@@ -72,12 +72,16 @@ class AnimatedGifWriter {
 
   private:
     int NextDelay();
+    void AppendToStrip(const TDibRaster &picture);
     GifImage AssembleSharedPalette(GifWriterHost &host);
 
     bool Active = false;
     AnimatedGifOptions Options;
     std::string Delay = "0.1";
     GifImage Image;
-    // Best quality only: each frame as blue-green-red rows, top row first, Width x Height.
-    std::vector<std::unique_ptr<uint8_t[]>> StripFrames;
+    // Best quality only: the frames stacked top to bottom in one 24-bit picture with room
+    // for StripCapacity frames, of which the first StripCount are filled.
+    TDibRaster Strip;
+    int StripCapacity = 0;
+    int StripCount = 0;
 };

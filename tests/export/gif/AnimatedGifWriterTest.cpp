@@ -168,8 +168,9 @@ TEST(AnimatedGifWriter, LoopAndControlExtensionsFollowFrameCountAndDelay) {
         EXPECT_EQ(gif.Frames[0].HasLoop, c.loop);
         EXPECT_EQ(gif.Frames[0].HasControl, c.firstControl);
         for (const ReadGifFrame &f : gif.Frames) {
-            if (&f != &gif.Frames[0])
+            if (&f != &gif.Frames[0]) {
                 EXPECT_FALSE(f.HasLoop);
+            }
             EXPECT_EQ(f.DelayCs, c.delayCs);
         }
     }
@@ -290,6 +291,48 @@ TEST(AnimatedGifWriter, BestQualitySharesOnePaletteAndKeepsFewColoursExactly) {
     std::ifstream a(files[0], std::ios::binary), b(files[1], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
               std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+// The strip is sized from the expected frame count when the run knows it and grows when
+// more frames come; either way every frame lands in its own place.
+TEST(AnimatedGifWriter, BestQualityStripHoldsEveryFrameWhateverCountWasExpected) {
+    const int w = 9, h = 7, frames = 11;
+    auto painter = [](int k) {
+        return [k](int x, int y) {
+            return static_cast<uint32_t>((x % 4 * 60) << 16 | (y % 4 * 60) << 8 | k * 20);
+        };
+    };
+    std::vector<std::vector<uint32_t>> expected;
+    for (int k = 0; k < frames; ++k)
+        expected.push_back(Pixels(w, h, painter(k)));
+    GifTestFolder folder;
+    for (int hint : {0, 4, 11, 20}) {
+        SCOPED_TRACE(hint);
+        AnimatedGifOptions options = Options(GifQuality::BestQuality, w, h);
+        options.ExpectedFrames = hint;
+        AnimatedGifWriter writer;
+        writer.Begin(options);
+        for (int k = 0; k < frames; ++k) {
+            writer.AddFrame(Picture(w, h, painter(k)));
+            EXPECT_EQ(writer.FrameCount(), k + 1);
+        }
+        EXPECT_EQ(Write(writer, folder.File("strip.gif")).Composite(), expected);
+    }
+}
+
+// A picture of another size than the output is drawn at the top left, cut off or padded
+// with black, as drawing it into the strip does.
+TEST(AnimatedGifWriter, BestQualityFitsOddSizedPicturesIntoTheirPlace) {
+    const int w = 6, h = 4;
+    GifTestFolder folder;
+    AnimatedGifWriter writer;
+    writer.Begin(Options(GifQuality::BestQuality, w, h));
+    writer.AddFrame(Picture(8, 5, [](int, int) { return 0xFF0000u; }));
+    writer.AddFrame(Picture(3, 2, [](int, int) { return 0x00FF00u; }));
+    const auto shown = Write(writer, folder.File("odd.gif")).Composite();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], std::vector<uint32_t>(w * h, 0xFF0000u));
+    EXPECT_EQ(shown[1], Pixels(w, h, [](int x, int y) { return x < 3 && y < 2 ? 0x00FF00u : 0u; }));
 }
 
 TEST(AnimatedGifWriter, BestQualityWithManyColoursStillSharesOnePalette) {
