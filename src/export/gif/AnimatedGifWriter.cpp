@@ -231,25 +231,29 @@ bool AnimatedGifWriter::FinishAndSave(const std::string &path, GifWriterHost &ho
         ~Release() { Writer.Discard(); }
     } release{*this};
 
-    GifImage image;
-    std::optional<BusyCursor> busy;
-    if (Options.Quality == GifQuality::BestQuality) {
-        busy.emplace(host);
-        image = AssembleSharedPalette(host);
-        OptimizeGif(image, false);
-    } else {
-        image = std::move(Image);
-        for (const GifFrame &frame : image.Frames) {
-            image.ScreenWidth = std::max(image.ScreenWidth, frame.Width);
-            image.ScreenHeight = std::max(image.ScreenHeight, frame.Height);
+    try {
+        GifImage image;
+        std::optional<BusyCursor> busy;
+        if (Options.Quality == GifQuality::BestQuality) {
+            busy.emplace(host);
+            image = AssembleSharedPalette(host);
+            OptimizeGif(image, false);
+        } else {
+            image = std::move(Image);
+            for (const GifFrame &frame : image.Frames) {
+                image.ScreenWidth = std::max(image.ScreenWidth, frame.Width);
+                image.ScreenHeight = std::max(image.ScreenHeight, frame.Height);
+            }
+            OptimizeGif(image, true);
+            MergeIntoGlobalColorTable(image);
         }
-        OptimizeGif(image, true);
-        MergeIntoGlobalColorTable(image);
-    }
 
-    host.SetProgressRange(0, 100);
-    host.SetProgress(0);
-    SaveGif(image, path, [&](int percent) { host.SetProgress(percent); });
-    host.SetProgress(100);
+        host.SetProgressRange(0, 100);
+        host.SetProgress(0);
+        SaveGif(image, path, [&](int percent) { host.SetProgress(percent); });
+        host.SetProgress(100);
+    } catch (const std::bad_alloc &) {
+        throw WriteError("not enough memory to save " + path);
+    }
     return true;
 }
