@@ -113,6 +113,29 @@ TEST(AnimatedGifWriter, SecondNetscapeFrameIsCroppedToWhatChangedWithTransparenc
     EXPECT_EQ(gif.Composite(), (std::vector{Pixels(w, h, kBackground), Pixels(w, h, second)}));
 }
 
+TEST(AnimatedGifWriter, FrameShowingAll256GreysStaysWhole) {
+    const Painter all = [](int x, int y) {
+        const uint32_t v = static_cast<uint32_t>(y * 16 + x);
+        return v << 16 | v << 8 | v;
+    };
+    const Painter swapped = [&](int x, int y) { // two pixels trade places, all greys remain
+        return y == 0 && x < 2 ? all(1 - x, 0) : all(x, y);
+    };
+    GifTestFolder folder;
+    AnimatedGifWriter writer;
+    writer.Begin(Options(GifQuality::Gray256, 16, 16, "0.1", false));
+    writer.AddFrame(Picture(16, 16, all));
+    writer.AddFrame(Picture(16, 16, swapped));
+    const ReadGif gif = Write(writer, folder.File("greys.gif"));
+    ASSERT_EQ(gif.Frames.size(), 2u);
+    EXPECT_EQ(gif.GlobalColors.size(), 256u);
+    const ReadGifFrame &f = gif.Frames[1];
+    EXPECT_EQ(f.Width, 16);
+    EXPECT_EQ(f.Height, 16);
+    EXPECT_EQ(f.TransparentIndex, -1);
+    EXPECT_EQ(gif.Composite(), (std::vector{Pixels(16, 16, all), Pixels(16, 16, swapped)}));
+}
+
 TEST(AnimatedGifWriter, UnreadableDelayWritesTenHundredthsAndReadsBackAsPointOne) {
     GifTestFolder folder;
     const std::string path = folder.File("delay.gif");
