@@ -13,6 +13,12 @@ enum class GifQuality {
     Monochrome,
 };
 
+// The list's item texts, indexed by GifQuality; two of them end in a blank.
+inline constexpr const char* kGifQualityItemTexts[] = {
+    "Best Quality (slowest)", "Windows 256 Colors",   "Netscape 216 Colors", "GrayScale ",
+    "Windows 20 Colors",      "Windows 4 GrayScale ", "Monochrome B/W",
+};
+
 enum class DitherKind { Nearest, FloydSteinberg, Stucki };
 
 // An 8-bit picture (Raster.BitsPerPixel == 8) whose palette uses entries 0..ColorCount-1.
