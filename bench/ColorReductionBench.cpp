@@ -1,8 +1,8 @@
 // Colour reduction beside libimagequant doing the same job: a 256-colour palette and a plain
 // remap of one 1080p picture and of a strip of twenty 480 x 270 frames (the shared palette
-// of an animated GIF), and a Floyd-Steinberg remap of a 1080p picture to a fixed palette.
-// Each benchmark reports the PSNR of its result beside its time. CPU time is the whole
-// process's, since libimagequant spreads its work over OpenMP threads.
+// of an animated GIF), the same at 16 colours, and a Floyd-Steinberg remap of a 1080p picture to a
+// fixed palette. Each benchmark reports the PSNR of its result beside its time. CPU time is the
+// whole process's, since libimagequant spreads its work over OpenMP threads.
 
 #include "imaging/ColorReduction.h"
 #include "imaging/ColorReductionTestPictures.h"
@@ -64,21 +64,22 @@ TDibRaster FromLiq(liq_result* result, const std::vector<uint8_t>& indices, int 
     return out;
 }
 
-void QuantizeOurs(benchmark::State& state, const TDibRaster& picture) {
+void QuantizeOurs(benchmark::State& state, const TDibRaster& picture, int colours = 256) {
     IndexedPicture out;
     for (auto _ : state) {
-        out = PaletteQuantizer(picture, 256);
+        out = PaletteQuantizer(picture, colours);
         benchmark::DoNotOptimize(out.Raster.Pixels.data());
     }
     state.counters["PSNR_dB"] = Psnr(picture, out.Raster);
 }
 
-void QuantizeLiq(benchmark::State& state, const TDibRaster& picture) {
+void QuantizeLiq(benchmark::State& state, const TDibRaster& picture, int colours = 256) {
     const LiqInput in = ToRgba(picture);
     std::vector<uint8_t> indices(static_cast<size_t>(in.Width) * in.Height);
     TDibRaster out;
     for (auto _ : state) {
         liq_attr* attr = liq_attr_create();
+        liq_set_max_colors(attr, colours);
         liq_image* image = liq_image_create_rgba(attr, in.Rgba.data(), in.Width, in.Height, 0);
         liq_result* result = nullptr;
         if (liq_image_quantize(image, attr, &result) != LIQ_OK) {
@@ -109,6 +110,13 @@ void BM_PaletteQuantizer256_Strip20x480x270(benchmark::State& state) {
 }
 void BM_Libimagequant256_Strip20x480x270(benchmark::State& state) {
     QuantizeLiq(state, Strip20());
+}
+
+void BM_PaletteQuantizer16_1080p(benchmark::State& state) {
+    QuantizeOurs(state, Picture1080(), 16);
+}
+void BM_Libimagequant16_1080p(benchmark::State& state) {
+    QuantizeLiq(state, Picture1080(), 16);
 }
 
 void BM_ReduceToPaletteFloydSteinberg_1080p(benchmark::State& state) {
@@ -163,6 +171,14 @@ BENCHMARK(BM_PaletteQuantizer256_Strip20x480x270)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_Libimagequant256_Strip20x480x270)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_PaletteQuantizer16_1080p)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_Libimagequant16_1080p)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
