@@ -23,10 +23,10 @@ ColorTable ScatteredPalette(int size, uint32_t seed) {
     return palette;
 }
 
-int BruteForce(const ColorTable& palette, int red, int green, int blue) {
+int BruteForce(const ColorTable &palette, int red, int green, int blue) {
     int best = 0, bestDistance = 1 << 30;
     for (size_t i = 0; i < palette.size(); ++i) {
-        const RgbQuad& p = palette[i];
+        const RgbQuad &p = palette[i];
         const int d = std::abs(p.Red - red) + std::abs(p.Green - green) + std::abs(p.Blue - blue);
         if (d < bestDistance) {
             bestDistance = d;
