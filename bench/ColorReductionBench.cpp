@@ -1,8 +1,8 @@
 // Colour reduction beside libimagequant doing the same job: a 256-colour palette and a plain
 // remap of one 1080p picture and of a strip of twenty 480 x 270 frames (the shared palette
-// of an animated GIF), and a Floyd-Steinberg remap of a 1080p picture to a fixed palette.
-// Each benchmark reports the PSNR of its result beside its time. CPU time is the whole
-// process's, since libimagequant spreads its work over OpenMP threads.
+// of an animated GIF), the same at 16 colours, and a Floyd-Steinberg remap of a 1080p picture to a
+// fixed palette. Each benchmark reports the PSNR of its result beside its time. CPU time is the
+// whole process's, since libimagequant spreads its work over OpenMP threads.
 
 #include "imaging/ColorReduction.h"
 #include "imaging/ColorReductionTestPictures.h"
@@ -15,13 +15,13 @@
 
 namespace {
 
-const TDibRaster& Picture1080() {
+const TDibRaster &Picture1080() {
     static const TDibRaster picture = MakePhotoLike(1920, 1080, 3);
     return picture;
 }
 
 // Twenty different 480 x 270 frames stacked top to bottom, as the strip holds them.
-const TDibRaster& Strip20() {
+const TDibRaster &Strip20() {
     static const TDibRaster strip = [] {
         TDibRaster s;
         s.Allocate(480, 270 * 20, 24);
@@ -37,13 +37,13 @@ struct LiqInput {
     int Width = 0, Height = 0;
 };
 
-LiqInput ToRgba(const TDibRaster& picture) {
+LiqInput ToRgba(const TDibRaster &picture) {
     LiqInput in{std::vector<uint8_t>(static_cast<size_t>(picture.Width) * picture.RowCount * 4),
                 picture.Width, picture.RowCount};
     for (int y = 0; y < picture.RowCount; ++y)
         for (int x = 0; x < picture.Width; ++x) {
             const Rgb c = PixelOf(picture, x, y);
-            uint8_t* p = &in.Rgba[(static_cast<size_t>(y) * picture.Width + x) * 4];
+            uint8_t *p = &in.Rgba[(static_cast<size_t>(y) * picture.Width + x) * 4];
             p[0] = static_cast<uint8_t>(c.Red);
             p[1] = static_cast<uint8_t>(c.Green);
             p[2] = static_cast<uint8_t>(c.Blue);
@@ -52,8 +52,8 @@ LiqInput ToRgba(const TDibRaster& picture) {
     return in;
 }
 
-TDibRaster FromLiq(liq_result* result, const std::vector<uint8_t>& indices, int w, int h) {
-    const liq_palette* palette = liq_get_palette(result);
+TDibRaster FromLiq(liq_result *result, const std::vector<uint8_t> &indices, int w, int h) {
+    const liq_palette *palette = liq_get_palette(result);
     TDibRaster out;
     out.Allocate(w, h, 8);
     for (unsigned i = 0; i < palette->count; ++i)
@@ -64,23 +64,24 @@ TDibRaster FromLiq(liq_result* result, const std::vector<uint8_t>& indices, int 
     return out;
 }
 
-void QuantizeOurs(benchmark::State& state, const TDibRaster& picture) {
+void QuantizeOurs(benchmark::State &state, const TDibRaster &picture, int colours = 256) {
     IndexedPicture out;
     for (auto _ : state) {
-        out = PaletteQuantizer(picture, 256);
+        out = PaletteQuantizer(picture, colours);
         benchmark::DoNotOptimize(out.Raster.Pixels.data());
     }
     state.counters["PSNR_dB"] = Psnr(picture, out.Raster);
 }
 
-void QuantizeLiq(benchmark::State& state, const TDibRaster& picture) {
+void QuantizeLiq(benchmark::State &state, const TDibRaster &picture, int colours = 256) {
     const LiqInput in = ToRgba(picture);
     std::vector<uint8_t> indices(static_cast<size_t>(in.Width) * in.Height);
     TDibRaster out;
     for (auto _ : state) {
-        liq_attr* attr = liq_attr_create();
-        liq_image* image = liq_image_create_rgba(attr, in.Rgba.data(), in.Width, in.Height, 0);
-        liq_result* result = nullptr;
+        liq_attr *attr = liq_attr_create();
+        liq_set_max_colors(attr, colours);
+        liq_image *image = liq_image_create_rgba(attr, in.Rgba.data(), in.Width, in.Height, 0);
+        liq_result *result = nullptr;
         if (liq_image_quantize(image, attr, &result) != LIQ_OK) {
             state.SkipWithError("libimagequant failed");
             break;
@@ -98,21 +99,28 @@ void QuantizeLiq(benchmark::State& state, const TDibRaster& picture) {
     state.counters["PSNR_dB"] = Psnr(picture, out);
 }
 
-void BM_PaletteQuantizer256_1080p(benchmark::State& state) {
+void BM_PaletteQuantizer256_1080p(benchmark::State &state) {
     QuantizeOurs(state, Picture1080());
 }
-void BM_Libimagequant256_1080p(benchmark::State& state) {
+void BM_Libimagequant256_1080p(benchmark::State &state) {
     QuantizeLiq(state, Picture1080());
 }
-void BM_PaletteQuantizer256_Strip20x480x270(benchmark::State& state) {
+void BM_PaletteQuantizer256_Strip20x480x270(benchmark::State &state) {
     QuantizeOurs(state, Strip20());
 }
-void BM_Libimagequant256_Strip20x480x270(benchmark::State& state) {
+void BM_Libimagequant256_Strip20x480x270(benchmark::State &state) {
     QuantizeLiq(state, Strip20());
 }
 
-void BM_ReduceToPaletteFloydSteinberg_1080p(benchmark::State& state) {
-    const TDibRaster& picture = Picture1080();
+void BM_PaletteQuantizer16_1080p(benchmark::State &state) {
+    QuantizeOurs(state, Picture1080(), 16);
+}
+void BM_Libimagequant16_1080p(benchmark::State &state) {
+    QuantizeLiq(state, Picture1080(), 16);
+}
+
+void BM_ReduceToPaletteFloydSteinberg_1080p(benchmark::State &state) {
+    const TDibRaster &picture = Picture1080();
     IndexedPicture out;
     for (auto _ : state) {
         out = ReduceToPalette(picture, GifQuality::Windows256, DitherKind::FloydSteinberg);
@@ -123,15 +131,15 @@ void BM_ReduceToPaletteFloydSteinberg_1080p(benchmark::State& state) {
 
 // libimagequant remapping with dithering to the same fixed 256-colour palette. Only the
 // remap is timed; the palette is fixed once beforehand.
-void BM_LibimagequantDitheredRemapFixedPalette_1080p(benchmark::State& state) {
-    const TDibRaster& picture = Picture1080();
+void BM_LibimagequantDitheredRemapFixedPalette_1080p(benchmark::State &state) {
+    const TDibRaster &picture = Picture1080();
     const LiqInput in = ToRgba(picture);
-    liq_attr* attr = liq_attr_create();
+    liq_attr *attr = liq_attr_create();
     liq_set_max_colors(attr, 256);
-    liq_image* image = liq_image_create_rgba(attr, in.Rgba.data(), in.Width, in.Height, 0);
-    for (const RgbQuad& q : HalftonePalette())
+    liq_image *image = liq_image_create_rgba(attr, in.Rgba.data(), in.Width, in.Height, 0);
+    for (const RgbQuad &q : HalftonePalette())
         liq_image_add_fixed_color(image, liq_color{q.Red, q.Green, q.Blue, 255});
-    liq_result* result = nullptr;
+    liq_result *result = nullptr;
     if (liq_image_quantize(image, attr, &result) != LIQ_OK) {
         state.SkipWithError("libimagequant failed");
         return;
@@ -163,6 +171,14 @@ BENCHMARK(BM_PaletteQuantizer256_Strip20x480x270)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_Libimagequant256_Strip20x480x270)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_PaletteQuantizer16_1080p)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_Libimagequant16_1080p)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -17,10 +17,10 @@ inline uint32_t PackRgb(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 // The packed colour of pixel x of a stored row, whatever the picture's depth.
-inline uint32_t PixelRgb(const TDibRaster& picture, const uint8_t* row, int x) {
+inline uint32_t PixelRgb(const TDibRaster &picture, const uint8_t *row, int x) {
     switch (picture.BitsPerPixel) {
     case 8: {
-        const RgbQuad& c = picture.Palette[row[x]];
+        const RgbQuad &c = picture.Palette[row[x]];
         return PackRgb(c.Red, c.Green, c.Blue);
     }
     case 24:
@@ -31,7 +31,7 @@ inline uint32_t PixelRgb(const TDibRaster& picture, const uint8_t* row, int x) {
 }
 
 // An 8-bit picture of the same size as `picture`, all indices 0, with `palette` in front.
-inline IndexedPicture MakeIndexed(const TDibRaster& picture, const ColorTable& palette) {
+inline IndexedPicture MakeIndexed(const TDibRaster &picture, const ColorTable &palette) {
     IndexedPicture out;
     out.Raster.UseSection = picture.UseSection;
     out.Raster.Allocate(picture.Width, picture.Height, 8);
@@ -47,12 +47,12 @@ inline IndexedPicture MakeIndexed(const TDibRaster& picture, const ColorTable& p
 class ExactColours {
   public:
     // Returns false as soon as the picture shows more than `limit` distinct colours.
-    bool Collect(const TDibRaster& picture, int limit);
-    const ColorTable& Colours() const { return Colours_; }
+    bool Collect(const TDibRaster &picture, int limit);
+    const ColorTable &Colours() const { return Colours_; }
     // Position of a colour that Collect met.
     uint8_t IndexOf(uint32_t rgb) const;
     // Writes every pixel of `picture` as its colour's position into `out` (8-bit, same size).
-    void MapInto(const TDibRaster& picture, TDibRaster& out) const;
+    void MapInto(const TDibRaster &picture, TDibRaster &out) const;
 
   private:
     static constexpr uint32_t kSlots = 1024; // more than twice the 256 colours ever kept
@@ -70,7 +70,7 @@ class ExactColours {
 // falls into it, so a picture pays only for the cells it uses.
 class NearestMapper {
   public:
-    explicit NearestMapper(const ColorTable& palette);
+    explicit NearestMapper(const ColorTable &palette);
 
     uint8_t operator()(uint32_t rgb) {
         const int red = static_cast<int>(rgb >> 16), green = static_cast<int>((rgb >> 8) & 255),
@@ -79,7 +79,7 @@ class NearestMapper {
         int start = CellStart_[static_cast<size_t>(cell)];
         if (start < 0)
             start = BuildCell(cell);
-        const uint8_t* c = Candidates_.data() + start + 1;
+        const uint8_t *c = Candidates_.data() + start + 1;
         const int stored = Candidates_[static_cast<size_t>(start)];
         const int n = stored == 0 ? 256 : stored;
         int best = c[0];
@@ -95,11 +95,11 @@ class NearestMapper {
     }
 
     // Writes every pixel of `picture` as its nearest entry into `out` (8-bit, same size).
-    void MapInto(const TDibRaster& picture, TDibRaster& out);
+    void MapInto(const TDibRaster &picture, TDibRaster &out);
 
   private:
     int Distance(int entry, int red, int green, int blue) const {
-        const RgbQuad& p = Palette_[static_cast<size_t>(entry)];
+        const RgbQuad &p = Palette_[static_cast<size_t>(entry)];
         return std::abs(p.Red - red) + std::abs(p.Green - green) + std::abs(p.Blue - blue);
     }
     int BuildCell(int cell);

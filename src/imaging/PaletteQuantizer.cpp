@@ -15,9 +15,9 @@ namespace {
 constexpr int64_t kRefineSamples = 262144;
 constexpr int kRefinePasses = 3;
 
-bool AllGrey(const TDibRaster& picture) {
+bool AllGrey(const TDibRaster &picture) {
     for (int y = 0; y < picture.RowCount; ++y) {
-        const uint8_t* row = picture.Row(y);
+        const uint8_t *row = picture.Row(y);
         for (int x = 0; x < picture.Width; ++x) {
             const uint32_t rgb = PixelRgb(picture, row, x);
             if ((rgb >> 16) != (rgb & 255) || ((rgb >> 8) & 255) != (rgb & 255))
@@ -27,7 +27,7 @@ bool AllGrey(const TDibRaster& picture) {
     return true;
 }
 
-IndexedPicture GreyRamp(const TDibRaster& picture, int count) {
+IndexedPicture GreyRamp(const TDibRaster &picture, int count) {
     ColorTable ramp;
     for (int q = 0; q < count; ++q) {
         const auto v = static_cast<uint8_t>(q * 256 / count);
@@ -35,8 +35,8 @@ IndexedPicture GreyRamp(const TDibRaster& picture, int count) {
     }
     IndexedPicture out = MakeIndexed(picture, ramp);
     for (int y = 0; y < picture.RowCount; ++y) {
-        const uint8_t* row = picture.Row(y);
-        uint8_t* dst = out.Raster.Row(y);
+        const uint8_t *row = picture.Row(y);
+        uint8_t *dst = out.Raster.Row(y);
         for (int x = 0; x < picture.Width; ++x)
             dst[x] = static_cast<uint8_t>((PixelRgb(picture, row, x) & 255) * count / 256);
     }
@@ -47,7 +47,7 @@ IndexedPicture GreyRamp(const TDibRaster& picture, int count) {
 // passes finish the job: every entry moves to the mean of the sampled pixels that take
 // it, which lowers their squared error. The sample is scattered over the whole picture
 // by stepping a prime that does not divide the pixel count.
-void RefinePalette(const TDibRaster& picture, ColorTable& palette) {
+void RefinePalette(const TDibRaster &picture, ColorTable &palette) {
     const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
     if (pixels == 0)
         return;
@@ -60,7 +60,7 @@ void RefinePalette(const TDibRaster& picture, ColorTable& palette) {
         }
     std::vector<uint32_t> samples(static_cast<size_t>(count));
     int64_t position = 0;
-    for (auto& sample : samples) {
+    for (auto &sample : samples) {
         sample = PixelRgb(picture, picture.Row(static_cast<int>(position / picture.Width)),
                           static_cast<int>(position % picture.Width));
         position = (position + step) % pixels;
@@ -73,14 +73,14 @@ void RefinePalette(const TDibRaster& picture, ColorTable& palette) {
         std::fill(sums.begin(), sums.end(), Sum{0, 0, 0, 0});
         NearestMapper nearest(palette);
         for (uint32_t rgb : samples) {
-            Sum& s = sums[nearest(rgb)];
+            Sum &s = sums[nearest(rgb)];
             ++s.Count;
             s.Red += rgb >> 16;
             s.Green += (rgb >> 8) & 255;
             s.Blue += rgb & 255;
         }
         for (size_t i = 0; i < palette.size(); ++i) {
-            const Sum& s = sums[i];
+            const Sum &s = sums[i];
             if (s.Count == 0)
                 continue;
             auto mean = [&](int64_t total) {
@@ -93,7 +93,7 @@ void RefinePalette(const TDibRaster& picture, ColorTable& palette) {
 
 } // namespace
 
-IndexedPicture PaletteQuantizer(const TDibRaster& picture, int colours) {
+IndexedPicture PaletteQuantizer(const TDibRaster &picture, int colours) {
     colours = std::clamp(colours, 2, 256);
     if (AllGrey(picture))
         return GreyRamp(picture, colours);
@@ -109,8 +109,8 @@ IndexedPicture PaletteQuantizer(const TDibRaster& picture, int colours) {
         const BoxSplitPalette boxes = BoxSplitQuantize(picture, colours);
         IndexedPicture out = MakeIndexed(picture, boxes.Palette);
         for (int y = 0; y < picture.RowCount; ++y) {
-            const uint8_t* row = picture.Row(y);
-            uint8_t* dst = out.Raster.Row(y);
+            const uint8_t *row = picture.Row(y);
+            uint8_t *dst = out.Raster.Row(y);
             for (int x = 0; x < picture.Width; ++x) {
                 const uint32_t rgb = PixelRgb(picture, row, x);
                 dst[x] = boxes.CellEntry[static_cast<size_t>(BoxSplitPalette::Cell(

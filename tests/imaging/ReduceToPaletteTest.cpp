@@ -17,7 +17,7 @@ Rgb Scattered(int x, int y) {
             (x * 156 + y * 223 + 245) % 256};
 }
 
-std::vector<std::vector<int>> Indices(const IndexedPicture& p) {
+std::vector<std::vector<int>> Indices(const IndexedPicture &p) {
     std::vector<std::vector<int>> rows;
     for (int y = 0; y < p.Raster.RowCount; ++y) {
         rows.emplace_back();
@@ -27,7 +27,7 @@ std::vector<std::vector<int>> Indices(const IndexedPicture& p) {
     return rows;
 }
 
-int WhiteCount(const IndexedPicture& p) {
+int WhiteCount(const IndexedPicture &p) {
     int whites = 0;
     for (int y = 0; y < p.Raster.RowCount; ++y)
         for (int x = 0; x < p.Raster.Width; ++x)
@@ -38,7 +38,7 @@ int WhiteCount(const IndexedPicture& p) {
 } // namespace
 
 struct ColourRuleCase {
-    const char* name;
+    const char *name;
     GifQuality mode;
     Rgb colour;
     Rgb expected;
@@ -71,7 +71,7 @@ const ColourRuleCase kColourRules[] = {
 };
 
 TEST(ReduceToPalette, ColourRules) {
-    for (const auto& c : kColourRules) {
+    for (const auto &c : kColourRules) {
         SCOPED_TRACE(c.name);
         const auto out = ReduceToPalette(MakeUniform(3, 2, c.colour), c.mode, DitherKind::Nearest);
         ASSERT_EQ(out.Raster.BitsPerPixel, 8);
@@ -91,7 +91,7 @@ const PaletteSizeCase kPaletteSizes[] = {
 
 TEST(ReduceToPalette, OutputCarriesTheModesPalette) {
     const auto picture = MakePicture(7, 5, Scattered);
-    for (const auto& c : kPaletteSizes) {
+    for (const auto &c : kPaletteSizes) {
         SCOPED_TRACE(c.colours);
         const auto out = ReduceToPalette(picture, c.mode, DitherKind::FloydSteinberg);
         EXPECT_EQ(out.ColorCount, c.colours);
@@ -125,7 +125,7 @@ TEST(ReduceToPalette, NearestCacheKeepsTheFirstAnswerForACell) {
 }
 
 struct WorkedDitherCase {
-    const char* name;
+    const char *name;
     GifQuality mode;
     DitherKind dither;
     std::vector<std::vector<int>> expected; // rows from the top
@@ -176,7 +176,7 @@ const WorkedDitherCase kWorkedDither[] = {
 TEST(ReduceToPalette, WorkedDithering) {
     for (uint16_t bits : {24, 32}) {
         const auto picture = MakePicture(8, 5, Scattered, bits);
-        for (const auto& c : kWorkedDither) {
+        for (const auto &c : kWorkedDither) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(bits);
             EXPECT_EQ(Indices(ReduceToPalette(picture, c.mode, c.dither)), c.expected);
