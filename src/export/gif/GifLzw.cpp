@@ -83,12 +83,14 @@ void GifLzwEncoder::Encode(const uint8_t *indices, size_t count, int minCodeSize
                            std::vector<uint8_t> &out) {
     if (minCodeSize < 2 || minCodeSize > 8)
         throw std::invalid_argument("GIF minimum code size must be 2..8");
+    // Checked once up front: the loop below trusts every index to be a symbol.
+    if (count > 0 && *std::max_element(indices, indices + count) >= (1u << minCodeSize))
+        throw std::invalid_argument("GIF pixel index beyond its colour table");
     Table.assign(HashMask + 1, 0);
     out.push_back(static_cast<uint8_t>(minCodeSize));
 
     const uint32_t clearCode = 1u << minCodeSize;
     const uint32_t endCode = clearCode + 1;
-    const uint32_t symbolLimit = clearCode;
     int codeBits = minCodeSize + 1;
     uint32_t lastCode = endCode; // the highest code assigned so far
     uint32_t *table = Table.data();
@@ -103,12 +105,8 @@ void GifLzwEncoder::Encode(const uint8_t *indices, size_t count, int minCodeSize
     writer.Put(clearCode, codeBits);
     if (count > 0) {
         uint32_t prefix = indices[0];
-        if (prefix >= symbolLimit)
-            throw std::invalid_argument("GIF pixel index beyond its colour table");
         for (size_t i = 1; i < count; ++i) {
             const uint32_t symbol = indices[i];
-            if (symbol >= symbolLimit)
-                throw std::invalid_argument("GIF pixel index beyond its colour table");
             const uint32_t key = (prefix << 8) | symbol;
             uint32_t slot = HashSlot(key);
             uint32_t entry;
