@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 int32_t DibRowStride(int32_t width, uint16_t bitsPerPixel) {
     if (bitsPerPixel == 32)
@@ -44,6 +45,11 @@ void TDibRaster::Allocate(int32_t width, int32_t height, uint16_t bitsPerPixel) 
         throw std::invalid_argument("TDibRaster supports 8, 24 and 32 bits per pixel");
     if (width < 0)
         throw std::invalid_argument("TDibRaster width must not be negative");
+    // The header records the image size in 32 bits; a larger raster cannot be described.
+    if (static_cast<int64_t>(DibRowStride(width, bitsPerPixel)) * std::abs(int64_t{height}) >
+        int64_t{UINT32_MAX})
+        throw std::length_error("TDibRaster of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels is too large");
     if (Surface && UseSection && width == Width && height == Height && bitsPerPixel == BitsPerPixel)
         return;
 

@@ -172,3 +172,10 @@ TEST(DibRaster, BlackToWhiteRampIsOneGreyBehind) {
     }
     EXPECT_EQ(r.Palette[255], (RgbQuad{255, 255, 255, 0}));
 }
+
+TEST(DibRaster, RefusesSizesTheHeaderCannotHold) {
+    TDibRaster r;
+    EXPECT_THROW(r.Allocate(70000, 70000, 32), std::length_error);
+    EXPECT_TRUE(r.IsEmpty());
+    EXPECT_THROW(r.Allocate(-1, 4, 24), std::invalid_argument);
+}
