@@ -2,11 +2,11 @@
 
 #include "app/ProfileFile.h"
 
-QString SetupIniPath(const QString& settingsFolder) {
+QString SetupIniPath(const QString &settingsFolder) {
     return settingsFolder + SetupIniName;
 }
 
-TExportSettings LoadExportSettings(const QString& settingsFolder, bool animatedGif,
+TExportSettings LoadExportSettings(const QString &settingsFolder, bool animatedGif,
                                    int formatCount) {
     const QString file = SetupIniPath(settingsFolder);
     TExportSettings s;
@@ -20,11 +20,11 @@ TExportSettings LoadExportSettings(const QString& settingsFolder, bool animatedG
     return s;
 }
 
-bool SaveExportSettings(const QString& settingsFolder, const TExportSettings& settings) {
+bool SaveExportSettings(const QString &settingsFolder, const TExportSettings &settings) {
     const QString file = SetupIniPath(settingsFolder);
     bool ok = WriteProfileString(file, SetupSection, "OutputDir", settings.OutputDir);
-    ok = WriteProfileString(file, SetupSection, "OutputOption", settings.ToFolder ? "1" : "0") &&
-         ok;
+    ok =
+        WriteProfileString(file, SetupSection, "OutputOption", settings.ToFolder ? "1" : "0") && ok;
     ok = WriteProfileString(file, SetupSection, "OutputFormat",
                             QString::number(settings.OutputFormat)) &&
          ok;

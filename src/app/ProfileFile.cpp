@@ -16,7 +16,7 @@ struct Line {
     QByteArray Ending; // "\r\n", "\n" or empty for a last line without one
 };
 
-std::optional<QByteArray> ReadWhole(const QString& fileName, bool& missing) {
+std::optional<QByteArray> ReadWhole(const QString &fileName, bool &missing) {
     missing = false;
     const QFileInfo info(fileName);
     if (!info.exists()) {
@@ -34,7 +34,7 @@ std::optional<QByteArray> ReadWhole(const QString& fileName, bool& missing) {
     return bytes;
 }
 
-QList<Line> SplitLines(const QByteArray& bytes) {
+QList<Line> SplitLines(const QByteArray &bytes) {
     QList<Line> lines;
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -58,7 +58,7 @@ QList<Line> SplitLines(const QByteArray& bytes) {
 }
 
 // The section name of a "[name]" line, or nothing for any other line.
-std::optional<QByteArray> SectionName(const QByteArray& text) {
+std::optional<QByteArray> SectionName(const QByteArray &text) {
     const QByteArray t = text.trimmed();
     if (!t.startsWith('['))
         return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<QByteArray> SectionName(const QByteArray& text) {
 }
 
 // Splits a "key=value" line; comment lines and lines without "=" are no keys.
-bool SplitKey(const QByteArray& text, QByteArray& key, QByteArray& value) {
+bool SplitKey(const QByteArray &text, QByteArray &key, QByteArray &value) {
     const QByteArray t = text.trimmed();
     if (t.isEmpty() || t.startsWith(';') || t.startsWith('#'))
         return false;
@@ -85,12 +85,12 @@ bool SplitKey(const QByteArray& text, QByteArray& key, QByteArray& value) {
     return true;
 }
 
-bool SameName(const QByteArray& a, const QString& b) {
+bool SameName(const QByteArray &a, const QString &b) {
     return QString::fromUtf8(a).compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Index of the section's header line, or -1.
-qsizetype FindSection(const QList<Line>& lines, const QString& section) {
+qsizetype FindSection(const QList<Line> &lines, const QString &section) {
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (auto name = SectionName(lines[i].Text); name && SameName(*name, section))
             return i;
@@ -99,8 +99,8 @@ qsizetype FindSection(const QList<Line>& lines, const QString& section) {
 
 } // namespace
 
-std::optional<QString> ReadProfileString(const QString& fileName, const QString& section,
-                                         const QString& key) {
+std::optional<QString> ReadProfileString(const QString &fileName, const QString &section,
+                                         const QString &key) {
     bool missing = false;
     const std::optional<QByteArray> bytes = ReadWhole(fileName, missing);
     if (!bytes || missing)
@@ -119,13 +119,13 @@ std::optional<QString> ReadProfileString(const QString& fileName, const QString&
     return std::nullopt;
 }
 
-QString ReadProfileString(const QString& fileName, const QString& section, const QString& key,
-                          const QString& defaultValue) {
+QString ReadProfileString(const QString &fileName, const QString &section, const QString &key,
+                          const QString &defaultValue) {
     return ReadProfileString(fileName, section, key).value_or(defaultValue);
 }
 
-bool WriteProfileString(const QString& fileName, const QString& section, const QString& key,
-                        const QString& value) {
+bool WriteProfileString(const QString &fileName, const QString &section, const QString &key,
+                        const QString &value) {
     bool missing = false;
     const std::optional<QByteArray> bytes = ReadWhole(fileName, missing);
     if (!bytes)
@@ -134,7 +134,7 @@ bool WriteProfileString(const QString& fileName, const QString& section, const Q
     // New lines follow the file's own line endings; a new file gets those of the system
     // the format comes from.
     QByteArray ending = "\r\n";
-    for (const Line& l : lines)
+    for (const Line &l : lines)
         if (!l.Ending.isEmpty()) {
             ending = l.Ending;
             break;
@@ -173,7 +173,7 @@ bool WriteProfileString(const QString& fileName, const QString& section, const Q
     }
 
     QByteArray out;
-    for (const Line& l : lines)
+    for (const Line &l : lines)
         out += l.Text + l.Ending;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))

@@ -12,14 +12,14 @@
 
 // The value of the key, or nothing when the file, the section or the key is missing, or
 // the file cannot be read as a settings file (unreadable, a folder, far too large).
-std::optional<QString> ReadProfileString(const QString& fileName, const QString& section,
-                                         const QString& key);
+std::optional<QString> ReadProfileString(const QString &fileName, const QString &section,
+                                         const QString &key);
 
 // The value of the key, or the default when it has none.
-QString ReadProfileString(const QString& fileName, const QString& section, const QString& key,
-                          const QString& defaultValue);
+QString ReadProfileString(const QString &fileName, const QString &section, const QString &key,
+                          const QString &defaultValue);
 
 // Sets the key, creating the file, the section or the key as needed. The file is replaced
 // in one step, so a failed write leaves the old file whole. False when it cannot be written.
-bool WriteProfileString(const QString& fileName, const QString& section, const QString& key,
-                        const QString& value);
+bool WriteProfileString(const QString &fileName, const QString &section, const QString &key,
+                        const QString &value);

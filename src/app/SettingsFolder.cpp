@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString WithTrailingSlash(const QString& folder) {
+QString WithTrailingSlash(const QString &folder) {
     if (folder.isEmpty() || folder.endsWith(u'/'))
         return folder;
     return folder + u'/';
 }
 
-QString ResolveSettingsFolder(const QString& documentsFolder, const QString& programFolder) {
+QString ResolveSettingsFolder(const QString &documentsFolder, const QString &programFolder) {
     // Without a documents folder the sub-folders would land in the file-system root.
     if (!documentsFolder.isEmpty()) {
         const QString folder = WithTrailingSlash(documentsFolder) + "Tessaline/Stillreel/";

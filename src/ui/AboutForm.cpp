@@ -10,15 +10,15 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-Tabout_form* about_form = nullptr;
+Tabout_form *about_form = nullptr;
 
-void TLinkLabel::mousePressEvent(QMouseEvent* e) {
+void TLinkLabel::mousePressEvent(QMouseEvent *e) {
     Pressed = e->button() == Qt::LeftButton;
 }
 
-void TLinkLabel::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click = Pressed && e->button() == Qt::LeftButton &&
-                       rect().contains(e->position().toPoint());
+void TLinkLabel::mouseReleaseEvent(QMouseEvent *e) {
+    const bool click =
+        Pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     Pressed = false;
     if (click)
         emit OnClick();
@@ -26,9 +26,9 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* e) {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at,
-                  const QFont& font, const char* colour) {
-    auto* label = new QLabel(text, parent);
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, QPoint at,
+                  const QFont &font, const char *colour) {
+    auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
@@ -40,8 +40,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
 
 } // namespace
 
-Tabout_form::Tabout_form(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+Tabout_form::Tabout_form(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("about_form");
     setWindowTitle("About Stillreel");
     setFixedSize(400, 234);

@@ -16,8 +16,8 @@ class TLinkLabel : public QLabel {
     void OnClick();
 
   protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
   private:
     bool Pressed = false;
@@ -27,18 +27,18 @@ class TLinkLabel : public QLabel {
 class Tabout_form : public QDialog {
     Q_OBJECT
   public:
-    explicit Tabout_form(QWidget* parent = nullptr);
+    explicit Tabout_form(QWidget *parent = nullptr);
 
-    TBrioImage* Image1;
-    QLabel* Label6; // version
-    QLabel* Label4;
-    TLinkLabel* Label2; // the maker's web address
-    QLabel* Label1;     // the maker's line
-    TBrioButton* BrioButton2;
+    TBrioImage *Image1;
+    QLabel *Label6; // version
+    QLabel *Label4;
+    TLinkLabel *Label2; // the maker's web address
+    QLabel *Label1;     // the maker's line
+    TBrioButton *BrioButton2;
 
     void FormCreate();
     void Label2Click();
     void BrioButton2Click();
 };
 
-extern Tabout_form* about_form;
+extern Tabout_form *about_form;

@@ -13,14 +13,14 @@ TBrioProductTable::TBrioProductTable() {
         }
 }
 
-void TBrioProductTable::Blend(uint8_t* normal, const uint8_t* hover, size_t bytes,
+void TBrioProductTable::Blend(uint8_t *normal, const uint8_t *hover, size_t bytes,
                               int alpha) const {
-    const int32_t* row = Table + static_cast<size_t>(alpha) * Differences + 255;
+    const int32_t *row = Table + static_cast<size_t>(alpha) * Differences + 255;
     for (size_t i = 0; i < bytes; ++i)
         normal[i] = static_cast<uint8_t>(normal[i] + row[hover[i] - normal[i]]);
 }
 
-const TBrioProductTable& BrioProductTable() {
+const TBrioProductTable &BrioProductTable() {
     static const TBrioProductTable table;
     return table;
 }

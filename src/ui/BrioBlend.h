@@ -13,16 +13,17 @@ class TBrioProductTable {
 
     TBrioProductTable();
     int32_t At(int alpha, int difference) const {
-        return Table[static_cast<size_t>(alpha) * Differences + static_cast<size_t>(difference + 255)];
+        return Table[static_cast<size_t>(alpha) * Differences +
+                     static_cast<size_t>(difference + 255)];
     }
 
     // n := n + floor(alpha * (h - n) / 256) for every byte of the normal picture; the
     // result stays in normal. Both spans hold the same number of bytes.
-    void Blend(uint8_t* normal, const uint8_t* hover, size_t bytes, int alpha) const;
+    void Blend(uint8_t *normal, const uint8_t *hover, size_t bytes, int alpha) const;
 
   private:
     int32_t Table[Alphas * Differences];
 };
 
 // The table every picture button shares: it is the same for all of them.
-const TBrioProductTable& BrioProductTable();
+const TBrioProductTable &BrioProductTable();

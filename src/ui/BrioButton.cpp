@@ -10,17 +10,17 @@
 
 #include <algorithm>
 
-TBrioButton::TBrioButton(QWidget* parent) : QWidget(parent) {
+TBrioButton::TBrioButton(QWidget *parent) : QWidget(parent) {
     resize(105, 105);
     setMouseTracking(true);
     Timer.setInterval(FadeStepMs);
-    connect(&Timer, &QTimer::timeout, this, &TBrioButton::TimerStep);
+    connect(&Timer, &QTimer::timeout, this, &TBrioButton::FadeTimerTimer);
     BrioProductTable(); // built before the first fade rather than during it
 }
 
 TBrioButton::~TBrioButton() = default;
 
-void TBrioButton::setPicture(const QImage& strip) {
+void TBrioButton::setPicture(const QImage &strip) {
     Strip = strip.convertToFormat(QImage::Format_RGB32);
     if (Strip.width() > 0 && Strip.height() > 0) {
         resize(Strip.width() / 4, Strip.height());
@@ -37,12 +37,12 @@ QImage TBrioButton::Frame(int index) const {
     return Strip.copy(index * w, 0, w, Strip.height());
 }
 
-void TBrioButton::setMYText(const QString& text) {
+void TBrioButton::setMYText(const QString &text) {
     Caption = text;
     update();
 }
 
-void TBrioButton::setMYTextColor(const QColor& colour) {
+void TBrioButton::setMYTextColor(const QColor &colour) {
     CaptionColor = colour;
     update();
 }
@@ -56,20 +56,20 @@ QImage TBrioButton::RestingFrame() const {
     return Frame(isEnabled() ? 0 : 3);
 }
 
-void TBrioButton::Draw(const QImage& picture) {
+void TBrioButton::Draw(const QImage &picture) {
     Surface = picture;
     SelfDraw = true;
     repaint();
     SelfDraw = false;
 }
 
-bool TBrioButton::event(QEvent* e) {
+bool TBrioButton::event(QEvent *e) {
     if (e->type() == QEvent::ToolTip && !HintOn)
         return true;
     return QWidget::event(e);
 }
 
-void TBrioButton::paintEvent(QPaintEvent*) {
+void TBrioButton::paintEvent(QPaintEvent *) {
     if (!SelfDraw)
         Surface = RestingFrame();
     QPainter p(this);
@@ -85,7 +85,7 @@ void TBrioButton::paintEvent(QPaintEvent*) {
     }
 }
 
-void TBrioButton::enterEvent(QEnterEvent* e) {
+void TBrioButton::enterEvent(QEnterEvent *e) {
     if (AniOn && isEnabled()) {
         FadeIn = true;
         FadeOut = false;
@@ -97,7 +97,7 @@ void TBrioButton::enterEvent(QEnterEvent* e) {
     emit OnMouseEnter();
 }
 
-void TBrioButton::leaveEvent(QEvent* e) {
+void TBrioButton::leaveEvent(QEvent *e) {
     if (AniOn && isEnabled()) {
         FadeOut = true;
         FadeIn = false;
@@ -109,7 +109,7 @@ void TBrioButton::leaveEvent(QEvent* e) {
     emit OnMouseLeave();
 }
 
-void TBrioButton::mousePressEvent(QMouseEvent* e) {
+void TBrioButton::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton) {
         StopFade();
         FadeAlpha = 255;
@@ -119,7 +119,7 @@ void TBrioButton::mousePressEvent(QMouseEvent* e) {
     emit OnMouseDown(e->button(), e->position().toPoint());
 }
 
-void TBrioButton::mouseReleaseEvent(QMouseEvent* e) {
+void TBrioButton::mouseReleaseEvent(QMouseEvent *e) {
     const QPoint at = e->position().toPoint();
     if (e->button() == Qt::LeftButton) {
         StopFade();
@@ -133,11 +133,11 @@ void TBrioButton::mouseReleaseEvent(QMouseEvent* e) {
     emit OnMouseUp(e->button(), at);
 }
 
-void TBrioButton::mouseMoveEvent(QMouseEvent* e) {
+void TBrioButton::mouseMoveEvent(QMouseEvent *e) {
     emit OnMouseMove(e->position().toPoint());
 }
 
-void TBrioButton::changeEvent(QEvent* e) {
+void TBrioButton::changeEvent(QEvent *e) {
     if (e->type() == QEvent::EnabledChange) {
         // A disabled button does not fade; it shows its disabled frame.
         StopFade();
@@ -153,7 +153,7 @@ void TBrioButton::StopFade() {
     FadeOut = false;
 }
 
-void TBrioButton::TimerStep() {
+void TBrioButton::FadeTimerTimer() {
     WorkNormal = Frame(0).convertToFormat(QImage::Format_RGB888);
     WorkHover = Frame(1).convertToFormat(QImage::Format_RGB888);
     if (WorkNormal.isNull() || WorkHover.isNull()) {

@@ -19,22 +19,22 @@ class TBrioButton : public QWidget {
     static constexpr int FadeStepMs = 10;
     static constexpr int FadeStep = 10;
 
-    explicit TBrioButton(QWidget* parent = nullptr);
+    explicit TBrioButton(QWidget *parent = nullptr);
     ~TBrioButton() override;
 
     // Copies the strip in; a non-empty strip sizes the button to one frame and turns the
     // fade on.
-    void setPicture(const QImage& strip);
-    const QImage& Picture() const { return Strip; }
+    void setPicture(const QImage &strip);
+    const QImage &Picture() const { return Strip; }
     QImage Frame(int index) const;
 
     bool Ani() const { return AniOn; }
     void setAni(bool on) { AniOn = on; }
 
     QString MYText() const { return Caption; }
-    void setMYText(const QString& text);
+    void setMYText(const QString &text);
     QColor MYTextColor() const { return CaptionColor; }
-    void setMYTextColor(const QColor& colour);
+    void setMYTextColor(const QColor &colour);
 
     // The hint is the tool tip; ShowHint decides whether it appears.
     bool ShowHint() const { return HintOn; }
@@ -45,10 +45,14 @@ class TBrioButton : public QWidget {
     bool FadingIn() const { return FadeIn; }
     bool FadingOut() const { return FadeOut; }
     bool FadeRunning() const { return Timer.isActive(); }
+    QTimer &FadeTimer() { return Timer; }
     // The picture on the button's surface now, caption excluded.
-    const QImage& Shown() const { return Surface; }
+    const QImage &Shown() const { return Surface; }
     // Where the caption's left edge goes: left of centre by 20 pixels.
     int CaptionLeft() const;
+
+    // One step of the fade, run by the 10 ms timer.
+    void FadeTimerTimer();
 
   signals:
     void OnClick();
@@ -59,19 +63,18 @@ class TBrioButton : public QWidget {
     void OnMouseMove(QPoint position);
 
   protected:
-    bool event(QEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
   private:
-    void TimerStep();
     void StopFade();
-    void Draw(const QImage& picture);
+    void Draw(const QImage &picture);
     QImage RestingFrame() const;
 
     QImage Strip;

@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TBrioImage::TBrioImage(QWidget* parent) : QWidget(parent) {}
+TBrioImage::TBrioImage(QWidget *parent) : QWidget(parent) {}
 
-void TBrioImage::setPicture(const QImage& picture) {
+void TBrioImage::setPicture(const QImage &picture) {
     Image = picture;
     update();
 }
@@ -15,7 +15,7 @@ void TBrioImage::setStretch(bool on) {
     update();
 }
 
-void TBrioImage::paintEvent(QPaintEvent*) {
+void TBrioImage::paintEvent(QPaintEvent *) {
     if (Image.isNull())
         return;
     QPainter p(this);
@@ -27,24 +27,24 @@ void TBrioImage::paintEvent(QPaintEvent*) {
     }
 }
 
-void TBrioImage::enterEvent(QEnterEvent* e) {
+void TBrioImage::enterEvent(QEnterEvent *e) {
     QWidget::enterEvent(e);
     emit OnMouseEnter();
 }
 
-void TBrioImage::leaveEvent(QEvent* e) {
+void TBrioImage::leaveEvent(QEvent *e) {
     QWidget::leaveEvent(e);
     emit OnMouseLeave();
 }
 
-void TBrioImage::mousePressEvent(QMouseEvent* e) {
+void TBrioImage::mousePressEvent(QMouseEvent *e) {
     emit OnMouseDown(e->button(), e->position().toPoint());
 }
 
-void TBrioImage::mouseReleaseEvent(QMouseEvent* e) {
+void TBrioImage::mouseReleaseEvent(QMouseEvent *e) {
     emit OnMouseUp(e->button(), e->position().toPoint());
 }
 
-void TBrioImage::mouseMoveEvent(QMouseEvent* e) {
+void TBrioImage::mouseMoveEvent(QMouseEvent *e) {
     emit OnMouseMove(e->position().toPoint());
 }

@@ -8,10 +8,10 @@
 class TBrioImage : public QWidget {
     Q_OBJECT
   public:
-    explicit TBrioImage(QWidget* parent = nullptr);
+    explicit TBrioImage(QWidget *parent = nullptr);
 
-    void setPicture(const QImage& picture);
-    const QImage& Picture() const { return Image; }
+    void setPicture(const QImage &picture);
+    const QImage &Picture() const { return Image; }
     bool Stretch() const { return Stretched; }
     void setStretch(bool on);
 
@@ -23,12 +23,12 @@ class TBrioImage : public QWidget {
     void OnMouseMove(QPoint position);
 
   protected:
-    void paintEvent(QPaintEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
 
   private:
     QImage Image;

@@ -16,13 +16,13 @@
 #include <QLineEdit>
 #include <QMenu>
 
-TForm1* Form1 = nullptr;
+TForm1 *Form1 = nullptr;
 
 namespace {
 
-TBrioButton* MakeButton(QWidget* parent, const char* name, const QImage& strip, QRect at,
-                        const QString& hint = {}) {
-    auto* b = new TBrioButton(parent);
+TBrioButton *MakeButton(QWidget *parent, const char *name, const QImage &strip, QRect at,
+                        const QString &hint = {}) {
+    auto *b = new TBrioButton(parent);
     b->setObjectName(name);
     b->setPicture(strip);
     b->setGeometry(at);
@@ -33,7 +33,7 @@ TBrioButton* MakeButton(QWidget* parent, const char* name, const QImage& strip, 
 
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget* parent)
+TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), FAVProbe(std::move(probe)) {
     setObjectName("Form1");
     setWindowTitle("Stillreel");
@@ -63,10 +63,10 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget* parent)
     display->setGeometry(0, 0, 478, 318);
 
     const struct {
-        TBrioButton** Button;
-        const char* Name;
+        TBrioButton **Button;
+        const char *Name;
         Skin::Glyph Glyph;
-        const char* Hint;
+        const char *Hint;
     } playback[] = {
         {&PLAY_BUTTON, "PLAY_BUTTON", Skin::Glyph::Play, "Play"},
         {&PAUSE_BUTTON, "PAUSE_BUTTON", Skin::Glyph::Pause, "Pause"},
@@ -76,7 +76,7 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget* parent)
         {&CAP_BUTTON, "CAP_BUTTON", Skin::Glyph::Capture, "Capture"},
     };
     int x = 26;
-    for (const auto& b : playback) {
+    for (const auto &b : playback) {
         *b.Button = MakeButton(this, b.Name, Skin::ButtonStrip({34, 31}, b.Glyph),
                                QRect(x, 419, 34, 31), b.Hint);
         x += 40;
@@ -96,7 +96,7 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget* parent)
     Label11->move(567, 429);
     Label11->resize(88, 16);
 
-    BrioButton3 = MakeButton(this, "BrioButton3", Skin::ButtonStrip({30, 23}, Skin::Glyph::Menu),
+    BrioButton3 = MakeButton(this, "BrioButton3", Skin::MenuButton(),
                              QRect(642, 3, 30, 23), "Menu");
     MIN_BUTTON = MakeButton(this, "MIN_BUTTON", Skin::MinimiseButton(), QRect(704, 2, 27, 21));
     EXIT_BUTTON = MakeButton(this, "EXIT_BUTTON", Skin::ExitButton(), QRect(731, 2, 45, 21));
@@ -140,12 +140,12 @@ void TForm1::FormCreate() {
     OpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
     OpenDialog->setFileMode(QFileDialog::ExistingFile);
     OpenDialog->setSizeGripEnabled(true);
-    for (TBrioButton* b :
+    for (TBrioButton *b :
          {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON})
         b->setEnabled(false);
 }
 
-void TForm1::showEvent(QShowEvent* e) {
+void TForm1::showEvent(QShowEvent *e) {
     FormShow();
     QWidget::showEvent(e);
 }
@@ -154,7 +154,7 @@ void TForm1::FormShow() {
     CentreOnScreen(this);
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void TForm1::closeEvent(QCloseEvent *e) {
     // Closing is always allowed.
     FormClose();
     QWidget::closeEvent(e);
@@ -179,7 +179,7 @@ void TForm1::ReleaseResources() {
     Released = true;
 }
 
-TForm1::TBusyLoop::TBusyLoop(TForm1& form) : Form(form) {
+TForm1::TBusyLoop::TBusyLoop(TForm1 &form) : Form(form) {
     ++Form.BusyLoops;
 }
 
@@ -188,25 +188,25 @@ TForm1::TBusyLoop::~TBusyLoop() {
         Form.ReleaseResources();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+bool TForm1::eventFilter(QObject *watched, QEvent *e) {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return QWidget::eventFilter(watched, e);
-    auto* w = qobject_cast<QWidget*>(watched);
+    auto *w = qobject_cast<QWidget *>(watched);
     if (!w || w->window() != this)
         return false;
     // A key travels from the focused control up through its parents; the window looks at
     // it once, on its first stop, and then lets it go on.
-    QWidget* first = QApplication::focusWidget();
+    QWidget *first = QApplication::focusWidget();
     if (first && first->window() == this && w != first)
         return false;
     if (e->type() == QEvent::KeyPress)
-        FormKeyDown(static_cast<QKeyEvent*>(e));
+        FormKeyDown(static_cast<QKeyEvent *>(e));
     else
-        FormKeyUp(static_cast<QKeyEvent*>(e));
+        FormKeyUp(static_cast<QKeyEvent *>(e));
     return false;
 }
 
-void TForm1::FormKeyDown(QKeyEvent* e) {
+void TForm1::FormKeyDown(QKeyEvent *e) {
     switch (e->key()) {
     case Qt::Key_Space:
         // A held Space would toggle playback on every repeat.
@@ -225,7 +225,7 @@ void TForm1::FormKeyDown(QKeyEvent* e) {
     }
 }
 
-void TForm1::FormKeyUp(QKeyEvent* e) {
+void TForm1::FormKeyUp(QKeyEvent *e) {
     // Repeats of a held key arrive as release-press pairs; only the real release counts.
     if (e->key() == Qt::Key_Escape && !e->isAutoRepeat())
         PlaybackState.AbortSeek = false;

@@ -27,7 +27,7 @@ class TBrioImage;
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget* parent = nullptr);
+    explicit TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent = nullptr);
     ~TForm1() override;
 
     std::unique_ptr<TCustomDecoder> FAVProbe;
@@ -37,36 +37,36 @@ class TForm1 : public QWidget {
     QString SettingsFolder;
     bool ConstrainProportion = true;
     double ConstrainRatio = 0;
-    TDibRaster FramePicture;                    // the 24-bit picture of capture and export
-    std::unique_ptr<TDibRaster> PreviewBitmap;  // every decoded picture for the preview
+    TDibRaster FramePicture;                   // the 24-bit picture of capture and export
+    std::unique_ptr<TDibRaster> PreviewBitmap; // every decoded picture for the preview
     std::unique_ptr<QImage> PositionBarBitmap; // the position bar is painted through it
-    QImage main_button3;                        // the message window's button strip
+    QImage main_button3;                       // the message window's button strip
 
-    TBrioImage* MAIN_IMAGE;
-    QLineEdit* path;
-    QFrame* Panel3;
-    TBrioImage* display;
-    TBrioButton* PLAY_BUTTON;
-    TBrioButton* PAUSE_BUTTON;
-    TBrioButton* STOP_BUTTON;
-    TBrioButton* PREV_BUTTON;
-    TBrioButton* NEXT_BUTTON;
-    TBrioButton* CAP_BUTTON;
-    TBrioImage* effects_Image;
-    QLabel* Label11;
-    TBrioButton* BrioButton3;
-    TBrioButton* MIN_BUTTON;
-    TBrioButton* EXIT_BUTTON;
-    QMenu* PopupMenu;
-    QAction* About1;
+    TBrioImage *MAIN_IMAGE;
+    QLineEdit *path;
+    QFrame *Panel3;
+    TBrioImage *display;
+    TBrioButton *PLAY_BUTTON;
+    TBrioButton *PAUSE_BUTTON;
+    TBrioButton *STOP_BUTTON;
+    TBrioButton *PREV_BUTTON;
+    TBrioButton *NEXT_BUTTON;
+    TBrioButton *CAP_BUTTON;
+    TBrioImage *effects_Image;
+    QLabel *Label11;
+    TBrioButton *BrioButton3;
+    TBrioButton *MIN_BUTTON;
+    TBrioButton *EXIT_BUTTON;
+    QMenu *PopupMenu;
+    QAction *About1;
     QTimer Timer1; // playback refresh
-    QFileDialog* OpenDialog;
+    QFileDialog *OpenDialog;
 
     void FormCreate();
     void FormShow();
     void FormClose();
-    void FormKeyDown(QKeyEvent* e);
-    void FormKeyUp(QKeyEvent* e);
+    void FormKeyDown(QKeyEvent *e);
+    void FormKeyUp(QKeyEvent *e);
     void PLAY_BUTTONClick();
     void PAUSE_BUTTONClick();
     void MIN_BUTTONClick();
@@ -84,20 +84,20 @@ class TForm1 : public QWidget {
     // One picture of playback: false when there is none to show (no video, or its end).
     virtual bool PlaybackStep();
 
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
     // Marks a loop that may still use the decoder and the bitmaps; a close that arrives
     // inside it gives them back only when the outermost such loop has ended.
     class TBusyLoop {
       public:
-        explicit TBusyLoop(TForm1& form);
+        explicit TBusyLoop(TForm1 &form);
         ~TBusyLoop();
 
       private:
-        TForm1& Form;
+        TForm1 &Form;
     };
 
     void ReleaseResources();
@@ -107,4 +107,4 @@ class TForm1 : public QWidget {
     bool Released = false;
 };
 
-extern TForm1* Form1;
+extern TForm1 *Form1;

@@ -3,9 +3,9 @@
 #include "ui/BrioImage.h"
 #include "ui/Skin.h"
 
-Tlogo_flash* logo_flash = nullptr;
+Tlogo_flash *logo_flash = nullptr;
 
-Tlogo_flash::Tlogo_flash(QWidget* parent)
+Tlogo_flash::Tlogo_flash(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("logo_flash");
     setWindowTitle("Stillreel");
@@ -29,7 +29,7 @@ void Tlogo_flash::SetOpacity(int alpha) {
     setWindowOpacity(alpha / 255.0);
 }
 
-void Tlogo_flash::showEvent(QShowEvent* e) {
+void Tlogo_flash::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     FormShow();
 }

@@ -14,9 +14,9 @@ class Tlogo_flash : public QDialog {
     static constexpr int FadeInStep = 15;
     static constexpr int FadeOutStep = 10;
 
-    explicit Tlogo_flash(QWidget* parent = nullptr);
+    explicit Tlogo_flash(QWidget *parent = nullptr);
 
-    TBrioImage* Image1;
+    TBrioImage *Image1;
     QTimer Timer1; // fade steps, 30 ms
     QTimer Timer2; // hold, 2000 ms
 
@@ -30,7 +30,7 @@ class Tlogo_flash : public QDialog {
     void Image1MouseUp();
 
   protected:
-    void showEvent(QShowEvent* e) override;
+    void showEvent(QShowEvent *e) override;
 
   private:
     void SetOpacity(int alpha);
@@ -38,4 +38,4 @@ class Tlogo_flash : public QDialog {
 };
 
 // The splash of this start-up; destroyed once it has closed.
-extern Tlogo_flash* logo_flash;
+extern Tlogo_flash *logo_flash;

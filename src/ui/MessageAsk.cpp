@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr const char* OverwriteQuestion = "already exist,overwrite currently file?";
+constexpr const char *OverwriteQuestion = "already exist,overwrite currently file?";
 
 // The window created at start-up; a program part running without it (a test, a tool)
 // gets one of its own for the question.
-Tsure_Form* MessageWindow() {
+Tsure_Form *MessageWindow() {
     static std::unique_ptr<Tsure_Form> spare;
     if (sure_Form)
         return sure_Form;
@@ -24,8 +24,8 @@ Tsure_Form* MessageWindow() {
     return spare.get();
 }
 
-void ShowModal(QWidget* caller, int mode, const QString& text, const QString& hint = {}) {
-    Tsure_Form* form = MessageWindow();
+void ShowModal(QWidget *caller, int mode, const QString &text, const QString &hint = {}) {
+    Tsure_Form *form = MessageWindow();
     if (caller)
         CentreOver(form, caller->window()->frameGeometry());
     else
@@ -43,23 +43,23 @@ void ShowModal(QWidget* caller, int mode, const QString& text, const QString& hi
 
 } // namespace
 
-bool AskQuestion(QWidget* caller, const QString& text) {
+bool AskQuestion(QWidget *caller, const QString &text) {
     ShowModal(caller, MessageQuestion, text);
     return ResultOk;
 }
 
-void ShowNotice(QWidget* caller, const QString& text) {
+void ShowNotice(QWidget *caller, const QString &text) {
     ShowModal(caller, MessageNotice, text);
 }
 
-QString OverwriteShownName(const QString& path) {
+QString OverwriteShownName(const QString &path) {
     const QString name = QFileInfo(path).fileName();
     if (name.size() > OverwriteNameLimit)
         return name.left(OverwriteNameLimit) + "...";
     return name;
 }
 
-TOverwriteAnswer AskOverwrite(QWidget* caller, const QString& path) {
+TOverwriteAnswer AskOverwrite(QWidget *caller, const QString &path) {
     const QString name = QFileInfo(path).fileName();
     const QString shown = OverwriteShownName(path);
     ShowModal(caller, MessageOverwrite, shown + '\r' + OverwriteQuestion,
@@ -71,7 +71,7 @@ TOverwriteAnswer AskOverwrite(QWidget* caller, const QString& path) {
     return TOverwriteAnswer::No;
 }
 
-bool AskCaptureOverwrite(QWidget* caller, const QString& path) {
+bool AskCaptureOverwrite(QWidget *caller, const QString &path) {
     const QString name = QFileInfo(path).fileName();
     const QString shown = OverwriteShownName(path);
     ShowModal(caller, MessageQuestion, shown + '\r' + OverwriteQuestion,

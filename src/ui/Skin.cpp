@@ -36,7 +36,7 @@ QImage Blank(int w, int h) {
     return img;
 }
 
-void DrawBody(QPainter& p, int w, int h) {
+void DrawBody(QPainter &p, int w, int h) {
     QLinearGradient g(0, 0, 0, h);
     g.setColorAt(0, BodyTop);
     g.setColorAt(1, BodyBottom);
@@ -44,7 +44,7 @@ void DrawBody(QPainter& p, int w, int h) {
 }
 
 // Title bar with the logo and a title; the window's outline begins at (1, 1).
-void DrawTitleBar(QPainter& p, int w, const QString& title, const QString& subtitle = {}) {
+void DrawTitleBar(QPainter &p, int w, const QString &title, const QString &subtitle = {}) {
     p.fillRect(0, 0, w, TitleBarHeight, TitleBar);
     p.fillRect(0, TitleBarHeight - 2, w, 2, Accent);
     p.drawImage(QPoint(7, 4), Logo(17));
@@ -60,7 +60,7 @@ void DrawTitleBar(QPainter& p, int w, const QString& title, const QString& subti
     }
 }
 
-void DrawOutline(QPainter& p, int w, int h) {
+void DrawOutline(QPainter &p, int w, int h) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(Border, 1));
     p.setBrush(Qt::NoBrush);
@@ -68,7 +68,7 @@ void DrawOutline(QPainter& p, int w, int h) {
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void DrawPanel(QPainter& p, const QRect& r, const QColor& fill = Panel) {
+void DrawPanel(QPainter &p, const QRect &r, const QColor &fill = Panel) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(PanelBorder, 1));
     p.setBrush(fill);
@@ -76,7 +76,7 @@ void DrawPanel(QPainter& p, const QRect& r, const QColor& fill = Panel) {
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
-QImage WindowBackground(int w, int h, const QString& title, const QString& subtitle = {}) {
+QImage WindowBackground(int w, int h, const QString &title, const QString &subtitle = {}) {
     QImage img = Blank(w, h);
     QPainter p(&img);
     DrawBody(p, w, h);
@@ -85,7 +85,7 @@ QImage WindowBackground(int w, int h, const QString& title, const QString& subti
     return img;
 }
 
-void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& ink) {
+void DrawGlyph(QPainter &p, Glyph glyph, const QRectF &box, const QColor &ink) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
@@ -93,8 +93,7 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& ink) {
     const double s = std::min(box.width(), box.height());
     const QPointF c = box.center();
     auto rect = [&](double x, double y, double w, double h) {
-        p.drawRoundedRect(QRectF(c.x() + x * s, c.y() + y * s, w * s, h * s), s * 0.04,
-                          s * 0.04);
+        p.drawRoundedRect(QRectF(c.x() + x * s, c.y() + y * s, w * s, h * s), s * 0.04, s * 0.04);
     };
     auto triangle = [&](double x0, double y0, double x1, double y1, double x2, double y2) {
         QPainterPath path;
@@ -129,8 +128,8 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& ink) {
         rect(-0.4, -0.22, 0.8, 0.56);
         rect(-0.16, -0.34, 0.32, 0.14);
         p.setBrush(QColor(255, 255, 255, 0));
-        p.setPen(QPen(ink.lightness() > 128 ? QColor(0x0f, 0x76, 0x6e) : QColor(Qt::white),
-                      s * 0.08));
+        p.setPen(
+            QPen(ink.lightness() > 128 ? QColor(0x0f, 0x76, 0x6e) : QColor(Qt::white), s * 0.08));
         p.drawEllipse(QPointF(c.x(), c.y() + 0.06 * s), 0.15 * s, 0.15 * s);
         break;
     }
@@ -203,8 +202,7 @@ ButtonLook LookOf(State state) {
     return {Qt::white, QColor(0xe8, 0xec, 0xf1), QColor(0xa7, 0xb2, 0xbf), Ink};
 }
 
-void DrawBodyButton(QPainter& p, const QRect& r, State state, Glyph glyph,
-                    const QString& caption) {
+void DrawBodyButton(QPainter &p, const QRect &r, State state, Glyph glyph, const QString &caption) {
     const ButtonLook look = LookOf(state);
     // The corners show the body behind the button.
     QLinearGradient body(r.topLeft(), r.bottomLeft());
@@ -225,7 +223,8 @@ void DrawBodyButton(QPainter& p, const QRect& r, State state, Glyph glyph,
     const QRect inner = r.adjusted(4, 3, -4, -3).translated(shift, shift);
     if (caption.isEmpty()) {
         const double g = std::min(inner.width(), inner.height()) * 0.9;
-        DrawGlyph(p, glyph, QRectF(inner.center().x() - g / 2 + 0.5, inner.center().y() - g / 2 + 0.5, g, g),
+        DrawGlyph(p, glyph,
+                  QRectF(inner.center().x() - g / 2 + 0.5, inner.center().y() - g / 2 + 0.5, g, g),
                   look.Ink);
         return;
     }
@@ -242,12 +241,15 @@ void DrawBodyButton(QPainter& p, const QRect& r, State state, Glyph glyph,
     }
     p.setPen(look.Ink);
     p.setFont(font);
-    p.drawText(QRect(x, inner.top(), textWidth + 2, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               caption);
+    p.drawText(QRect(x, inner.top(), textWidth + 2, inner.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
+enum class TitleGlyph { Close, Minimise, Menu, Social };
+
 // Title-bar buttons sit on the flat title colour; hover lights them up.
-QImage TitleButton(int w, int h, bool close) {
+QImage TitleButton(int w, int h, TitleGlyph glyph) {
+    const bool close = glyph == TitleGlyph::Close;
     QImage img(w * 4, h, QImage::Format_RGB32);
     QPainter p(&img);
     for (int s = Normal; s <= Disabled; ++s) {
@@ -271,11 +273,21 @@ QImage TitleButton(int w, int h, bool close) {
         p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
         const QPointF c = QRectF(r).center();
         const double a = std::min(w, h) * 0.22;
-        if (close) {
+        switch (glyph) {
+        case TitleGlyph::Close:
             p.drawLine(c + QPointF(-a, -a), c + QPointF(a, a));
             p.drawLine(c + QPointF(-a, a), c + QPointF(a, -a));
-        } else {
+            break;
+        case TitleGlyph::Minimise:
             p.drawLine(c + QPointF(-a, a * 0.6), c + QPointF(a, a * 0.6));
+            break;
+        case TitleGlyph::Menu:
+            for (double dy : {-a * 0.8, 0.0, a * 0.8})
+                p.drawLine(c + QPointF(-a * 1.1, dy), c + QPointF(a * 1.1, dy));
+            break;
+        case TitleGlyph::Social:
+            DrawGlyph(p, Glyph::Social, QRectF(r).adjusted(4, 2, -4, -2), ink);
+            break;
         }
         p.setRenderHint(QPainter::Antialiasing, false);
     }
@@ -315,14 +327,14 @@ int Luma(QRgb c) {
 
 template <typename F> QImage MapPixels(QImage img, F f) {
     for (int y = 0; y < img.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x)
             row[x] = f(row[x]);
     }
     return img;
 }
 
-QImage Convolve(const QImage& src, const std::array<int, 9>& k, int divisor, int bias) {
+QImage Convolve(const QImage &src, const std::array<int, 9> &k, int divisor, int bias) {
     QImage out = src;
     for (int y = 0; y < src.height(); ++y)
         for (int x = 0; x < src.width(); ++x) {
@@ -336,9 +348,10 @@ QImage Convolve(const QImage& src, const std::array<int, 9>& k, int divisor, int
                     sum[1] += qGreen(c) * w;
                     sum[2] += qBlue(c) * w;
                 }
-            out.setPixel(x, y, qRgb(std::clamp(sum[0] / divisor + bias, 0, 255),
-                                    std::clamp(sum[1] / divisor + bias, 0, 255),
-                                    std::clamp(sum[2] / divisor + bias, 0, 255)));
+            out.setPixel(x, y,
+                         qRgb(std::clamp(sum[0] / divisor + bias, 0, 255),
+                              std::clamp(sum[1] / divisor + bias, 0, 255),
+                              std::clamp(sum[2] / divisor + bias, 0, 255)));
         }
     return out;
 }
@@ -411,10 +424,10 @@ QImage MainBackground() {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(QColor(0x0b, 0x11, 0x17), 1));
     p.setBrush(frame);
-    p.drawRoundedRect(QRectF(14.5, 82.5, 490, 330), 5, 5);
+    p.drawRoundedRect(QRectF(14.5, 82.5, 490, 326), 5, 5);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(21, 87, 478, 318, Qt::black);
-    DrawPanel(p, QRect(14, 402, 490, 72));
+    DrawPanel(p, QRect(14, 412, 490, 64));
     DrawPanel(p, QRect(511, 42, 265, 90));
     DrawPanel(p, QRect(581, 145, 195, 130));
     DrawPanel(p, QRect(511, 290, 265, 50));
@@ -507,35 +520,42 @@ QImage ExportBackground() {
 }
 
 QImage CloseButton() {
-    return TitleButton(45, 19, true);
+    return TitleButton(45, 19, TitleGlyph::Close);
 }
 
 QImage MinimiseButton() {
-    return TitleButton(27, 21, false);
+    return TitleButton(27, 21, TitleGlyph::Minimise);
 }
 
 QImage ExitButton() {
-    return TitleButton(45, 21, true);
+    return TitleButton(45, 21, TitleGlyph::Close);
+}
+
+QImage MenuButton() {
+    return TitleButton(30, 23, TitleGlyph::Menu);
+}
+
+QImage SocialButton() {
+    return TitleButton(30, 23, TitleGlyph::Social);
 }
 
 QImage MainButton3() {
     const int w = MainButton3CellWidth, h = MainButton3RowHeight;
     struct Row {
         int Top;
-        const char* Text;
+        const char *Text;
     };
-    const Row rows[] = {{0, "Open"},    {29, "Save"},       {OkRow, "Ok"}, {CancelRow, "Cancel"},
-                        {116, "Yes"},   {145, "Close"},     {YesAllRow, "Yes all"},
-                        {NoRow, "No"}};
+    const Row rows[] = {{0, "Open"},  {29, "Save"},   {OkRow, "Ok"},          {CancelRow, "Cancel"},
+                        {116, "Yes"}, {145, "Close"}, {YesAllRow, "Yes all"}, {NoRow, "No"}};
     QImage img(4 * w, 8 * h, QImage::Format_RGB32);
     QPainter p(&img);
-    for (const Row& row : rows)
+    for (const Row &row : rows)
         for (int s = Normal; s <= Disabled; ++s)
             DrawBodyButton(p, QRect(s * w, row.Top, w, h), State(s), Glyph::None, row.Text);
     return img;
 }
 
-QImage ButtonStrip(QSize cell, Glyph glyph, const QString& caption) {
+QImage ButtonStrip(QSize cell, Glyph glyph, const QString &caption) {
     QImage img(cell.width() * 4, cell.height(), QImage::Format_RGB32);
     QPainter p(&img);
     for (int s = Normal; s <= Disabled; ++s)
@@ -543,7 +563,7 @@ QImage ButtonStrip(QSize cell, Glyph glyph, const QString& caption) {
     return img;
 }
 
-const QStringList& EffectNames() {
+const QStringList &EffectNames() {
     static const QStringList names = {"None",     "Black/White", "GrayScale", "Emboss",
                                       "Invert",   "Blur",        "Sharpen",   "Noise",
                                       "Brighten", "Red",         "Green",     "Blue"};
@@ -554,16 +574,23 @@ QImage EffectIcon(int effect) {
     const QImage scene = SampleScene();
     switch (effect) {
     case 1:
-        return MapPixels(scene, [](QRgb c) { return Luma(c) >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
+        return MapPixels(
+            scene, [](QRgb c) { return Luma(c) >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
     case 2:
-        return MapPixels(scene, [](QRgb c) { const int l = Luma(c); return qRgb(l, l, l); });
+        return MapPixels(scene, [](QRgb c) {
+            const int l = Luma(c);
+            return qRgb(l, l, l);
+        });
     case 3: {
-        const QImage grey =
-            MapPixels(scene, [](QRgb c) { const int l = Luma(c); return qRgb(l, l, l); });
+        const QImage grey = MapPixels(scene, [](QRgb c) {
+            const int l = Luma(c);
+            return qRgb(l, l, l);
+        });
         return Convolve(grey, {-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 64);
     }
     case 4:
-        return MapPixels(scene, [](QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); });
+        return MapPixels(
+            scene, [](QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); });
     case 5:
         return Convolve(Convolve(scene, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0),
                         {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0);
@@ -604,8 +631,8 @@ QImage EffectButton(int effect) {
         DrawBodyButton(p, r.adjusted(0, 1, 0, -1), State(s), Glyph::None, QString());
         const int shift = s == Pressed ? 1 : 0;
         const QRect iconBox(r.left() + 6 + shift, 4 + shift, 32, 32);
-        p.drawImage(iconBox.topLeft(), s == Disabled ? icon.convertToFormat(QImage::Format_Grayscale8)
-                                                     : icon);
+        p.drawImage(iconBox.topLeft(),
+                    s == Disabled ? icon.convertToFormat(QImage::Format_Grayscale8) : icon);
         p.setPen(QPen(QColor(0, 0, 0, 90), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(iconBox.adjusted(0, 0, -1, -1));

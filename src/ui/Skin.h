@@ -30,6 +30,8 @@ QImage ExportBackground();  // 459 x 326, the export dialog
 QImage CloseButton();    // 4 x 45 x 19, close button of the small windows
 QImage MinimiseButton(); // 4 x 27 x 21
 QImage ExitButton();     // 4 x 45 x 21, close button of the main window
+QImage MenuButton();     // 4 x 30 x 23, the main window's menu
+QImage SocialButton();   // 4 x 30 x 23, the product's social page
 
 // The message window's button strip: rows of 29 pixels, each row four 75-pixel cells
 // (normal, hover, pressed, disabled). Rows at y 58 Ok, 87 Cancel, 174 Yes all, 203 No.
@@ -62,10 +64,10 @@ enum class Glyph {
 
 // A four-state strip for a picture button of the given size, with a glyph and a caption
 // (either may be empty).
-QImage ButtonStrip(QSize cell, Glyph glyph, const QString& caption = QString());
+QImage ButtonStrip(QSize cell, Glyph glyph, const QString &caption = QString());
 
 // The twelve effects: "None" and the eleven effects, numbered as the effect choice.
-const QStringList& EffectNames();
+const QStringList &EffectNames();
 QImage EffectIcon(int effect);   // 32 x 32 sample of the effect
 QImage EffectButton(int effect); // 4 x 192 x 40 strip: sample and name
 

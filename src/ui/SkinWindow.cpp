@@ -25,32 +25,32 @@ QRegion RoundedWindowRegion(QSize size, int left, int top) {
     return QRegion(QBitmap::fromImage(mask.createAlphaMask()));
 }
 
-void SetRoundedRegion(QWidget* window, int left, int top) {
+void SetRoundedRegion(QWidget *window, int left, int top) {
     window->setMask(RoundedWindowRegion(window->size(), left, top));
 }
 
-void CentreOver(QWidget* window, const QRect& over) {
+void CentreOver(QWidget *window, const QRect &over) {
     window->move(over.left() + over.width() / 2 - window->width() / 2,
                  over.top() + over.height() / 2 - window->height() / 2);
 }
 
-void CentreOnScreen(QWidget* window) {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+void CentreOnScreen(QWidget *window) {
+    if (QScreen *screen = QGuiApplication::primaryScreen())
         CentreOver(window, screen->geometry());
 }
 
-TWindowDragger::TWindowDragger(QWidget* handle) : QObject(handle), Handle(handle) {
+TWindowDragger::TWindowDragger(QWidget *handle) : QObject(handle), Handle(handle) {
     handle->installEventFilter(this);
 }
 
-bool TWindowDragger::eventFilter(QObject* watched, QEvent* event) {
+bool TWindowDragger::eventFilter(QObject *watched, QEvent *event) {
     if (watched != Handle)
         return false;
-    QWidget* window = Handle->window();
+    QWidget *window = Handle->window();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        QWindow* handle = window->windowHandle();
+        auto *e = static_cast<QMouseEvent *>(event);
+        QWindow *handle = window->windowHandle();
         if (handle && handle->startSystemMove())
             return false;
         Following = true;
@@ -59,7 +59,7 @@ bool TWindowDragger::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseMove:
         if (Following) {
-            auto* e = static_cast<QMouseEvent*>(event);
+            auto *e = static_cast<QMouseEvent *>(event);
             if (e->buttons() == Qt::NoButton)
                 Following = false;
             else
@@ -67,7 +67,7 @@ bool TWindowDragger::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+        if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
             Following = false;
         return false;
     default:

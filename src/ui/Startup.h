@@ -23,8 +23,8 @@ class TStillreelApp {
   public:
     explicit TStillreelApp(TDecoderFactory makeDecoder);
     ~TStillreelApp();
-    TStillreelApp(const TStillreelApp&) = delete;
-    TStillreelApp& operator=(const TStillreelApp&) = delete;
+    TStillreelApp(const TStillreelApp &) = delete;
+    TStillreelApp &operator=(const TStillreelApp &) = delete;
 
     // Creates the main window, the export dialog, the about window, the splash, the
     // message window and the effect picker, in this order.
@@ -37,7 +37,7 @@ class TStillreelApp {
     int Start();
 
     // The object names of the windows in the order they were created.
-    const QStringList& CreationOrder() const { return Created; }
+    const QStringList &CreationOrder() const { return Created; }
 
   private:
     TDecoderFactory MakeDecoder;

@@ -14,7 +14,7 @@ bool ResultOk = false;
 bool ResultYesToAll = false;
 bool ResultCancel = false;
 
-Tsure_Form* sure_Form = nullptr;
+Tsure_Form *sure_Form = nullptr;
 
 namespace {
 
@@ -31,7 +31,7 @@ QString WithLineBreaks(QString text) {
 
 } // namespace
 
-Tsure_Form::Tsure_Form(QWidget* parent)
+Tsure_Form::Tsure_Form(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ButtonStrip(Skin::MainButton3()) {
     setObjectName("sure_Form");
     setWindowTitle("Stillreel");
@@ -57,8 +57,8 @@ Tsure_Form::Tsure_Form(QWidget* parent)
     BrioButton2->setGeometry(306, 1, 45, 19);
     connect(BrioButton2, &TBrioButton::OnClick, this, &Tsure_Form::BrioButton2Click);
 
-    auto makeButton = [this](const char* name) {
-        auto* b = new TBrioImage(this);
+    auto makeButton = [this](const char *name) {
+        auto *b = new TBrioImage(this);
         b->setObjectName(name);
         b->resize(ButtonWidth, ButtonHeight);
         Wire(b);
@@ -80,7 +80,7 @@ void Tsure_Form::FormCreate() {
     MessageMode = MessageQuestion;
 }
 
-int Tsure_Form::RowOf(const TBrioImage* button) const {
+int Tsure_Form::RowOf(const TBrioImage *button) const {
     if (button == OK_button)
         return Skin::OkRow;
     if (button == cancel_button)
@@ -90,11 +90,11 @@ int Tsure_Form::RowOf(const TBrioImage* button) const {
     return Skin::NoRow;
 }
 
-void Tsure_Form::DrawCell(TBrioImage* button, int cellX) {
+void Tsure_Form::DrawCell(TBrioImage *button, int cellX) {
     button->setPicture(ButtonStrip.copy(cellX, RowOf(button), ButtonWidth, ButtonHeight));
 }
 
-void Tsure_Form::Wire(TBrioImage* button) {
+void Tsure_Form::Wire(TBrioImage *button) {
     connect(button, &TBrioImage::OnMouseEnter, this, [this, button] { DrawCell(button, 75); });
     connect(button, &TBrioImage::OnMouseLeave, this, [this, button] { DrawCell(button, 0); });
     connect(button, &TBrioImage::OnMouseDown, this, [this, button](Qt::MouseButton b, QPoint) {
@@ -113,7 +113,7 @@ void Tsure_Form::Wire(TBrioImage* button) {
     });
 }
 
-void Tsure_Form::ButtonReleased(TBrioImage* button) {
+void Tsure_Form::ButtonReleased(TBrioImage *button) {
     if (button == OK_button) {
         ResultOk = true;
     } else if (button == YESALL_button) {
@@ -133,11 +133,11 @@ void Tsure_Form::FormActivate() {
     ResultYesToAll = false;
     ResultCancel = false;
     PressedButton = nullptr;
-    for (TBrioImage* b : {OK_button, YESALL_button, NO_button, cancel_button}) {
+    for (TBrioImage *b : {OK_button, YESALL_button, NO_button, cancel_button}) {
         DrawCell(b, 0);
         b->hide();
     }
-    auto place = [](TBrioImage* b, int x) {
+    auto place = [](TBrioImage *b, int x) {
         b->move(x, ButtonTop);
         b->show();
     };
@@ -166,13 +166,15 @@ void Tsure_Form::BrioButton2Click() {
     close();
 }
 
-bool Tsure_Form::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
+bool Tsure_Form::event(QEvent *e) {
+    // An activation that arrives after a quick answer has already closed the window must
+    // not wipe that answer.
+    if (e->type() == QEvent::WindowActivate && isVisible())
         FormActivate();
     return QDialog::event(e);
 }
 
-void Tsure_Form::showEvent(QShowEvent* e) {
+void Tsure_Form::showEvent(QShowEvent *e) {
     // Activation may come late or not at all (no window manager); the window must never
     // show the buttons and answer of its last use.
     FormActivate();

@@ -23,36 +23,36 @@ extern bool ResultCancel;
 class Tsure_Form : public QDialog {
     Q_OBJECT
   public:
-    explicit Tsure_Form(QWidget* parent = nullptr);
+    explicit Tsure_Form(QWidget *parent = nullptr);
 
-    TBrioImage* Image1;
-    QLabel* Label1;
-    TBrioButton* BrioButton2;
-    TBrioImage* OK_button;
-    TBrioImage* YESALL_button;
-    TBrioImage* NO_button;
-    TBrioImage* cancel_button;
+    TBrioImage *Image1;
+    QLabel *Label1;
+    TBrioButton *BrioButton2;
+    TBrioImage *OK_button;
+    TBrioImage *YESALL_button;
+    TBrioImage *NO_button;
+    TBrioImage *cancel_button;
 
     void FormCreate();
     void FormActivate();
     void BrioButton2Click();
 
     // The strip the four buttons draw themselves from (the main window's main_button3).
-    void setButtonStrip(const QImage& strip) { ButtonStrip = strip; }
+    void setButtonStrip(const QImage &strip) { ButtonStrip = strip; }
 
   protected:
-    bool event(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
   private:
-    void DrawCell(TBrioImage* button, int cellX);
-    void Wire(TBrioImage* button);
-    void ButtonReleased(TBrioImage* button);
-    int RowOf(const TBrioImage* button) const;
+    void DrawCell(TBrioImage *button, int cellX);
+    void Wire(TBrioImage *button);
+    void ButtonReleased(TBrioImage *button);
+    int RowOf(const TBrioImage *button) const;
 
     QImage ButtonStrip;
-    TBrioImage* PressedButton = nullptr;
+    TBrioImage *PressedButton = nullptr;
 };
 
 // The one message window of the program, created at start-up.
-extern Tsure_Form* sure_Form;
+extern Tsure_Form *sure_Form;
