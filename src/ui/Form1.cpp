@@ -96,8 +96,8 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     Label11->move(567, 429);
     Label11->resize(88, 16);
 
-    BrioButton3 = MakeButton(this, "BrioButton3", Skin::MenuButton(),
-                             QRect(642, 3, 30, 23), "Menu");
+    BrioButton3 =
+        MakeButton(this, "BrioButton3", Skin::MenuButton(), QRect(642, 3, 30, 23), "Menu");
     MIN_BUTTON = MakeButton(this, "MIN_BUTTON", Skin::MinimiseButton(), QRect(704, 2, 27, 21));
     EXIT_BUTTON = MakeButton(this, "EXIT_BUTTON", Skin::ExitButton(), QRect(731, 2, 45, 21));
     connect(BrioButton3, &TBrioButton::OnClick, this, &TForm1::BrioButton3Click);
