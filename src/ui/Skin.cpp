@@ -248,7 +248,8 @@ void DrawBodyButton(QPainter &p, const QRect &r, State state, Glyph glyph, const
 enum class TitleGlyph { Close, Minimise, Menu, Social };
 
 // Title-bar buttons sit on the flat title colour; hover lights them up.
-QImage TitleButton(int w, int h, TitleGlyph glyph) {
+// Buttons reaching down to the title bar's accent line (top + h > 24) carry it on.
+QImage TitleButton(int w, int h, TitleGlyph glyph, int top) {
     const bool close = glyph == TitleGlyph::Close;
     QImage img(w * 4, h, QImage::Format_RGB32);
     QPainter p(&img);
@@ -270,6 +271,9 @@ QImage TitleButton(int w, int h, TitleGlyph glyph) {
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 3, 3);
+        const int lineTop = TitleBarHeight - 2 - top;
+        if (lineTop < h)
+            p.fillRect(QRect(r.left(), lineTop, w, h - lineTop), Accent);
         p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
         const QPointF c = QRectF(r).center();
         const double a = std::min(w, h) * 0.22;
@@ -520,23 +524,23 @@ QImage ExportBackground() {
 }
 
 QImage CloseButton() {
-    return TitleButton(45, 19, TitleGlyph::Close);
+    return TitleButton(45, 19, TitleGlyph::Close, 1);
 }
 
 QImage MinimiseButton() {
-    return TitleButton(27, 21, TitleGlyph::Minimise);
+    return TitleButton(27, 21, TitleGlyph::Minimise, 2);
 }
 
 QImage ExitButton() {
-    return TitleButton(45, 21, TitleGlyph::Close);
+    return TitleButton(45, 21, TitleGlyph::Close, 2);
 }
 
 QImage MenuButton() {
-    return TitleButton(30, 23, TitleGlyph::Menu);
+    return TitleButton(30, 23, TitleGlyph::Menu, 3);
 }
 
 QImage SocialButton() {
-    return TitleButton(30, 23, TitleGlyph::Social);
+    return TitleButton(30, 23, TitleGlyph::Social, 3);
 }
 
 QImage MainButton3() {
