@@ -77,7 +77,7 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     };
     int x = 26;
     for (const auto &b : playback) {
-        *b.Button = MakeButton(this, b.Name, Skin::ButtonStrip({34, 31}, b.Glyph),
+        *b.Button = MakeButton(this, b.Name, Skin::PlaybackButton(b.Glyph),
                                QRect(x, 419, 34, 31), b.Hint);
         x += 40;
     }

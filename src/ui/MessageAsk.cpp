@@ -7,25 +7,12 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include <memory>
-
 namespace {
 
 constexpr const char *OverwriteQuestion = "already exist,overwrite currently file?";
 
-// The window created at start-up; a program part running without it (a test, a tool)
-// gets one of its own for the question.
-Tsure_Form *MessageWindow() {
-    static std::unique_ptr<Tsure_Form> spare;
-    if (sure_Form)
-        return sure_Form;
-    if (!spare)
-        spare = std::make_unique<Tsure_Form>();
-    return spare.get();
-}
-
-void ShowModal(QWidget *caller, int mode, const QString &text, const QString &hint = {}) {
-    Tsure_Form *form = MessageWindow();
+void ShowModalOn(Tsure_Form *form, QWidget *caller, int mode, const QString &text,
+                 const QString &hint) {
     if (caller)
         CentreOver(form, caller->window()->frameGeometry());
     else
@@ -39,6 +26,17 @@ void ShowModal(QWidget *caller, int mode, const QString &text, const QString &hi
     form->Label1->setToolTip(QString());
     // Let the window that regains the focus repaint before the caller goes on.
     QCoreApplication::processEvents();
+}
+
+// Through the window created at start-up; a part of the program running without it (a
+// test, a tool) gets a window of its own for the one question.
+void ShowModal(QWidget *caller, int mode, const QString &text, const QString &hint = {}) {
+    if (sure_Form) {
+        ShowModalOn(sure_Form, caller, mode, text, hint);
+        return;
+    }
+    Tsure_Form own;
+    ShowModalOn(&own, caller, mode, text, hint);
 }
 
 } // namespace

@@ -567,6 +567,38 @@ QImage ButtonStrip(QSize cell, Glyph glyph, const QString &caption) {
     return img;
 }
 
+QImage OpenButton() {
+    return ButtonStrip({67, 31}, Glyph::Open, "Open");
+}
+
+QImage PlaybackButton(Glyph glyph) {
+    return ButtonStrip({34, 31}, glyph);
+}
+
+QImage EffectsButton() {
+    return ButtonStrip({66, 25}, Glyph::None, "Effects");
+}
+
+QImage RunButton() {
+    return ButtonStrip({93, 44}, Glyph::Run, "Run");
+}
+
+QImage HelpButton() {
+    return ButtonStrip({67, 21}, Glyph::Help, "Help");
+}
+
+QImage HomeButton() {
+    return ButtonStrip({67, 21}, Glyph::Home, "Home");
+}
+
+QImage StartButton() {
+    return ButtonStrip({84, 84}, Glyph::Start, "Start");
+}
+
+QImage FolderButton() {
+    return ButtonStrip({20, 20}, Glyph::Folder);
+}
+
 const QStringList &EffectNames() {
     static const QStringList names = {"None",     "Black/White", "GrayScale", "Emboss",
                                       "Invert",   "Blur",        "Sharpen",   "Noise",

@@ -66,6 +66,16 @@ enum class Glyph {
 // (either may be empty).
 QImage ButtonStrip(QSize cell, Glyph glyph, const QString &caption = QString());
 
+// The named buttons of the main window and the export dialog.
+QImage OpenButton();                // 67 x 31, "Open"
+QImage PlaybackButton(Glyph glyph); // 34 x 31, play, pause, stop, previous, next, capture
+QImage EffectsButton();             // 66 x 25, opens the effect picker
+QImage RunButton();                 // 93 x 44, opens the export dialog
+QImage HelpButton();                // 67 x 21
+QImage HomeButton();                // 67 x 21
+QImage StartButton();               // 84 x 84, the export dialog's start
+QImage FolderButton();              // 20 x 20, the export dialog's folder picker
+
 // The twelve effects: "None" and the eleven effects, numbered as the effect choice.
 const QStringList &EffectNames();
 QImage EffectIcon(int effect);   // 32 x 32 sample of the effect

@@ -34,7 +34,15 @@ class SkinUiTest : public QObject {
             {"effect icon", Skin::EffectIcon(5), {32, 32}},
             {"effect button", Skin::EffectButton(5), {4 * 192, 40}},
             {"folder face", Skin::FolderButtonFace(), {80, 20}},
-            {"run", Skin::ButtonStrip({93, 44}, Skin::Glyph::Run, "Run"), {4 * 93, 44}},
+            {"open", Skin::OpenButton(), {4 * 67, 31}},
+            {"play", Skin::PlaybackButton(Skin::Glyph::Play), {4 * 34, 31}},
+            {"effects", Skin::EffectsButton(), {4 * 66, 25}},
+            {"run", Skin::RunButton(), {4 * 93, 44}},
+            {"help", Skin::HelpButton(), {4 * 67, 21}},
+            {"home", Skin::HomeButton(), {4 * 67, 21}},
+            {"start", Skin::StartButton(), {4 * 84, 84}},
+            {"folder", Skin::FolderButton(), {4 * 20, 20}},
+            {"social", Skin::SocialButton(), {4 * 30, 23}},
         };
         for (const auto &c : cases)
             QVERIFY2(c.image.size() == c.size, c.name);
