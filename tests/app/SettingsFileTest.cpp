@@ -64,6 +64,9 @@ TEST(SettingsFolder, FallsBackToTheProgramFolder) {
     const Case cases[] = {
         {"a file in the way", blocker, "/opt/stillreel", "/opt/stillreel/"},
         {"no documents folder", QString(), "/opt/stillreel/", "/opt/stillreel/"},
+        // Nobody, not even the superuser, can make folders there.
+        {"documents folder that takes no sub-folders", "/proc/self", "/opt/stillreel",
+         "/opt/stillreel/"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
