@@ -77,8 +77,8 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     };
     int x = 26;
     for (const auto &b : playback) {
-        *b.Button = MakeButton(this, b.Name, Skin::PlaybackButton(b.Glyph),
-                               QRect(x, 419, 34, 31), b.Hint);
+        *b.Button =
+            MakeButton(this, b.Name, Skin::PlaybackButton(b.Glyph), QRect(x, 419, 34, 31), b.Hint);
         x += 40;
     }
     connect(PLAY_BUTTON, &TBrioButton::OnClick, this, &TForm1::PLAY_BUTTONClick);
