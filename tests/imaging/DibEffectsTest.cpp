@@ -347,10 +347,11 @@ TEST(PictureOperations, PerChannelRules) {
             c.operation(r);
             for (int x = 0; x < 5; ++x)
                 EXPECT_EQ(At(r, x, 1), c.out);
-            if (bits == 32)
+            if (bits == 32) {
                 EXPECT_EQ(r.Row(0)[3], 0x33);
-            else
+            } else {
                 EXPECT_EQ(r.Row(0)[15], 0); // row padding is not picture
+            }
         }
 }
 
