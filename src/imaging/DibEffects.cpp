@@ -117,8 +117,8 @@ void MapColours(TDibRaster& r, const ChannelTable& blue, const ChannelTable& gre
     });
 }
 
-STILLREEL_VECTOR_CLONES void InvertRow(uint8_t* __restrict p, int bytes) {
-    for (int i = 0; i < bytes; ++i)
+STILLREEL_VECTOR_CLONES void InvertRow(uint8_t* __restrict p, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i)
         p[i] = static_cast<uint8_t>(255 - p[i]);
 }
 
@@ -344,8 +344,7 @@ void GrayToIndexed(const TDibRaster& source, TDibRaster& target) {
 
 void InvertBytes(TDibRaster& raster) {
     RequireDepth(raster, "InvertBytes");
-    const auto n = static_cast<int>(std::min<size_t>(raster.ImageSize, raster.Pixels.size()));
-    InvertRow(raster.Pixels.data(), n);
+    InvertRow(raster.Pixels.data(), std::min<size_t>(raster.ImageSize, raster.Pixels.size()));
 }
 
 void AddNoise(TDibRaster& raster, int amplitude, bool mono) {
@@ -453,7 +452,7 @@ void InvertChannels(TDibRaster& raster) {
         const int rows = raster.RowCount;
         for (int y = 0; y < rows; ++y) {
             if constexpr (Bpp == 3)
-                InvertRow(raster.Row(y), width * 3);
+                InvertRow(raster.Row(y), static_cast<size_t>(width) * 3);
             else
                 InvertColourRow<Bpp>(raster.Row(y), width);
         }

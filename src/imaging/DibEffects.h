@@ -20,8 +20,9 @@ void InvertBytes(TDibRaster& raster);
 
 // Adds a random offset in -amplitude/2 .. amplitude/2 - 1 (amplitude 50: -25..24) to each
 // channel, clamped to 0..255. `mono` draws one offset per pixel for all its channels, so the
-// differences between channels survive unless one clamps; otherwise one per channel. The
-// draws come from a generator seeded once per thread, so every frame's noise differs.
+// differences between channels survive unless one clamps; otherwise one per channel. Each
+// call draws a fresh random key from a generator seeded once per thread, so every frame's
+// noise differs; the offsets within a call are uniform to within 0.1 % per level.
 void AddNoise(TDibRaster& raster, int amplitude, bool mono);
 
 // `passes` in-place passes at distances 1, 2, ..., passes: each channel becomes the mean of

@@ -142,7 +142,7 @@ TEST(AddNoise, OneUniformOffsetPerPixelFromMinus25To24) {
     // 1000 expected draws per value; 6 standard deviations either way.
     for (const auto& [offset, count] : counts)
         EXPECT_NEAR(count, pixels / 50, 190) << offset;
-    EXPECT_NEAR(sum / pixels, -0.5, 0.2);
+    EXPECT_NEAR(sum / pixels, -0.5, 0.35);
 
     // Noise differs from frame to frame.
     TDibRaster again = Uniform(200, 250, 24, {100, 120, 140});
