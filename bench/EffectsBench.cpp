@@ -23,7 +23,7 @@ TDibRaster TestPicture() {
     r.Allocate(1920, 1080, 24);
     uint32_t seed = 12345;
     for (int y = 0; y < r.RowCount; ++y) {
-        uint8_t* p = r.Row(y);
+        uint8_t *p = r.Row(y);
         for (int x = 0; x < r.Width; ++x, p += 3) {
             seed = seed * 1664525u + 1013904223u;
             p[0] = static_cast<uint8_t>(x * 255 / r.Width);
@@ -34,7 +34,7 @@ TDibRaster TestPicture() {
     return r;
 }
 
-void BM_Reference_PlainCopy_1080p_24bit(benchmark::State& state) {
+void BM_Reference_PlainCopy_1080p_24bit(benchmark::State &state) {
     const TDibRaster source = TestPicture();
     TDibRaster target = source;
     for (auto _ : state) {
@@ -49,7 +49,7 @@ void BM_Reference_PlainCopy_1080p_24bit(benchmark::State& state) {
 BENCHMARK(BM_Reference_PlainCopy_1080p_24bit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Effects work in place, so every round restores the picture first, outside the timing.
-void BM_ApplyEffect_1080p_24bit(benchmark::State& state) {
+void BM_ApplyEffect_1080p_24bit(benchmark::State &state) {
     const auto kind = static_cast<EffectKind>(state.range(0));
     const TDibRaster source = TestPicture();
     TDibRaster picture = source;

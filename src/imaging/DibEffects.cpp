@@ -17,13 +17,13 @@
 
 namespace {
 
-bool HasPixels(const TDibRaster& r) {
+bool HasPixels(const TDibRaster &r) {
     return r.Width > 0 && r.RowCount > 0 && !r.IsEmpty();
 }
 
 // Calls body with the pixel width in bytes as a compile-time constant, so each routine is
 // one template over 1, 3 or 4 bytes instead of copied loops.
-template <typename Body> void ForDepth(const TDibRaster& r, const char* what, Body&& body) {
+template <typename Body> void ForDepth(const TDibRaster &r, const char *what, Body &&body) {
     switch (r.BitsPerPixel) {
     case 8:
         body(std::integral_constant<int, 1>{});
@@ -39,7 +39,7 @@ template <typename Body> void ForDepth(const TDibRaster& r, const char* what, Bo
     }
 }
 
-void RequireDepth(const TDibRaster& r, const char* what) {
+void RequireDepth(const TDibRaster &r, const char *what) {
     ForDepth(r, what, [](auto) {});
 }
 
@@ -50,8 +50,8 @@ template <int Bpp> constexpr int kChannels = Bpp == 4 ? 3 : Bpp;
 
 template <int Bpp>
 STILLREEL_VECTOR_CLONES void
-LookupRow(uint8_t* __restrict p, int width, const uint8_t* __restrict blue,
-          const uint8_t* __restrict green, const uint8_t* __restrict red) {
+LookupRow(uint8_t *__restrict p, int width, const uint8_t *__restrict blue,
+          const uint8_t *__restrict green, const uint8_t *__restrict red) {
     for (int x = 0; x < width; ++x, p += Bpp) {
         p[0] = blue[p[0]];
         p[1] = green[p[1]];
@@ -61,29 +61,29 @@ LookupRow(uint8_t* __restrict p, int width, const uint8_t* __restrict blue,
 
 // Tables that keep a channel or set it to one value need no lookups: a mask and a value
 // laid out along the row do the same in one flat, vectorisable walk.
-STILLREEL_VECTOR_CLONES void MaskRow(uint8_t* __restrict p, int bytes,
-                                     const uint8_t* __restrict keep,
-                                     const uint8_t* __restrict set) {
+STILLREEL_VECTOR_CLONES void MaskRow(uint8_t *__restrict p, int bytes,
+                                     const uint8_t *__restrict keep,
+                                     const uint8_t *__restrict set) {
     for (int i = 0; i < bytes; ++i)
         p[i] = static_cast<uint8_t>((p[i] & keep[i]) | set[i]);
 }
 
-bool IsIdentity(const ChannelTable& t) {
+bool IsIdentity(const ChannelTable &t) {
     for (int i = 0; i < 256; ++i)
         if (t[static_cast<size_t>(i)] != i)
             return false;
     return true;
 }
 
-bool IsConstant(const ChannelTable& t) {
+bool IsConstant(const ChannelTable &t) {
     return std::all_of(t.begin(), t.end(), [&](uint8_t v) { return v == t[0]; });
 }
 
 // Runs a byte mapping over the colour bytes of every pixel, or over the palette at 8 bits.
-void MapColours(TDibRaster& r, const ChannelTable& blue, const ChannelTable& green,
-                const ChannelTable& red, const char* what) {
+void MapColours(TDibRaster &r, const ChannelTable &blue, const ChannelTable &green,
+                const ChannelTable &red, const char *what) {
     if (r.BitsPerPixel == 8) {
-        for (RgbQuad& q : r.Palette) {
+        for (RgbQuad &q : r.Palette) {
             q.Blue = blue[q.Blue];
             q.Green = green[q.Green];
             q.Red = red[q.Red];
@@ -95,9 +95,9 @@ void MapColours(TDibRaster& r, const ChannelTable& blue, const ChannelTable& gre
         return;
     const int width = r.Width;
     const int rows = r.RowCount;
-    const ChannelTable* tables[3] = {&blue, &green, &red};
+    const ChannelTable *tables[3] = {&blue, &green, &red};
     if (std::all_of(std::begin(tables), std::end(tables),
-                    [](const ChannelTable* t) { return IsIdentity(*t) || IsConstant(*t); })) {
+                    [](const ChannelTable *t) { return IsIdentity(*t) || IsConstant(*t); })) {
         const int bpp = r.BytesPerPixel();
         const int bytes = width * bpp;
         std::vector<uint8_t> keep(static_cast<size_t>(bytes)), set(static_cast<size_t>(bytes));
@@ -117,25 +117,25 @@ void MapColours(TDibRaster& r, const ChannelTable& blue, const ChannelTable& gre
     });
 }
 
-STILLREEL_VECTOR_CLONES void InvertRow(uint8_t* __restrict p, size_t bytes) {
+STILLREEL_VECTOR_CLONES void InvertRow(uint8_t *__restrict p, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i)
         p[i] = static_cast<uint8_t>(255 - p[i]);
 }
 
-template <int Bpp> STILLREEL_VECTOR_CLONES void InvertColourRow(uint8_t* __restrict p, int width) {
+template <int Bpp> STILLREEL_VECTOR_CLONES void InvertColourRow(uint8_t *__restrict p, int width) {
     for (int x = 0; x < width; ++x, p += Bpp)
         for (int c = 0; c < 3; ++c)
             p[c] = static_cast<uint8_t>(255 - p[c]);
 }
 
-STILLREEL_VECTOR_CLONES void ScreenRow(uint8_t* __restrict p, int bytes) {
+STILLREEL_VECTOR_CLONES void ScreenRow(uint8_t *__restrict p, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         const unsigned dark = 255u - p[i];
         p[i] = static_cast<uint8_t>(255u - ((dark * dark) >> 8));
     }
 }
 
-template <int Bpp> STILLREEL_VECTOR_CLONES void LuminanceRow(uint8_t* __restrict p, int width) {
+template <int Bpp> STILLREEL_VECTOR_CLONES void LuminanceRow(uint8_t *__restrict p, int width) {
     for (int x = 0; x < width; ++x, p += Bpp) {
         const auto g = static_cast<uint8_t>((21u * p[2] + 71u * p[1] + 8u * p[0]) / 100u);
         p[0] = g;
@@ -153,13 +153,13 @@ template <int Bpp> STILLREEL_VECTOR_CLONES void LuminanceRow(uint8_t* __restrict
 // walk has already rewritten, exactly as the single in-order pass does.
 
 struct DiagonalRows {
-    uint8_t* Row;
-    const uint8_t* Up;   // storage row y - d, clamped
-    const uint8_t* Down; // storage row y + d, clamped
+    uint8_t *Row;
+    const uint8_t *Up;   // storage row y - d, clamped
+    const uint8_t *Down; // storage row y + d, clamped
     bool SelfReferencing;
 };
 
-DiagonalRows RowsAt(TDibRaster& r, int y, int d) {
+DiagonalRows RowsAt(TDibRaster &r, int y, int d) {
     const int up = std::max(y - d, 0);
     const int down = std::min(y + d, r.RowCount - 1);
     return {r.Row(y), r.Row(up), r.Row(down), up == y || down == y};
@@ -199,9 +199,9 @@ struct SharpenRule {
 };
 
 template <typename Rule, int Bpp>
-STILLREEL_VECTOR_CLONES void DiagonalRowSeparate(uint8_t* __restrict row,
-                                                 const uint8_t* __restrict up,
-                                                 const uint8_t* __restrict down, int width, int d) {
+STILLREEL_VECTOR_CLONES void DiagonalRowSeparate(uint8_t *__restrict row,
+                                                 const uint8_t *__restrict up,
+                                                 const uint8_t *__restrict down, int width, int d) {
     constexpr int Ch = kChannels<Bpp>;
     const int off = d * Bpp;
     auto edge = [&](int x) {
@@ -234,7 +234,7 @@ STILLREEL_VECTOR_CLONES void DiagonalRowSeparate(uint8_t* __restrict row,
 }
 
 template <typename Rule, int Bpp>
-void DiagonalRowInOrder(uint8_t* row, const uint8_t* up, const uint8_t* down, int width, int d) {
+void DiagonalRowInOrder(uint8_t *row, const uint8_t *up, const uint8_t *down, int width, int d) {
     for (int x = 0; x < width; ++x) {
         const int l = std::max(x - d, 0) * Bpp;
         const int r = std::min(x + d, width - 1) * Bpp;
@@ -245,7 +245,7 @@ void DiagonalRowInOrder(uint8_t* row, const uint8_t* up, const uint8_t* down, in
     }
 }
 
-template <typename Rule, int Bpp> void DiagonalPass(TDibRaster& raster, int d) {
+template <typename Rule, int Bpp> void DiagonalPass(TDibRaster &raster, int d) {
     const int width = raster.Width;
     const int rows = raster.RowCount;
     for (int y = 0; y < rows; ++y) {
@@ -291,7 +291,7 @@ inline int Level(uint32_t draw, uint32_t range) {
 }
 
 template <int Bpp>
-STILLREEL_VECTOR_CLONES void NoiseRowMono(uint8_t* __restrict p, int width, uint32_t first,
+STILLREEL_VECTOR_CLONES void NoiseRowMono(uint8_t *__restrict p, int width, uint32_t first,
                                           uint32_t range, int half) {
     for (int x = 0; x < width; ++x, p += Bpp) {
         const int offset = Level(Mix32(first + static_cast<uint32_t>(x) * kDrawStep), range) - half;
@@ -301,7 +301,7 @@ STILLREEL_VECTOR_CLONES void NoiseRowMono(uint8_t* __restrict p, int width, uint
 }
 
 template <int Bpp>
-void NoiseRowPerChannel(uint8_t* p, int width, uint32_t first, uint32_t range, int half) {
+void NoiseRowPerChannel(uint8_t *p, int width, uint32_t first, uint32_t range, int half) {
     uint32_t draw = first;
     for (int x = 0; x < width; ++x, p += Bpp)
         for (int c = 0; c < kChannels<Bpp>; ++c, draw += kDrawStep) {
@@ -312,7 +312,7 @@ void NoiseRowPerChannel(uint8_t* p, int width, uint32_t first, uint32_t range, i
 
 } // namespace
 
-void GrayToIndexed(const TDibRaster& source, TDibRaster& target) {
+void GrayToIndexed(const TDibRaster &source, TDibRaster &target) {
     if (&source == &target)
         throw std::invalid_argument("GrayToIndexed needs a separate target raster");
     RequireDepth(source, "GrayToIndexed");
@@ -328,11 +328,11 @@ void GrayToIndexed(const TDibRaster& source, TDibRaster& target) {
     ForDepth(source, "GrayToIndexed", [&](auto bpp) {
         constexpr int Bpp = bpp();
         for (int y = 0; y < rows; ++y) {
-            const uint8_t* p = source.Row(y);
-            uint8_t* out = target.Row(y);
+            const uint8_t *p = source.Row(y);
+            uint8_t *out = target.Row(y);
             for (int x = 0; x < width; ++x, p += Bpp) {
                 if constexpr (Bpp == 1) {
-                    const RgbQuad& q = source.Palette[p[0]];
+                    const RgbQuad &q = source.Palette[p[0]];
                     out[x] = static_cast<uint8_t>(third[q.Blue] + third[q.Green] + third[q.Red]);
                 } else {
                     out[x] = static_cast<uint8_t>(third[p[0]] + third[p[1]] + third[p[2]]);
@@ -342,12 +342,12 @@ void GrayToIndexed(const TDibRaster& source, TDibRaster& target) {
     });
 }
 
-void InvertBytes(TDibRaster& raster) {
+void InvertBytes(TDibRaster &raster) {
     RequireDepth(raster, "InvertBytes");
     InvertRow(raster.Pixels.data(), std::min<size_t>(raster.ImageSize, raster.Pixels.size()));
 }
 
-void AddNoise(TDibRaster& raster, int amplitude, bool mono) {
+void AddNoise(TDibRaster &raster, int amplitude, bool mono) {
     RequireDepth(raster, "AddNoise");
     if (amplitude <= 0 || !HasPixels(raster))
         return;
@@ -368,7 +368,7 @@ void AddNoise(TDibRaster& raster, int amplitude, bool mono) {
     });
 }
 
-void BlurDiagonal(TDibRaster& raster, int passes) {
+void BlurDiagonal(TDibRaster &raster, int passes) {
     ForDepth(raster, "BlurDiagonal", [&](auto bpp) {
         if (!HasPixels(raster))
             return;
@@ -377,7 +377,7 @@ void BlurDiagonal(TDibRaster& raster, int passes) {
     });
 }
 
-void SharpenDiagonal(TDibRaster& raster, int distance) {
+void SharpenDiagonal(TDibRaster &raster, int distance) {
     static_assert(DiagonalKernel<-10, 1>::kSum == -6);
     ForDepth(raster, "SharpenDiagonal", [&](auto bpp) {
         if (!HasPixels(raster) || distance < 1)
@@ -386,7 +386,7 @@ void SharpenDiagonal(TDibRaster& raster, int distance) {
     });
 }
 
-void EmbossHorizontal(TDibRaster& raster) {
+void EmbossHorizontal(TDibRaster &raster) {
     ForDepth(raster, "EmbossHorizontal", [&](auto bpp) {
         constexpr int Bpp = bpp();
         constexpr int Ch = kChannels<Bpp>;
@@ -395,7 +395,7 @@ void EmbossHorizontal(TDibRaster& raster) {
         const int last = (raster.Width - 1) * Bpp;
         const int rows = raster.RowCount;
         for (int y = 0; y < rows; ++y) {
-            uint8_t* p = raster.Row(y);
+            uint8_t *p = raster.Row(y);
             // Reading ahead of the write keeps every right neighbour unprocessed.
             if constexpr (Ch == Bpp) {
                 for (int i = 0; i < last; ++i)
@@ -411,7 +411,7 @@ void EmbossHorizontal(TDibRaster& raster) {
     });
 }
 
-void ApplyChannelTables(TDibRaster& raster, int redAmount, int greenAmount, int blueAmount) {
+void ApplyChannelTables(TDibRaster &raster, int redAmount, int greenAmount, int blueAmount) {
     ChannelTable red{}, green{}, blue{};
     ChannelTableForAmount(redAmount, red);
     ChannelTableForAmount(greenAmount, green);
@@ -419,9 +419,9 @@ void ApplyChannelTables(TDibRaster& raster, int redAmount, int greenAmount, int 
     MapColours(raster, blue, green, red, "ApplyChannelTables");
 }
 
-void GrayScaleLuminance(TDibRaster& raster) {
+void GrayScaleLuminance(TDibRaster &raster) {
     if (raster.BitsPerPixel == 8) {
-        for (RgbQuad& q : raster.Palette) {
+        for (RgbQuad &q : raster.Palette) {
             const auto g = static_cast<uint8_t>((21 * q.Red + 71 * q.Green + 8 * q.Blue) / 100);
             q = {g, g, g, q.Reserved};
         }
@@ -437,9 +437,9 @@ void GrayScaleLuminance(TDibRaster& raster) {
     });
 }
 
-void InvertChannels(TDibRaster& raster) {
+void InvertChannels(TDibRaster &raster) {
     if (raster.BitsPerPixel == 8) {
-        for (RgbQuad& q : raster.Palette)
+        for (RgbQuad &q : raster.Palette)
             q = {static_cast<uint8_t>(255 - q.Blue), static_cast<uint8_t>(255 - q.Green),
                  static_cast<uint8_t>(255 - q.Red), q.Reserved};
         return;
@@ -459,7 +459,7 @@ void InvertChannels(TDibRaster& raster) {
     });
 }
 
-void ScreenBlendSelf(TDibRaster& raster) {
+void ScreenBlendSelf(TDibRaster &raster) {
     if (raster.BitsPerPixel == 24 && HasPixels(raster)) {
         // The colour bytes of a 24-bit row are contiguous: one flat walk per row.
         const int bytes = raster.Width * 3;

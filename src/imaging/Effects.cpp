@@ -12,10 +12,10 @@
 namespace {
 
 template <int Bpp>
-STILLREEL_VECTOR_CLONES void PaintRow(uint8_t* __restrict p, const uint8_t* __restrict index,
-                                      int width, const RgbQuad* __restrict palette) {
+STILLREEL_VECTOR_CLONES void PaintRow(uint8_t *__restrict p, const uint8_t *__restrict index,
+                                      int width, const RgbQuad *__restrict palette) {
     for (int x = 0; x < width; ++x, p += Bpp) {
-        const RgbQuad& q = palette[index[x]];
+        const RgbQuad &q = palette[index[x]];
         p[0] = q.Blue;
         p[1] = q.Green;
         p[2] = q.Red;
@@ -24,8 +24,8 @@ STILLREEL_VECTOR_CLONES void PaintRow(uint8_t* __restrict p, const uint8_t* __re
 
 // Two colours need no lookup: a select on "index is not 0" vectorises.
 template <int Bpp>
-STILLREEL_VECTOR_CLONES void PaintTwoColourRow(uint8_t* __restrict p,
-                                               const uint8_t* __restrict index, int width,
+STILLREEL_VECTOR_CLONES void PaintTwoColourRow(uint8_t *__restrict p,
+                                               const uint8_t *__restrict index, int width,
                                                RgbQuad zero, RgbQuad one) {
     for (int x = 0; x < width; ++x, p += Bpp) {
         const bool first = index[x] == 0;
@@ -37,8 +37,8 @@ STILLREEL_VECTOR_CLONES void PaintTwoColourRow(uint8_t* __restrict p,
 
 // Brings an indexed picture of the same size back into the colour picture through its
 // palette, writing only blue, green and red.
-void PaintIndexed(const IndexedPicture& reduced, TDibRaster& picture) {
-    const TDibRaster& indexed = reduced.Raster;
+void PaintIndexed(const IndexedPicture &reduced, TDibRaster &picture) {
+    const TDibRaster &indexed = reduced.Raster;
     if (indexed.BitsPerPixel != 8 || indexed.Width != picture.Width ||
         indexed.RowCount != picture.RowCount)
         throw std::logic_error("colour reduction changed the picture's size or depth");
@@ -60,7 +60,7 @@ void PaintIndexed(const IndexedPicture& reduced, TDibRaster& picture) {
         paint(std::integral_constant<int, 4>{});
 }
 
-void BlackAndWhite(TDibRaster& picture) {
+void BlackAndWhite(TDibRaster &picture) {
     if (picture.BitsPerPixel != 24 && picture.BitsPerPixel != 32)
         throw std::invalid_argument("Black/White needs a 24- or 32-bit picture");
     const IndexedPicture reduced =
@@ -69,7 +69,7 @@ void BlackAndWhite(TDibRaster& picture) {
 }
 
 // The effects both pipelines do the same way.
-void ApplyCommonEffect(TDibRaster& picture, EffectKind kind) {
+void ApplyCommonEffect(TDibRaster &picture, EffectKind kind) {
     switch (kind) {
     case EffectKind::BlackWhite:
         BlackAndWhite(picture);
@@ -105,7 +105,7 @@ void ApplyCommonEffect(TDibRaster& picture, EffectKind kind) {
     }
 }
 
-bool HasPixels(const TDibRaster& r) {
+bool HasPixels(const TDibRaster &r) {
     return r.Width > 0 && r.RowCount > 0 && !r.IsEmpty();
 }
 
@@ -123,7 +123,7 @@ std::optional<EffectKind> EffectFromCaption(std::string_view caption) {
     return static_cast<EffectKind>(found - kEffectCaptions.begin());
 }
 
-void ApplyEffect(TDibRaster& picture, EffectKind kind) {
+void ApplyEffect(TDibRaster &picture, EffectKind kind) {
     if (kind == EffectKind::None || !HasPixels(picture))
         return;
     switch (kind) {
@@ -139,12 +139,12 @@ void ApplyEffect(TDibRaster& picture, EffectKind kind) {
     }
 }
 
-void ApplyEffect(TDibRaster& picture, const std::string& caption) {
+void ApplyEffect(TDibRaster &picture, const std::string &caption) {
     if (const auto kind = EffectFromCaption(caption))
         ApplyEffect(picture, *kind);
 }
 
-void ApplyPreviewEffect(TDibRaster& frame, EffectKind kind) {
+void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind) {
     if (kind == EffectKind::None || !HasPixels(frame))
         return;
     switch (kind) {
@@ -164,7 +164,7 @@ void ApplyPreviewEffect(TDibRaster& frame, EffectKind kind) {
     }
 }
 
-void PreviewFrame(TDibRaster& display, TDibRaster& frameBitmap, EffectKind kind) {
+void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind) {
     if (static_cast<int64_t>(frameBitmap.Width) * frameBitmap.RowCount == 0 ||
         frameBitmap.IsEmpty())
         return;
@@ -186,6 +186,6 @@ void PreviewFrame(TDibRaster& display, TDibRaster& frameBitmap, EffectKind kind)
     frameBitmap.BlitTo(display, fit.Left, fit.Top);
 }
 
-void PreviewFrame(TDibRaster& display, TDibRaster& frameBitmap, const std::string& caption) {
+void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, const std::string &caption) {
     PreviewFrame(display, frameBitmap, EffectFromCaption(caption).value_or(EffectKind::None));
 }

@@ -94,10 +94,10 @@ Contributions BuildContributions(int32_t in, int32_t out, double (*kernel)(doubl
 }
 
 // Pixel rows counted from the top of the picture, whatever the storage order.
-inline const uint8_t* PictureRow(const TDibRaster& r, int32_t y) {
+inline const uint8_t *PictureRow(const TDibRaster &r, int32_t y) {
     return r.Row(r.Height > 0 ? r.RowCount - 1 - y : y);
 }
-inline uint8_t* PictureRow(TDibRaster& r, int32_t y) {
+inline uint8_t *PictureRow(TDibRaster &r, int32_t y) {
     return r.Row(r.Height > 0 ? r.RowCount - 1 - y : y);
 }
 
@@ -110,7 +110,7 @@ struct PairedTaps {
     std::vector<int32_t> Weights; // low 16 bits the first tap's weight, high 16 the second's
 };
 
-PairedTaps PairUp(const Contributions& c) {
+PairedTaps PairUp(const Contributions &c) {
     PairedTaps p;
     const size_t outputs = c.Scale.size();
     p.Begin.reserve(outputs + 1);
@@ -132,12 +132,12 @@ PairedTaps PairUp(const Contributions& c) {
 // Reads four bytes per contributing pixel, so a 24-bit source row needs spare bytes at its
 // end; the caller passes a padded copy.
 template <int Bpp>
-void FilterAcross(const uint8_t* __restrict src, uint8_t* __restrict dst, int32_t outW,
-                  const PairedTaps& taps, const double* __restrict scale) {
-    const uint32_t* begin = taps.Begin.data();
-    const uint32_t* first = taps.First.data();
-    const uint32_t* second = taps.Second.data();
-    const int32_t* weights = taps.Weights.data();
+void FilterAcross(const uint8_t *__restrict src, uint8_t *__restrict dst, int32_t outW,
+                  const PairedTaps &taps, const double *__restrict scale) {
+    const uint32_t *begin = taps.Begin.data();
+    const uint32_t *first = taps.First.data();
+    const uint32_t *second = taps.Second.data();
+    const int32_t *weights = taps.Weights.data();
     for (int32_t i = 0; i < outW; ++i, dst += Bpp) {
         int32_t sum[4];
 #if defined(__SSE2__)
@@ -152,7 +152,7 @@ void FilterAcross(const uint8_t* __restrict src, uint8_t* __restrict dst, int32_
             acc = _mm_add_epi32(
                 acc, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), _mm_set1_epi32(weights[k])));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), acc);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(sum), acc);
 #else
         sum[0] = sum[1] = sum[2] = sum[3] = 0;
         for (uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
@@ -167,20 +167,20 @@ void FilterAcross(const uint8_t* __restrict src, uint8_t* __restrict dst, int32_
     }
 }
 
-STILLREEL_VECTOR_CLONES void AccumulateRow(int32_t* __restrict sums, const uint8_t* __restrict row,
+STILLREEL_VECTOR_CLONES void AccumulateRow(int32_t *__restrict sums, const uint8_t *__restrict row,
                                            int32_t weight, size_t bytes) {
     for (size_t x = 0; x < bytes; ++x)
         sums[x] += weight * row[x];
 }
 
-STILLREEL_VECTOR_CLONES void StoreRow(uint8_t* __restrict dst, const int32_t* __restrict sums,
+STILLREEL_VECTOR_CLONES void StoreRow(uint8_t *__restrict dst, const int32_t *__restrict sums,
                                       double scale, size_t bytes) {
     for (size_t x = 0; x < bytes; ++x)
         dst[x] = ToByte(sums[x], scale);
 }
 
 template <int Bpp>
-void FilteredResample(const TDibRaster& in, TDibRaster& out, double (*kernel)(double),
+void FilteredResample(const TDibRaster &in, TDibRaster &out, double (*kernel)(double),
                       double support) {
     const int32_t inW = in.Width;
     const int32_t inH = in.RowCount;
@@ -211,24 +211,24 @@ void FilteredResample(const TDibRaster& in, TDibRaster& out, double (*kernel)(do
     }
 }
 
-template <int Bpp> void NearestResample(const TDibRaster& in, TDibRaster& out) {
+template <int Bpp> void NearestResample(const TDibRaster &in, TDibRaster &out) {
     const int64_t inW = in.Width, inH = in.RowCount, outW = out.Width, outH = out.RowCount;
     // x * inW is exact, so the truncated quotient is the exact one, as in floating point.
     std::vector<uint32_t> columns(static_cast<size_t>(outW));
     for (int64_t x = 0; x < outW; ++x)
         columns[static_cast<size_t>(x)] = static_cast<uint32_t>(x * inW / outW * Bpp);
     for (int64_t y = 0; y < outH; ++y) {
-        const uint8_t* src = PictureRow(in, static_cast<int32_t>(y * inH / outH));
-        uint8_t* dst = PictureRow(out, static_cast<int32_t>(y));
+        const uint8_t *src = PictureRow(in, static_cast<int32_t>(y * inH / outH));
+        uint8_t *dst = PictureRow(out, static_cast<int32_t>(y));
         for (int64_t x = 0; x < outW; ++x, dst += Bpp) {
-            const uint8_t* p = src + columns[static_cast<size_t>(x)];
+            const uint8_t *p = src + columns[static_cast<size_t>(x)];
             for (int ch = 0; ch < Bpp; ++ch)
                 dst[ch] = p[ch];
         }
     }
 }
 
-template <int Bpp> void Resample(const TDibRaster& in, TDibRaster& out, ResizeFilter filter) {
+template <int Bpp> void Resample(const TDibRaster &in, TDibRaster &out, ResizeFilter filter) {
     switch (filter) {
     case ResizeFilter::Smooth:
         FilteredResample<Bpp>(in, out, CubicBSpline, 2);
@@ -271,7 +271,7 @@ std::pair<int32_t, int32_t> ResampledSize(int32_t inWidth, int32_t inHeight, int
     return {static_cast<int32_t>(std::min(w, kMax)), static_cast<int32_t>(std::min(h, kMax))};
 }
 
-void ResampleOutput(TDibRaster& picture, int32_t width, int32_t height, ResizeFilter filter) {
+void ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter) {
     if (picture.BitsPerPixel != 24 && picture.BitsPerPixel != 32)
         throw std::invalid_argument("output resampling needs a 24- or 32-bit picture");
     if (picture.Width <= 0 || picture.RowCount <= 0)
@@ -294,7 +294,7 @@ void ResampleOutput(TDibRaster& picture, int32_t width, int32_t height, ResizeFi
     picture = std::move(out);
 }
 
-bool ResampleOutput(TDibRaster& picture, int32_t width, int32_t height, int filterIndex) {
+bool ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, int filterIndex) {
     if (filterIndex < 0 || filterIndex > 2)
         return false;
     ResampleOutput(picture, width, height, static_cast<ResizeFilter>(filterIndex));

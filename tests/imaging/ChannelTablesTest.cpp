@@ -28,7 +28,7 @@ TEST(FillRampTable, RampsInFixedPointAndLeavesTheRest) {
 }
 
 struct AmountCase {
-    const char* name;
+    const char *name;
     int amount;
     uint8_t at0, at128, at255;
 };
@@ -42,7 +42,7 @@ const AmountCase kAmounts[] = {
 };
 
 TEST(ChannelTableForAmount, Amounts) {
-    for (const auto& c : kAmounts) {
+    for (const auto &c : kAmounts) {
         SCOPED_TRACE(c.name);
         ChannelTable table{};
         ChannelTableForAmount(c.amount, table);

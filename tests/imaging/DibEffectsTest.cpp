@@ -19,7 +19,7 @@ TDibRaster Uniform(int width, int height, uint16_t bits, Bgr colour, uint8_t fou
     const int bpp = bits / 8;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uint8_t* p = r.Row(y) + x * bpp;
+            uint8_t *p = r.Row(y) + x * bpp;
             for (int c = 0; c < std::min(bpp, 3); ++c)
                 p[c] = colour[static_cast<size_t>(c)];
             if (bpp == 4)
@@ -28,26 +28,26 @@ TDibRaster Uniform(int width, int height, uint16_t bits, Bgr colour, uint8_t fou
     return r;
 }
 
-Bgr At(const TDibRaster& r, int x, int y) {
-    const uint8_t* p = r.Row(y) + x * r.BytesPerPixel();
+Bgr At(const TDibRaster &r, int x, int y) {
+    const uint8_t *p = r.Row(y) + x * r.BytesPerPixel();
     return {p[0], p[1], p[2]};
 }
 
-void Set(TDibRaster& r, int x, int y, Bgr colour) {
-    uint8_t* p = r.Row(y) + x * r.BytesPerPixel();
+void Set(TDibRaster &r, int x, int y, Bgr colour) {
+    uint8_t *p = r.Row(y) + x * r.BytesPerPixel();
     std::copy(colour.begin(), colour.end(), p);
 }
 
-TDibRaster RandomPicture(int width, int height, uint16_t bits, std::mt19937& random) {
+TDibRaster RandomPicture(int width, int height, uint16_t bits, std::mt19937 &random) {
     TDibRaster r;
     r.Allocate(width, height, bits);
-    for (auto& b : r.Pixels)
+    for (auto &b : r.Pixels)
         b = static_cast<uint8_t>(random());
     return r;
 }
 
 // The diagonal neighbourhood rules read literally: one pass, storage order, in place.
-template <typename Rule> void LiteralDiagonalPass(TDibRaster& r, int d, Rule rule) {
+template <typename Rule> void LiteralDiagonalPass(TDibRaster &r, int d, Rule rule) {
     const int bpp = r.BytesPerPixel();
     auto sample = [&](int x, int y, int c) {
         x = std::clamp(x, 0, r.Width - 1);
@@ -70,7 +70,7 @@ const int kShapes[][2] = {{1, 1}, {1, 9}, {9, 1},  {2, 2},   {3, 3},
 
 TEST(GrayToIndexed, GreyRampIndicesAndPalette) {
     struct Case {
-        const char* name;
+        const char *name;
         Bgr colour;
         uint8_t index, shownGrey;
     };
@@ -82,7 +82,7 @@ TEST(GrayToIndexed, GreyRampIndicesAndPalette) {
         {"channels weigh equally", {255, 0, 0}, 85, 84},
     };
     for (uint16_t bits : {24, 32})
-        for (const auto& c : cases) {
+        for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << bits << "-bit " << c.name);
             const TDibRaster source = Uniform(3, 2, bits, c.colour);
             TDibRaster target;
@@ -140,7 +140,7 @@ TEST(AddNoise, OneUniformOffsetPerPixelFromMinus25To24) {
     EXPECT_EQ(counts.size(), 50u);
     const int pixels = r.Width * r.RowCount;
     // 1000 expected draws per value; 6 standard deviations either way.
-    for (const auto& [offset, count] : counts)
+    for (const auto &[offset, count] : counts)
         EXPECT_NEAR(count, pixels / 50, 190) << offset;
     EXPECT_NEAR(sum / pixels, -0.5, 0.35);
 
@@ -199,7 +199,7 @@ TEST(BlurDiagonal, MatchesTheLiteralInPlacePasses) {
     std::mt19937 random(2);
     auto mean = [](int corners, int) { return corners / 4; };
     for (uint16_t bits : {8, 24, 32})
-        for (const auto& shape : kShapes) {
+        for (const auto &shape : kShapes) {
             SCOPED_TRACE(testing::Message() << bits << "-bit " << shape[0] << "x" << shape[1]);
             const TDibRaster original = RandomPicture(shape[0], shape[1], bits, random);
             TDibRaster expected = original;
@@ -219,7 +219,7 @@ TEST(BlurDiagonal, UniformPictureIsUnchanged) {
 }
 
 struct SharpenCase {
-    const char* name;
+    const char *name;
     uint8_t centre, corners, expected;
 };
 const SharpenCase kSharpen[] = {
@@ -231,7 +231,7 @@ const SharpenCase kSharpen[] = {
 
 TEST(SharpenDiagonal, WorkedCases) {
     for (uint16_t bits : {24, 32})
-        for (const auto& c : kSharpen) {
+        for (const auto &c : kSharpen) {
             SCOPED_TRACE(testing::Message() << bits << "-bit " << c.name);
             // A 3 x 3 picture whose only non-corner pixels equal the corners.
             TDibRaster r = Uniform(3, 3, bits, {c.corners, c.corners, c.corners});
@@ -247,7 +247,7 @@ TEST(SharpenDiagonal, MatchesTheLiteralInPlacePass) {
         return std::clamp((corners - 10 * centre) / -6, 0, 255);
     };
     for (uint16_t bits : {8, 24, 32})
-        for (const auto& shape : kShapes)
+        for (const auto &shape : kShapes)
             for (int d : {1, 2}) {
                 SCOPED_TRACE(testing::Message() << bits << "-bit " << shape[0] << "x" << shape[1]
                                                 << " distance " << d);
@@ -272,10 +272,10 @@ TEST(EmbossHorizontal, RightNeighbourAgainstInvertedSelf) {
     EXPECT_EQ(At(row, 2, 0), (Bgr{127, 127, 127}));
 
     struct Case {
-        const char* name;
+        const char *name;
         int width;
     };
-    for (const Case& c : {Case{"uniform picture turns grey 127", 6},
+    for (const Case &c : {Case{"uniform picture turns grey 127", 6},
                           Case{"one-pixel-wide picture turns grey 127", 1}}) {
         SCOPED_TRACE(c.name);
         TDibRaster r = Uniform(c.width, 4, 32, {30, 60, 90}, 0xEE);
@@ -298,7 +298,7 @@ TEST(EmbossHorizontal, RightNeighbourAgainstInvertedSelf) {
 
 TEST(ApplyChannelTables, KeepsOneChannelAndClearsTheOthers) {
     struct Case {
-        const char* name;
+        const char *name;
         int red, green, blue;
         Bgr expected;
     };
@@ -307,7 +307,7 @@ TEST(ApplyChannelTables, KeepsOneChannelAndClearsTheOthers) {
         {"Green", -255, 0, -255, {0, 20, 0}},
         {"Blue", -255, -255, 0, {30, 0, 0}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TDibRaster r = Uniform(2, 2, 32, {30, 20, 10}, 0x77);
         ApplyChannelTables(r, c.red, c.green, c.blue);
@@ -327,8 +327,8 @@ TEST(ApplyChannelTables, KeepsOneChannelAndClearsTheOthers) {
 
 TEST(PictureOperations, PerChannelRules) {
     struct Case {
-        const char* name;
-        void (*operation)(TDibRaster&);
+        const char *name;
+        void (*operation)(TDibRaster &);
         Bgr in, out;
     };
     const Case cases[] = {
@@ -341,7 +341,7 @@ TEST(PictureOperations, PerChannelRules) {
         {"brighten 64 and 128", ScreenBlendSelf, {64, 128, 255}, {113, 192, 255}},
     };
     for (uint16_t bits : {24, 32})
-        for (const auto& c : cases) {
+        for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << bits << "-bit " << c.name);
             TDibRaster r = Uniform(5, 2, bits, c.in, 0x33);
             c.operation(r);

@@ -11,7 +11,7 @@ namespace {
 const TRect kDisplay{0, 0, 478, 318};
 
 struct FitCase {
-    const char* name;
+    const char *name;
     int frameWidth, frameHeight;
     TRect area, expected;
 };
@@ -29,14 +29,14 @@ const FitCase kFits[] = {
 };
 
 TEST(FitRectangle, WorkedFits) {
-    for (const auto& c : kFits) {
+    for (const auto &c : kFits) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FitRectangle({0, 0, c.frameWidth, c.frameHeight}, c.area), c.expected);
     }
 }
 
 struct DegenerateFitCase {
-    const char* name;
+    const char *name;
     int frameWidth, frameHeight;
 };
 const DegenerateFitCase kDegenerateFits[] = {
@@ -47,7 +47,7 @@ const DegenerateFitCase kDegenerateFits[] = {
 };
 
 TEST(FitRectangle, DegenerateFramesGiveAnEmptyFitNeverANegativeOne) {
-    for (const auto& c : kDegenerateFits) {
+    for (const auto &c : kDegenerateFits) {
         SCOPED_TRACE(c.name);
         const TRect fit = FitRectangle({0, 0, c.frameWidth, c.frameHeight}, kDisplay);
         EXPECT_TRUE(fit.IsEmpty());
@@ -74,7 +74,7 @@ TEST(FitRectangle, NeverLeavesTheArea) {
 
 // Rasters whose first channel of each pixel holds the given storage-order values.
 TDibRaster MakeRaster(int width, int height, uint16_t bits,
-                      const std::vector<std::vector<uint8_t>>& rows) {
+                      const std::vector<std::vector<uint8_t>> &rows) {
     TDibRaster r;
     r.Allocate(width, height, bits);
     const int bpp = bits / 8;
@@ -86,7 +86,7 @@ TDibRaster MakeRaster(int width, int height, uint16_t bits,
 }
 
 // A literal reading of the fixed-point rule, one pixel at a time, in 64 bits.
-TDibRaster ReferenceBilinear(const TDibRaster& s, int tw, int th) {
+TDibRaster ReferenceBilinear(const TDibRaster &s, int tw, int th) {
     TDibRaster t;
     t.Allocate(tw, th, s.BitsPerPixel);
     const int64_t sw = s.Width, sh = s.RowCount;
@@ -118,13 +118,13 @@ TDibRaster ReferenceBilinear(const TDibRaster& s, int tw, int th) {
 } // namespace
 
 struct DepthCase {
-    const char* name;
+    const char *name;
     uint16_t bits;
 };
 const DepthCase kDepths[] = {{"8-bit", 8}, {"24-bit", 24}, {"32-bit", 32}};
 
 TEST(ScaleBilinear, TwoPixelRowToFourFallsShortOfTheLastSample) {
-    for (const auto& d : kDepths) {
+    for (const auto &d : kDepths) {
         SCOPED_TRACE(d.name);
         const TDibRaster source = MakeRaster(2, 1, d.bits, {{0, 250}});
         TDibRaster target;
@@ -153,7 +153,7 @@ TEST(ScaleBilinear, BlackToWhiteRowGivesQuarterSteps) {
 }
 
 TEST(ScaleBilinear, TwoByTwoToThreeByThree) {
-    for (const auto& d : kDepths) {
+    for (const auto &d : kDepths) {
         SCOPED_TRACE(d.name);
         const TDibRaster source = MakeRaster(2, 2, d.bits, {{10, 200}, {30, 90}});
         TDibRaster target;
@@ -192,13 +192,13 @@ TEST(ScaleBilinear, MatchesTheFixedPointRuleAtAnySize) {
     const int sizes[][4] = {{1, 1, 5, 3},      {1, 7, 4, 2},   {7, 1, 3, 9},   {2, 2, 1, 1},
                             {9, 6, 9, 6},      {13, 11, 4, 3}, {5, 4, 17, 12}, {64, 48, 478, 318},
                             {480, 270, 17, 9}, {3, 300, 2, 7}};
-    for (const auto& d : kDepths)
-        for (const auto& s : sizes) {
+    for (const auto &d : kDepths)
+        for (const auto &s : sizes) {
             SCOPED_TRACE(testing::Message()
                          << d.name << " " << s[0] << "x" << s[1] << " to " << s[2] << "x" << s[3]);
             TDibRaster source;
             source.Allocate(s[0], s[1], d.bits);
-            for (auto& b : source.Pixels)
+            for (auto &b : source.Pixels)
                 b = static_cast<uint8_t>(random());
             TDibRaster target;
             target.Allocate(s[2], s[3], d.bits);

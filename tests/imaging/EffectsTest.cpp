@@ -16,7 +16,7 @@ TDibRaster Uniform(int width, int height, uint16_t bits, Bgr colour, uint8_t fou
     const int bpp = bits / 8;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uint8_t* p = r.Row(y) + x * bpp;
+            uint8_t *p = r.Row(y) + x * bpp;
             std::copy(colour.begin(), colour.end(), p);
             if (bpp == 4)
                 p[3] = fourth;
@@ -25,13 +25,13 @@ TDibRaster Uniform(int width, int height, uint16_t bits, Bgr colour, uint8_t fou
 }
 
 // Picture coordinates: y counts from the top row.
-Bgr At(const TDibRaster& r, int x, int y) {
-    const uint8_t* p = r.Row(r.RowCount - 1 - y) + x * r.BytesPerPixel();
+Bgr At(const TDibRaster &r, int x, int y) {
+    const uint8_t *p = r.Row(r.RowCount - 1 - y) + x * r.BytesPerPixel();
     return {p[0], p[1], p[2]};
 }
 
-void Set(TDibRaster& r, int x, int y, Bgr colour) {
-    uint8_t* p = r.Row(r.RowCount - 1 - y) + x * r.BytesPerPixel();
+void Set(TDibRaster &r, int x, int y, Bgr colour) {
+    uint8_t *p = r.Row(r.RowCount - 1 - y) + x * r.BytesPerPixel();
     std::copy(colour.begin(), colour.end(), p);
 }
 
@@ -52,7 +52,7 @@ TEST(EffectCaptions, MatchExactlyAndRoundTrip) {
     EXPECT_EQ(EffectFromCaption("Black/White"), EffectKind::BlackWhite);
     EXPECT_EQ(EffectFromCaption("GrayScale"), EffectKind::GrayScale);
     EXPECT_EQ(EffectCaption(EffectKind::Blue), "Blue");
-    for (const char* caption : {"none", "black/white", "Grayscale", "Blur ", " Blur", "", "Red!"})
+    for (const char *caption : {"none", "black/white", "Grayscale", "Blur ", " Blur", "", "Red!"})
         EXPECT_FALSE(EffectFromCaption(caption).has_value()) << '"' << caption << '"';
 }
 
@@ -60,9 +60,9 @@ TEST(ApplyEffect, NoneAndUnknownCaptionsLeaveThePicture) {
     std::mt19937 random(6);
     TDibRaster original;
     original.Allocate(7, 5, 24);
-    for (auto& b : original.Pixels)
+    for (auto &b : original.Pixels)
         b = static_cast<uint8_t>(random());
-    for (const char* caption : {"None", "none", "blur", "Sepia", ""}) {
+    for (const char *caption : {"None", "none", "blur", "Sepia", ""}) {
         TDibRaster picture = original;
         ApplyEffect(picture, std::string(caption));
         EXPECT_EQ(picture.Pixels, original.Pixels) << '"' << caption << '"';
@@ -70,7 +70,7 @@ TEST(ApplyEffect, NoneAndUnknownCaptionsLeaveThePicture) {
 }
 
 struct EffectCase {
-    const char* caption;
+    const char *caption;
     Bgr in, out;
 };
 // Capture and export: one uniform picture per case, so neighbourhood effects reduce to
@@ -95,7 +95,7 @@ const EffectCase kOutputEffects[] = {
 
 TEST(ApplyEffect, OutputRulesOnUniformPictures) {
     for (uint16_t bits : {24, 32})
-        for (const auto& c : kOutputEffects) {
+        for (const auto &c : kOutputEffects) {
             SCOPED_TRACE(testing::Message() << bits << "-bit " << c.caption);
             TDibRaster picture = Uniform(6, 4, bits, c.in, 0x42);
             ApplyEffect(picture, std::string(c.caption));
@@ -181,7 +181,7 @@ TEST(PreviewFrame, FitsScalesAndDrawsBetweenBlackBars) {
 
 TEST(PreviewFrame, AppliesTheEffectToTheScaledPicture) {
     struct Case {
-        const char* caption;
+        const char *caption;
         Bgr in, shown;
     };
     const Case cases[] = {
@@ -190,7 +190,7 @@ TEST(PreviewFrame, AppliesTheEffectToTheScaledPicture) {
         {"Red", {30, 20, 10}, {0, 0, 10}},
         {"red", {30, 20, 10}, {30, 20, 10}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);
         TDibRaster frame = Uniform(720, 576, 32, c.in);
         TDibRaster display = Display();

@@ -11,23 +11,23 @@
 namespace {
 
 // Picture rows counted from the top, as the resampler counts them.
-uint8_t* TopRow(TDibRaster& r, int y) {
+uint8_t *TopRow(TDibRaster &r, int y) {
     return r.Row(r.RowCount - 1 - y);
 }
-const uint8_t* TopRow(const TDibRaster& r, int y) {
+const uint8_t *TopRow(const TDibRaster &r, int y) {
     return r.Row(r.RowCount - 1 - y);
 }
 
-TDibRaster RandomPicture(int width, int height, uint16_t bits, std::mt19937& random) {
+TDibRaster RandomPicture(int width, int height, uint16_t bits, std::mt19937 &random) {
     TDibRaster r;
     r.Allocate(width, height, bits);
-    for (auto& b : r.Pixels)
+    for (auto &b : r.Pixels)
         b = static_cast<uint8_t>(random());
     return r;
 }
 
 // Grey picture given top row first.
-TDibRaster GreyPicture(const std::vector<std::vector<uint8_t>>& rows) {
+TDibRaster GreyPicture(const std::vector<std::vector<uint8_t>> &rows) {
     TDibRaster r;
     r.Allocate(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 24);
     for (int y = 0; y < r.RowCount; ++y)
@@ -37,7 +37,7 @@ TDibRaster GreyPicture(const std::vector<std::vector<uint8_t>>& rows) {
     return r;
 }
 
-std::vector<std::vector<uint8_t>> GreyRows(const TDibRaster& r) {
+std::vector<std::vector<uint8_t>> GreyRows(const TDibRaster &r) {
     std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(r.RowCount));
     for (int y = 0; y < r.RowCount; ++y)
         for (int x = 0; x < r.Width; ++x)
@@ -45,7 +45,7 @@ std::vector<std::vector<uint8_t>> GreyRows(const TDibRaster& r) {
     return rows;
 }
 
-bool SamePixels(const TDibRaster& a, const TDibRaster& b) {
+bool SamePixels(const TDibRaster &a, const TDibRaster &b) {
     if (a.Width != b.Width || a.RowCount != b.RowCount || a.BitsPerPixel != b.BitsPerPixel)
         return false;
     const int used = a.Width * a.BytesPerPixel();
@@ -91,15 +91,15 @@ std::vector<Tap> Taps(int in, int out, int i, bool sharpen) {
     return taps;
 }
 
-uint8_t Divide(long sum, const std::vector<Tap>& taps) {
+uint8_t Divide(long sum, const std::vector<Tap> &taps) {
     long total = 0;
-    for (const Tap& t : taps)
+    for (const Tap &t : taps)
         total += t.weight;
     const long q = total == 0 ? sum / 256 : sum / total;
     return static_cast<uint8_t>(std::clamp(q, 0L, 255L));
 }
 
-TDibRaster ReferenceResample(const TDibRaster& in, int outW, int outH, bool sharpen) {
+TDibRaster ReferenceResample(const TDibRaster &in, int outW, int outH, bool sharpen) {
     const int bpp = in.BytesPerPixel();
     const int inW = in.Width, inH = in.RowCount;
     std::vector<uint8_t> tmp(static_cast<size_t>(outW) * inH * bpp);
@@ -108,7 +108,7 @@ TDibRaster ReferenceResample(const TDibRaster& in, int outW, int outH, bool shar
         for (int y = 0; y < inH; ++y)
             for (int c = 0; c < bpp; ++c) {
                 long sum = 0;
-                for (const Tap& t : taps)
+                for (const Tap &t : taps)
                     sum += long(t.weight) * TopRow(in, y)[t.index * bpp + c];
                 tmp[(static_cast<size_t>(y) * outW + i) * bpp + c] = Divide(sum, taps);
             }
@@ -119,7 +119,7 @@ TDibRaster ReferenceResample(const TDibRaster& in, int outW, int outH, bool shar
         const auto taps = Taps(inH, outH, y, sharpen);
         for (int x = 0; x < outW * bpp; ++x) {
             long sum = 0;
-            for (const Tap& t : taps)
+            for (const Tap &t : taps)
                 sum += long(t.weight) * tmp[static_cast<size_t>(t.index) * outW * bpp + x];
             TopRow(out, y)[x] = Divide(sum, taps);
         }
@@ -185,7 +185,7 @@ TEST(ResampleOutput, FilteredResultsMatchTheLiteralRule) {
     };
     for (bool sharpen : {false, true})
         for (uint16_t bits : {24, 32})
-            for (const auto& s : sizes) {
+            for (const auto &s : sizes) {
                 SCOPED_TRACE(testing::Message()
                              << (sharpen ? "Sharpen " : "Smooth ") << bits << "-bit " << s[0] << "x"
                              << s[1] << " to " << s[2] << "x" << s[3]);
@@ -209,7 +209,7 @@ TEST(ResampleOutput, ReductionsBeyondTheWeightsResolutionGoBlack) {
 }
 
 struct SizeCase {
-    const char* name;
+    const char *name;
     int width, height, expectedWidth, expectedHeight;
 };
 const SizeCase kSizes[] = {
@@ -227,7 +227,7 @@ const SizeCase kSizes[] = {
 };
 
 TEST(ResampleOutput, RequestedSizes) {
-    for (const auto& c : kSizes) {
+    for (const auto &c : kSizes) {
         SCOPED_TRACE(c.name);
         const bool threeByTwo = c.expectedWidth == 8 || c.expectedWidth == 4;
         const auto [w, h] =
