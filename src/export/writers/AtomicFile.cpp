@@ -19,7 +19,7 @@ std::string Reason(int error) {
 
 // A symbolic link is written through, as opening the link for writing would, so the link
 // itself survives the rename.
-std::string ResolveTarget(const std::string &path) {
+std::string ResolveTarget(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
@@ -41,7 +41,7 @@ std::string ResolveTarget(const std::string &path) {
 
 class TempFile {
   public:
-    explicit TempFile(const std::string &target) {
+    explicit TempFile(const std::string& target) {
         auto slash = target.rfind('/');
         std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
         std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -64,8 +64,8 @@ class TempFile {
         if (!Committed)
             unlink(Path.c_str());
     }
-    TempFile(const TempFile &) = delete;
-    TempFile &operator=(const TempFile &) = delete;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
 
     std::string Path;
     int Fd = -1;
@@ -74,7 +74,7 @@ class TempFile {
 
 } // namespace
 
-void WriteFileAtomically(const std::string &path, std::span<const uint8_t> bytes) {
+void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
     if (path.empty() || path.back() == '/')
         throw WriteError("Cannot write a picture without a file name: \"" + path + "\"");
     const std::string target = ResolveTarget(path);
@@ -84,9 +84,13 @@ void WriteFileAtomically(const std::string &path, std::span<const uint8_t> bytes
     if (exists) {
         if (S_ISDIR(existing.st_mode))
             throw WriteError("Cannot write " + path + ": it is a folder");
-        // Renaming over a read-only file would succeed; the user's protection must win.
+        // Renaming over a read-only file would succeed; the user's protection must win. A
+        // file without any write permission counts as read-only even for the superuser,
+        // as a read-only attribute would.
         if (access(target.c_str(), W_OK) != 0)
             throw WriteError("Cannot write " + path + ": " + Reason(errno));
+        if ((existing.st_mode & 0222) == 0)
+            throw WriteError("Cannot write " + path + ": the file is read-only");
     }
 
     TempFile temp(target);

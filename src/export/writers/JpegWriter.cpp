@@ -19,7 +19,7 @@ struct ErrorManager {
 };
 
 void OnJpegError(j_common_ptr info) {
-    auto *err = reinterpret_cast<ErrorManager *>(info->err);
+    auto* err = reinterpret_cast<ErrorManager*>(info->err);
     info->err->format_message(info, err->Message);
     std::longjmp(err->Jump, 1);
 }
@@ -29,7 +29,7 @@ void OnJpegError(j_common_ptr info) {
 struct Encoding {
     jpeg_compress_struct Info{};
     ErrorManager Error{};
-    unsigned char *Buffer = nullptr;
+    unsigned char* Buffer = nullptr;
     unsigned long Size = 0;
     ~Encoding() {
         jpeg_destroy_compress(&Info);
@@ -37,8 +37,8 @@ struct Encoding {
     }
 };
 
-bool RunEncoder(Encoding &e, const TDibRaster &picture, int quality,
-                const std::vector<uint8_t> &exif) {
+bool RunEncoder(Encoding& e, const TDibRaster& picture, int quality,
+                const std::vector<uint8_t>& exif) {
     e.Info.err = jpeg_std_error(&e.Error.Base);
     e.Error.Base.error_exit = OnJpegError;
     if (setjmp(e.Error.Jump))
@@ -115,7 +115,7 @@ std::vector<uint8_t> BuildExifBlock(const ExifFields& exif) {
     return std::move(out.Bytes);
 }
 
-std::vector<uint8_t> EncodeJpeg(const TDibRaster &picture24, int quality, const ExifFields &exif) {
+std::vector<uint8_t> EncodeJpeg(const TDibRaster& picture24, int quality, const ExifFields& exif) {
     const std::vector<uint8_t> block = exif.Present ? BuildExifBlock(exif) : std::vector<uint8_t>{};
     Encoding e;
     if (!RunEncoder(e, picture24, quality, block))
@@ -123,9 +123,9 @@ std::vector<uint8_t> EncodeJpeg(const TDibRaster &picture24, int quality, const 
     return std::vector<uint8_t>(e.Buffer, e.Buffer + e.Size);
 }
 
-void WriteJpeg(const TDibRaster &picture, int quality, const ExifFields &exif,
-               const std::string &path) {
+void WriteJpeg(const TDibRaster& picture, int quality, const ExifFields& exif,
+               const std::string& path) {
     TDibRaster converted;
-    const TDibRaster &picture24 = As24Bit(picture, converted, path);
+    const TDibRaster& picture24 = As24Bit(picture, converted, path);
     WriteFileAtomically(path, EncodeJpeg(picture24, quality, exif));
 }
