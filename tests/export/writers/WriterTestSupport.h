@@ -111,7 +111,7 @@ inline std::string Quote(const std::string& s) {
 }
 
 // Runs a shell command and returns its standard output; fails the test on a non-zero exit.
-inline std::string Run(const std::string& command) {
+inline std::string RunCommand(const std::string& command) {
     std::string out;
     FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
     if (!pipe)
@@ -126,7 +126,7 @@ inline std::string Run(const std::string& command) {
 }
 
 inline std::string Identify(const std::string& path, const std::string& format) {
-    return Run("identify -format " + Quote(format) + " " + Quote(path + "[0]"));
+    return RunCommand("identify -format " + Quote(format) + " " + Quote(path + "[0]"));
 }
 
 // ImageMagick's reading of the file (first image), as 8-bit RGB.
@@ -135,7 +135,7 @@ inline Decoded ReadWithMagick(const std::string& path, const std::string& prefix
     std::istringstream size(Identify(prefix + path, "%w %h"));
     size >> d.Width >> d.Height;
     const std::string raw =
-        Run("convert " + Quote(prefix + path + "[0]") + " -alpha off -depth 8 rgb:-");
+        RunCommand("convert " + Quote(prefix + path + "[0]") + " -alpha off -depth 8 rgb:-");
     d.Rgb.assign(raw.begin(), raw.end());
     EXPECT_EQ(d.Rgb.size(), static_cast<size_t>(d.Width) * d.Height * 3) << path;
     return d;
@@ -148,7 +148,7 @@ inline Decoded ReadWithPil(const std::string& path) {
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
         "sys.stdout.write('%d %d\\n' % im.size)\nsys.stdout.flush()\n"
         "sys.stdout.buffer.write(im.tobytes())\n";
-    const std::string out = Run("/usr/bin/python3 -c " + Quote(script) + " " + Quote(path));
+    const std::string out = RunCommand("/usr/bin/python3 -c " + Quote(script) + " " + Quote(path));
     Decoded d;
     const auto newline = out.find('\n');
     std::istringstream size(out.substr(0, newline));
