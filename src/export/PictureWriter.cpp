@@ -27,7 +27,7 @@ TiffCompression TiffCompressionFromIndex(int index) {
     }
 }
 
-std::string LowerCaseExtension(const std::string& fileName) {
+std::string LowerCaseExtension(const std::string &fileName) {
     const auto dot = fileName.rfind('.');
     const auto slash = fileName.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -54,17 +54,17 @@ int TPictureWriter::Depth() const {
 
 namespace {
 
-IndexedPicture ReduceForDepth(const TDibRaster& picture24, int depth) {
+IndexedPicture ReduceForDepth(const TDibRaster &picture24, int depth) {
     return depth == 1 ? MeanThreshold(picture24) : PaletteQuantizer(picture24, 1 << depth);
 }
 
 } // namespace
 
-bool TPictureWriter::WriteByExtension(const TDibRaster& picture, const std::string& extension,
-                                      const std::string& fileName, BitmapLayout bmpLayout,
+bool TPictureWriter::WriteByExtension(const TDibRaster &picture, const std::string &extension,
+                                      const std::string &fileName, BitmapLayout bmpLayout,
                                       std::optional<RgbQuad> iconTransparent) {
     TDibRaster converted;
-    auto source = [&]() -> const TDibRaster& { return As24Bit(picture, converted, fileName); };
+    auto source = [&]() -> const TDibRaster & { return As24Bit(picture, converted, fileName); };
     const int depth = Depth();
 
     if (extension == ".jpg" || extension == ".jpeg") {
@@ -113,14 +113,14 @@ bool TPictureWriter::WriteByExtension(const TDibRaster& picture, const std::stri
     return true;
 }
 
-bool TPictureWriter::WritePicture(const TDibRaster& picture, const std::string& fileName,
+bool TPictureWriter::WritePicture(const TDibRaster &picture, const std::string &fileName,
                                   BitmapLayout bmpLayout) {
     return WriteByExtension(picture, LowerCaseExtension(fileName), fileName, bmpLayout,
                             std::nullopt);
 }
 
-bool TPictureWriter::WriteSerialPicture(const TDibRaster& picture, const std::string& fileName,
-                                        const SerialPictureSetup& setup) {
+bool TPictureWriter::WriteSerialPicture(const TDibRaster &picture, const std::string &fileName,
+                                        const SerialPictureSetup &setup) {
     const std::string extension = LowerCaseExtension(fileName);
     std::optional<RgbQuad> iconTransparent;
     auto depthOf = [this](DepthOption option) {

@@ -48,7 +48,7 @@ struct SerialPictureSetup {
 TiffCompression TiffCompressionFromIndex(int index);
 
 // The lower-case extension of a file name with its dot (".jpg"), or "" without one.
-std::string LowerCaseExtension(const std::string& fileName);
+std::string LowerCaseExtension(const std::string &fileName);
 
 // The picture writer behind `save_image`: writes a 24-bit picture (32- and 8-bit pictures
 // are taken too) in the format of the file name's extension. Every file is written whole
@@ -61,17 +61,17 @@ class TPictureWriter {
     // extension names no format the writer knows; throws WriteError when the file cannot
     // be written. `bmpLayout` picks the OS/2 layout for ".bmp" (the capture dialog's OS/2
     // filter).
-    [[nodiscard]] bool WritePicture(const TDibRaster& picture, const std::string& fileName,
+    [[nodiscard]] bool WritePicture(const TDibRaster &picture, const std::string &fileName,
                                     BitmapLayout bmpLayout = BitmapLayout::Windows);
 
     // What the export does for each serial picture: sets the parameters that the format's
     // setup choices decide, then writes as WritePicture does.
-    [[nodiscard]] bool WriteSerialPicture(const TDibRaster& picture, const std::string& fileName,
-                                          const SerialPictureSetup& setup);
+    [[nodiscard]] bool WriteSerialPicture(const TDibRaster &picture, const std::string &fileName,
+                                          const SerialPictureSetup &setup);
 
   private:
-    bool WriteByExtension(const TDibRaster& picture24, const std::string& extension,
-                          const std::string& fileName, BitmapLayout bmpLayout,
+    bool WriteByExtension(const TDibRaster &picture24, const std::string &extension,
+                          const std::string &fileName, BitmapLayout bmpLayout,
                           std::optional<RgbQuad> iconTransparent);
     void SetDepth(int bitsPerSample, int samplesPerPixel);
     int Depth() const;

@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t FileHeaderSize = 14;
 constexpr uint32_t PixelsPerMetre = 3780; // 96 dots per inch
 
-void WriteHeaders(ByteBuffer& out, int width, int height, int bitsPerPixel, int paletteEntries,
+void WriteHeaders(ByteBuffer &out, int width, int height, int bitsPerPixel, int paletteEntries,
                   BitmapLayout layout, uint32_t imageSize) {
     const bool os2 = layout == BitmapLayout::Os2;
     const uint32_t infoSize = os2 ? 12 : 40;
@@ -46,7 +46,7 @@ void WriteHeaders(ByteBuffer& out, int width, int height, int bitsPerPixel, int 
 
 } // namespace
 
-std::vector<uint8_t> EncodeBmp(const TDibRaster& picture24, BitmapLayout layout) {
+std::vector<uint8_t> EncodeBmp(const TDibRaster &picture24, BitmapLayout layout) {
     const int width = picture24.Width;
     const int height = picture24.RowCount;
     const size_t stride = static_cast<size_t>(DibRowStride(width, 24));
@@ -60,11 +60,11 @@ std::vector<uint8_t> EncodeBmp(const TDibRaster& picture24, BitmapLayout layout)
     return std::move(out.Bytes);
 }
 
-std::vector<uint8_t> EncodeBmp(const IndexedPicture& picture, int bitsPerPixel,
+std::vector<uint8_t> EncodeBmp(const IndexedPicture &picture, int bitsPerPixel,
                                BitmapLayout layout) {
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8)
         throw WriteError("A palette bitmap has 1, 4 or 8 bits per pixel");
-    const TDibRaster& r = picture.Raster;
+    const TDibRaster &r = picture.Raster;
     const int width = r.Width;
     const int height = r.RowCount;
     // The OS/2 header has no count of colours used: its palette is always full.
@@ -87,7 +87,7 @@ std::vector<uint8_t> EncodeBmp(const IndexedPicture& picture, int bitsPerPixel,
     std::vector<uint8_t> row(stride);
     for (int y = 0; y < height; ++y) {
         std::fill(row.begin(), row.end(), 0);
-        const uint8_t* src = r.Row(y);
+        const uint8_t *src = r.Row(y);
         // The leftmost pixel sits in the highest bits of its byte.
         for (int x = 0; x < width; ++x) {
             const int shift = bitsPerPixel * (perByte - 1 - x % perByte);
@@ -99,11 +99,11 @@ std::vector<uint8_t> EncodeBmp(const IndexedPicture& picture, int bitsPerPixel,
     return std::move(out.Bytes);
 }
 
-void WriteBmp(const TDibRaster& picture24, BitmapLayout layout, const std::string& path) {
+void WriteBmp(const TDibRaster &picture24, BitmapLayout layout, const std::string &path) {
     WriteFileAtomically(path, EncodeBmp(picture24, layout));
 }
 
-void WriteBmp(const IndexedPicture& picture, int bitsPerPixel, BitmapLayout layout,
-              const std::string& path) {
+void WriteBmp(const IndexedPicture &picture, int bitsPerPixel, BitmapLayout layout,
+              const std::string &path) {
     WriteFileAtomically(path, EncodeBmp(picture, bitsPerPixel, layout));
 }

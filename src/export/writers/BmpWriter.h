@@ -12,12 +12,12 @@
 enum class BitmapLayout { Windows, Os2 };
 
 // A 24-bit bitmap of the picture, no palette.
-std::vector<uint8_t> EncodeBmp(const TDibRaster& picture24, BitmapLayout layout);
+std::vector<uint8_t> EncodeBmp(const TDibRaster &picture24, BitmapLayout layout);
 
 // A palette bitmap of 1, 4 or 8 bits per pixel; the palette holds the picture's colours.
-std::vector<uint8_t> EncodeBmp(const IndexedPicture& picture, int bitsPerPixel,
+std::vector<uint8_t> EncodeBmp(const IndexedPicture &picture, int bitsPerPixel,
                                BitmapLayout layout);
 
-void WriteBmp(const TDibRaster& picture24, BitmapLayout layout, const std::string& path);
-void WriteBmp(const IndexedPicture& picture, int bitsPerPixel, BitmapLayout layout,
-              const std::string& path);
+void WriteBmp(const TDibRaster &picture24, BitmapLayout layout, const std::string &path);
+void WriteBmp(const IndexedPicture &picture, int bitsPerPixel, BitmapLayout layout,
+              const std::string &path);

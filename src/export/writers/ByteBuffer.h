@@ -17,7 +17,7 @@ class ByteBuffer {
         U16(v >> 16);
     }
     void Text(std::string_view s) { Bytes.insert(Bytes.end(), s.begin(), s.end()); }
-    void Append(const uint8_t* data, size_t n) { Bytes.insert(Bytes.end(), data, data + n); }
+    void Append(const uint8_t *data, size_t n) { Bytes.insert(Bytes.end(), data, data + n); }
     void Zeros(size_t n) { Bytes.insert(Bytes.end(), n, 0); }
     size_t Size() const { return Bytes.size(); }
     // Writes a 32-bit value over bytes already in the buffer (sizes known only at the end).

@@ -25,7 +25,7 @@ std::vector<Tap> TentTaps(int source, int target) {
         const double centre = (t + 0.5) * scale - 0.5;
         const int first = std::max(0, static_cast<int>(std::floor(centre - support)) + 1);
         const int last = std::min(source - 1, static_cast<int>(std::ceil(centre + support)) - 1);
-        Tap& tap = taps[static_cast<size_t>(t)];
+        Tap &tap = taps[static_cast<size_t>(t)];
         double sum = 0;
         for (int s = first; s <= last; ++s) {
             const double w = std::max(0.0, 1.0 - std::abs(s - centre) / support);
@@ -39,7 +39,7 @@ std::vector<Tap> TentTaps(int source, int target) {
             continue;
         }
         tap.First = first;
-        for (float& w : tap.Weights)
+        for (float &w : tap.Weights)
             w = static_cast<float>(w / sum);
     }
     return taps;
@@ -47,20 +47,20 @@ std::vector<Tap> TentTaps(int source, int target) {
 
 } // namespace
 
-TDibRaster ResampleLinear(const TDibRaster& picture24, int width, int height) {
+TDibRaster ResampleLinear(const TDibRaster &picture24, int width, int height) {
     const int sw = picture24.Width, sh = picture24.RowCount;
     const auto across = TentTaps(sw, width);
     const auto down = TentTaps(sh, height);
     // Horizontal pass into floats, one row per source row (top-down), then vertical.
     std::vector<float> middle(static_cast<size_t>(width) * 3 * sh);
     for (int y = 0; y < sh; ++y) {
-        const uint8_t* src = picture24.Row(sh - 1 - y);
-        float* dst = middle.data() + static_cast<size_t>(y) * width * 3;
+        const uint8_t *src = picture24.Row(sh - 1 - y);
+        float *dst = middle.data() + static_cast<size_t>(y) * width * 3;
         for (int x = 0; x < width; ++x) {
-            const Tap& tap = across[static_cast<size_t>(x)];
+            const Tap &tap = across[static_cast<size_t>(x)];
             float b = 0, g = 0, r = 0;
             for (size_t k = 0; k < tap.Weights.size(); ++k) {
-                const uint8_t* p = src + 3 * (tap.First + static_cast<int>(k));
+                const uint8_t *p = src + 3 * (tap.First + static_cast<int>(k));
                 b += tap.Weights[k] * p[0];
                 g += tap.Weights[k] * p[1];
                 r += tap.Weights[k] * p[2];
@@ -73,8 +73,8 @@ TDibRaster ResampleLinear(const TDibRaster& picture24, int width, int height) {
     TDibRaster out;
     out.Allocate(width, height, 24);
     for (int y = 0; y < height; ++y) {
-        const Tap& tap = down[static_cast<size_t>(y)];
-        uint8_t* dst = out.Row(height - 1 - y);
+        const Tap &tap = down[static_cast<size_t>(y)];
+        uint8_t *dst = out.Row(height - 1 - y);
         for (int c = 0; c < width * 3; ++c) {
             float v = 0;
             for (size_t k = 0; k < tap.Weights.size(); ++k)
@@ -86,7 +86,7 @@ TDibRaster ResampleLinear(const TDibRaster& picture24, int width, int height) {
     return out;
 }
 
-std::vector<uint8_t> EncodeIco(const TDibRaster& picture24, int size, int bitCount,
+std::vector<uint8_t> EncodeIco(const TDibRaster &picture24, int size, int bitCount,
                                std::optional<RgbQuad> transparent) {
     if (size != 16 && size != 32 && size != 64)
         throw WriteError("An icon is 16, 32 or 64 pixels square");
@@ -100,7 +100,7 @@ std::vector<uint8_t> EncodeIco(const TDibRaster& picture24, int size, int bitCou
     std::vector<bool> clear(static_cast<size_t>(size) * size, false);
     if (transparent) {
         for (int y = 0; y < size; ++y) {
-            uint8_t* p = icon.Row(y);
+            uint8_t *p = icon.Row(y);
             for (int x = 0; x < size; ++x, p += 3) {
                 if (p[0] != transparent->Blue || p[1] != transparent->Green ||
                     p[2] != transparent->Red)
@@ -147,7 +147,7 @@ std::vector<uint8_t> EncodeIco(const TDibRaster& picture24, int size, int bitCou
 
     if (bitCount == 32) {
         for (int y = 0; y < size; ++y) {
-            const uint8_t* p = icon.Row(y);
+            const uint8_t *p = icon.Row(y);
             for (int x = 0; x < size; ++x, p += 3) {
                 out.Append(p, 3);
                 out.U8(clear[static_cast<size_t>(y) * size + x] ? 0 : 255);
@@ -167,7 +167,7 @@ std::vector<uint8_t> EncodeIco(const TDibRaster& picture24, int size, int bitCou
         std::vector<uint8_t> row(xorStride);
         for (int y = 0; y < size; ++y) {
             std::fill(row.begin(), row.end(), 0);
-            const uint8_t* src = indexed.Raster.Row(y);
+            const uint8_t *src = indexed.Raster.Row(y);
             for (int x = 0; x < size; ++x) {
                 const int shift = bitCount * (perByte - 1 - x % perByte);
                 row[static_cast<size_t>(x / perByte)] |=
@@ -180,7 +180,7 @@ std::vector<uint8_t> EncodeIco(const TDibRaster& picture24, int size, int bitCou
     return std::move(out.Bytes);
 }
 
-void WriteIco(const TDibRaster& picture24, int size, int bitCount,
-              std::optional<RgbQuad> transparent, const std::string& path) {
+void WriteIco(const TDibRaster &picture24, int size, int bitCount,
+              std::optional<RgbQuad> transparent, const std::string &path) {
     WriteFileAtomically(path, EncodeIco(picture24, size, bitCount, transparent));
 }

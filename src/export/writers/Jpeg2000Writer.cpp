@@ -15,8 +15,8 @@ struct MemoryStream {
     size_t Position = 0;
 };
 
-OPJ_SIZE_T StreamWrite(void* buffer, OPJ_SIZE_T size, void* user) {
-    auto* s = static_cast<MemoryStream*>(user);
+OPJ_SIZE_T StreamWrite(void *buffer, OPJ_SIZE_T size, void *user) {
+    auto *s = static_cast<MemoryStream *>(user);
     if (s->Position + size > s->Bytes.size())
         s->Bytes.resize(s->Position + size);
     std::memcpy(s->Bytes.data() + s->Position, buffer, size);
@@ -24,8 +24,8 @@ OPJ_SIZE_T StreamWrite(void* buffer, OPJ_SIZE_T size, void* user) {
     return size;
 }
 
-OPJ_OFF_T StreamSkip(OPJ_OFF_T count, void* user) {
-    auto* s = static_cast<MemoryStream*>(user);
+OPJ_OFF_T StreamSkip(OPJ_OFF_T count, void *user) {
+    auto *s = static_cast<MemoryStream *>(user);
     const auto target = static_cast<OPJ_OFF_T>(s->Position) + count;
     if (target < 0)
         return -1;
@@ -35,8 +35,8 @@ OPJ_OFF_T StreamSkip(OPJ_OFF_T count, void* user) {
     return count;
 }
 
-OPJ_BOOL StreamSeek(OPJ_OFF_T offset, void* user) {
-    auto* s = static_cast<MemoryStream*>(user);
+OPJ_BOOL StreamSeek(OPJ_OFF_T offset, void *user) {
+    auto *s = static_cast<MemoryStream *>(user);
     if (offset < 0)
         return OPJ_FALSE;
     s->Position = static_cast<size_t>(offset);
@@ -45,30 +45,30 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T offset, void* user) {
     return OPJ_TRUE;
 }
 
-void OnMessage(const char* message, void* user) {
+void OnMessage(const char *message, void *user) {
     if (user && message)
-        *static_cast<std::string*>(user) = message;
+        *static_cast<std::string *>(user) = message;
 }
 
 struct CodecDeleter {
-    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+    void operator()(opj_codec_t *c) const { opj_destroy_codec(c); }
 };
 struct ImageDeleter {
-    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+    void operator()(opj_image_t *i) const { opj_image_destroy(i); }
 };
 struct StreamDeleter {
-    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+    void operator()(opj_stream_t *s) const { opj_stream_destroy(s); }
 };
 
 } // namespace
 
-std::vector<uint8_t> EncodeJpeg2000(const TDibRaster& picture24, Jpeg2000Container container) {
+std::vector<uint8_t> EncodeJpeg2000(const TDibRaster &picture24, Jpeg2000Container container) {
     const int width = picture24.Width;
     const int height = picture24.RowCount;
 
     opj_image_cmptparm_t components[3];
     std::memset(components, 0, sizeof components);
-    for (auto& c : components) {
+    for (auto &c : components) {
         c.dx = c.dy = 1;
         c.w = static_cast<OPJ_UINT32>(width);
         c.h = static_cast<OPJ_UINT32>(height);
@@ -82,11 +82,11 @@ std::vector<uint8_t> EncodeJpeg2000(const TDibRaster& picture24, Jpeg2000Contain
     image->x0 = image->y0 = 0;
     image->x1 = static_cast<OPJ_UINT32>(width);
     image->y1 = static_cast<OPJ_UINT32>(height);
-    OPJ_INT32* red = image->comps[0].data;
-    OPJ_INT32* green = image->comps[1].data;
-    OPJ_INT32* blue = image->comps[2].data;
+    OPJ_INT32 *red = image->comps[0].data;
+    OPJ_INT32 *green = image->comps[1].data;
+    OPJ_INT32 *blue = image->comps[2].data;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* src = picture24.Row(height - 1 - y);
+        const uint8_t *src = picture24.Row(height - 1 - y);
         const size_t at = static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             blue[at + x] = src[3 * x];
@@ -133,7 +133,7 @@ std::vector<uint8_t> EncodeJpeg2000(const TDibRaster& picture24, Jpeg2000Contain
     return std::move(memory.Bytes);
 }
 
-void WriteJpeg2000(const TDibRaster& picture24, Jpeg2000Container container,
-                   const std::string& path) {
+void WriteJpeg2000(const TDibRaster &picture24, Jpeg2000Container container,
+                   const std::string &path) {
     WriteFileAtomically(path, EncodeJpeg2000(picture24, container));
 }

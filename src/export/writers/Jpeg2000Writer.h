@@ -12,7 +12,7 @@ enum class Jpeg2000Container { Jp2, CodeStream };
 
 // A losslessly coded RGB picture (reversible 5/3 wavelet with the colour transform), so a
 // capture keeps every pixel of the frame.
-std::vector<uint8_t> EncodeJpeg2000(const TDibRaster& picture24, Jpeg2000Container container);
+std::vector<uint8_t> EncodeJpeg2000(const TDibRaster &picture24, Jpeg2000Container container);
 
-void WriteJpeg2000(const TDibRaster& picture24, Jpeg2000Container container,
-                   const std::string& path);
+void WriteJpeg2000(const TDibRaster &picture24, Jpeg2000Container container,
+                   const std::string &path);

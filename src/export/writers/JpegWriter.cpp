@@ -19,7 +19,7 @@ struct ErrorManager {
 };
 
 void OnJpegError(j_common_ptr info) {
-    auto* err = reinterpret_cast<ErrorManager*>(info->err);
+    auto *err = reinterpret_cast<ErrorManager *>(info->err);
     info->err->format_message(info, err->Message);
     std::longjmp(err->Jump, 1);
 }
@@ -29,7 +29,7 @@ void OnJpegError(j_common_ptr info) {
 struct Encoding {
     jpeg_compress_struct Info{};
     ErrorManager Error{};
-    unsigned char* Buffer = nullptr;
+    unsigned char *Buffer = nullptr;
     unsigned long Size = 0;
     ~Encoding() {
         jpeg_destroy_compress(&Info);
@@ -37,8 +37,8 @@ struct Encoding {
     }
 };
 
-bool RunEncoder(Encoding& e, const TDibRaster& picture, int quality,
-                const std::vector<uint8_t>& exif) {
+bool RunEncoder(Encoding &e, const TDibRaster &picture, int quality,
+                const std::vector<uint8_t> &exif) {
     e.Info.err = jpeg_std_error(&e.Error.Base);
     e.Error.Base.error_exit = OnJpegError;
     if (setjmp(e.Error.Jump))
@@ -71,13 +71,13 @@ bool RunEncoder(Encoding& e, const TDibRaster& picture, int quality,
 
 } // namespace
 
-std::vector<uint8_t> BuildExifBlock(const ExifFields& exif) {
+std::vector<uint8_t> BuildExifBlock(const ExifFields &exif) {
     struct Field {
         uint16_t Tag;
-        const std::string* Text;
+        const std::string *Text;
     };
     std::vector<Field> fields;
-    for (const Field& f :
+    for (const Field &f :
          {Field{271, &exif.Make}, Field{272, &exif.Model}, Field{305, &exif.Software}})
         if (!f.Text->empty())
             fields.push_back(f);
@@ -94,7 +94,7 @@ std::vector<uint8_t> BuildExifBlock(const ExifFields& exif) {
     // Texts longer than four bytes (with their terminating zero) follow the directory.
     const uint32_t dataOffset = 8 + 2 + count * 12 + 4;
     ByteBuffer data;
-    for (const Field& f : fields) {
+    for (const Field &f : fields) {
         const uint32_t length = static_cast<uint32_t>(f.Text->size() + 1);
         out.U16(f.Tag);
         out.U16(2); // ASCII
@@ -115,7 +115,7 @@ std::vector<uint8_t> BuildExifBlock(const ExifFields& exif) {
     return std::move(out.Bytes);
 }
 
-std::vector<uint8_t> EncodeJpeg(const TDibRaster& picture24, int quality, const ExifFields& exif) {
+std::vector<uint8_t> EncodeJpeg(const TDibRaster &picture24, int quality, const ExifFields &exif) {
     const std::vector<uint8_t> block = exif.Present ? BuildExifBlock(exif) : std::vector<uint8_t>{};
     Encoding e;
     if (!RunEncoder(e, picture24, quality, block))
@@ -123,9 +123,9 @@ std::vector<uint8_t> EncodeJpeg(const TDibRaster& picture24, int quality, const 
     return std::vector<uint8_t>(e.Buffer, e.Buffer + e.Size);
 }
 
-void WriteJpeg(const TDibRaster& picture, int quality, const ExifFields& exif,
-               const std::string& path) {
+void WriteJpeg(const TDibRaster &picture, int quality, const ExifFields &exif,
+               const std::string &path) {
     TDibRaster converted;
-    const TDibRaster& picture24 = As24Bit(picture, converted, path);
+    const TDibRaster &picture24 = As24Bit(picture, converted, path);
     WriteFileAtomically(path, EncodeJpeg(picture24, quality, exif));
 }

@@ -13,8 +13,8 @@ constexpr int DcxPageSlots = 1024; // the page table's fixed size, end marker in
 
 } // namespace
 
-std::vector<uint8_t> EncodePcx(const IndexedPicture& picture) {
-    const TDibRaster& r = picture.Raster;
+std::vector<uint8_t> EncodePcx(const IndexedPicture &picture) {
+    const TDibRaster &r = picture.Raster;
     if (r.Width > 0xFFFF || r.RowCount > 0xFFFF)
         throw WriteError("A PCX picture holds at most 65535 x 65535 pixels");
     // Scan lines hold an even number of bytes.
@@ -67,7 +67,7 @@ std::vector<uint8_t> EncodePcx(const IndexedPicture& picture) {
     return std::move(out.Bytes);
 }
 
-std::vector<uint8_t> EncodeDcx(const IndexedPicture& picture) {
+std::vector<uint8_t> EncodeDcx(const IndexedPicture &picture) {
     const std::vector<uint8_t> page = EncodePcx(picture);
     ByteBuffer out;
     out.Bytes.reserve(4 + 4 * DcxPageSlots + page.size());
@@ -78,10 +78,10 @@ std::vector<uint8_t> EncodeDcx(const IndexedPicture& picture) {
     return std::move(out.Bytes);
 }
 
-void WritePcx(const IndexedPicture& picture, const std::string& path) {
+void WritePcx(const IndexedPicture &picture, const std::string &path) {
     WriteFileAtomically(path, EncodePcx(picture));
 }
 
-void WriteDcx(const IndexedPicture& picture, const std::string& path) {
+void WriteDcx(const IndexedPicture &picture, const std::string &path) {
     WriteFileAtomically(path, EncodeDcx(picture));
 }

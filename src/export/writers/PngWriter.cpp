@@ -20,14 +20,14 @@ struct Encoding {
 };
 
 void OnWrite(png_structp png, png_bytep data, png_size_t length) {
-    auto* e = static_cast<Encoding*>(png_get_io_ptr(png));
+    auto *e = static_cast<Encoding *>(png_get_io_ptr(png));
     e->Bytes.insert(e->Bytes.end(), data, data + length);
 }
 
 void OnFlush(png_structp) {}
 
 void OnError(png_structp png, png_const_charp message) {
-    auto* e = static_cast<Encoding*>(png_get_error_ptr(png));
+    auto *e = static_cast<Encoding *>(png_get_error_ptr(png));
     e->Error = message;
     png_longjmp(png, 1);
 }
@@ -36,10 +36,10 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // Everything with a destructor lives in `e` or outside this function, so the jump from an
 // encoder error skips nothing that needs cleaning up.
-bool RunEncoder(Encoding& e, const IndexedPicture& picture, int level,
-                const std::vector<png_color>& palette, const std::array<uint8_t, 256>& grey,
-                std::vector<uint8_t>& line) {
-    const TDibRaster& r = picture.Raster;
+bool RunEncoder(Encoding &e, const IndexedPicture &picture, int level,
+                const std::vector<png_color> &palette, const std::array<uint8_t, 256> &grey,
+                std::vector<uint8_t> &line) {
+    const TDibRaster &r = picture.Raster;
     if (setjmp(png_jmpbuf(e.Png)))
         return false;
     png_set_write_fn(e.Png, &e, OnWrite, OnFlush);
@@ -54,7 +54,7 @@ bool RunEncoder(Encoding& e, const IndexedPicture& picture, int level,
     png_set_compression_level(e.Png, std::clamp(level, 0, 9));
     png_write_info(e.Png, e.Info);
     for (int y = r.RowCount - 1; y >= 0; --y) {
-        const uint8_t* src = r.Row(y);
+        const uint8_t *src = r.Row(y);
         if (isGrey) {
             for (int x = 0; x < r.Width; ++x)
                 line[static_cast<size_t>(x)] = grey[src[x]];
@@ -69,8 +69,8 @@ bool RunEncoder(Encoding& e, const IndexedPicture& picture, int level,
 
 } // namespace
 
-std::vector<uint8_t> EncodePng(const IndexedPicture& picture, int compressionLevel) {
-    const TDibRaster& r = picture.Raster;
+std::vector<uint8_t> EncodePng(const IndexedPicture &picture, int compressionLevel) {
+    const TDibRaster &r = picture.Raster;
     const int entries = std::clamp(picture.ColorCount, 1, 256);
     std::vector<png_color> palette;
     std::array<uint8_t, 256> grey{};
@@ -79,7 +79,7 @@ std::vector<uint8_t> EncodePng(const IndexedPicture& picture, int compressionLev
             grey[static_cast<size_t>(i)] = r.Palette[static_cast<size_t>(i)].Red;
     } else {
         for (int i = 0; i < entries; ++i) {
-            const RgbQuad& c = r.Palette[static_cast<size_t>(i)];
+            const RgbQuad &c = r.Palette[static_cast<size_t>(i)];
             palette.push_back({c.Red, c.Green, c.Blue});
         }
     }
@@ -97,6 +97,6 @@ std::vector<uint8_t> EncodePng(const IndexedPicture& picture, int compressionLev
     return std::move(e.Bytes);
 }
 
-void WritePng(const IndexedPicture& picture, int compressionLevel, const std::string& path) {
+void WritePng(const IndexedPicture &picture, int compressionLevel, const std::string &path) {
     WriteFileAtomically(path, EncodePng(picture, compressionLevel));
 }

@@ -9,6 +9,6 @@
 // An 8-bit PNG of an indexed picture: grey (colour type 0) when every colour is grey,
 // otherwise a palette image (colour type 3). Not interlaced, no row filters, zlib at
 // `compressionLevel` (0..9).
-std::vector<uint8_t> EncodePng(const IndexedPicture& picture, int compressionLevel);
+std::vector<uint8_t> EncodePng(const IndexedPicture &picture, int compressionLevel);
 
-void WritePng(const IndexedPicture& picture, int compressionLevel, const std::string& path);
+void WritePng(const IndexedPicture &picture, int compressionLevel, const std::string &path);

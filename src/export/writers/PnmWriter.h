@@ -15,11 +15,11 @@ enum class PnmKind {
 };
 
 // Pixmap and greymap from the 24-bit picture.
-std::vector<uint8_t> EncodePnm(const TDibRaster& picture24, PnmKind kind);
+std::vector<uint8_t> EncodePnm(const TDibRaster &picture24, PnmKind kind);
 
 // Bitmap from a two-colour picture: the darker colour is black, the lighter white; a
 // picture of one colour is black when that colour is darker than mid-grey.
-std::vector<uint8_t> EncodePbm(const IndexedPicture& twoColours);
+std::vector<uint8_t> EncodePbm(const IndexedPicture &twoColours);
 
-void WritePnm(const TDibRaster& picture24, PnmKind kind, const std::string& path);
-void WritePbm(const IndexedPicture& twoColours, const std::string& path);
+void WritePnm(const TDibRaster &picture24, PnmKind kind, const std::string &path);
+void WritePbm(const IndexedPicture &twoColours, const std::string &path);

@@ -15,7 +15,7 @@ constexpr uint8_t ColorMapped = 1, TrueColor = 2, ColorMappedRle = 9, TrueColorR
 // bottom-up order, never about this one.
 constexpr uint8_t TopLeftOrigin = 0x20;
 
-void WriteHeader(ByteBuffer& out, const TDibRaster& r, uint8_t imageType, int mapLength,
+void WriteHeader(ByteBuffer &out, const TDibRaster &r, uint8_t imageType, int mapLength,
                  uint8_t pixelDepth) {
     if (r.Width > 0xFFFF || r.RowCount > 0xFFFF)
         throw WriteError("A Targa picture holds at most 65535 x 65535 pixels");
@@ -35,7 +35,7 @@ void WriteHeader(ByteBuffer& out, const TDibRaster& r, uint8_t imageType, int ma
 
 // Encodes one row of pixels of `size` bytes each. Packets never run past the end of a
 // row, as the format asks, and hold at most 128 pixels.
-void EncodeRunLengthRow(ByteBuffer& out, const uint8_t* row, int width, int size) {
+void EncodeRunLengthRow(ByteBuffer &out, const uint8_t *row, int width, int size) {
     auto same = [&](int a, int b) {
         return std::memcmp(row + a * size, row + b * size, static_cast<size_t>(size)) == 0;
     };
@@ -60,7 +60,7 @@ void EncodeRunLengthRow(ByteBuffer& out, const uint8_t* row, int width, int size
     }
 }
 
-void WritePixels(ByteBuffer& out, const TDibRaster& r, int size, bool runLength) {
+void WritePixels(ByteBuffer &out, const TDibRaster &r, int size, bool runLength) {
     const size_t rowBytes = static_cast<size_t>(r.Width) * size;
     for (int y = r.RowCount - 1; y >= 0; --y) {
         if (runLength)
@@ -70,7 +70,7 @@ void WritePixels(ByteBuffer& out, const TDibRaster& r, int size, bool runLength)
     }
 }
 
-void WriteFooter(ByteBuffer& out) {
+void WriteFooter(ByteBuffer &out) {
     out.U32(0); // no extension area
     out.U32(0); // no developer directory
     out.Text("TRUEVISION-XFILE.");
@@ -79,7 +79,7 @@ void WriteFooter(ByteBuffer& out) {
 
 } // namespace
 
-std::vector<uint8_t> EncodeTga(const TDibRaster& picture24, bool runLength) {
+std::vector<uint8_t> EncodeTga(const TDibRaster &picture24, bool runLength) {
     ByteBuffer out;
     out.Bytes.reserve(44 + static_cast<size_t>(picture24.Width) * picture24.RowCount * 3);
     WriteHeader(out, picture24, runLength ? TrueColorRle : TrueColor, 0, 24);
@@ -88,12 +88,12 @@ std::vector<uint8_t> EncodeTga(const TDibRaster& picture24, bool runLength) {
     return std::move(out.Bytes);
 }
 
-std::vector<uint8_t> EncodeTga(const IndexedPicture& picture, bool runLength) {
+std::vector<uint8_t> EncodeTga(const IndexedPicture &picture, bool runLength) {
     const int entries = std::clamp(picture.ColorCount, 1, 256);
     ByteBuffer out;
     WriteHeader(out, picture.Raster, runLength ? ColorMappedRle : ColorMapped, entries, 8);
     for (int i = 0; i < entries; ++i) {
-        const RgbQuad& c = picture.Raster.Palette[static_cast<size_t>(i)];
+        const RgbQuad &c = picture.Raster.Palette[static_cast<size_t>(i)];
         out.U8(c.Blue);
         out.U8(c.Green);
         out.U8(c.Red);
@@ -103,10 +103,10 @@ std::vector<uint8_t> EncodeTga(const IndexedPicture& picture, bool runLength) {
     return std::move(out.Bytes);
 }
 
-void WriteTga(const TDibRaster& picture24, bool runLength, const std::string& path) {
+void WriteTga(const TDibRaster &picture24, bool runLength, const std::string &path) {
     WriteFileAtomically(path, EncodeTga(picture24, runLength));
 }
 
-void WriteTga(const IndexedPicture& picture, bool runLength, const std::string& path) {
+void WriteTga(const IndexedPicture &picture, bool runLength, const std::string &path) {
     WriteFileAtomically(path, EncodeTga(picture, runLength));
 }

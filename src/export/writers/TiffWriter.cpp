@@ -18,8 +18,8 @@ struct MemoryStream {
     uint64_t Position = 0;
 };
 
-tmsize_t StreamRead(thandle_t h, void* buffer, tmsize_t size) {
-    auto* s = static_cast<MemoryStream*>(h);
+tmsize_t StreamRead(thandle_t h, void *buffer, tmsize_t size) {
+    auto *s = static_cast<MemoryStream *>(h);
     if (s->Position >= s->Bytes.size())
         return 0;
     const auto n = std::min<uint64_t>(static_cast<uint64_t>(size), s->Bytes.size() - s->Position);
@@ -28,8 +28,8 @@ tmsize_t StreamRead(thandle_t h, void* buffer, tmsize_t size) {
     return static_cast<tmsize_t>(n);
 }
 
-tmsize_t StreamWrite(thandle_t h, void* buffer, tmsize_t size) {
-    auto* s = static_cast<MemoryStream*>(h);
+tmsize_t StreamWrite(thandle_t h, void *buffer, tmsize_t size) {
+    auto *s = static_cast<MemoryStream *>(h);
     const uint64_t end = s->Position + static_cast<uint64_t>(size);
     if (end > s->Bytes.size())
         s->Bytes.resize(end);
@@ -39,7 +39,7 @@ tmsize_t StreamWrite(thandle_t h, void* buffer, tmsize_t size) {
 }
 
 toff_t StreamSeek(thandle_t h, toff_t offset, int whence) {
-    auto* s = static_cast<MemoryStream*>(h);
+    auto *s = static_cast<MemoryStream *>(h);
     int64_t base = whence == SEEK_CUR   ? static_cast<int64_t>(s->Position)
                    : whence == SEEK_END ? static_cast<int64_t>(s->Bytes.size())
                                         : 0;
@@ -54,23 +54,23 @@ int StreamClose(thandle_t) {
     return 0;
 }
 toff_t StreamSize(thandle_t h) {
-    return static_cast<MemoryStream*>(h)->Bytes.size();
+    return static_cast<MemoryStream *>(h)->Bytes.size();
 }
-int NoMap(thandle_t, void**, toff_t*) {
+int NoMap(thandle_t, void **, toff_t *) {
     return 0;
 }
-void NoUnmap(thandle_t, void*, toff_t) {}
+void NoUnmap(thandle_t, void *, toff_t) {}
 
 // libtiff reports through global handlers; the last message becomes the error's text.
 thread_local std::string LastTiffError;
 
-void OnTiffError(const char* module, const char* format, va_list args) {
+void OnTiffError(const char *module, const char *format, va_list args) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
     LastTiffError = (module ? std::string(module) + ": " : std::string()) + text;
 }
 
-void OnTiffWarning(const char*, const char*, va_list) {}
+void OnTiffWarning(const char *, const char *, va_list) {}
 
 class TiffEncoder {
   public:
@@ -92,8 +92,8 @@ class TiffEncoder {
         if (Tif)
             TIFFClose(Tif);
     }
-    TiffEncoder(const TiffEncoder&) = delete;
-    TiffEncoder& operator=(const TiffEncoder&) = delete;
+    TiffEncoder(const TiffEncoder &) = delete;
+    TiffEncoder &operator=(const TiffEncoder &) = delete;
 
     [[noreturn]] void Fail() {
         throw WriteError("TIFF encoding failed" +
@@ -105,8 +105,8 @@ class TiffEncoder {
             Fail();
     }
 
-    void WriteRow(const void* data, int y) {
-        if (TIFFWriteScanline(Tif, const_cast<void*>(data), static_cast<uint32_t>(y), 0) < 0)
+    void WriteRow(const void *data, int y) {
+        if (TIFFWriteScanline(Tif, const_cast<void *>(data), static_cast<uint32_t>(y), 0) < 0)
             Fail();
     }
 
@@ -119,12 +119,12 @@ class TiffEncoder {
     }
 
     MemoryStream Stream;
-    TIFF* Tif = nullptr;
+    TIFF *Tif = nullptr;
 };
 
-void SetCommonTags(TiffEncoder& e, const TDibRaster& r, int bitsPerSample, int samples,
+void SetCommonTags(TiffEncoder &e, const TDibRaster &r, int bitsPerSample, int samples,
                    uint16_t photometric, TiffCompression compression) {
-    TIFF* t = e.Tif;
+    TIFF *t = e.Tif;
     e.Check(TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(r.Width)));
     e.Check(TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(r.RowCount)));
     e.Check(TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bitsPerSample)));
@@ -141,7 +141,7 @@ void SetCommonTags(TiffEncoder& e, const TDibRaster& r, int bitsPerSample, int s
 
 } // namespace
 
-std::vector<uint8_t> EncodeTiff(const TDibRaster& picture24, TiffCompression compression,
+std::vector<uint8_t> EncodeTiff(const TDibRaster &picture24, TiffCompression compression,
                                 int jpegQuality) {
     TiffEncoder e;
     SetCommonTags(e, picture24, 8, 3, PHOTOMETRIC_RGB, compression);
@@ -150,7 +150,7 @@ std::vector<uint8_t> EncodeTiff(const TDibRaster& picture24, TiffCompression com
     const int width = picture24.Width;
     std::vector<uint8_t> line(static_cast<size_t>(width) * 3);
     for (int y = 0; y < picture24.RowCount; ++y) {
-        const uint8_t* src = picture24.Row(picture24.RowCount - 1 - y);
+        const uint8_t *src = picture24.Row(picture24.RowCount - 1 - y);
         for (int x = 0; x < width; ++x) {
             line[3 * x] = src[3 * x + 2];
             line[3 * x + 1] = src[3 * x + 1];
@@ -161,14 +161,14 @@ std::vector<uint8_t> EncodeTiff(const TDibRaster& picture24, TiffCompression com
     return e.Finish();
 }
 
-std::vector<uint8_t> EncodeTiff(const IndexedPicture& picture, int bitsPerPixel,
+std::vector<uint8_t> EncodeTiff(const IndexedPicture &picture, int bitsPerPixel,
                                 TiffCompression compression) {
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8)
         throw WriteError("A palette TIFF has 1, 4 or 8 bits per pixel");
     if (compression == TiffCompression::Jpeg)
         compression = TiffCompression::None;
-    const TDibRaster& r = picture.Raster;
-    const auto& pal = r.Palette;
+    const TDibRaster &r = picture.Raster;
+    const auto &pal = r.Palette;
     const int entries = 1 << bitsPerPixel;
 
     // Which photometric interpretation, and what each palette index is stored as.
@@ -180,7 +180,7 @@ std::vector<uint8_t> EncodeTiff(const IndexedPicture& picture, int bitsPerPixel,
     if (bitsPerPixel == 1 && grey) {
         const bool blackWhite =
             std::all_of(pal.begin(), pal.begin() + picture.ColorCount,
-                        [](const RgbQuad& c) { return c.Red == 0 || c.Red == 255; });
+                        [](const RgbQuad &c) { return c.Red == 0 || c.Red == 255; });
         if (blackWhite) {
             photometric = PHOTOMETRIC_MINISBLACK;
             for (int i = 0; i < picture.ColorCount; ++i)
@@ -212,7 +212,7 @@ std::vector<uint8_t> EncodeTiff(const IndexedPicture& picture, int bitsPerPixel,
     const int perByte = 8 / bitsPerPixel;
     std::vector<uint8_t> line(static_cast<size_t>((r.Width * bitsPerPixel + 7) / 8));
     for (int y = 0; y < r.RowCount; ++y) {
-        const uint8_t* src = r.Row(r.RowCount - 1 - y);
+        const uint8_t *src = r.Row(r.RowCount - 1 - y);
         std::fill(line.begin(), line.end(), 0);
         for (int x = 0; x < r.Width; ++x) {
             const int shift = bitsPerPixel * (perByte - 1 - x % perByte);
@@ -223,12 +223,12 @@ std::vector<uint8_t> EncodeTiff(const IndexedPicture& picture, int bitsPerPixel,
     return e.Finish();
 }
 
-void WriteTiff(const TDibRaster& picture24, TiffCompression compression, int jpegQuality,
-               const std::string& path) {
+void WriteTiff(const TDibRaster &picture24, TiffCompression compression, int jpegQuality,
+               const std::string &path) {
     WriteFileAtomically(path, EncodeTiff(picture24, compression, jpegQuality));
 }
 
-void WriteTiff(const IndexedPicture& picture, int bitsPerPixel, TiffCompression compression,
-               const std::string& path) {
+void WriteTiff(const IndexedPicture &picture, int bitsPerPixel, TiffCompression compression,
+               const std::string &path) {
     WriteFileAtomically(path, EncodeTiff(picture, bitsPerPixel, compression));
 }

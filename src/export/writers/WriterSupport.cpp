@@ -2,8 +2,8 @@
 
 #include "export/WriteError.h"
 
-const TDibRaster& As24Bit(const TDibRaster& picture, TDibRaster& converted,
-                          const std::string& path) {
+const TDibRaster &As24Bit(const TDibRaster &picture, TDibRaster &converted,
+                          const std::string &path) {
     if (picture.IsEmpty() || picture.Width <= 0 || picture.RowCount <= 0)
         throw WriteError("Cannot write " + path + ": the picture is empty");
     if (picture.BitsPerPixel == 24)
@@ -13,9 +13,9 @@ const TDibRaster& As24Bit(const TDibRaster& picture, TDibRaster& converted,
     return converted;
 }
 
-bool PaletteIsGrey(const IndexedPicture& picture) {
+bool PaletteIsGrey(const IndexedPicture &picture) {
     for (int i = 0; i < picture.ColorCount; ++i) {
-        const RgbQuad& c = picture.Raster.Palette[static_cast<size_t>(i)];
+        const RgbQuad &c = picture.Raster.Palette[static_cast<size_t>(i)];
         if (c.Red != c.Green || c.Green != c.Blue)
             return false;
     }

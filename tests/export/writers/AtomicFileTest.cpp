@@ -13,17 +13,17 @@ namespace {
 
 class AtomicFileTest : public ScratchFolder {
   protected:
-    void Write(const std::string& path, const std::string& text) {
-        WriteFileAtomically(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    void Write(const std::string &path, const std::string &text) {
+        WriteFileAtomically(path, {reinterpret_cast<const uint8_t *>(text.data()), text.size()});
     }
-    std::string Text(const std::string& path) {
+    std::string Text(const std::string &path) {
         const auto b = ReadBytes(path);
         return {b.begin(), b.end()};
     }
     // Nothing but the expected names: no temporary file left behind.
     std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(Folder))
+        for (const auto &e : fs::directory_iterator(Folder))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;

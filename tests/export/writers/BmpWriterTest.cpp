@@ -35,7 +35,7 @@ TEST_F(BmpWriterTest, TrueColourKeepsEveryPixel) {
 }
 
 struct IndexedCase {
-    const char* name;
+    const char *name;
     int bits;
     int colours;
     BitmapLayout layout;
@@ -50,7 +50,7 @@ const IndexedCase kIndexed[] = {
 };
 
 TEST_F(BmpWriterTest, PaletteBitmapsKeepDepthPaletteAndPixels) {
-    for (const auto& c : kIndexed) {
+    for (const auto &c : kIndexed) {
         SCOPED_TRACE(c.name);
         const std::vector<Rgb> palette(kSixteen.begin(), kSixteen.begin() + c.colours);
         // 13 wide: rows end mid-byte at 1 and 4 bits and need padding at every depth.

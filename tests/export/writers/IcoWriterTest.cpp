@@ -10,7 +10,7 @@ namespace {
 using IcoWriterTest = ScratchFolder;
 
 // ImageMagick's reading with the alpha channel: 4 bytes a pixel, top-down.
-std::vector<uint8_t> ReadRgbaWithMagick(const std::string& path) {
+std::vector<uint8_t> ReadRgbaWithMagick(const std::string &path) {
     const std::string raw = RunCommand("convert " + Quote(path + "[0]") + " -depth 8 rgba:-");
     return {raw.begin(), raw.end()};
 }
@@ -31,7 +31,7 @@ const IconCase kIcons[] = {{16, 4}, {32, 8}, {64, 32}, {16, 32}, {64, 4}, {32, 4
 
 TEST_F(IcoWriterTest, WidePictureIsSqueezedToTheIconSquare) {
     const TDibRaster picture = MakePicture(320, 240, Halves);
-    for (const auto& c : kIcons) {
+    for (const auto &c : kIcons) {
         SCOPED_TRACE(std::to_string(c.size) + " pixels, " + std::to_string(c.bits) + " bits");
         const std::string path = PathOf("icon.ico");
         WriteIco(picture, c.size, c.bits, std::nullopt, path);

@@ -12,13 +12,13 @@ namespace {
 using Jpeg2000WriterTest = ScratchFolder;
 
 // OpenJPEG's decoder, reading the file from disk.
-Decoded ReadWithOpenJpeg(const std::string& path, OPJ_CODEC_FORMAT format) {
+Decoded ReadWithOpenJpeg(const std::string &path, OPJ_CODEC_FORMAT format) {
     Decoded d;
-    opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_TRUE);
-    opj_codec_t* codec = opj_create_decompress(format);
+    opj_stream_t *stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_TRUE);
+    opj_codec_t *codec = opj_create_decompress(format);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    opj_image_t* image = nullptr;
+    opj_image_t *image = nullptr;
     const bool ok = stream && opj_setup_decoder(codec, &parameters) &&
                     opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
                     opj_end_decompress(codec, stream);
@@ -43,7 +43,7 @@ Decoded ReadWithOpenJpeg(const std::string& path, OPJ_CODEC_FORMAT format) {
 
 TEST_F(Jpeg2000WriterTest, BothContainersAreLossless) {
     struct Case {
-        const char* name;
+        const char *name;
         Jpeg2000Container container;
         OPJ_CODEC_FORMAT format;
         std::vector<uint8_t> signature;
@@ -52,9 +52,9 @@ TEST_F(Jpeg2000WriterTest, BothContainersAreLossless) {
         {"jp2", Jpeg2000Container::Jp2, OPJ_CODEC_JP2, {0, 0, 0, 12, 'j', 'P', ' ', ' '}},
         {"j2k", Jpeg2000Container::CodeStream, OPJ_CODEC_J2K, {0xFF, 0x4F, 0xFF, 0x51}},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         // A tiny picture allows fewer resolution levels than the encoder's default.
-        for (const auto& [width, height] : {std::pair{75, 41}, std::pair{3, 2}}) {
+        for (const auto &[width, height] : {std::pair{75, 41}, std::pair{3, 2}}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(width));
             const std::string path = PathOf(std::string("picture.") + c.name);
             WriteJpeg2000(MakePicture(width, height, Gradient), c.container, path);

@@ -22,11 +22,11 @@ struct ReadError {
 };
 
 void OnReadError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ReadError*>(info->err)->Jump, 1);
+    std::longjmp(reinterpret_cast<ReadError *>(info->err)->Jump, 1);
 }
 
 // libjpeg's own decoder, keeping the APP1 markers.
-bool DecodeWithLibjpeg(const std::vector<uint8_t>& bytes, JpegFile& out) {
+bool DecodeWithLibjpeg(const std::vector<uint8_t> &bytes, JpegFile &out) {
     jpeg_decompress_struct info{};
     ReadError error{};
     info.err = jpeg_std_error(&error.Base);
@@ -39,8 +39,8 @@ bool DecodeWithLibjpeg(const std::vector<uint8_t>& bytes, JpegFile& out) {
     jpeg_mem_src(&info, bytes.data(), bytes.size());
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
-    for (auto* m = info.marker_list; m; m = m->next)
-        out.App1.emplace_back(reinterpret_cast<char*>(m->data), m->data_length);
+    for (auto *m = info.marker_list; m; m = m->next)
+        out.App1.emplace_back(reinterpret_cast<char *>(m->data), m->data_length);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     out.Picture.Width = static_cast<int>(info.output_width);
@@ -56,7 +56,7 @@ bool DecodeWithLibjpeg(const std::vector<uint8_t>& bytes, JpegFile& out) {
     return true;
 }
 
-double MeanAbsoluteError(const Decoded& d, const std::function<Rgb(int, int)>& expected) {
+double MeanAbsoluteError(const Decoded &d, const std::function<Rgb(int, int)> &expected) {
     double sum = 0;
     for (int y = 0; y < d.Height; ++y)
         for (int x = 0; x < d.Width; ++x) {
@@ -151,7 +151,7 @@ TEST_F(JpegWriterTest, ThirtyTwoBitPicturesAreWrittenToo) {
     wide.Allocate(10, 6, 32);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 10; ++x) {
-            uint8_t* p = wide.Row(y) + 4 * x;
+            uint8_t *p = wide.Row(y) + 4 * x;
             p[0] = 10, p[1] = 200, p[2] = 30, p[3] = 0xAB;
         }
     const std::string path = PathOf("wide.jpg");

@@ -14,8 +14,8 @@ class PictureWriterTest : public ScratchFolder {
     TPictureWriter Writer;
 };
 
-uint16_t TiffTag(const std::string& path, uint32_t tag) {
-    TIFF* t = TIFFOpen(path.c_str(), "r");
+uint16_t TiffTag(const std::string &path, uint32_t tag) {
+    TIFF *t = TIFFOpen(path.c_str(), "r");
     EXPECT_NE(t, nullptr);
     uint16_t value = 0;
     if (t) {
@@ -30,14 +30,14 @@ Rgb Grey(uint8_t v) {
 }
 
 // The depth stored in a BMP's information header.
-uint32_t BmpBits(const std::string& path) {
+uint32_t BmpBits(const std::string &path) {
     return Le16(ReadBytes(path), 28);
 }
 
 } // namespace
 
 TEST_F(PictureWriterTest, StartsWithTheProgramsInitialParameters) {
-    const PictureWriterParameters& p = Writer.Parameters;
+    const PictureWriterParameters &p = Writer.Parameters;
     EXPECT_EQ(p.BitsPerSample, 8);
     EXPECT_EQ(p.SamplesPerPixel, 3);
     EXPECT_EQ(p.JpegQuality, 80);
@@ -49,8 +49,8 @@ TEST_F(PictureWriterTest, StartsWithTheProgramsInitialParameters) {
 }
 
 struct ExtensionCase {
-    const char* name;
-    const char* magickFormat; // ImageMagick's name for what it finds in the file
+    const char *name;
+    const char *magickFormat; // ImageMagick's name for what it finds in the file
 };
 const ExtensionCase kExtensions[] = {
     {"a.jpg", "JPEG"}, {"b.JPG", "JPEG"}, {"c.bmp", "BMP3"}, {"d.gif", "GIF"}, {"e.tga", "TGA"},
@@ -61,7 +61,7 @@ const ExtensionCase kExtensions[] = {
 
 TEST_F(PictureWriterTest, ExtensionChoosesTheFormat) {
     const TDibRaster picture = MakePicture(24, 18, Gradient);
-    for (const auto& c : kExtensions) {
+    for (const auto &c : kExtensions) {
         SCOPED_TRACE(c.name);
         const std::string path = PathOf(c.name);
         ASSERT_TRUE(Writer.WritePicture(picture, path));
@@ -76,7 +76,7 @@ TEST_F(PictureWriterTest, ExtensionChoosesTheFormat) {
 
 TEST_F(PictureWriterTest, UnknownExtensionWritesNothing) {
     const TDibRaster picture = MakePicture(8, 8, Gradient);
-    for (const char* name : {"a.xyz", "noextension", "dotted.folder/../name", "a.jpg.txt"}) {
+    for (const char *name : {"a.xyz", "noextension", "dotted.folder/../name", "a.jpg.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Writer.WritePicture(picture, PathOf(name)));
     }
@@ -149,7 +149,7 @@ TEST_F(PictureWriterTest, DitheredBlackAndWhiteTurnsMidGreyIntoAPattern) {
 }
 
 struct DepthCase {
-    const char* name;
+    const char *name;
     BmpOption option;
     uint32_t bits;
 };
@@ -166,7 +166,7 @@ TEST_F(PictureWriterTest, BitmapDepthFollowsTheOption) {
         return Rgb{uint8_t(i & 1 ? 255 : 0), uint8_t(i & 2 ? 200 : 0), uint8_t(i & 4 ? 100 : 0)};
     };
     const TDibRaster picture = MakePicture(21, 9, eight);
-    for (const auto& c : kBmpDepths) {
+    for (const auto &c : kBmpDepths) {
         SCOPED_TRACE(c.name);
         SerialPictureSetup setup;
         setup.Bmp = c.option;
@@ -179,7 +179,7 @@ TEST_F(PictureWriterTest, BitmapDepthFollowsTheOption) {
 
 TEST_F(PictureWriterTest, TargaOptions) {
     struct Case {
-        const char* name;
+        const char *name;
         DepthOption depth;
         bool compression;
         uint8_t imageType;
@@ -198,7 +198,7 @@ TEST_F(PictureWriterTest, TargaOptions) {
         return x < 10 ? Rgb{0, 0, 0} : x < 20 ? Rgb{250, 250, 250} : Rgb{200, 30, 30};
     };
     const TDibRaster picture = MakePicture(30, 5, three);
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SerialPictureSetup setup;
         setup.Tga = c.depth;
@@ -222,7 +222,7 @@ TEST_F(PictureWriterTest, TargaOptions) {
 
 TEST_F(PictureWriterTest, TiffOptions) {
     struct Case {
-        const char* name;
+        const char *name;
         DepthOption depth;
         TiffCompression compression;
         uint16_t tag, bits, photometric;
@@ -240,7 +240,7 @@ TEST_F(PictureWriterTest, TiffOptions) {
          PHOTOMETRIC_MINISBLACK},
     };
     const TDibRaster picture = MakePicture(33, 17, Gradient);
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SerialPictureSetup setup;
         setup.Tiff = c.depth;
@@ -280,7 +280,7 @@ TEST_F(PictureWriterTest, ColourPngIsAPaletteImageThatKeepsFewColours) {
     EXPECT_EQ(bytes[25], 3);
     ExpectPixels(ReadWithMagick(PathOf("colour.png")), 12, 8, few);
     // PCX, DCX and GIF take the same 256-colour reduction: exact for few colours.
-    for (const char* name : {"colour.pcx", "colour.dcx", "colour.gif"}) {
+    for (const char *name : {"colour.pcx", "colour.dcx", "colour.gif"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Writer.WritePicture(MakePicture(12, 8, few), PathOf(name)));
         ExpectPixels(ReadWithMagick(PathOf(name)), 12, 8, few);

@@ -17,9 +17,9 @@ struct PngInfo {
 };
 
 // libpng's reading, expanded to RGB.
-PngInfo ReadWithLibpng(const std::string& path) {
+PngInfo ReadWithLibpng(const std::string &path) {
     PngInfo info;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE *f = std::fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr);
     if (!f)
         return info;
@@ -56,8 +56,8 @@ PngInfo ReadWithLibpng(const std::string& path) {
 
 // The filter byte of every row, from the inflated IDAT stream, and the zlib header's
 // compression-level field.
-std::vector<int> RowFilters(const std::vector<uint8_t>& file, int rowBytes, int rows,
-                            int& levelField) {
+std::vector<int> RowFilters(const std::vector<uint8_t> &file, int rowBytes, int rows,
+                            int &levelField) {
     std::vector<uint8_t> idat;
     for (size_t at = 8; at + 8 <= file.size();) {
         const uint32_t length =

@@ -33,7 +33,7 @@ TEST_F(PnmWriterTest, PixmapAndGreymap) {
 
 TEST_F(PnmWriterTest, BitmapPutsTheDarkerColourInBlack) {
     struct Case {
-        const char* name;
+        const char *name;
         std::vector<Rgb> palette;
         Rgb ink, paper; // what entries 0 and 1 read back as
     };
@@ -42,7 +42,7 @@ TEST_F(PnmWriterTest, BitmapPutsTheDarkerColourInBlack) {
         {"white then black", {{255, 255, 255}, {0, 0, 0}}, {255, 255, 255}, {0, 0, 0}},
         {"two colours", {{250, 200, 0}, {0, 0, 120}}, {255, 255, 255}, {0, 0, 0}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // 13 wide: the last byte of a row is partly padding.
         auto index = [](int x, int y) { return (x / 2 + y) % 2; };

@@ -9,7 +9,7 @@ namespace {
 using TgaWriterTest = ScratchFolder;
 
 // Walks the run-length packets of each row and fails when one spans two rows.
-void ExpectPacketsWithinRows(const std::vector<uint8_t>& bytes, int width, int height,
+void ExpectPacketsWithinRows(const std::vector<uint8_t> &bytes, int width, int height,
                              int pixelBytes) {
     size_t at = 18 + bytes[0] + Le16(bytes, 5) * (bytes[7] / 8);
     for (int y = 0; y < height; ++y) {

@@ -17,9 +17,9 @@ struct TiffInfo {
 };
 
 // libtiff's reading: the tags as stored and the pixels through its RGBA interface.
-TiffInfo ReadWithLibtiff(const std::string& path) {
+TiffInfo ReadWithLibtiff(const std::string &path) {
     TiffInfo info;
-    TIFF* t = TIFFOpen(path.c_str(), "r");
+    TIFF *t = TIFFOpen(path.c_str(), "r");
     EXPECT_NE(t, nullptr) << path;
     if (!t)
         return info;
@@ -50,7 +50,7 @@ TiffInfo ReadWithLibtiff(const std::string& path) {
 } // namespace
 
 struct TrueColourCase {
-    const char* name;
+    const char *name;
     TiffCompression compression;
     uint16_t tag;
 };
@@ -62,7 +62,7 @@ const TrueColourCase kTrueColour[] = {
 };
 
 TEST_F(TiffWriterTest, TrueColourWithEveryCompression) {
-    for (const auto& c : kTrueColour) {
+    for (const auto &c : kTrueColour) {
         SCOPED_TRACE(c.name);
         const std::string path = PathOf(std::string(c.name) + ".tif");
         WriteTiff(MakePicture(33, 21, Gradient), c.compression, 90, path);
@@ -92,7 +92,7 @@ TEST_F(TiffWriterTest, JpegQualityDecidesTheSize) {
 }
 
 struct IndexedCase {
-    const char* name;
+    const char *name;
     std::vector<Rgb> palette;
     int bits;
     TiffCompression compression;
@@ -129,7 +129,7 @@ TEST_F(TiffWriterTest, PaletteGreyAndBilevelImages) {
          PHOTOMETRIC_PALETTE,
          32946},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const int n = static_cast<int>(c.palette.size());
         auto index = [&](int x, int y) { return (x + 2 * y) % n; };

@@ -25,19 +25,19 @@ namespace writer_test {
 
 struct Rgb {
     uint8_t R = 0, G = 0, B = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
+    friend bool operator==(const Rgb &, const Rgb &) = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+inline std::ostream &operator<<(std::ostream &os, const Rgb &c) {
     return os << "(" << int(c.R) << "," << int(c.G) << "," << int(c.B) << ")";
 }
 
 // A 24-bit picture; `colour(x, y)` counts y from the top, as a viewer shows it.
-inline TDibRaster MakePicture(int width, int height, const std::function<Rgb(int, int)>& colour) {
+inline TDibRaster MakePicture(int width, int height, const std::function<Rgb(int, int)> &colour) {
     TDibRaster r;
     r.Allocate(width, height, 24);
     for (int y = 0; y < height; ++y) {
-        uint8_t* row = r.Row(height - 1 - y);
+        uint8_t *row = r.Row(height - 1 - y);
         for (int x = 0; x < width; ++x) {
             const Rgb c = colour(x, y);
             row[3 * x] = c.B;
@@ -54,14 +54,14 @@ inline Rgb Gradient(int x, int y) {
             static_cast<uint8_t>((x * y * 13 + 90) & 0xFF)};
 }
 
-inline Rgb PixelOf(const TDibRaster& r, int x, int y) {
-    const uint8_t* p = r.Row(r.RowCount - 1 - y) + 3 * x;
+inline Rgb PixelOf(const TDibRaster &r, int x, int y) {
+    const uint8_t *p = r.Row(r.RowCount - 1 - y) + 3 * x;
     return {p[2], p[1], p[0]};
 }
 
 // An indexed picture with the given palette; `index(x, y)` counts y from the top.
-inline IndexedPicture MakeIndexed(int width, int height, const std::vector<Rgb>& palette,
-                                  const std::function<int(int, int)>& index) {
+inline IndexedPicture MakeIndexed(int width, int height, const std::vector<Rgb> &palette,
+                                  const std::function<int(int, int)> &index) {
     IndexedPicture p;
     p.Raster.Allocate(width, height, 8);
     p.ColorCount = static_cast<int>(palette.size());
@@ -73,8 +73,8 @@ inline IndexedPicture MakeIndexed(int width, int height, const std::vector<Rgb>&
     return p;
 }
 
-inline Rgb IndexedColour(const IndexedPicture& p, int x, int y) {
-    const RgbQuad& q = p.Raster.Palette[p.Raster.Row(p.Raster.RowCount - 1 - y)[x]];
+inline Rgb IndexedColour(const IndexedPicture &p, int x, int y) {
+    const RgbQuad &q = p.Raster.Palette[p.Raster.Row(p.Raster.RowCount - 1 - y)[x]];
     return {q.Red, q.Green, q.Blue};
 }
 
@@ -90,8 +90,8 @@ struct Decoded {
 };
 
 // Every pixel of `decoded` equals `expected(x, y)`; reports the first mismatch only.
-inline void ExpectPixels(const Decoded& decoded, int width, int height,
-                         const std::function<Rgb(int, int)>& expected) {
+inline void ExpectPixels(const Decoded &decoded, int width, int height,
+                         const std::function<Rgb(int, int)> &expected) {
     ASSERT_EQ(decoded.Width, width);
     ASSERT_EQ(decoded.Height, height);
     for (int y = 0; y < height; ++y)
@@ -103,7 +103,7 @@ inline void ExpectPixels(const Decoded& decoded, int width, int height,
             }
 }
 
-inline std::string Quote(const std::string& s) {
+inline std::string Quote(const std::string &s) {
     std::string q = "'";
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -111,9 +111,9 @@ inline std::string Quote(const std::string& s) {
 }
 
 // Runs a shell command and returns its standard output; fails the test on a non-zero exit.
-inline std::string RunCommand(const std::string& command) {
+inline std::string RunCommand(const std::string &command) {
     std::string out;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r");
     if (!pipe)
         throw std::runtime_error("cannot run " + command);
     char buffer[65536];
@@ -125,12 +125,12 @@ inline std::string RunCommand(const std::string& command) {
     return out;
 }
 
-inline std::string Identify(const std::string& path, const std::string& format) {
+inline std::string Identify(const std::string &path, const std::string &format) {
     return RunCommand("identify -format " + Quote(format) + " " + Quote(path + "[0]"));
 }
 
 // ImageMagick's reading of the file (first image), as 8-bit RGB.
-inline Decoded ReadWithMagick(const std::string& path, const std::string& prefix = "") {
+inline Decoded ReadWithMagick(const std::string &path, const std::string &prefix = "") {
     Decoded d;
     std::istringstream size(Identify(prefix + path, "%w %h"));
     size >> d.Width >> d.Height;
@@ -143,7 +143,7 @@ inline Decoded ReadWithMagick(const std::string& path, const std::string& prefix
 
 // PIL's reading of the file, as 8-bit RGB: a second opinion where ImageMagick is known to
 // disagree with other readers (bottom-up Targa files).
-inline Decoded ReadWithPil(const std::string& path) {
+inline Decoded ReadWithPil(const std::string &path) {
     const std::string script =
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
         "sys.stdout.write('%d %d\\n' % im.size)\nsys.stdout.flush()\n"
@@ -158,15 +158,15 @@ inline Decoded ReadWithPil(const std::string& path) {
     return d;
 }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+inline std::vector<uint8_t> ReadBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline uint32_t Le16(const std::vector<uint8_t>& b, size_t at) {
+inline uint32_t Le16(const std::vector<uint8_t> &b, size_t at) {
     return b[at] | b[at + 1] << 8;
 }
-inline uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+inline uint32_t Le32(const std::vector<uint8_t> &b, size_t at) {
     return Le16(b, at) | Le16(b, at + 2) << 16;
 }
 
@@ -184,7 +184,7 @@ class ScratchFolder : public ::testing::Test {
                                      std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(Folder, ignored);
     }
-    std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
+    std::string PathOf(const std::string &name) const { return (Folder / name).string(); }
 
     std::filesystem::path Folder;
 };
