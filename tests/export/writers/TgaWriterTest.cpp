@@ -54,7 +54,8 @@ TEST_F(TgaWriterTest, TrueColourRawAndRunLength) {
 
 TEST_F(TgaWriterTest, ColourMappedRawAndRunLength) {
     const std::vector<Rgb> palette = {{0, 0, 0}, {255, 255, 255}, {250, 0, 100}};
-    auto index = [](int x, int y) { return y % 2 ? (x / 3) % 3 : 2; };
+    // The first row differs from the last, so a picture upside down shows.
+    auto index = [](int x, int y) { return y == 0 ? 0 : y % 2 ? (x / 3) % 3 : 2; };
     for (const bool rle : {false, true}) {
         SCOPED_TRACE(rle ? "run-length" : "raw");
         const std::string path = PathOf(rle ? "map-rle.tga" : "map.tga");
