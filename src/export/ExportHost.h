@@ -36,4 +36,7 @@ class TExportHost : public TPictureSink, public TMessagePump {
 
     // Opens the folder in the desktop's file manager.
     virtual void OpenFolder(const std::string &folder) = 0;
+
+    // The busy cursor while the best-quality animated GIF is assembled.
+    virtual void SetBusyCursor(bool /*busy*/) {}
 };

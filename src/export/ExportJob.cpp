@@ -1,6 +1,9 @@
 #include "export/ExportJob.h"
 
 #include "export/OutputNaming.h"
+#include "export/WriteError.h"
+#include "imaging/Effects.h"
+#include "imaging/ResampleOutput.h"
 #include "video/Timing.h"
 
 #include <cmath>
@@ -13,6 +16,61 @@ TExportJob::TExportJob(TCustomDecoder &decoder, const VideoInfo &info, WorkArea 
                        PlaybackState &playback, TExportHost &host, TExportOutput &output)
     : Decoder(decoder), Info(info), Area(area), Playback(playback), Host(host), Output(output),
       Grabber(decoder, info, playback, host, host) {}
+
+namespace {
+
+// The GIF writer reports to the export host's progress bar and cursor.
+class GifProgressToHost final : public GifWriterHost {
+  public:
+    explicit GifProgressToHost(TExportHost &host) : Host(host) {}
+    void SetProgressRange(int /*minimum*/, int maximum) override { Host.SetProgressRange(maximum); }
+    void SetProgress(int value) override { Host.SetProgress(value); }
+    void PumpDelay(int milliseconds) override { Host.PumpDelay(milliseconds); }
+    void SetBusyCursor(bool busy) override { Host.SetBusyCursor(busy); }
+
+  private:
+    TExportHost &Host;
+};
+
+} // namespace
+
+void TStandardExportOutput::Resample(TDibRaster &picture, int32_t width, int32_t height,
+                                     int filterIndex) {
+    ResampleOutput(picture, width, height, filterIndex);
+}
+
+void TStandardExportOutput::ApplyEffect(TDibRaster &picture, const std::string &effectName) {
+    ::ApplyEffect(picture, effectName);
+}
+
+void TStandardExportOutput::WritePicture(const TDibRaster &picture, const std::string &fileName,
+                                         const ExportRequest &request) {
+    if (!SaveImage.WriteSerialPicture(picture, fileName, request.Serial))
+        throw WriteError("no writer for " + fileName);
+}
+
+void TStandardExportOutput::BeginAnimation(const ExportRequest &request) {
+    AnimatedGifOptions options = request.Gif;
+    options.Width = static_cast<int>(RoundHalfEven(request.PicWidth));
+    options.Height = static_cast<int>(RoundHalfEven(request.PicHeight));
+    Gif.Begin(options);
+}
+
+void TStandardExportOutput::AddAnimationFrame(const TDibRaster &picture,
+                                              const ExportRequest &request) {
+    Gif.SetDelayText(request.Gif.DelayText);
+    Gif.AddFrame(picture);
+}
+
+void TStandardExportOutput::FinishAnimation(const std::string &fileName, const ExportRequest &,
+                                            TExportHost &host) {
+    GifProgressToHost progress(host);
+    Gif.FinishAndSave(fileName, progress);
+}
+
+void TStandardExportOutput::DiscardAnimation() {
+    Gif.Discard();
+}
 
 std::string CompletionText(int32_t failed, int32_t attempted) {
     if (failed <= 0)

@@ -30,6 +30,27 @@ class TExportOutput {
     virtual void DiscardAnimation() = 0;
 };
 
+// The program's own resizing, effects and writers: `save_image`'s writer, shared with
+// capture, and the animated GIF writer.
+class TStandardExportOutput final : public TExportOutput {
+  public:
+    TStandardExportOutput(TPictureWriter &saveImage, AnimatedGifWriter &gif)
+        : SaveImage(saveImage), Gif(gif) {}
+    void Resample(TDibRaster &picture, int32_t width, int32_t height, int filterIndex) override;
+    void ApplyEffect(TDibRaster &picture, const std::string &effectName) override;
+    void WritePicture(const TDibRaster &picture, const std::string &fileName,
+                      const ExportRequest &request) override;
+    void BeginAnimation(const ExportRequest &request) override;
+    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &request) override;
+    void FinishAnimation(const std::string &fileName, const ExportRequest &request,
+                         TExportHost &host) override;
+    void DiscardAnimation() override;
+
+  private:
+    TPictureWriter &SaveImage;
+    AnimatedGifWriter &Gif;
+};
+
 inline constexpr const char *FinishedText =
     "                 Generation process finish!\r         Do you want to open destination "
     "folder?";

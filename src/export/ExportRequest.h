@@ -1,5 +1,8 @@
 #pragma once
 
+#include "export/PictureWriter.h"
+#include "export/gif/AnimatedGifWriter.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,6 +24,8 @@ struct ExportRequest {
     bool OriginalFolder = true; // `RadioButton1` "Original Folder"; else "To Folder "
     std::string FolderText;     // `Edit1`
     int FormatIndex = 0;        // `ComboBox1`
+    SerialPictureSetup Serial;  // the setup panels of the serial formats
+    AnimatedGifOptions Gif;     // `gif_setup`; its size is the job\'s to fill
 };
 
 // Format key of a request: the extension of serial pictures, or "gif". An index outside
