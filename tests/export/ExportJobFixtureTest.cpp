@@ -335,3 +335,23 @@ TEST_F(FixtureExport, AnimatedGifEndToEnd) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FixtureExport, AnimatedGifThatCannotBeSavedIsReported) {
+    Request.SerialPictures = false;
+    Request.Gif.Quality = GifQuality::Netscape216;
+    Request.FolderText = "/proc/self"; // refuses new files, even to the superuser
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
+    EXPECT_EQ(result.Written, 2);
+    EXPECT_FALSE(result.AnimationSaved);
+    EXPECT_TRUE(Host.Questions.empty());
+    ASSERT_EQ(Host.Notices.size(), 1u);
+    EXPECT_EQ(Host.Notices[0].rfind("          Error! the animated GIF could not be saved!\r", 0),
+              0u)
+        << Host.Notices[0];
+    EXPECT_FALSE(Host.Busy);
+    EXPECT_FALSE(Job.Running());
+}
+
+} // namespace
