@@ -149,3 +149,57 @@ TEST_F(OpenedVideo, EscapeEndsTheForwardSearch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OpenVideo, OutcomesOfOpening) {
+    struct Case {
+        const char *name;
+        std::string libav;
+        std::string video;
+        OpenOutcome outcome;
+    } cases[] = {
+        {"a video", fixtures::LibAVFolder(), fixtures::Mpeg4Avi(), OpenOutcome::Opened},
+        {"no video stream still opens", fixtures::LibAVFolder(), fixtures::AudioOnly(),
+         OpenOutcome::Opened},
+        {"zero bytes", fixtures::LibAVFolder(), fixtures::ZeroByte(), OpenOutcome::Unrecognized},
+        {"random bytes", fixtures::LibAVFolder(), fixtures::RandomBytes(),
+         OpenOutcome::Unrecognized},
+        {"no LibAV folder", fixtures::FixtureFolder() + "/no-LibAV-here", fixtures::Mpeg4Avi(),
+         OpenOutcome::LibrariesMissing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TAVDecoder decoder;
+        VideoInfo info;
+        WorkArea area;
+        PlaybackState playback;
+        NumberSink sink;
+        TFrameGrabber grabber(decoder, info, playback, sink, sink);
+        EXPECT_EQ(OpenVideo(decoder, c.libav, c.video, grabber, info, area, playback, 1.0),
+                  c.outcome);
+        EXPECT_EQ(info.TotalFrames != 0, c.outcome == OpenOutcome::Opened);
+        EXPECT_EQ(sink.Shown.size(),
+                  c.video == fixtures::Mpeg4Avi() && c.outcome == OpenOutcome::Opened ? 1u : 0u);
+    }
+}
+
+TEST(OpenVideo, AFailedOpenLeavesNoVideoLoaded) {
+    TAVDecoder decoder;
+    VideoInfo info;
+    WorkArea area;
+    PlaybackState playback;
+    NumberSink sink;
+    TFrameGrabber grabber(decoder, info, playback, sink, sink);
+    ASSERT_EQ(OpenVideo(decoder, fixtures::LibAVFolder(), fixtures::Mpeg4Avi(), grabber, info, area,
+                        playback, 1.0),
+              OpenOutcome::Opened);
+    EXPECT_EQ(OpenVideo(decoder, fixtures::LibAVFolder(), fixtures::ZeroByte(), grabber, info, area,
+                        playback, 1.0),
+              OpenOutcome::Unrecognized);
+    EXPECT_EQ(info.TotalFrames, 0);
+    EXPECT_EQ(area.EndUs, 0);
+    EXPECT_FALSE(decoder.Decode()) << "the previous video is closed";
+}
+
+} // namespace
