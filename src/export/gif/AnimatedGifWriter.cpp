@@ -30,13 +30,17 @@ void TakeIndexed(const IndexedPicture &picture, GifFrame &frame) {
 
 // Draws the picture at the top-left of a width x height blue-green-red canvas, top row
 // first; what it does not cover stays black, what lies outside is cut off.
-std::vector<uint8_t> ToBgrRows(const TDibRaster &picture, int width, int height) {
-    std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3, 0);
+std::unique_ptr<uint8_t[]> ToBgrRows(const TDibRaster &picture, int width, int height) {
+    const size_t size = static_cast<size_t>(width) * height * 3;
+    // Left uninitialised where the picture covers it: every byte is written exactly once.
+    auto out = std::make_unique_for_overwrite<uint8_t[]>(size);
     const int rows = std::min(height, picture.RowCount);
     const int columns = std::min(width, picture.Width);
+    if (rows < height || columns < width)
+        std::fill_n(out.get(), size, uint8_t{0});
     for (int y = 0; y < rows; ++y) {
         const uint8_t *src = picture.Row(picture.Height > 0 ? picture.RowCount - 1 - y : y);
-        uint8_t *dst = out.data() + static_cast<size_t>(y) * width * 3;
+        uint8_t *dst = out.get() + static_cast<size_t>(y) * width * 3;
         switch (picture.BitsPerPixel) {
         case 24:
             std::memcpy(dst, src, static_cast<size_t>(columns) * 3);
@@ -148,10 +152,10 @@ GifImage AnimatedGifWriter::AssembleSharedPalette(GifWriterHost &host) {
         for (int k = 0; k < n; ++k) {
             for (int y = 0; y < h; ++y)
                 std::memcpy(strip.Row(h * n - 1 - (k * h + y)),
-                            StripFrames[static_cast<size_t>(k)].data() +
+                            StripFrames[static_cast<size_t>(k)].get() +
                                 static_cast<size_t>(y) * w * 3,
                             static_cast<size_t>(w) * 3);
-            std::vector<uint8_t>().swap(StripFrames[static_cast<size_t>(k)]);
+            StripFrames[static_cast<size_t>(k)].reset();
         }
         StripFrames.clear();
         shared = PaletteQuantizer(strip, 256);

@@ -4,6 +4,7 @@
 #include "imaging/ColorReduction.h"
 #include "imaging/DibRaster.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,5 +79,5 @@ class AnimatedGifWriter {
     std::string Delay = "0.1";
     GifImage Image;
     // Best quality only: each frame as blue-green-red rows, top row first, Width x Height.
-    std::vector<std::vector<uint8_t>> StripFrames;
+    std::vector<std::unique_ptr<uint8_t[]>> StripFrames;
 };
