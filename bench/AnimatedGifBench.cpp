@@ -117,6 +117,7 @@ void Ours(benchmark::State &state, GifQuality quality, const std::string &name) 
         options.DitherColor = true;
         options.Width = Width;
         options.Height = Height;
+        options.ExpectedFrames = Frames; // the export job knows its frame count
         writer.Begin(options);
         for (const TDibRaster &picture : pictures)
             writer.AddFrame(picture);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 
@@ -112,6 +113,29 @@ TEST(AnimatedGifWriter, SecondNetscapeFrameIsCroppedToWhatChangedWithTransparenc
     EXPECT_EQ(gif.Composite(), (std::vector{Pixels(w, h, kBackground), Pixels(w, h, second)}));
 }
 
+TEST(AnimatedGifWriter, FrameShowingAll256GreysStaysWhole) {
+    const Painter all = [](int x, int y) {
+        const uint32_t v = static_cast<uint32_t>(y * 16 + x);
+        return v << 16 | v << 8 | v;
+    };
+    const Painter swapped = [&](int x, int y) { // two pixels trade places, all greys remain
+        return y == 0 && x < 2 ? all(1 - x, 0) : all(x, y);
+    };
+    GifTestFolder folder;
+    AnimatedGifWriter writer;
+    writer.Begin(Options(GifQuality::Gray256, 16, 16, "0.1", false));
+    writer.AddFrame(Picture(16, 16, all));
+    writer.AddFrame(Picture(16, 16, swapped));
+    const ReadGif gif = Write(writer, folder.File("greys.gif"));
+    ASSERT_EQ(gif.Frames.size(), 2u);
+    EXPECT_EQ(gif.GlobalColors.size(), 256u);
+    const ReadGifFrame &f = gif.Frames[1];
+    EXPECT_EQ(f.Width, 16);
+    EXPECT_EQ(f.Height, 16);
+    EXPECT_EQ(f.TransparentIndex, -1);
+    EXPECT_EQ(gif.Composite(), (std::vector{Pixels(16, 16, all), Pixels(16, 16, swapped)}));
+}
+
 TEST(AnimatedGifWriter, UnreadableDelayWritesTenHundredthsAndReadsBackAsPointOne) {
     GifTestFolder folder;
     const std::string path = folder.File("delay.gif");
@@ -136,6 +160,7 @@ TEST(AnimatedGifWriter, UnreadableDelayWritesTenHundredthsAndReadsBackAsPointOne
 
 struct ExtensionCase {
     const char *name;
+    GifQuality quality;
     const char *delay;
     int frames;
     bool loop;
@@ -144,9 +169,13 @@ struct ExtensionCase {
 };
 
 const ExtensionCase kExtensions[] = {
-    {"one frame: no loop, no control extension", "0.1", 1, false, false, 0},
-    {"no time delay: no control extension on a whole frame", "0", 3, true, false, 0},
-    {"two seconds on every frame", "2", 3, true, true, 200},
+    {"one frame: no loop, no control extension", GifQuality::Gray256, "0.1", 1, false, false, 0},
+    {"one best-quality frame: the same", GifQuality::BestQuality, "0.1", 1, false, false, 0},
+    {"no time delay: no control extension on a whole frame", GifQuality::Gray256, "0", 3, true,
+     false, 0},
+    {"no time delay, best quality", GifQuality::BestQuality, "0", 3, true, false, 0},
+    {"two seconds on every frame", GifQuality::Gray256, "2", 3, true, true, 200},
+    {"two seconds, best quality", GifQuality::BestQuality, "2", 3, true, true, 200},
 };
 
 TEST(AnimatedGifWriter, LoopAndControlExtensionsFollowFrameCountAndDelay) {
@@ -154,7 +183,7 @@ TEST(AnimatedGifWriter, LoopAndControlExtensionsFollowFrameCountAndDelay) {
     for (const ExtensionCase &c : kExtensions) {
         SCOPED_TRACE(c.name);
         AnimatedGifWriter writer;
-        writer.Begin(Options(GifQuality::Gray256, 6, 4, c.delay));
+        writer.Begin(Options(c.quality, 6, 4, c.delay));
         for (int k = 0; k < c.frames; ++k)
             writer.AddFrame(Picture(6, 4, [k](int x, int) { return x == k ? 0xFFFFFFu : 0u; }));
         const ReadGif gif = Write(writer, folder.File("ext.gif"));
@@ -162,8 +191,9 @@ TEST(AnimatedGifWriter, LoopAndControlExtensionsFollowFrameCountAndDelay) {
         EXPECT_EQ(gif.Frames[0].HasLoop, c.loop);
         EXPECT_EQ(gif.Frames[0].HasControl, c.firstControl);
         for (const ReadGifFrame &f : gif.Frames) {
-            if (&f != &gif.Frames[0])
+            if (&f != &gif.Frames[0]) {
                 EXPECT_FALSE(f.HasLoop);
+            }
             EXPECT_EQ(f.DelayCs, c.delayCs);
         }
     }
@@ -207,6 +237,51 @@ TEST(AnimatedGifWriter, EachFixedModeWritesOnlyItsPaletteColours) {
         }
 }
 
+// 8-bit frames come with their own palettes and are not reduced. Frames whose colours fit
+// in 256 share the global table; beyond that each keeps its own, and nothing is lost.
+TEST(AnimatedGifWriter, IndexedFramesKeepTheirOwnColoursInEveryTableLayout) {
+    const int w = 40, h = 20; // enough pixels to show nearly all 200 colours of a palette
+    auto indexed = [&](int seed) {
+        TDibRaster r;
+        r.Allocate(w, h, 8);
+        std::mt19937 random(static_cast<unsigned>(seed));
+        for (auto &c : r.Palette)
+            c = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                 static_cast<uint8_t>(random() | 1), 0};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                r.Row(y)[x] = static_cast<uint8_t>(random() % 200);
+        return r;
+    };
+    auto shown = [&](const TDibRaster &r) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const RgbQuad c = r.Palette[r.Row(h - 1 - y)[x]];
+                out.push_back(uint32_t{c.Red} << 16 | c.Green << 8 | c.Blue);
+            }
+        return out;
+    };
+    GifTestFolder folder;
+    for (bool samePalette : {true, false}) {
+        SCOPED_TRACE(samePalette ? "one palette" : "two palettes of 200 colours each");
+        const TDibRaster first = indexed(1), second = indexed(samePalette ? 1 : 2);
+        TDibRaster third = first;
+        third.Row(0)[0] = static_cast<uint8_t>((third.Row(0)[0] + 1) % 200);
+        AnimatedGifWriter writer;
+        writer.Begin(Options(GifQuality::Netscape216, w, h));
+        for (const TDibRaster *r : {&first, &second, static_cast<const TDibRaster *>(&third)})
+            writer.AddFrame(*r);
+        const ReadGif gif = Write(writer, folder.File("indexed.gif"));
+        std::vector<std::vector<uint32_t>> expected{shown(first), shown(second), shown(third)};
+        if (samePalette)
+            expected.erase(expected.begin() + 1); // the second frame repeats the first
+        EXPECT_EQ(gif.Composite(), expected);
+        for (const ReadGifFrame &f : gif.Frames)
+            EXPECT_EQ(f.LocalColors.empty(), samePalette);
+    }
+}
+
 // Frames whose colours together number 256 (8 x 8 in each of 4 frames) keep them exactly, with one
 // palette shared by all; the dither setting changes nothing.
 TEST(AnimatedGifWriter, BestQualitySharesOnePaletteAndKeepsFewColoursExactly) {
@@ -239,6 +314,48 @@ TEST(AnimatedGifWriter, BestQualitySharesOnePaletteAndKeepsFewColoursExactly) {
     std::ifstream a(files[0], std::ios::binary), b(files[1], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
               std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+// The strip is sized from the expected frame count when the run knows it and grows when
+// more frames come; either way every frame lands in its own place.
+TEST(AnimatedGifWriter, BestQualityStripHoldsEveryFrameWhateverCountWasExpected) {
+    const int w = 9, h = 7, frames = 11;
+    auto painter = [](int k) {
+        return [k](int x, int y) {
+            return static_cast<uint32_t>((x % 4 * 60) << 16 | (y % 4 * 60) << 8 | k * 20);
+        };
+    };
+    std::vector<std::vector<uint32_t>> expected;
+    for (int k = 0; k < frames; ++k)
+        expected.push_back(Pixels(w, h, painter(k)));
+    GifTestFolder folder;
+    for (int hint : {0, 4, 11, 20}) {
+        SCOPED_TRACE(hint);
+        AnimatedGifOptions options = Options(GifQuality::BestQuality, w, h);
+        options.ExpectedFrames = hint;
+        AnimatedGifWriter writer;
+        writer.Begin(options);
+        for (int k = 0; k < frames; ++k) {
+            writer.AddFrame(Picture(w, h, painter(k)));
+            EXPECT_EQ(writer.FrameCount(), k + 1);
+        }
+        EXPECT_EQ(Write(writer, folder.File("strip.gif")).Composite(), expected);
+    }
+}
+
+// A picture of another size than the output is drawn at the top left, cut off or padded
+// with black, as drawing it into the strip does.
+TEST(AnimatedGifWriter, BestQualityFitsOddSizedPicturesIntoTheirPlace) {
+    const int w = 6, h = 4;
+    GifTestFolder folder;
+    AnimatedGifWriter writer;
+    writer.Begin(Options(GifQuality::BestQuality, w, h));
+    writer.AddFrame(Picture(8, 5, [](int, int) { return 0xFF0000u; }));
+    writer.AddFrame(Picture(3, 2, [](int, int) { return 0x00FF00u; }));
+    const auto shown = Write(writer, folder.File("odd.gif")).Composite();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], std::vector<uint32_t>(w * h, 0xFF0000u));
+    EXPECT_EQ(shown[1], Pixels(w, h, [](int x, int y) { return x < 3 && y < 2 ? 0x00FF00u : 0u; }));
 }
 
 TEST(AnimatedGifWriter, BestQualityWithManyColoursStillSharesOnePalette) {
