@@ -116,6 +116,7 @@ struct TAVDecoder::Impl {
     bool pictureReady = false;
     int64_t frameTime = NoFrameTime;
     int outputDepth = 32;
+    std::string fileName; // of the open file, to start it over when it cannot seek
 
     // Conversion context, rebuilt when the picture's size, format or colours change.
     SwsContext *scaler = nullptr;
@@ -279,6 +280,7 @@ bool TAVDecoder::Open(const std::string &fileName) {
         d->CloseFile();
         return d->Fail(reason);
     }
+    d->fileName = fileName;
     return true;
 }
 
@@ -327,9 +329,17 @@ bool TAVDecoder::Seek(int64_t timeUs) {
     av.avcodec_flush_buffers(d->codec);
     d->demuxerDone = false;
     if (rc < 0) {
+        // Streams without an index (raw elementary streams) cannot seek, and a failed seek
+        // can leave the demuxer stranded. Starting the file over keeps it decodable: from
+        // the start, decoding forward still reaches the time.
         char text[80];
         std::snprintf(text, sizeof text, "could not seek to position %0.3f seconds",
                       static_cast<double>(timeUs) / 1000000.0);
+        const std::string name = d->fileName;
+        const int depth = d->outputDepth;
+        Close();
+        Open(name);
+        d->outputDepth = depth;
         return d->Fail(text);
     }
     return true;

@@ -270,3 +270,16 @@ TEST_F(Decoder, ConvertsWithTheFramesColourMatrixAndRange) {
         }
     }
 }
+
+// A raw stream has no index to seek in; going back to the start must still work, and a
+// failed seek must not leave the decoder unable to deliver pictures.
+TEST_F(Decoder, RawStreamWithoutIndexStillRewinds) {
+    ASSERT_TRUE(decoder.Open(fixtures::NoTimestamps())) << decoder.LastError();
+    for (int n = 0; n < 30; ++n)
+        ASSERT_EQ(DecodeAndReadNumber(), n);
+    decoder.Seek(0);
+    EXPECT_EQ(DecodeAndReadNumber(), 0);
+    decoder.Seek(1000000);
+    const int after = DecodeAndReadNumber();
+    EXPECT_GE(after, 0) << "a failed seek must leave a decodable stream";
+}
