@@ -23,13 +23,13 @@ const LibrarySpec kLibraries[] = {
 };
 
 // The file lib<name>.so.<major> in the folder, preferring the major we were built for.
-std::filesystem::path FindLibrary(const std::filesystem::path &folder, const LibrarySpec &spec) {
+std::filesystem::path FindLibrary(const std::filesystem::path &folder, const LibrarySpec &library) {
     const std::string wanted =
-        "lib" + std::string(spec.name) + ".so." + std::to_string(spec.headerMajor);
+        "lib" + std::string(library.name) + ".so." + std::to_string(library.headerMajor);
     std::error_code ec;
     if (std::filesystem::exists(folder / wanted, ec))
         return folder / wanted;
-    const std::regex pattern("lib" + std::string(spec.name) + R"(\.so\.\d+)");
+    const std::regex pattern("lib" + std::string(library.name) + R"(\.so\.\d+)");
     for (const auto &entry : std::filesystem::directory_iterator(folder, ec))
         if (std::regex_match(entry.path().filename().string(), pattern))
             return entry.path();
@@ -60,10 +60,10 @@ bool FFmpegLibraries::Load(const std::string &folder, std::string &error) {
         return false;
     };
 
-    for (const LibrarySpec &spec : kLibraries) {
-        const auto path = FindLibrary(folder, spec);
+    for (const LibrarySpec &library : kLibraries) {
+        const auto path = FindLibrary(folder, library);
         if (path.empty())
-            return fail("library lib" + std::string(spec.name) + " is missing from " + folder);
+            return fail("library lib" + std::string(library.name) + " is missing from " + folder);
         void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle)
             return fail("cannot load " + path.string() + ": " + dlerror());

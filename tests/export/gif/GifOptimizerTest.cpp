@@ -202,8 +202,9 @@ TEST(GifOptimizer, OptimisedAnimationsShowExactlyTheFramesAdded) {
             pictures.push_back(PackedPixels(image.Frames.back()));
         }
         OptimizeGif(image, fixedPalette);
-        if (fixedPalette)
+        if (fixedPalette) {
             ASSERT_TRUE(MergeIntoGlobalColorTable(image));
+        }
         const ReadGif gif = SaveAndRead(image, folder);
         auto shown = gif.Composite();
         // A dropped frame shows the same picture as the one it lengthens.
@@ -212,9 +213,10 @@ TEST(GifOptimizer, OptimisedAnimationsShowExactlyTheFramesAdded) {
             if (distinct.empty() || distinct.back() != p)
                 distinct.push_back(p);
         EXPECT_EQ(shown, distinct);
-        if (fixedPalette)
+        if (fixedPalette) {
             for (const ReadGifFrame &f : gif.Frames)
                 EXPECT_TRUE(f.LocalColors.empty());
+        }
     }
 }
 

@@ -69,8 +69,9 @@ TEST_F(PictureWriterTest, ExtensionChoosesTheFormat) {
         // signature, so those are read as what their name says.
         const std::string prefix = std::string(c.magickFormat) == "TGA" ? "tga:" : "";
         EXPECT_EQ(Identify(prefix + path, "%m"), c.magickFormat);
-        if (std::string(c.magickFormat) != "ICO")
+        if (std::string(c.magickFormat) != "ICO") {
             EXPECT_EQ(Identify(prefix + path, "%wx%h"), "24x18");
+        }
     }
 }
 
