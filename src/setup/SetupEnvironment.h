@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EmbeddedResource.h"
+#include "platform/ProductInfo.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,10 +24,3 @@ struct SetupEnvironment {
     // The system's answers, with the files this setup program carries.
     static SetupEnvironment Current(ResourceTable resources, QStringList installList);
 };
-
-// The addresses and the publisher the installation writes into links and the registry.
-inline const QString kMakerSiteUrl = QStringLiteral("https://www.tessaline.com/");
-inline const QString kProductPageUrl = QStringLiteral("https://www.tessaline.com/stillreel/");
-inline const QString kWelcomePageUrl =
-    QStringLiteral("https://www.tessaline.com/stillreel/welcome/");
-inline const QString kPublisher = QStringLiteral("Tessaline");

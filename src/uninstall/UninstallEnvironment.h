@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProductInfo.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -18,6 +20,3 @@ struct UninstallEnvironment {
 
     static UninstallEnvironment Current();
 };
-
-// The product page the uninstaller shows when it is done.
-inline const QString kProductPageUrl = QStringLiteral("https://www.tessaline.com/stillreel/");
