@@ -61,6 +61,15 @@ QLabel *Text(QWidget *page, const QString &caption, int x, int y, const QFont &f
     label->setTextFormat(Qt::PlainText);
     label->move(x, y);
     label->adjustSize();
+    // The page texts were laid out for a narrower face than the sans font found here; a
+    // line that would run past the page is narrowed, never shrunk or wrapped.
+    const int room = 488 - x;
+    QFont narrow = font;
+    for (int stretch = 98; label->width() > room && stretch >= 75; stretch -= 2) {
+        narrow.setStretch(stretch);
+        label->setFont(narrow);
+        label->adjustSize();
+    }
     return label;
 }
 
@@ -112,7 +121,7 @@ void TSetupForm::BuildPages() {
 
     auto innerHeading = [&](TWizardPage *page, const QString &title, const QString &subtitle) {
         Text(page, title, 24, 10, heading);
-        Text(page, subtitle, 40, 30, text);
+        Text(page, subtitle, 32, 30, text);
     };
 
     // Welcome

@@ -38,5 +38,5 @@ void TWizardPage::paintEvent(QPaintEvent *) {
     p.setPen(kSilver);
     p.drawRect(panel);
     DrawRule(p, 1, width() - 2);
-    p.drawPixmap(432, 7, WizardCornerPicture());
+    p.drawPixmap(438, 7, WizardCornerPicture());
 }

@@ -87,6 +87,7 @@ class InstallUiTest : public QObject {
     void reinstallOverwritesEverything();
     void desktopIconOff();
     void startMenuFolderCannotBeMade();
+    void desktopRenameFailureKeepsTheUnnamedEntry();
     void destinationCannotBeCreated_data();
     void destinationCannotBeCreated();
     void extractionFails_data();
@@ -247,6 +248,21 @@ void InstallUiTest::startMenuFolderCannotBeMade() {
     QCOMPARE(lines, ExpectedList(dir, home, true, false));
     QCOMPARE(lines.at(lines.size() - 2), home.Desktop + "/Stillreel.desktop");
     QVERIFY(RegistryFile(home.Registry).KeyExists(kKey));
+}
+
+void InstallUiTest::desktopRenameFailureKeepsTheUnnamedEntry() {
+    SetupTestHome home;
+    // A folder in the entry's place cannot be deleted to make room for the rename.
+    QDir().mkpath(home.Desktop + "/Stillreel.desktop/inside");
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QVERIFY(boxes.Boxes.isEmpty());
+    QCOMPARE(form.CurrentPage(), form.Panel6);
+    QVERIFY(IsExecutable(home.Desktop + "/Stillreel"));
+    QVERIFY(ReadFile(home.Desktop + "/Stillreel").contains("\nName=Stillreel\n"));
+    QCOMPARE(ListLines(dir), ExpectedList(dir, home, true));
 }
 
 void InstallUiTest::destinationCannotBeCreated_data() {
