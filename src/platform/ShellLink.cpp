@@ -51,7 +51,7 @@ QString FolderOf(const QString &path) {
 QString QuoteExecArgument(const QString &argument) {
     // Inside double quotes the Exec key wants ", `, $ and \ escaped with a backslash; "%"
     // would start a field code, so it is doubled. The string-value escaping then doubles
-    // every backslash once more, as the specification's own examples show.
+    // every backslash once more, as the freedesktop format's own examples show.
     QString quoted = QStringLiteral("\"");
     for (QChar c : argument) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')

@@ -19,7 +19,7 @@ inline const QString kLinkExtension = QStringLiteral(".desktop");
 // The complete text of the desktop entry for `link`, shown under the name `name`.
 QString DesktopEntryText(const ShellLink &link, const QString &name);
 
-// One argument of an Exec key, quoted as the desktop entry specification requires and
+// One argument of an Exec key, quoted as freedesktop desktop entries require and
 // escaped again for the string value it sits in.
 QString QuoteExecArgument(const QString &argument);
 
