@@ -125,15 +125,13 @@ struct FakeInstall {
 };
 
 // Runs the second stage as the temporary copy does, up to the end of the program.
-void RunSecondStage(FakeInstall &fx, MessageBoxWatcher &boxes, TUnreelForm *&out) {
-    static std::unique_ptr<TUnreelForm> form;
-    form = std::make_unique<TUnreelForm>(
+std::unique_ptr<TUnreelForm> RunSecondStage(FakeInstall &fx) {
+    auto form = std::make_unique<TUnreelForm>(
         fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
-    out = form.get();
     if (!form->ProgramEnded())
         form->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form->ProgramEnded(), 15000);
-    Q_UNUSED(boxes);
+    QTest::qWaitFor([&] { return form->ProgramEnded(); }, 15000);
+    return form;
 }
 
 } // namespace
@@ -295,8 +293,8 @@ void UninstallUiTest::bothStagesRemoveEverythingListed() {
     QVERIFY(first.ProgramEnded());
     QCOMPARE(fx.Started.size(), 1);
 
-    TUnreelForm *second = nullptr;
-    RunSecondStage(fx, boxes, second);
+    const auto second = RunSecondStage(fx);
+    QVERIFY(second->ProgramEnded());
     QVERIFY(second->IsSecondStage());
     QVERIFY(!second->isVisible());
     QCOMPARE(boxes.Texts(),
@@ -358,8 +356,8 @@ void UninstallUiTest::markerOnlyListStillRemovesGroupAndEntry() {
     FakeInstall fx;
     Write(fx.Temp + "Uninstall.txt", "Lumenfold Uninstall\r\n");
     MessageBoxWatcher boxes;
-    TUnreelForm *form = nullptr;
-    RunSecondStage(fx, boxes, form);
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
     QCOMPARE(boxes.Texts(), QStringList{"Stillreel was successfully removed from your computer."});
     QVERIFY(!Exists(fx.Group));
     QVERIFY(!RegistryFile(fx.Registry).KeyExists(kKey));
@@ -390,8 +388,8 @@ void UninstallUiTest::listedLinkLeavesItsTargetIntact() {
     QVERIFY(QFile::link(outside, fx.Install + "Stillreel"));
     QFile::copy(fx.List, fx.Temp + "Uninstall.txt");
     MessageBoxWatcher boxes;
-    TUnreelForm *form = nullptr;
-    RunSecondStage(fx, boxes, form);
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
     QVERIFY(!Exists(fx.Install + "Stillreel"));
     QCOMPARE(Read(outside), QByteArray("the user's own notes"));
 }
@@ -405,8 +403,8 @@ void UninstallUiTest::unwritableFileIsSkippedAndSuccessShown() {
         QSKIP("this file system cannot make a file unwritable for root");
     QFile::copy(fx.List, fx.Temp + "Uninstall.txt");
     MessageBoxWatcher boxes;
-    TUnreelForm *form = nullptr;
-    RunSecondStage(fx, boxes, form);
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
     const QByteArray content = Read(locked);
     SetImmutable(locked, false);
     QCOMPARE(content, "content of " + locked.toUtf8());
