@@ -430,8 +430,10 @@ void TSetupForm::Button9Click() {
 TSetupForm::InstallOutcome TSetupForm::Install() {
     InstallDir = Label20->text();
     // A relative folder would land wherever the setup happened to be started from, and the
-    // uninstaller could not find it again.
-    if (!QDir::isAbsolutePath(InstallDir) || !QDir().mkpath(InstallDir))
+    // uninstaller could not find it again; a line break would split its lines in the
+    // removal list into other paths.
+    if (!QDir::isAbsolutePath(InstallDir) || InstallDir.contains(u'\n') ||
+        InstallDir.contains(u'\r') || !QDir().mkpath(InstallDir))
         return InstallOutcome::FolderFailed;
 
     ShowPage(Panel5);

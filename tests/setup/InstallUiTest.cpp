@@ -267,30 +267,46 @@ void InstallUiTest::desktopRenameFailureKeepsTheUnnamedEntry() {
 
 void InstallUiTest::destinationCannotBeCreated_data() {
     QTest::addColumn<bool>("admin");
-    QTest::addColumn<bool>("relative");
-    QTest::newRow("user") << false << false;
-    QTest::newRow("administrator") << true << false;
-    QTest::newRow("relative folder") << false << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("user") << false << "blocked";
+    QTest::newRow("administrator") << true << "blocked";
+    QTest::newRow("relative folder") << false << "relative";
+    QTest::newRow("line break in the folder") << false << "line break";
 }
 
 void InstallUiTest::destinationCannotBeCreated() {
     QFETCH(bool, admin);
-    QFETCH(bool, relative);
+    QFETCH(QString, kind);
     SetupTestHome home;
     home.Administrator = admin;
     QFile blocker(home.Root.filePath("blocker"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString dest = relative ? "relative/Stillreel" : home.Root.filePath("blocker/Stillreel");
+    const QString dest = kind == "relative"     ? QString("relative/Stillreel")
+                         : kind == "line break" ? home.Root.filePath("Still\nreel")
+                                                : home.Root.filePath("blocker/Stillreel");
     TSetupForm form(home.Environment());
     MessageBoxWatcher boxes;
-    Install(form, dest);
+    if (kind == "line break") {
+        // No one types a line break into the box, but a folder chosen by browsing can hold one.
+        form.show();
+        DriveToReady(form, "/placeholder");
+        QTest::mouseClick(form.Button12, Qt::LeftButton);
+        QTest::mouseClick(form.Button10, Qt::LeftButton);
+        form.Edit1->setText(dest);
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        QTest::mouseClick(form.Button7, Qt::LeftButton);
+        QTest::mouseClick(form.Button9, Qt::LeftButton);
+    } else {
+        Install(form, dest);
+    }
     QCOMPARE(boxes.Texts(), QStringList{kFolderFailed});
     QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::NoIcon);
     QCOMPARE(form.CurrentPage(), form.Panel2);
     QVERIFY(!form.Panel4->isVisible());
     QCOMPARE(form.Edit1->text(), admin ? dest : home.Documents + "/Stillreel");
     QVERIFY(!QDir("relative").exists());
+    QVERIFY(!QFileInfo::exists(home.Root.filePath("Still\nreel")));
     QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
 }
 
