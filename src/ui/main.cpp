@@ -1,11 +1,11 @@
-#include <QApplication>
-#include <QWidget>
+#include "ui/Startup.h"
+#include "video/AVDecoder.h"
 
-int main(int argc, char* argv[]) {
+#include <QApplication>
+
+int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Stillreel");
-    QWidget w;
-    w.setWindowTitle("Stillreel");
-    w.show();
-    return app.exec();
+    InitialiseApplication();
+    TStillreelApp stillreel([] { return std::make_unique<TAVDecoder>(); });
+    return stillreel.Start();
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// An image control that tells its window when the pointer enters and leaves it, so the
+// window can use it as a button drawn from a shared strip, or as a background to drag by.
+class TBrioImage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TBrioImage(QWidget *parent = nullptr);
+
+    void setPicture(const QImage &picture);
+    const QImage &Picture() const { return Image; }
+    bool Stretch() const { return Stretched; }
+    void setStretch(bool on);
+
+  signals:
+    void OnMouseEnter();
+    void OnMouseLeave();
+    void OnMouseDown(Qt::MouseButton button, QPoint position);
+    void OnMouseUp(Qt::MouseButton button, QPoint position);
+    void OnMouseMove(QPoint position);
+
+  protected:
+    void paintEvent(QPaintEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+
+  private:
+    QImage Image;
+    bool Stretched = false;
+};

@@ -1,0 +1,72 @@
+#include "ui/Startup.h"
+
+#include "ui/AboutForm.h"
+#include "ui/Form1.h"
+#include "ui/LogoFlash.h"
+#include "ui/Skin.h"
+#include "ui/SkinWindow.h"
+#include "ui/SureForm.h"
+
+#include <QApplication>
+
+void InitialiseApplication() {
+    QApplication::setApplicationName("Stillreel");
+    QApplication::setApplicationDisplayName("Stillreel");
+    QApplication::setOrganizationName("Tessaline");
+    QApplication::setDesktopFileName("stillreel");
+    QApplication::setWindowIcon(Skin::AppIcon());
+}
+
+TStillreelApp::TStillreelApp(TDecoderFactory makeDecoder) : MakeDecoder(std::move(makeDecoder)) {}
+
+TStillreelApp::~TStillreelApp() {
+    // Later windows go first; the main window, which the others read, goes last.
+    sure_Form = nullptr;
+    Message.reset();
+    logo_flash = nullptr;
+    Splash.reset();
+    about_form = nullptr;
+    About.reset();
+    Form1 = nullptr;
+    Main.reset();
+}
+
+void TStillreelApp::CreateWindows() {
+    Main = std::make_unique<TForm1>(MakeDecoder ? MakeDecoder() : nullptr);
+    Form1 = Main.get();
+    Created << Main->objectName();
+    // The export dialog RUN_FORM is created here, once it exists.
+    About = std::make_unique<Tabout_form>();
+    about_form = About.get();
+    Created << About->objectName();
+    Splash = std::make_unique<Tlogo_flash>();
+    logo_flash = Splash.get();
+    Created << Splash->objectName();
+    Message = std::make_unique<Tsure_Form>();
+    Message->setButtonStrip(Main->main_button3);
+    sure_Form = Message.get();
+    Created << Message->objectName();
+    // The effect picker Form3 is created here, once it exists.
+}
+
+void TStillreelApp::ShowSplash() {
+    if (!Splash)
+        return;
+    CentreOnScreen(Splash.get());
+    Splash->exec();
+    logo_flash = nullptr;
+    Splash.reset();
+}
+
+int TStillreelApp::Run() {
+    if (!Main)
+        return 1;
+    Main->show();
+    return QApplication::exec();
+}
+
+int TStillreelApp::Start() {
+    CreateWindows();
+    ShowSplash();
+    return Run();
+}

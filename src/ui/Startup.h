@@ -1,0 +1,49 @@
+#pragma once
+
+#include "video/AVDecoder.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TForm1;
+class Tabout_form;
+class Tlogo_flash;
+class Tsure_Form;
+
+using TDecoderFactory = std::function<std::unique_ptr<TCustomDecoder>()>;
+
+// First step of start-up: the application's names and icon. Call once a QApplication
+// exists.
+void InitialiseApplication();
+
+// The windows of one run of the program, created once each, in start-up order.
+class TStillreelApp {
+  public:
+    explicit TStillreelApp(TDecoderFactory makeDecoder);
+    ~TStillreelApp();
+    TStillreelApp(const TStillreelApp &) = delete;
+    TStillreelApp &operator=(const TStillreelApp &) = delete;
+
+    // Creates the main window, the export dialog, the about window, the splash, the
+    // message window and the effect picker, in this order.
+    void CreateWindows();
+    // Centres the splash on the screen, shows it modally and destroys it once it closes.
+    void ShowSplash();
+    // Shows the main window and runs the message loop until it closes.
+    int Run();
+    // All of the above.
+    int Start();
+
+    // The object names of the windows in the order they were created.
+    const QStringList &CreationOrder() const { return Created; }
+
+  private:
+    TDecoderFactory MakeDecoder;
+    std::unique_ptr<TForm1> Main;
+    std::unique_ptr<Tabout_form> About;
+    std::unique_ptr<Tlogo_flash> Splash;
+    std::unique_ptr<Tsure_Form> Message;
+    QStringList Created;
+};

@@ -1,0 +1,182 @@
+#include "ui/SureForm.h"
+
+#include "ui/BrioButton.h"
+#include "ui/BrioImage.h"
+#include "ui/Skin.h"
+#include "ui/SkinWindow.h"
+
+#include <QEvent>
+#include <QLabel>
+
+int MessageMode = MessageQuestion;
+QString MessageText;
+bool ResultOk = false;
+bool ResultYesToAll = false;
+bool ResultCancel = false;
+
+Tsure_Form *sure_Form = nullptr;
+
+namespace {
+
+constexpr int ButtonWidth = Skin::MainButton3CellWidth;
+constexpr int ButtonHeight = Skin::MainButton3RowHeight;
+constexpr int ButtonTop = 148;
+
+// The message keeps the carriage returns of the program's texts as line breaks.
+QString WithLineBreaks(QString text) {
+    text.replace("\r\n", "\n");
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
+
+Tsure_Form::Tsure_Form(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ButtonStrip(Skin::MainButton3()) {
+    setObjectName("sure_Form");
+    setWindowTitle("Stillreel");
+    setFixedSize(363, 197);
+
+    Image1 = new TBrioImage(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(0, 0, 363, 197);
+    Image1->setPicture(Skin::MessageBackground());
+    new TWindowDragger(Image1);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->move(56, 70);
+    Label1->setFont(Skin::UiFont(12));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    Label1->setStyleSheet("color: #1f2933; background: transparent;");
+
+    BrioButton2 = new TBrioButton(this);
+    BrioButton2->setObjectName("BrioButton2");
+    BrioButton2->setPicture(Skin::CloseButton());
+    BrioButton2->setGeometry(306, 1, 45, 19);
+    connect(BrioButton2, &TBrioButton::OnClick, this, &Tsure_Form::BrioButton2Click);
+
+    auto makeButton = [this](const char *name) {
+        auto *b = new TBrioImage(this);
+        b->setObjectName(name);
+        b->resize(ButtonWidth, ButtonHeight);
+        Wire(b);
+        return b;
+    };
+    OK_button = makeButton("OK_button");
+    YESALL_button = makeButton("YESALL_button");
+    NO_button = makeButton("NO_button");
+    cancel_button = makeButton("cancel_button");
+
+    FormCreate();
+}
+
+void Tsure_Form::FormCreate() {
+    SetRoundedRegion(this);
+    ResultOk = false;
+    ResultYesToAll = false;
+    ResultCancel = false;
+    MessageMode = MessageQuestion;
+}
+
+int Tsure_Form::RowOf(const TBrioImage *button) const {
+    if (button == OK_button)
+        return Skin::OkRow;
+    if (button == cancel_button)
+        return Skin::CancelRow;
+    if (button == YESALL_button)
+        return Skin::YesAllRow;
+    return Skin::NoRow;
+}
+
+void Tsure_Form::DrawCell(TBrioImage *button, int cellX) {
+    button->setPicture(ButtonStrip.copy(cellX, RowOf(button), ButtonWidth, ButtonHeight));
+}
+
+void Tsure_Form::Wire(TBrioImage *button) {
+    connect(button, &TBrioImage::OnMouseEnter, this, [this, button] { DrawCell(button, 75); });
+    connect(button, &TBrioImage::OnMouseLeave, this, [this, button] { DrawCell(button, 0); });
+    connect(button, &TBrioImage::OnMouseDown, this, [this, button](Qt::MouseButton b, QPoint) {
+        if (b == Qt::RightButton)
+            return;
+        PressedButton = button;
+        DrawCell(button, 150);
+    });
+    connect(button, &TBrioImage::OnMouseUp, this, [this, button](Qt::MouseButton b, QPoint) {
+        // The release answers wherever the pointer is, as long as the press began here.
+        if (b == Qt::RightButton || PressedButton != button)
+            return;
+        PressedButton = nullptr;
+        DrawCell(button, 75);
+        ButtonReleased(button);
+    });
+}
+
+void Tsure_Form::ButtonReleased(TBrioImage *button) {
+    if (button == OK_button) {
+        ResultOk = true;
+    } else if (button == YESALL_button) {
+        ResultOk = true;
+        ResultYesToAll = true;
+    } else if (button == NO_button) {
+        ResultOk = false;
+    } else if (button == cancel_button) {
+        ResultOk = false;
+        ResultCancel = true;
+    }
+    close();
+}
+
+void Tsure_Form::FormActivate() {
+    ResultOk = false;
+    ResultYesToAll = false;
+    ResultCancel = false;
+    PressedButton = nullptr;
+    for (TBrioImage *b : {OK_button, YESALL_button, NO_button, cancel_button}) {
+        DrawCell(b, 0);
+        b->hide();
+    }
+    auto place = [](TBrioImage *b, int x) {
+        b->move(x, ButtonTop);
+        b->show();
+    };
+    switch (MessageMode) {
+    case MessageQuestion:
+        place(OK_button, 96);
+        place(cancel_button, 192);
+        break;
+    case MessageNotice:
+        place(OK_button, 142);
+        break;
+    case MessageOverwrite:
+        place(OK_button, 32);
+        place(YESALL_button, 107);
+        place(NO_button, 182);
+        place(cancel_button, 257);
+        break;
+    default:
+        break;
+    }
+    Label1->setText(WithLineBreaks(MessageText));
+    Label1->adjustSize();
+}
+
+void Tsure_Form::BrioButton2Click() {
+    close();
+}
+
+bool Tsure_Form::event(QEvent *e) {
+    // An activation that arrives after a quick answer has already closed the window must
+    // not wipe that answer.
+    if (e->type() == QEvent::WindowActivate && isVisible())
+        FormActivate();
+    return QDialog::event(e);
+}
+
+void Tsure_Form::showEvent(QShowEvent *e) {
+    // Activation may come late or not at all (no window manager); the window must never
+    // show the buttons and answer of its last use.
+    FormActivate();
+    QDialog::showEvent(e);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+class QLabel;
+class TBrioButton;
+class TBrioImage;
+
+// The answer of the message window, program-wide: the caller sets the mode and the text,
+// shows the window and reads the flags when it returns.
+enum : int { MessageQuestion = 0, MessageNotice = 1, MessageOverwrite = 2 };
+extern int MessageMode; // which buttons the window shows: question, notice or overwrite
+extern QString MessageText;
+extern bool ResultOk;
+extern bool ResultYesToAll;
+extern bool ResultCancel;
+
+// The program's own message window: a short text with one, two or four buttons. The flags
+// are cleared every time it becomes the active window, and keep their values after it
+// closes until the next time.
+class Tsure_Form : public QDialog {
+    Q_OBJECT
+  public:
+    explicit Tsure_Form(QWidget *parent = nullptr);
+
+    TBrioImage *Image1;
+    QLabel *Label1;
+    TBrioButton *BrioButton2;
+    TBrioImage *OK_button;
+    TBrioImage *YESALL_button;
+    TBrioImage *NO_button;
+    TBrioImage *cancel_button;
+
+    void FormCreate();
+    void FormActivate();
+    void BrioButton2Click();
+
+    // The strip the four buttons draw themselves from (the main window's main_button3).
+    void setButtonStrip(const QImage &strip) { ButtonStrip = strip; }
+
+  protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+  private:
+    void DrawCell(TBrioImage *button, int cellX);
+    void Wire(TBrioImage *button);
+    void ButtonReleased(TBrioImage *button);
+    int RowOf(const TBrioImage *button) const;
+
+    QImage ButtonStrip;
+    TBrioImage *PressedButton = nullptr;
+};
+
+// The one message window of the program, created at start-up.
+extern Tsure_Form *sure_Form;

@@ -1,0 +1,451 @@
+#include "video/AVDecoder.h"
+
+#include "video/FFmpegLibraries.h"
+#include "video/YuvToBgr.h"
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+// The colour matrix of a frame as swscale names it. Untagged pictures follow the usual
+// broadcast convention: high definition from 720 lines up, standard definition below.
+int SwsColorspace(const AVFrame *frame) {
+    switch (frame->colorspace) {
+    case AVCOL_SPC_BT709:
+        return SWS_CS_ITU709;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+        return SWS_CS_ITU601;
+    case AVCOL_SPC_SMPTE240M:
+        return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_FCC:
+        return SWS_CS_FCC;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+        return SWS_CS_BT2020;
+    default:
+        return frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    }
+}
+
+YuvMatrix MatrixOf(int swsColorspace) {
+    switch (swsColorspace) {
+    case SWS_CS_ITU709:
+        return YuvMatrix::Bt709;
+    case SWS_CS_BT2020:
+        return YuvMatrix::Bt2020;
+    case SWS_CS_SMPTE240M:
+        return YuvMatrix::Smpte240;
+    case SWS_CS_FCC:
+        return YuvMatrix::Fcc;
+    default:
+        return YuvMatrix::Bt601;
+    }
+}
+
+// Planar 8-bit formats the table converter handles, with their chroma subsampling.
+bool PlanarLayout(int format, int &shiftX, int &shiftY) {
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+        shiftX = shiftY = 1;
+        return true;
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+        shiftX = 1;
+        shiftY = 0;
+        return true;
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P:
+        shiftX = shiftY = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFullRange(const AVFrame *frame) {
+    if (frame->color_range == AVCOL_RANGE_JPEG)
+        return true;
+    switch (frame->format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The deprecated full-range formats carry their range in the name; swscale wants the plain
+// format with the range given separately, or it warns and guesses.
+AVPixelFormat PlainFormat(int format) {
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return static_cast<AVPixelFormat>(format);
+    }
+}
+
+} // namespace
+
+struct TAVDecoder::Impl {
+    FFmpegLibraries av;
+    bool loaded = false;
+    std::string lastError;
+
+    AVFormatContext *format = nullptr;
+    AVCodecContext *codec = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+    int streamIndex = -1;
+    int videoStreams = -1;
+    bool demuxerDone = false; // the decoder has been sent its final flush
+    bool pictureReady = false;
+    int64_t frameTime = NoFrameTime;
+    int outputDepth = 32;
+    std::string fileName; // of the open file, to start it over when it cannot seek
+
+    // Conversion context, rebuilt when the picture's size, format or colours change.
+    SwsContext *scaler = nullptr;
+    int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerColorspace = -1;
+    bool scalerFullRange = false;
+    int scalerDepth = 0;
+
+    // Tables of the table converter, rebuilt when the colours change.
+    YuvToBgrTables tables;
+    int tablesColorspace = -1;
+    bool tablesFullRange = false;
+
+    ~Impl() { CloseFile(); }
+
+    void CloseFile() {
+        if (!loaded)
+            return;
+        if (scaler)
+            av.sws_freeContext(scaler);
+        scaler = nullptr;
+        scalerFormat = -1;
+        if (frame)
+            av.av_frame_free(&frame);
+        if (packet)
+            av.av_packet_free(&packet);
+        if (codec)
+            av.avcodec_free_context(&codec);
+        if (format)
+            av.avformat_close_input(&format);
+        streamIndex = -1;
+        videoStreams = -1;
+        demuxerDone = false;
+        pictureReady = false;
+        frameTime = NoFrameTime;
+    }
+
+    const AVStream *Stream() const {
+        return streamIndex >= 0 ? format->streams[streamIndex] : nullptr;
+    }
+
+    bool Fail(const std::string &message) {
+        lastError = message;
+        return false;
+    }
+
+    bool OpenCodec() {
+        const AVStream *stream = Stream();
+        const AVCodec *decoder = av.avcodec_find_decoder(stream->codecpar->codec_id);
+        if (!decoder)
+            return Fail("no decoder for the video stream's codec");
+        codec = av.avcodec_alloc_context3(decoder);
+        if (!codec)
+            return Fail("out of memory");
+        int rc = av.avcodec_parameters_to_context(codec, stream->codecpar);
+        if (rc < 0)
+            return Fail("cannot read the codec parameters: " + av.ErrorText(rc));
+        codec->thread_count = 0; // as many as the machine has
+        codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        codec->pkt_timebase = stream->time_base;
+        rc = av.avcodec_open2(codec, decoder, nullptr);
+        if (rc < 0)
+            return Fail("cannot open the video decoder: " + av.ErrorText(rc));
+        return true;
+    }
+
+    int64_t TimeOf(int64_t timestamp) const {
+        const AVStream *stream = Stream();
+        if (timestamp == AV_NOPTS_VALUE)
+            return NoFrameTime;
+        if (stream->start_time != AV_NOPTS_VALUE)
+            timestamp -= stream->start_time;
+        return av.av_rescale_q(timestamp, stream->time_base, AVRational{1, 1000000});
+    }
+
+    bool ConfigureScaler(int depth) {
+        const int colorspace = SwsColorspace(frame);
+        const bool fullRange = IsFullRange(frame);
+        if (scaler && scalerWidth == frame->width && scalerHeight == frame->height &&
+            scalerFormat == frame->format && scalerColorspace == colorspace &&
+            scalerFullRange == fullRange && scalerDepth == depth)
+            return true;
+        if (scaler)
+            av.sws_freeContext(scaler);
+        scaler = av.sws_alloc_context();
+        if (!scaler)
+            return false;
+        const AVPixelFormat target = depth == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
+        av.av_opt_set_int(scaler, "srcw", frame->width, 0);
+        av.av_opt_set_int(scaler, "srch", frame->height, 0);
+        av.av_opt_set_int(scaler, "src_format", PlainFormat(frame->format), 0);
+        av.av_opt_set_int(scaler, "dstw", frame->width, 0);
+        av.av_opt_set_int(scaler, "dsth", frame->height, 0);
+        av.av_opt_set_int(scaler, "dst_format", target, 0);
+        av.av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND, 0);
+        av.av_opt_set_int(scaler, "threads", 0, 0);
+        if (av.sws_init_context(scaler, nullptr, nullptr) < 0) {
+            av.sws_freeContext(scaler);
+            scaler = nullptr;
+            return false;
+        }
+        const int *matrix = av.sws_getCoefficients(colorspace);
+        av.sws_setColorspaceDetails(scaler, matrix, fullRange ? 1 : 0,
+                                    av.sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        scalerWidth = frame->width;
+        scalerHeight = frame->height;
+        scalerFormat = frame->format;
+        scalerColorspace = colorspace;
+        scalerFullRange = fullRange;
+        scalerDepth = depth;
+        return true;
+    }
+};
+
+TAVDecoder::TAVDecoder() : d(std::make_unique<Impl>()) {}
+TAVDecoder::~TAVDecoder() = default;
+
+bool TAVDecoder::LibrariesLoaded() const {
+    return d->loaded;
+}
+
+bool TAVDecoder::LoadLibraries(const std::string &folder) {
+    if (d->loaded)
+        return true;
+    d->loaded = d->av.Load(folder, d->lastError);
+    return d->loaded;
+}
+
+bool TAVDecoder::Open(const std::string &fileName) {
+    Close();
+    if (!d->loaded)
+        return d->Fail("the decoding libraries are not loaded");
+    auto &av = d->av;
+    int rc = av.avformat_open_input(&d->format, fileName.c_str(), nullptr, nullptr);
+    if (rc < 0) {
+        d->format = nullptr;
+        return d->Fail("cannot open " + fileName + ": " + av.ErrorText(rc));
+    }
+    rc = av.avformat_find_stream_info(d->format, nullptr);
+    if (rc < 0) {
+        d->CloseFile();
+        return d->Fail("cannot read the streams of " + fileName + ": " + av.ErrorText(rc));
+    }
+    d->videoStreams = 0;
+    for (unsigned i = 0; i < d->format->nb_streams; ++i) {
+        const AVStream *stream = d->format->streams[i];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        if (d->streamIndex < 0)
+            d->streamIndex = static_cast<int>(i);
+        ++d->videoStreams;
+    }
+    d->packet = av.av_packet_alloc();
+    d->frame = av.av_frame_alloc();
+    if (!d->packet || !d->frame) {
+        d->CloseFile();
+        return d->Fail("out of memory");
+    }
+    if (d->streamIndex >= 0 && !d->OpenCodec()) {
+        const std::string reason = d->lastError;
+        d->CloseFile();
+        return d->Fail(reason);
+    }
+    d->fileName = fileName;
+    return true;
+}
+
+void TAVDecoder::Close() {
+    d->CloseFile();
+}
+
+TFileStreamInfo TAVDecoder::FileInfo() const {
+    TFileStreamInfo info;
+    if (d->format && d->format->duration != AV_NOPTS_VALUE && d->format->duration >= 0)
+        info.DurationUs = d->format->duration; // AV_TIME_BASE is microseconds
+    return info;
+}
+
+TVideoStreamInfo TAVDecoder::VideoInfo() const {
+    TVideoStreamInfo info;
+    const AVStream *stream = d->format ? d->Stream() : nullptr;
+    if (!stream)
+        return info;
+    info.Width = stream->codecpar->width;
+    info.Height = stream->codecpar->height;
+    const AVRational rate = stream->avg_frame_rate.num != 0 && stream->avg_frame_rate.den != 0
+                                ? stream->avg_frame_rate
+                                : stream->r_frame_rate;
+    info.FrameRateNumerator = rate.num;
+    info.FrameRateDenominator = rate.den;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0)
+        info.DurationUs = d->av.av_rescale_q(stream->duration, stream->time_base, {1, 1000000});
+    return info;
+}
+
+bool TAVDecoder::Seek(int64_t timeUs) {
+    d->frameTime = NoFrameTime;
+    d->pictureReady = false;
+    const AVStream *stream = d->format ? d->Stream() : nullptr;
+    if (!stream || !d->codec)
+        return d->Fail("no video is open");
+    auto &av = d->av;
+    int64_t target = 0;
+    if (timeUs > 0)
+        target = av.av_rescale_q(timeUs, AVRational{1, 1000000}, stream->time_base);
+    if (stream->start_time != AV_NOPTS_VALUE)
+        target += stream->start_time;
+    // The key frame at or before the time, so that decoding forward reaches it exactly.
+    const int rc = av.avformat_seek_file(d->format, d->streamIndex, INT64_MIN, target, target, 0);
+    av.avcodec_flush_buffers(d->codec);
+    d->demuxerDone = false;
+    if (rc < 0) {
+        // Streams without an index (raw elementary streams) cannot seek, and a failed seek
+        // can leave the demuxer stranded. Starting the file over keeps it decodable: from
+        // the start, decoding forward still reaches the time.
+        char text[80];
+        std::snprintf(text, sizeof text, "could not seek to position %0.3f seconds",
+                      static_cast<double>(timeUs) / 1000000.0);
+        const std::string name = d->fileName;
+        const int depth = d->outputDepth;
+        Close();
+        Open(name);
+        d->outputDepth = depth;
+        return d->Fail(text);
+    }
+    return true;
+}
+
+bool TAVDecoder::Decode() {
+    if (!d->codec)
+        return d->Fail("no video is open");
+    auto &av = d->av;
+    for (;;) {
+        int rc = av.avcodec_receive_frame(d->codec, d->frame);
+        if (rc == 0) {
+            d->pictureReady = true;
+            d->frameTime = d->TimeOf(d->frame->best_effort_timestamp);
+            return true;
+        }
+        if (rc == AVERROR_EOF)
+            return d->Fail("stream eof reached.");
+        if (rc != AVERROR(EAGAIN))
+            return d->Fail("decoding failed: " + av.ErrorText(rc));
+        if (d->demuxerDone)
+            return d->Fail("stream eof reached.");
+
+        rc = av.av_read_frame(d->format, d->packet);
+        if (rc < 0) {
+            // End of file or a read error: drain the pictures the decoder still holds.
+            d->demuxerDone = true;
+            av.avcodec_send_packet(d->codec, nullptr);
+            continue;
+        }
+        if (d->packet->stream_index == d->streamIndex) {
+            // A damaged packet costs its own picture, not the rest of the stream.
+            rc = av.avcodec_send_packet(d->codec, d->packet);
+            if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA) {
+                av.av_packet_unref(d->packet);
+                return d->Fail("decoding failed: " + av.ErrorText(rc));
+            }
+        }
+        av.av_packet_unref(d->packet);
+    }
+}
+
+int64_t TAVDecoder::FrameTime() const {
+    return d->frameTime;
+}
+
+bool TAVDecoder::PictureReady() const {
+    return d->pictureReady;
+}
+
+void TAVDecoder::SetOutputDepth(int bitsPerPixel) {
+    d->outputDepth = bitsPerPixel;
+}
+
+int TAVDecoder::OutputDepth() const {
+    return d->outputDepth;
+}
+
+bool TAVDecoder::CopyPicture(TDibRaster &target) {
+    if (!d->pictureReady)
+        return d->Fail("picture not ready, please decode first");
+    const AVFrame *frame = d->frame;
+    const auto depth = static_cast<uint16_t>(d->outputDepth == 24 ? 24 : 32);
+    target.Allocate(frame->width, frame->height, depth);
+    // The raster stores the bottom row first: write the top row into the last stored row
+    // and walk backwards.
+    uint8_t *topRow = target.Row(target.RowCount - 1);
+
+    int shiftX = 0, shiftY = 0;
+    if (PlanarLayout(frame->format, shiftX, shiftY)) {
+        const int colorspace = SwsColorspace(frame);
+        const bool fullRange = IsFullRange(frame);
+        if (colorspace != d->tablesColorspace || fullRange != d->tablesFullRange) {
+            BuildYuvToBgrTables(MatrixOf(colorspace), fullRange, d->tables);
+            d->tablesColorspace = colorspace;
+            d->tablesFullRange = fullRange;
+        }
+        const PlanarYuv source{{frame->data[0], frame->data[1], frame->data[2]},
+                               {frame->linesize[0], frame->linesize[1], frame->linesize[2]},
+                               frame->width,
+                               frame->height,
+                               shiftX,
+                               shiftY};
+        ConvertYuvToBgr(source, d->tables, topRow, -target.RowStride, depth / 8);
+        return true;
+    }
+    if (!d->ConfigureScaler(depth)) {
+        std::fill(target.Pixels.begin(), target.Pixels.end(), uint8_t{0});
+        return d->Fail("cannot convert the picture to " + std::to_string(depth) +
+                       " bits per pixel");
+    }
+    uint8_t *planes[4] = {topRow, nullptr, nullptr, nullptr};
+    int strides[4] = {-target.RowStride, 0, 0, 0};
+    const int rows =
+        d->av.sws_scale(d->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    if (rows != frame->height) {
+        std::fill(target.Pixels.begin(), target.Pixels.end(), uint8_t{0});
+        return d->Fail("cannot convert the picture");
+    }
+    return true;
+}
+
+std::string TAVDecoder::LastError() const {
+    return d->lastError;
+}
+
+int TAVDecoder::VideoStreamCount() const {
+    return d->videoStreams;
+}

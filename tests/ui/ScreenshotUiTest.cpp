@@ -1,0 +1,78 @@
+#include "ui/AboutForm.h"
+#include "ui/Form1.h"
+#include "ui/LogoFlash.h"
+#include "ui/SureForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+// Renders the windows into build/<preset>/tests/screenshots/ so their look can be checked
+// by eye; each picture is also read back to make sure it was written whole.
+class ScreenshotUiTest : public QObject {
+    Q_OBJECT
+
+    QString folder;
+
+    void Save(QWidget &w, const QString &name) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString file = folder + '/' + name + ".png";
+        QVERIFY(w.grab().save(file));
+        const QImage back(file);
+        QCOMPARE(back.size(), w.size());
+        // A picture of one flat colour would mean nothing was drawn.
+        QVERIFY(back.pixel(w.width() / 2, 12) != back.pixel(w.width() / 2, w.height() / 2));
+        w.hide();
+    }
+
+  private slots:
+    void initTestCase() {
+        folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QVERIFY(QDir().mkpath(folder));
+    }
+
+    void messageWindowInEachMode() {
+        Tsure_Form form;
+        const struct {
+            int mode;
+            const char *name;
+            const char *text;
+        } shots[] = {
+            {0, "message-question",
+             "                 Generation process finish!\r         Do you want to open "
+             "destination folder?"},
+            {1, "message-notice", "          Please select output folder!"},
+            {2, "message-overwrite",
+             "holiday-at-the-seaside-2026-clip-0001.jp...\ralready exist,overwrite currently "
+             "file?"},
+        };
+        for (const auto &s : shots) {
+            MessageMode = s.mode;
+            MessageText = s.text;
+            Save(form, s.name);
+        }
+    }
+
+    void splash() {
+        Tlogo_flash splash;
+        splash.setWindowOpacity(1.0);
+        splash.show();
+        splash.Timer1.stop(); // hold still for the picture
+        Save(splash, "splash");
+    }
+
+    void about() {
+        Tabout_form about;
+        Save(about, "about");
+    }
+
+    void mainWindow() {
+        TForm1 form(nullptr);
+        Save(form, "main");
+    }
+};
+
+QTEST_MAIN(ScreenshotUiTest)
+#include "ScreenshotUiTest.moc"

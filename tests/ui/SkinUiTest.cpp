@@ -1,0 +1,101 @@
+#include "ui/Skin.h"
+
+#include <QTest>
+
+#include <functional>
+
+// The artwork comes in the sizes the windows place it at, and every state of a strip looks
+// different from the others, so hover and pressed can be seen.
+class SkinUiTest : public QObject {
+    Q_OBJECT
+
+    static QImage FrameOf(const QImage &strip, int i, QSize cell, int top = 0) {
+        return strip.copy(i * cell.width(), top, cell.width(), cell.height());
+    }
+
+  private slots:
+    void picturesHaveTheirWindowsSizes() {
+        const struct {
+            const char *name;
+            QImage image;
+            QSize size;
+        } cases[] = {
+            {"main", Skin::MainBackground(), {790, 530}},
+            {"message", Skin::MessageBackground(), {363, 197}},
+            {"about", Skin::AboutBackground(), {400, 234}},
+            {"splash", Skin::SplashPicture(), {430, 239}},
+            {"picker", Skin::PickerBackground(), {202, 529}},
+            {"export", Skin::ExportBackground(), {459, 326}},
+            {"close", Skin::CloseButton(), {4 * 45, 19}},
+            {"minimise", Skin::MinimiseButton(), {4 * 27, 21}},
+            {"exit", Skin::ExitButton(), {4 * 45, 21}},
+            {"menu", Skin::MenuButton(), {4 * 30, 23}},
+            {"message buttons", Skin::MainButton3(), {4 * 75, 8 * 29}},
+            {"effect icon", Skin::EffectIcon(5), {32, 32}},
+            {"effect button", Skin::EffectButton(5), {4 * 192, 40}},
+            {"folder face", Skin::FolderButtonFace(), {80, 20}},
+            {"open", Skin::OpenButton(), {4 * 67, 31}},
+            {"play", Skin::PlaybackButton(Skin::Glyph::Play), {4 * 34, 31}},
+            {"effects", Skin::EffectsButton(), {4 * 66, 25}},
+            {"run", Skin::RunButton(), {4 * 93, 44}},
+            {"help", Skin::HelpButton(), {4 * 67, 21}},
+            {"home", Skin::HomeButton(), {4 * 67, 21}},
+            {"start", Skin::StartButton(), {4 * 84, 84}},
+            {"folder", Skin::FolderButton(), {4 * 20, 20}},
+            {"social", Skin::SocialButton(), {4 * 30, 23}},
+        };
+        for (const auto &c : cases)
+            QVERIFY2(c.image.size() == c.size, c.name);
+    }
+
+    void everyStateOfAStripDiffers() {
+        const struct {
+            const char *name;
+            QImage strip;
+            QSize cell;
+            int top;
+        } cases[] = {
+            {"close", Skin::CloseButton(), {45, 19}, 0},
+            {"minimise", Skin::MinimiseButton(), {27, 21}, 0},
+            {"play", Skin::ButtonStrip({34, 31}, Skin::Glyph::Play), {34, 31}, 0},
+            {"Ok", Skin::MainButton3(), {75, 29}, Skin::OkRow},
+            {"Cancel", Skin::MainButton3(), {75, 29}, Skin::CancelRow},
+            {"Yes all", Skin::MainButton3(), {75, 29}, Skin::YesAllRow},
+            {"No", Skin::MainButton3(), {75, 29}, Skin::NoRow},
+            {"effect", Skin::EffectButton(3), {192, 40}, 0},
+        };
+        for (const auto &c : cases)
+            for (int a = 0; a < 4; ++a)
+                for (int b = a + 1; b < 4; ++b)
+                    QVERIFY2(FrameOf(c.strip, a, c.cell, c.top) !=
+                                 FrameOf(c.strip, b, c.cell, c.top),
+                             c.name);
+    }
+
+    void messageButtonRowsShowDifferentWords() {
+        const QImage strip = Skin::MainButton3();
+        const int rows[] = {Skin::OkRow, Skin::CancelRow, Skin::YesAllRow, Skin::NoRow};
+        for (int a : rows)
+            for (int b : rows)
+                if (a != b)
+                    QVERIFY(FrameOf(strip, 0, {75, 29}, a) != FrameOf(strip, 0, {75, 29}, b));
+    }
+
+    void twelveDistinctEffectSamples() {
+        QCOMPARE(Skin::EffectNames().size(), 12);
+        QCOMPARE(Skin::EffectNames().front(), QString("None"));
+        QCOMPARE(Skin::EffectNames().back(), QString("Blue"));
+        for (int a = 0; a < 12; ++a)
+            for (int b = a + 1; b < 12; ++b)
+                QVERIFY(Skin::EffectIcon(a) != Skin::EffectIcon(b));
+    }
+
+    void applicationIconHasTheUsualSizes() {
+        const QIcon icon = Skin::AppIcon();
+        for (int size : {16, 32, 48, 256})
+            QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    }
+};
+
+QTEST_MAIN(SkinUiTest)
+#include "SkinUiTest.moc"

@@ -1,0 +1,188 @@
+#include "ui/AboutForm.h"
+#include "ui/BrioButton.h"
+#include "ui/BrioImage.h"
+#include "ui/Links.h"
+#include "ui/LogoFlash.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+#include <vector>
+
+// Receives the addresses the about window asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    std::vector<QUrl> Opened;
+  public slots:
+    void open(const QUrl &url) { Opened.push_back(url); }
+};
+
+class SplashAboutUiTest : public QObject {
+    Q_OBJECT
+
+    static int Opacity(const QWidget &w) { return int(std::lround(w.windowOpacity() * 255)); }
+
+    // The opacity after each fade step, and where the hold came.
+    struct Trace {
+        std::vector<int> steps;
+        int holds = 0;
+        int stepsBeforeHold = -1;
+    };
+
+    static void Watch(Tlogo_flash &splash, Trace &trace) {
+        // Connected after the window's own handlers, so each entry is what the step set.
+        QObject::connect(&splash.Timer1, &QTimer::timeout, &splash,
+                         [&] { trace.steps.push_back(Opacity(splash)); });
+        QObject::connect(&splash.Timer2, &QTimer::timeout, &splash, [&] {
+            ++trace.holds;
+            trace.stepsBeforeHold = int(trace.steps.size());
+        });
+    }
+
+  private slots:
+    void splashWindow() {
+        Tlogo_flash splash;
+        QCOMPARE(splash.size(), QSize(430, 239));
+        QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(Opacity(splash), 0);
+        QCOMPARE(splash.Timer1.interval(), 30);
+        QCOMPARE(splash.Timer2.interval(), 2000);
+        QVERIFY(!splash.Timer1.isActive() && !splash.Timer2.isActive());
+        QCOMPARE(splash.Image1->geometry(), QRect(0, 0, 430, 239));
+    }
+
+    void splashFadesInHoldsAndFadesOutByItself() {
+        Tlogo_flash splash;
+        Trace trace;
+        Watch(splash, trace);
+        splash.exec();
+        QVERIFY(!splash.isVisible());
+        QCOMPARE(trace.holds, 1);
+        std::vector<int> expected;
+        for (int a = 0; a <= 255; a += 15)
+            expected.push_back(a); // 18 steps in
+        expected.push_back(255);   // the step that starts the hold
+        const int beforeHold = int(expected.size());
+        for (int a = 255; a >= 5; a -= 10)
+            expected.push_back(a); // 26 steps out, the first at full opacity
+        QCOMPARE(trace.stepsBeforeHold, beforeHold);
+        QCOMPARE(trace.steps, expected);
+        QVERIFY(splash.SplashAlpha < 0);
+    }
+
+    void clickWhileFadingInJumpsToTheHoldThenReleaseEndsIt() {
+        Tlogo_flash splash;
+        Trace trace;
+        Watch(splash, trace);
+        QTimer::singleShot(0, &splash, [&] {
+            QTRY_VERIFY(splash.isVisible());
+            QTRY_VERIFY(splash.SplashAlpha >= 45);
+            QTest::mousePress(splash.Image1, Qt::LeftButton, {}, QPoint(200, 100));
+            QCOMPARE(Opacity(splash), 255);
+            QCOMPARE(splash.SplashAlpha, 255);
+            QVERIFY(splash.Timer2.isActive() && !splash.Timer1.isActive());
+            QTest::mouseRelease(splash.Image1, Qt::LeftButton, {}, QPoint(200, 100));
+            QVERIFY(splash.SplashFadingOut);
+            QVERIFY(splash.Timer1.isActive() && !splash.Timer2.isActive());
+        });
+        splash.exec();
+        QCOMPARE(trace.holds, 0);
+        // The fade-out after the click: 255 down to 5, then the window closes.
+        std::vector<int> tail(trace.steps.end() - 26, trace.steps.end());
+        std::vector<int> expected;
+        for (int a = 255; a >= 5; a -= 10)
+            expected.push_back(a);
+        QCOMPARE(tail, expected);
+    }
+
+    void clickDuringTheHoldStartsTheFadeOut() {
+        Tlogo_flash splash;
+        QTimer::singleShot(0, &splash, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(splash.Timer2.isActive(), 3000);
+            QTest::mousePress(splash.Image1, Qt::RightButton, {}, QPoint(10, 10));
+            QVERIFY(splash.SplashFadingOut);
+            QVERIFY(splash.Timer1.isActive() && !splash.Timer2.isActive());
+        });
+        splash.exec();
+        QVERIFY(splash.SplashFadingOut);
+    }
+
+    void clickWhileFadingOutChangesNothing() {
+        Tlogo_flash splash;
+        QTimer::singleShot(0, &splash, [&] {
+            QTRY_VERIFY(splash.isVisible());
+            QTest::mouseClick(splash.Image1, Qt::LeftButton, {}, QPoint(10, 10)); // skip ahead
+            QTRY_VERIFY(splash.SplashAlpha <= 200);
+            const int alpha = splash.SplashAlpha;
+            QTest::mouseClick(splash.Image1, Qt::LeftButton, {}, QPoint(10, 10));
+            QCOMPARE(splash.SplashAlpha, alpha);
+            QVERIFY(splash.SplashFadingOut && splash.Timer1.isActive());
+            QVERIFY(!splash.Timer2.isActive());
+        });
+        splash.exec();
+    }
+
+    void aboutWindow() {
+        Tabout_form about;
+        QCOMPARE(about.size(), QSize(400, 234));
+        QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!about.mask().contains(QPoint(0, 100)));
+        QVERIFY(!about.mask().contains(QPoint(100, 0)));
+        QVERIFY(about.mask().contains(QPoint(399, 233 - 10)));
+        QCOMPARE(about.Label6->text(), QString("4.0"));
+        QCOMPARE(about.Label6->pos(), QPoint(361, 81));
+        QVERIFY(about.Label6->font().bold());
+        QCOMPARE(about.Label4->text(), QString("Learn more information please visit"));
+        QCOMPARE(about.Label4->pos(), QPoint(24, 164));
+        QCOMPARE(about.Label2->pos(), QPoint(24, 180));
+        QVERIFY(about.Label2->font().underline());
+        QCOMPARE(about.Label2->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(about.Label1->pos(), QPoint(174, 208));
+        QCOMPARE(about.BrioButton2->geometry(), QRect(343, 1, 45, 19));
+        QCOMPARE(about.Image1->geometry(), QRect(0, 0, 400, 234));
+    }
+
+    void linkOpensTheMakersAddressAndTheWindowStaysOpen() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        Tabout_form about;
+        bool openAfterLink = false;
+        QTimer::singleShot(0, &about, [&] {
+            QTRY_VERIFY(about.isVisible());
+            QTest::mouseClick(about.Label2, Qt::LeftButton, {}, QPoint(5, 5));
+            openAfterLink = about.isVisible();
+            QTest::mouseClick(about.BrioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+            if (about.isVisible())
+                about.close();
+        });
+        about.exec();
+        QDesktopServices::unsetUrlHandler("https");
+        QVERIFY(openAfterLink);
+        QCOMPARE(catcher.Opened.size(), size_t(1));
+        QCOMPARE(catcher.Opened[0], QUrl(Links::MakerAddress));
+        QVERIFY(!about.isVisible());
+    }
+
+    void aboutOpensAgainAfterClosing() {
+        Tabout_form about;
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(0, &about, [&] {
+                QTRY_VERIFY(about.isVisible());
+                QTest::mouseClick(about.BrioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+                if (about.isVisible())
+                    about.close();
+            });
+            about.exec();
+            QVERIFY(!about.isVisible());
+        }
+    }
+};
+
+QTEST_MAIN(SplashAboutUiTest)
+#include "SplashAboutUiTest.moc"

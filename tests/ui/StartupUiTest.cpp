@@ -1,0 +1,276 @@
+#include "fixtures/VideoFixtures.h"
+#include "ui/AboutForm.h"
+#include "ui/BrioButton.h"
+#include "ui/BrioImage.h"
+#include "ui/Form1.h"
+#include "ui/LogoFlash.h"
+#include "ui/Startup.h"
+#include "ui/SureForm.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QPoint ScreenCentreFor(const QWidget &w) {
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    return {s.left() + s.width() / 2 - w.width() / 2, s.top() + s.height() / 2 - w.height() / 2};
+}
+
+std::unique_ptr<TCustomDecoder> LoadedDecoder(const std::string &video) {
+    auto decoder = std::make_unique<TAVDecoder>();
+    if (!decoder->LoadLibraries(fixtures::LibAVFolder()) || !decoder->Open(video))
+        return nullptr;
+    return decoder;
+}
+
+// Records the state a key finds when it reaches a control.
+class KeyWitness : public QObject {
+  public:
+    KeyWitness(TForm1 &form) : Form(form) {}
+    bool AbortSeekSeen = false;
+    int Keys = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::KeyPress) {
+            ++Keys;
+            AbortSeekSeen = Form.PlaybackState.AbortSeek;
+        }
+        return false;
+    }
+
+  private:
+    TForm1 &Form;
+};
+
+} // namespace
+
+class StartupUiTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+    // A main window with a video open in its decoder, as opening leaves it.
+    std::unique_ptr<TForm1> FormWithVideo() {
+        auto decoder = LoadedDecoder(fixtures::Mpeg4AviLong());
+        if (!decoder)
+            return nullptr;
+        auto form = std::make_unique<TForm1>(std::move(decoder));
+        form->VideoInfo.TotalFrames = 300;
+        form->VideoInfo.FramesPerSecond = 25;
+        form->show();
+        form->activateWindow();
+        return form;
+    }
+
+  private slots:
+    void initTestCase() {
+        // The settings folder goes under a documents folder of our own.
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DOCUMENTS_DIR");
+        InitialiseApplication();
+    }
+
+    void startUpInOrder() {
+        TStillreelApp app([] { return std::make_unique<TAVDecoder>(); });
+        app.CreateWindows();
+        QCOMPARE(QApplication::applicationDisplayName(), QString("Stillreel"));
+        QCOMPARE(app.CreationOrder(),
+                 QStringList({"Form1", "about_form", "logo_flash", "sure_Form"}));
+        QVERIFY(Form1 && about_form && logo_flash && sure_Form);
+        QVERIFY(dynamic_cast<TAVDecoder *>(Form1->FAVProbe.get()));
+        QCOMPARE(Form1->windowTitle(), QString("Stillreel"));
+        QVERIFY(!Form1->isVisible());
+
+        QPointer<Tlogo_flash> splash = logo_flash;
+        bool modal = false;
+        QPoint splashAt;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(splash && splash->isVisible());
+            modal = QApplication::activeModalWidget() == splash;
+            splashAt = splash->pos();
+            QVERIFY(!Form1->isVisible());
+            // Hurry it along: the press jumps to the hold, the release starts the fade-out.
+            QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(20, 20));
+        });
+        app.ShowSplash();
+        QVERIFY(modal);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(splashAt, QPoint(screen.left() + screen.width() / 2 - 430 / 2,
+                                  screen.top() + screen.height() / 2 - 239 / 2));
+        QVERIFY(splash.isNull()); // destroyed once it has closed
+        QCOMPARE(logo_flash, nullptr);
+
+        QPoint mainAt;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(Form1->isVisible());
+            mainAt = Form1->pos();
+            QTest::mouseClick(Form1->EXIT_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        });
+        QCOMPARE(app.Run(), 0); // the message loop ends with the main window
+        QCOMPARE(mainAt, ScreenCentreFor(*Form1));
+        QVERIFY(Form1->ResourcesReleased());
+        QVERIFY(!Form1->FAVProbe);
+        QVERIFY(!Form1->PreviewBitmap);
+    }
+
+    void mainWindowAtCreation() {
+        TForm1 form(std::make_unique<TAVDecoder>());
+        QCOMPARE(form.size(), QSize(790, 530));
+        QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!form.mask().contains(QPoint(0, 200)));
+        QVERIFY(!form.mask().contains(QPoint(400, 0)));
+        QVERIFY(form.mask().contains(QPoint(789, 200)));
+        QVERIFY(!form.mask().contains(QPoint(789, 529)));
+        const QString folder = home.path() + "/Documents/Tessaline/Stillreel/";
+        QCOMPARE(form.SettingsFolder, folder);
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(form.VideoInfo.TotalFrames, 0);
+        QVERIFY(form.PlaybackState.Stopped);
+        QVERIFY(form.ConstrainProportion);
+        QCOMPARE(form.ConstrainRatio, 0.0);
+        QVERIFY(form.PreviewBitmap);
+        for (TBrioButton *b : {form.PLAY_BUTTON, form.PAUSE_BUTTON, form.STOP_BUTTON,
+                               form.PREV_BUTTON, form.NEXT_BUTTON, form.CAP_BUTTON})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    }
+
+    void mainWindowCentresItselfEachTimeItIsShown() {
+        TForm1 form(nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.pos(), ScreenCentreFor(form));
+        form.hide();
+        form.move(3, 7);
+        form.show();
+        QCOMPARE(form.pos(), ScreenCentreFor(form));
+    }
+
+    void spaceBeforeAnyVideoDoesNothing() {
+        TForm1 form(std::make_unique<TAVDecoder>());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(form.windowHandle(), Qt::Key_Space);
+        QVERIFY(form.PlaybackState.Stopped);
+        QVERIFY(!form.Timer1.isActive());
+    }
+
+    void firstSpaceStartsPlaybackSecondPausesIt() {
+        auto form = FormWithVideo();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->path->setFocus();
+        bool playing = false;
+        bool timerRunning = false;
+        int64_t position = -1;
+        QTimer::singleShot(300, form.get(), [&] {
+            playing = !form->PlaybackState.Stopped;
+            timerRunning = form->Timer1.isActive();
+            position = form->PlaybackState.DecodePositionUs;
+            QTest::keyClick(form->path, Qt::Key_Space);
+        });
+        // Returns once the second Space has paused the loop it started.
+        QTest::keyClick(form->path, Qt::Key_Space);
+        QVERIFY(playing);
+        QVERIFY(timerRunning);
+        QVERIFY(position > 0);
+        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(!form->Timer1.isActive());
+        // The decoder stays where playback paused.
+        QCOMPARE(form->PlaybackState.DecodePositionUs, form->FAVProbe->FrameTime());
+    }
+
+    void spaceWorksWhileThePlayButtonsAreDisabled() {
+        auto form = FormWithVideo();
+        QVERIFY(form);
+        QVERIFY(!form->PLAY_BUTTON->isEnabled());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        bool playing = false;
+        QTimer::singleShot(100, form.get(), [&] {
+            playing = !form->PlaybackState.Stopped;
+            form->PAUSE_BUTTONClick();
+        });
+        // Through the window, as the keyboard delivers it, to whichever control has the focus.
+        QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+        QVERIFY(playing);
+        QVERIFY(form->PlaybackState.Stopped);
+    }
+
+    void escapeHeldSetsAbortSeekUntilReleased() {
+        TForm1 form(nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.path->setFocus();
+        KeyWitness witness(form);
+        form.path->installEventFilter(&witness);
+        QTest::keyPress(form.path, Qt::Key_Escape);
+        QVERIFY(form.PlaybackState.AbortSeek);
+        QCOMPARE(witness.Keys, 1);
+        QVERIFY(witness.AbortSeekSeen); // the window saw the key before the control did
+        // A held key repeats as release and press pairs marked as repeats.
+        QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(form.path, &repeatUp);
+        QVERIFY(form.PlaybackState.AbortSeek);
+        QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(form.path, &repeatDown);
+        QVERIFY(form.PlaybackState.AbortSeek);
+        QTest::keyRelease(form.path, Qt::Key_Escape);
+        QVERIFY(!form.PlaybackState.AbortSeek);
+    }
+
+    void closingDuringPlaybackEndsItAndReleasesOnlyAfterTheLoop() {
+        auto form = FormWithVideo();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        bool releasedInsideLoop = true;
+        bool closed = false;
+        QTimer::singleShot(200, form.get(), [&] {
+            closed = form->close();
+            releasedInsideLoop = form->ResourcesReleased() || !form->FAVProbe;
+        });
+        QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+        QVERIFY(closed);
+        QVERIFY(!releasedInsideLoop);
+        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(!form->Timer1.isActive());
+        QVERIFY(form->ResourcesReleased());
+        QVERIFY(!form->FAVProbe);
+        QVERIFY(!form->PreviewBitmap);
+        // Space after the close finds nothing to play.
+        form->PLAY_BUTTONClick();
+        QVERIFY(form->PlaybackState.Stopped);
+    }
+
+    void aboutFromTheMenuCentresOverTheMainWindow() {
+        TForm1 form(nullptr);
+        Tabout_form about;
+        about_form = &about;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QPoint at;
+        QTimer::singleShot(0, &about, [&] {
+            QTRY_VERIFY(about.isVisible());
+            at = about.pos();
+            about.close();
+        });
+        QTest::mouseClick(form.BrioButton3, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(form.PopupMenu->isVisible());
+        form.PopupMenu->hide();
+        form.About1->trigger();
+        about_form = nullptr;
+        const QRect g = form.frameGeometry();
+        QCOMPARE(at, QPoint(g.left() + 395 - 200, g.top() + 265 - 117));
+    }
+};
+
+QTEST_MAIN(StartupUiTest)
+#include "StartupUiTest.moc"

@@ -1,0 +1,283 @@
+#include "ui/BrioButton.h"
+#include "ui/BrioImage.h"
+#include "ui/MessageAsk.h"
+#include "ui/Skin.h"
+#include "ui/SureForm.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QImage Cell(int row, int cellX) {
+    return Skin::MainButton3().copy(cellX, row, 75, 29);
+}
+
+bool Shows(const TBrioImage *button, int row, int cellX) {
+    return button->Picture() == Cell(row, cellX);
+}
+
+} // namespace
+
+class SureFormUiTest : public QObject {
+    Q_OBJECT
+
+    Tsure_Form *form = nullptr;
+
+    // Runs the window modally and does `act` once it is up.
+    void RunModal(int mode, const QString &text, std::function<void()> act) {
+        MessageMode = mode;
+        MessageText = text;
+        bool acted = false;
+        QTimer::singleShot(0, form, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            act();
+            acted = true;
+            // A test that did not close the window must not hang the run.
+            if (form->isVisible())
+                form->close();
+        });
+        form->exec();
+        QVERIFY(acted);
+    }
+
+    // Does `act` once the window is up, and closes it should `act` not have.
+    void Later(std::function<void()> act) {
+        QTimer::singleShot(0, form, [this, act] {
+            if (QTest::qWaitFor([this] { return form->isVisible(); }, 5000))
+                act();
+            if (form->isVisible())
+                form->close();
+        });
+    }
+
+  private slots:
+    void init() {
+        form = new Tsure_Form;
+        sure_Form = form;
+    }
+    void cleanup() {
+        sure_Form = nullptr;
+        delete form;
+    }
+
+    void windowShapeAndContents() {
+        QCOMPARE(form->size(), QSize(363, 197));
+        QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+        const QRegion region = form->mask();
+        QVERIFY(!region.contains(QPoint(100, 0))); // top row cut off
+        QVERIFY(!region.contains(QPoint(0, 100))); // left column cut off
+        QVERIFY(!region.contains(QPoint(1, 1)));   // rounded corner
+        QVERIFY(!region.contains(QPoint(362, 196)));
+        QVERIFY(region.contains(QPoint(1, 100)));
+        QVERIFY(region.contains(QPoint(100, 1)));
+        QVERIFY(region.contains(QPoint(362, 100)));
+        QVERIFY(region.contains(QPoint(100, 196)));
+        QCOMPARE(form->Label1->pos(), QPoint(56, 70));
+        QCOMPARE(form->BrioButton2->geometry(), QRect(306, 1, 45, 19));
+        QCOMPARE(form->Image1->geometry(), QRect(0, 0, 363, 197));
+        QCOMPARE(MessageMode, 0);
+    }
+
+    void modesShowTheirButtonsInPlace() {
+        struct Case {
+            int mode;
+            std::vector<std::pair<TBrioImage *, int>> shown;
+        };
+        const Case cases[] = {
+            {0, {{form->OK_button, 96}, {form->cancel_button, 192}}},
+            {1, {{form->OK_button, 142}}},
+            {2,
+             {{form->OK_button, 32},
+              {form->YESALL_button, 107},
+              {form->NO_button, 182},
+              {form->cancel_button, 257}}},
+        };
+        for (const Case &c : cases) {
+            RunModal(c.mode, "text", [&] {
+                int visible = 0;
+                for (TBrioImage *b :
+                     {form->OK_button, form->YESALL_button, form->NO_button, form->cancel_button})
+                    visible += b->isVisible() ? 1 : 0;
+                QCOMPARE(visible, int(c.shown.size()));
+                for (auto [button, x] : c.shown) {
+                    QVERIFY(button->isVisible());
+                    QCOMPARE(button->geometry(), QRect(x, 148, 75, 29));
+                }
+            });
+        }
+    }
+
+    void buttonsDrawTheirRowsOfTheStrip() {
+        RunModal(2, "text", [&] {
+            QVERIFY(Shows(form->OK_button, Skin::OkRow, 0));
+            QVERIFY(Shows(form->cancel_button, Skin::CancelRow, 0));
+            QVERIFY(Shows(form->YESALL_button, Skin::YesAllRow, 0));
+            QVERIFY(Shows(form->NO_button, Skin::NoRow, 0));
+            QTest::mouseMove(form->NO_button, QPoint(30, 10));
+            QTRY_VERIFY(Shows(form->NO_button, Skin::NoRow, 75));
+            QTest::mousePress(form->NO_button, Qt::LeftButton, {}, QPoint(30, 10));
+            QVERIFY(Shows(form->NO_button, Skin::NoRow, 150));
+            QTest::mouseMove(form->Image1, QPoint(20, 40));
+            QTest::mouseRelease(form->NO_button, Qt::LeftButton, {}, QPoint(30, 10));
+        });
+    }
+
+    void answers() {
+        struct Case {
+            const char *name;
+            std::function<QWidget *()> target;
+            bool ok, yesToAll, cancel;
+        };
+        const Case cases[] = {
+            {"Ok", [&] { return form->OK_button; }, true, false, false},
+            {"Yes all", [&] { return form->YESALL_button; }, true, true, false},
+            {"No", [&] { return form->NO_button; }, false, false, false},
+            {"Cancel", [&] { return form->cancel_button; }, false, false, true},
+            {"close button", [&] { return form->BrioButton2; }, false, false, false},
+        };
+        for (const Case &c : cases) {
+            // Left-overs of an earlier answer never leak into this one.
+            ResultOk = ResultYesToAll = ResultCancel = true;
+            RunModal(2, "file.jpg\ralready exist,overwrite currently file?", [&] {
+                QVERIFY(!ResultOk && !ResultYesToAll && !ResultCancel);
+                QTest::mouseClick(c.target(), Qt::LeftButton, {}, QPoint(10, 10));
+            });
+            QVERIFY2(!form->isVisible(), c.name);
+            QVERIFY2(ResultOk == c.ok, c.name);
+            QVERIFY2(ResultYesToAll == c.yesToAll, c.name);
+            QVERIFY2(ResultCancel == c.cancel, c.name);
+        }
+    }
+
+    void releaseOffTheButtonStillAnswers() {
+        RunModal(0, "question", [&] {
+            QTest::mousePress(form->cancel_button, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseRelease(form->cancel_button, Qt::LeftButton, {}, QPoint(-150, -80));
+        });
+        QVERIFY(ResultCancel);
+        QVERIFY(!ResultOk);
+    }
+
+    void rightButtonDoesNothing() {
+        bool stillOpen = false;
+        RunModal(1, "notice", [&] {
+            QTest::mouseClick(form->OK_button, Qt::RightButton, {}, QPoint(10, 10));
+            QVERIFY(Shows(form->OK_button, Skin::OkRow, 0) ||
+                    Shows(form->OK_button, Skin::OkRow, 75));
+            QVERIFY(!ResultOk);
+            stillOpen = form->isVisible();
+            QTest::mouseClick(form->OK_button, Qt::MiddleButton, {}, QPoint(10, 10));
+        });
+        QVERIFY(stillOpen);
+        QVERIFY(ResultOk); // any button but the right one answers
+    }
+
+    void carriageReturnStartsANewLine() {
+        RunModal(1, "first line\rsecond line", [&] {
+            QCOMPARE(form->Label1->text(), QString("first line\nsecond line"));
+            QVERIFY(form->Label1->height() > 2 * form->Label1->fontMetrics().height() - 4);
+        });
+    }
+
+    void reactivationClearsTheFlagsAndRedrawsTheButtons() {
+        QWidget other;
+        other.resize(100, 100);
+        RunModal(0, "question", [&] {
+            // A button left looking pressed, as after a press that went elsewhere.
+            form->OK_button->setPicture(Cell(Skin::OkRow, 150));
+            ResultOk = ResultYesToAll = ResultCancel = true;
+            other.show();
+            other.activateWindow();
+            QTRY_VERIFY(other.isActiveWindow());
+            form->activateWindow();
+            QTRY_VERIFY(form->isActiveWindow());
+            QVERIFY(!ResultOk && !ResultYesToAll && !ResultCancel);
+            QVERIFY(Shows(form->OK_button, Skin::OkRow, 0));
+            QVERIFY(form->OK_button->isVisible() && form->cancel_button->isVisible());
+        });
+    }
+
+    void dragByTheBackgroundMovesTheWindow() {
+        RunModal(1, "notice", [&] {
+            const QPoint before = form->pos();
+            QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(100, 40));
+            QMouseEvent move(QEvent::MouseMove, QPointF(130, 60),
+                             form->Image1->mapToGlobal(QPointF(130, 60)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form->Image1, &move);
+            QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(130, 60));
+            QCOMPARE(form->pos(), before + QPoint(30, 20));
+            QVERIFY(form->isVisible());
+        });
+    }
+
+    void askCentresOverTheCallerByIntegerHalves() {
+        QWidget caller;
+        caller.setGeometry(101, 53, 401, 301);
+        QPoint seen;
+        Later([&] {
+            seen = form->pos();
+            QTest::mouseClick(form->OK_button, Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        QVERIFY(AskQuestion(&caller, "go on?"));
+        // 101 + 401 div 2 - 363 div 2, 53 + 301 div 2 - 197 div 2
+        QCOMPARE(seen, QPoint(101 + 200 - 181, 53 + 150 - 98));
+        QCOMPARE(MessageMode, 0);
+    }
+
+    void noticeAndQuestionAnswers() {
+        Later([&] {
+            QCOMPARE(MessageMode, 1);
+            QVERIFY(form->OK_button->isVisible() && !form->cancel_button->isVisible());
+            QTest::mouseClick(form->OK_button, Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        ShowNotice(nullptr, "          Please select output folder!");
+        Later([&] { QTest::mouseClick(form->BrioButton2, Qt::LeftButton, {}, QPoint(5, 5)); });
+        QVERIFY(!AskQuestion(nullptr, "open the folder?"));
+    }
+
+    void overwriteShortensLongNamesAndShowsTheFullOneAsHint() {
+        const QString name41 = QString(37, 'a') + ".jpg"; // 41 characters
+        const QString name40 = QString(36, 'b') + ".jpg";
+        QCOMPARE(OverwriteShownName("/out/" + name41), QString(37, 'a') + ".jp...");
+        QCOMPARE(OverwriteShownName("/out/" + name40), name40);
+
+        QString text, hint;
+        Later([&] {
+            text = form->Label1->text();
+            hint = form->Label1->toolTip();
+            QTest::mouseClick(form->YESALL_button, Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        QCOMPARE(AskOverwrite(nullptr, "/out/" + name41), TOverwriteAnswer::YesToAll);
+        QCOMPARE(text, QString(37, 'a') + ".jp...\nalready exist,overwrite currently file?");
+        QCOMPARE(hint, name41);
+        QCOMPARE(form->Label1->toolTip(), QString()); // switched off again
+        QVERIFY(ResultYesToAll);                      // kept until the next question
+
+        struct Case {
+            const char *name;
+            std::function<QWidget *()> target;
+            TOverwriteAnswer answer;
+        };
+        const Case cases[] = {
+            {"Ok", [&] { return form->OK_button; }, TOverwriteAnswer::Yes},
+            {"No", [&] { return form->NO_button; }, TOverwriteAnswer::No},
+            {"Cancel", [&] { return form->cancel_button; }, TOverwriteAnswer::Cancel},
+            {"close button", [&] { return form->BrioButton2; }, TOverwriteAnswer::No},
+        };
+        for (const Case &c : cases) {
+            Later([&] {
+                QCOMPARE(form->Label1->toolTip(), QString());
+                QTest::mouseClick(c.target(), Qt::LeftButton, {}, QPoint(5, 5));
+            });
+            QVERIFY2(AskOverwrite(nullptr, "/out/" + name40) == c.answer, c.name);
+        }
+    }
+};
+
+QTEST_MAIN(SureFormUiTest)
+#include "SureFormUiTest.moc"
