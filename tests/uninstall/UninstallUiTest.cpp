@@ -130,7 +130,8 @@ std::unique_ptr<TUnreelForm> RunSecondStage(FakeInstall &fx) {
         fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
     if (!form->ProgramEnded())
         form->show();
-    QTest::qWaitFor([&] { return form->ProgramEnded(); }, 15000);
+    // The callers check that it ended.
+    (void)QTest::qWaitFor([&] { return form->ProgramEnded(); }, 15000);
     return form;
 }
 
