@@ -3,6 +3,7 @@
 #include "setup/TWizardPage.h"
 
 #include "platform/ShellLink.h"
+#include "video/FFmpegLibraries.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -386,25 +387,18 @@ void InstallUiTest::installedProgramFindsItsLibraries() {
     Install(form, dir);
     QCOMPARE(form.CurrentPage(), form.Panel6);
 
-    // The libraries load from the installed folder, each satisfying the next one's needs.
-    const QStringList order{"libavutil", "libswresample", "libavcodec", "libavformat",
-                            "libswscale"};
-    for (const QString &name : order) {
-        const QStringList found = QDir(dir + "LibAV").entryList({name + ".so.*"});
-        QCOMPARE(found.size(), 1);
-        void *handle = ::dlopen(QFile::encodeName(dir + "LibAV/" + found[0]).constData(),
-                                RTLD_NOW | RTLD_LOCAL);
-        QVERIFY2(handle, ::dlerror());
+    // The program's own loader opens the installed libraries, and from nowhere else.
+    FFmpegLibraries libraries;
+    std::string error;
+    QVERIFY2(libraries.Load(QFile::encodeName(dir + "LibAV").toStdString(), error), error.c_str());
+    for (void *function : {reinterpret_cast<void *>(libraries.avformat_open_input),
+                           reinterpret_cast<void *>(libraries.avcodec_send_packet),
+                           reinterpret_cast<void *>(libraries.sws_scale),
+                           reinterpret_cast<void *>(libraries.av_frame_alloc)}) {
+        Dl_info info{};
+        QVERIFY(function && ::dladdr(function, &info));
+        QVERIFY2(QString::fromLocal8Bit(info.dli_fname).startsWith(dir + "LibAV/"), info.dli_fname);
     }
-    void *avformat = ::dlopen(
-        QFile::encodeName(dir + "LibAV/" + QDir(dir + "LibAV").entryList({"libavformat.so.*"})[0])
-            .constData(),
-        RTLD_NOW | RTLD_NOLOAD);
-    QVERIFY(avformat);
-    void *symbol = ::dlsym(avformat, "avformat_open_input");
-    Dl_info info{};
-    QVERIFY(symbol && ::dladdr(symbol, &info));
-    QVERIFY2(QString::fromLocal8Bit(info.dli_fname).startsWith(dir + "LibAV/"), info.dli_fname);
 
     // The installed program starts from its folder and keeps running.
     QProcess program;
