@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/EmbeddedResource.h"
+#include "platform/ProductInfo.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+// What the setup needs from the system around it. The program uses Current() with the
+// files it carries; tests point the registry at their own folder and watch what would be
+// started or opened. The user's folders come from the environment (HOME, XDG_*).
+struct SetupEnvironment {
+    ResourceTable Resources;
+    QStringList InstallList; // entry n is carried as resource type "nA", name "An"
+    QString RegistryPath;
+    std::function<bool()> IsAdministrator;
+    std::function<bool()> IsWin64;
+    std::function<bool(const QString &program)> StartProgram;
+    std::function<void(const QUrl &url)> OpenUrl;
+
+    // The system's answers, with the files this setup program carries.
+    static SetupEnvironment Current(ResourceTable resources, QStringList installList);
+};

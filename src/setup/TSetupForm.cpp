@@ -1,0 +1,600 @@
+#include "setup/TSetupForm.h"
+
+#include "platform/PlatformError.h"
+#include "platform/Registry.h"
+#include "platform/ShellLink.h"
+#include "platform/SpecialFolders.h"
+#include "setup/LicenseText.h"
+#include "setup/SetupPictures.h"
+#include "setup/TWizardPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+const QString kUninstallKey =
+    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Stillreel");
+const QString kShellFoldersKey =
+    QStringLiteral("Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+const QString kListMarker = QStringLiteral("Lumenfold Uninstall");
+const QString kExitQuestion =
+    QStringLiteral("Exit Setup is not complete\uFF0CIf you exit now, the program will not be "
+                   "installed.\nYou may run setup again another time to complete the "
+                   "installed.\nExit Setup?");
+
+void PumpDelay(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QFont PixelFont(int pixels, bool bold = false) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *Text(QWidget *page, const QString &caption, int x, int y, const QFont &font) {
+    auto *label = new QLabel(caption, page);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->move(x, y);
+    label->adjustSize();
+    // The page texts were laid out for a narrower face than the sans font found here; a
+    // line that would run past the page is narrowed, never shrunk or wrapped.
+    const int room = 488 - x;
+    QFont narrow = font;
+    for (int stretch = 98; label->width() > room && stretch >= 75; stretch -= 2) {
+        narrow.setStretch(stretch);
+        label->setFont(narrow);
+        label->adjustSize();
+    }
+    return label;
+}
+
+QPushButton *Button(QWidget *page, const QString &caption, int x, int y = 328) {
+    auto *button = new QPushButton(caption, page);
+    button->setGeometry(x, y, 75, 21);
+    return button;
+}
+
+void PlainMessage(QWidget *parent, const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+QString DocumentsFolder() {
+    return GetSpecialFolder(SpecialFolder::Documents);
+}
+
+bool ExistsAsAnything(const QString &path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+TSetupForm::TSetupForm(SetupEnvironment environment, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      Env(std::move(environment)) {
+    setWindowTitle(QStringLiteral("Setup-Stillreel"));
+    setWindowIcon(QIcon(WizardCornerPicture()));
+    setFixedSize(494, 358);
+    setFont(PixelFont(11));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    BuildPages();
+    FormCreate();
+}
+
+void TSetupForm::BuildPages() {
+    const QFont text = PixelFont(12);
+    const QFont heading = PixelFont(12, true);
+    const QFont large = PixelFont(16, true);
+    using Style = TWizardPage::Style;
+
+    auto innerHeading = [&](TWizardPage *page, const QString &title, const QString &subtitle) {
+        Text(page, title, 24, 10, heading);
+        Text(page, subtitle, 32, 30, text);
+    };
+
+    // Welcome
+    Panel1 = new TWizardPage(this, Style::SidePicture);
+    Text(Panel1, QStringLiteral("Welcome to the Stillreel"), 176, 16, large);
+    Text(Panel1, QStringLiteral("Setup Wizard"), 176, 40, large);
+    Text(Panel1, QStringLiteral("This will install Stillreel 4.0 on your computer."), 176, 84,
+         text);
+    Text(Panel1, QStringLiteral("Click Next to continue,or Cancel to exit Setup."), 176, 112, text);
+    Button1 = Button(Panel1, QStringLiteral("Next >"), 320);
+    Button2 = Button(Panel1, QStringLiteral("Cancel"), 408);
+
+    // License Agreement
+    Panel1_5 = new TWizardPage(this, Style::Inner, 56);
+    innerHeading(Panel1_5, QStringLiteral("License Agreement"),
+                 QStringLiteral("Please read the following important information before "
+                                "continuing."));
+    Text(Panel1_5,
+         QStringLiteral("Please read the following License Agreement. You must accept the "
+                        "terms of this"),
+         36, 66, text);
+    Text(Panel1_5, QStringLiteral("agreement before continuing with the installation."), 36, 82,
+         text);
+    LicenseMemo = new QPlainTextEdit(Panel1_5);
+    LicenseMemo->setGeometry(36, 104, 425, 153);
+    LicenseMemo->setReadOnly(true);
+    LicenseMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LicenseMemo->setPlainText(LicenseText());
+    LicenseMemo->setFont(PixelFont(11));
+    RadioButton1 = new QRadioButton(QStringLiteral("I accept the agreement"), Panel1_5);
+    RadioButton1->setGeometry(36, 264, 300, 18);
+    RadioButton2 = new QRadioButton(QStringLiteral("I do not accept the agreement"), Panel1_5);
+    RadioButton2->setGeometry(36, 286, 300, 18);
+    Button17 = Button(Panel1_5, QStringLiteral("< Back"), 230);
+    Button13 = Button(Panel1_5, QStringLiteral("Next >"), 320);
+    Button16 = Button(Panel1_5, QStringLiteral("Cancel"), 408);
+
+    // Select Destination Location
+    Panel2 = new TWizardPage(this, Style::Inner);
+    innerHeading(Panel2, QStringLiteral("Select Destination Location"),
+                 QStringLiteral("Where should Stillreel be install?"));
+    auto *folder = new QLabel(Panel2);
+    folder->setPixmap(FolderPicture());
+    folder->setGeometry(40, 76, 24, 24);
+    Text(Panel2, QStringLiteral("Setup will install Stillreel into the following folder."), 72, 81,
+         text);
+    Text(Panel2,
+         QStringLiteral("To continue,click Next,If you would like to select a different "
+                        "folder,click Browse."),
+         40, 116, text);
+    Edit1 = new QLineEdit(Panel2);
+    Edit1->setGeometry(40, 142, 330, 21);
+    Button5 = Button(Panel2, QStringLiteral("Browse..."), 382, 142);
+    Text(Panel2, QStringLiteral("The program requires at least 12 MB of disk space."), 40, 286,
+         text);
+    Button6 = Button(Panel2, QStringLiteral("< Back"), 240);
+    Button3 = Button(Panel2, QStringLiteral("Next >"), 320);
+    Button4 = Button(Panel2, QStringLiteral("Cancel"), 408);
+
+    // Select Additional Tasks
+    Panel3 = new TWizardPage(this, Style::Inner);
+    innerHeading(Panel3, QStringLiteral("Select Additional Tasks"),
+                 QStringLiteral("which additional tasks should be performed?"));
+    Text(Panel3,
+         QStringLiteral("Select the additional tasks you would like setup to perform while "
+                        "installing Stillreel,"),
+         40, 78, text);
+    Text(Panel3, QStringLiteral("then click Next."), 40, 94, text);
+    Text(Panel3, QStringLiteral("Additional icons:"), 40, 126, text);
+    CheckBox1 = new QCheckBox(QStringLiteral("Create a desktop icon"), Panel3);
+    CheckBox1->setGeometry(56, 148, 300, 18);
+    CheckBox2 = new QCheckBox(QStringLiteral("Create a Quick Launch icon"), Panel3);
+    CheckBox2->setGeometry(56, 172, 300, 18);
+    Button10 = Button(Panel3, QStringLiteral("< Back"), 240);
+    Button7 = Button(Panel3, QStringLiteral("Next >"), 320);
+    Button8 = Button(Panel3, QStringLiteral("Cancel"), 408);
+
+    // Ready to install
+    Panel4 = new TWizardPage(this, Style::Inner);
+    innerHeading(Panel4, QStringLiteral("Ready to install"),
+                 QStringLiteral("Setup now ready to begin installing Stillreel on your "
+                                "computer."));
+    Text(Panel4,
+         QStringLiteral("Click install to continue with the installation,or click Back if you "
+                        "want to review or"),
+         40, 76, text);
+    Text(Panel4, QStringLiteral("change any settings."), 40, 92, text);
+    auto *summary = new QFrame(Panel4);
+    summary->setGeometry(45, 120, 412, 177);
+    summary->setFrameStyle(QFrame::Box | QFrame::Plain);
+    summary->setAutoFillBackground(true);
+    QPalette white = summary->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, QColor(0xa0, 0xa0, 0xa0));
+    summary->setPalette(white);
+    QPalette black = palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    auto summaryText = [&](const QString &caption, int x, int y) {
+        QLabel *label = Text(summary, caption, x, y, text);
+        label->setPalette(black);
+        return label;
+    };
+    summaryText(QStringLiteral("Destination location:"), 8, 8);
+    Label20 = summaryText(QString(), 24, 26);
+    Label20->setFixedWidth(380);
+    summaryText(QStringLiteral("Start Menu folder:"), 8, 52);
+    summaryText(QStringLiteral("Stillreel"), 24, 70);
+    summaryText(QStringLiteral("Additional tasks:"), 8, 96);
+    summaryText(QStringLiteral("Additional icons:"), 24, 114);
+    Label25 = summaryText(QStringLiteral("Create a desktop icon"), 40, 132);
+    Label26 = summaryText(QStringLiteral("Create a Quick Launch icon"), 40, 150);
+    Button12 = Button(Panel4, QStringLiteral("< Back"), 240);
+    Button9 = Button(Panel4, QStringLiteral("Install"), 320);
+    Button11 = Button(Panel4, QStringLiteral("Cancel"), 408);
+
+    // Installing
+    Panel5 = new TWizardPage(this, Style::Inner);
+    innerHeading(Panel5, QStringLiteral("Installing"),
+                 QStringLiteral("Please wait while Setup installs Stillreel on your Computer."));
+    Text(Panel5, QStringLiteral("Extracting files..."), 40, 84, text);
+    Label30 = Text(Panel5, QString(), 40, 108, text);
+    Label30->setFixedWidth(410);
+    ProgressBar1 = new QProgressBar(Panel5);
+    ProgressBar1->setGeometry(40, 132, 410, 17);
+    ProgressBar1->setTextVisible(false);
+    Button14 = Button(Panel5, QStringLiteral("Cancel"), 408);
+
+    // Completing the Setup Wizard
+    Panel6 = new TWizardPage(this, Style::SidePicture);
+    Text(Panel6, QStringLiteral("Completing the Setup Wizard."), 176, 16, large);
+    Text(Panel6, QStringLiteral("Setup has finished installing Stillreel on your "), 176, 68, text);
+    Text(Panel6, QStringLiteral("computer. The application may be launched by click the"), 176, 84,
+         text);
+    Text(Panel6, QStringLiteral("installed icon."), 176, 100, text);
+    Text(Panel6, QStringLiteral("Click Finish to exit Setup"), 176, 128, text);
+    CheckBox3 = new QCheckBox(QStringLiteral("Launch Stillreel"), Panel6);
+    CheckBox3->setGeometry(176, 168, 250, 18);
+    CheckBox3->setFont(text);
+    Button15 = Button(Panel6, QStringLiteral("Finish"), 328);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->hide();
+    ListBox1->addItems(Env.InstallList);
+    ListBox2 = new QListWidget(this);
+    ListBox2->hide();
+
+    for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3})
+        box->setChecked(true);
+    for (QCheckBox *box : {CheckBox1, CheckBox2})
+        box->setFont(text);
+    for (QRadioButton *radio : {RadioButton1, RadioButton2})
+        radio->setFont(text);
+    RadioButton2->setChecked(true);
+    Button13->setEnabled(false);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { ShowPage(Panel1_5); });
+    connect(Button2, &QPushButton::clicked, this, &TSetupForm::Button2Click);
+    connect(RadioButton1, &QRadioButton::clicked, this, [this] {
+        if (RadioButton1->isChecked())
+            Button13->setEnabled(true);
+    });
+    connect(RadioButton2, &QRadioButton::clicked, this, [this] {
+        if (RadioButton2->isChecked())
+            Button13->setEnabled(false);
+    });
+    connect(Button13, &QPushButton::clicked, this, &TSetupForm::Button13Click);
+    connect(Button17, &QPushButton::clicked, this, [this] { ShowPage(Panel1); });
+    connect(Button16, &QPushButton::clicked, this, &TSetupForm::Button2Click);
+    connect(Button5, &QPushButton::clicked, this, &TSetupForm::Button5Click);
+    connect(Button3, &QPushButton::clicked, this, [this] { ShowPage(Panel3); });
+    connect(Button6, &QPushButton::clicked, this, [this] { ShowPage(Panel1_5); });
+    connect(Button4, &QPushButton::clicked, this, &TSetupForm::Button2Click);
+    connect(Button7, &QPushButton::clicked, this, &TSetupForm::Button7Click);
+    connect(Button10, &QPushButton::clicked, this, [this] { ShowPage(Panel2); });
+    connect(Button8, &QPushButton::clicked, this, &TSetupForm::Button2Click);
+    connect(Button9, &QPushButton::clicked, this, &TSetupForm::Button9Click);
+    connect(Button12, &QPushButton::clicked, this, [this] { ShowPage(Panel3); });
+    connect(Button11, &QPushButton::clicked, this, &TSetupForm::Button2Click);
+    connect(Button15, &QPushButton::clicked, this, &TSetupForm::Button15Click);
+}
+
+void TSetupForm::FormCreate() {
+    for (TWizardPage *page : {Panel1, Panel1_5, Panel2, Panel3, Panel4, Panel5, Panel6})
+        page->hide();
+    ShowPage(Panel1);
+    ProgramFilesSuffix = Env.IsWin64 && Env.IsWin64() ? QStringLiteral(" (x86)") : QString();
+}
+
+void TSetupForm::ShowPage(TWizardPage *page) {
+    if (Current && Current != page)
+        Current->hide();
+    page->move(0, 0);
+    page->show();
+    page->raise();
+    Current = page;
+}
+
+bool TSetupForm::ConfirmExit() {
+    return QMessageBox::question(this, QStringLiteral("Tip"), kExitQuestion,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TSetupForm::Button2Click() {
+    if (ConfirmExit())
+        EndProgram();
+}
+
+void TSetupForm::closeEvent(QCloseEvent *event) {
+    if (Ended || Current == Panel6 || ConfirmExit()) {
+        event->accept();
+        EndProgram();
+    } else {
+        event->ignore();
+    }
+}
+
+void TSetupForm::EndProgram() {
+    if (Ended)
+        return;
+    Ended = true;
+    hide();
+    emit programEnded();
+}
+
+void TSetupForm::Button13Click() {
+    const bool admin = Env.IsAdministrator && Env.IsAdministrator();
+    Edit1->setText(admin
+                       ? GetProgramFilesFolder() + ProgramFilesSuffix + QStringLiteral("/Stillreel")
+                       : DocumentsFolder() + QStringLiteral("/Stillreel"));
+    ShowPage(Panel2);
+}
+
+void TSetupForm::Button5Click() {
+    QFileDialog dialog(this, QStringLiteral("Select Destination Location:"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // Start where the box points, or as near to it as exists.
+    QDir start(Edit1->text().isEmpty() ? QStringLiteral("/") : Edit1->text());
+    while (!start.exists() && start.cdUp()) {
+    }
+    dialog.setDirectory(start.exists() ? start.absolutePath() : QStringLiteral("/"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().first();
+    if (!chosen.isEmpty())
+        Edit1->setText(QDir::cleanPath(chosen));
+}
+
+void TSetupForm::Button7Click() {
+    ShowPage(Panel4);
+    Label20->setText(Edit1->text());
+    Label30->setText(Edit1->text());
+    Label25->setVisible(CheckBox1->isChecked());
+    Label26->setVisible(CheckBox2->isChecked());
+}
+
+void TSetupForm::Button9Click() {
+    const bool admin = Env.IsAdministrator && Env.IsAdministrator();
+    const QString fallback = DocumentsFolder() + QStringLiteral("/Tessaline/Stillreel");
+    bool retried = false;
+    for (;;) {
+        switch (Install()) {
+        case InstallOutcome::Completed:
+        case InstallOutcome::Stopped:
+        case InstallOutcome::Abandoned:
+            return;
+        case InstallOutcome::FolderFailed:
+            PlainMessage(this, QStringLiteral("Create folder failed ! \nPlease check your system "
+                                              "privileges,if you don't convinced that,you can "
+                                              "setup to recommended directory."));
+            if (Ended)
+                return;
+            ShowPage(Panel2);
+            if (!admin)
+                Edit1->setText(DocumentsFolder() + QStringLiteral("/Stillreel"));
+            return;
+        case InstallOutcome::ExtractionFailed:
+            if (admin && !retried) {
+                retried = true;
+                Edit1->setText(fallback);
+                Label20->setText(fallback);
+                Label30->setText(fallback);
+                continue;
+            }
+            PlainMessage(
+                this, QStringLiteral("An installation error has occurred. This may be caused by\n"
+                                     "corrupted/damaged setup file, or insufficient privileges.\n"
+                                     "Software will auto choosing another installation directory\n"
+                                     "to continue.\n"
+                                     "\n"
+                                     "If you still would like to install to original folder,\n"
+                                     "please ensure you run the installer with administrator\n"
+                                     "privileges (right click and select Run as administrator)."));
+            if (Ended)
+                return;
+            Panel5->hide();
+            Panel4->hide();
+            ShowPage(Panel2);
+            Edit1->setText(fallback);
+            return;
+        }
+    }
+}
+
+TSetupForm::InstallOutcome TSetupForm::Install() {
+    InstallDir = Label20->text();
+    // A relative folder would land wherever the setup happened to be started from, and the
+    // uninstaller could not find it again; a line break would split its lines in the
+    // removal list into other paths.
+    if (!QDir::isAbsolutePath(InstallDir) || InstallDir.contains(u'\n') ||
+        InstallDir.contains(u'\r') || !QDir().mkpath(InstallDir))
+        return InstallOutcome::FolderFailed;
+
+    ShowPage(Panel5);
+    const int count = ListBox1->count();
+    ProgressBar1->setRange(1, std::max(1, count));
+    ProgressBar1->setValue(1);
+    if (!InstallDir.endsWith(u'/'))
+        InstallDir += u'/';
+
+    const QString libav = InstallDir + QStringLiteral("LibAV");
+    if (!QFileInfo(libav).isDir() && !QDir().mkdir(libav)) {
+        ShowSystemError(QStringLiteral("Cannot create the folder %1.").arg(libav));
+        return InstallOutcome::Stopped;
+    }
+
+    ListBox2->clear();
+    ListBox2->addItem(kListMarker);
+    for (int n = 1; n <= count; ++n) {
+        QCoreApplication::processEvents();
+        if (Ended)
+            return InstallOutcome::Abandoned;
+        const QString path = InstallDir + ListBox1->item(n - 1)->text();
+        if (!WriteResource(n, path))
+            return InstallOutcome::ExtractionFailed;
+        Label30->setText(path);
+        ListBox2->addItem(path);
+        ProgressBar1->setValue(n);
+        PumpDelay(18);
+        if (Ended)
+            return InstallOutcome::Abandoned;
+    }
+
+    if (CheckBox1->isChecked())
+        CreateDesktopIcon(QStringLiteral("Stillreel"), InstallDir + QStringLiteral("Stillreel"));
+    CreateStartMenuShortcuts();
+    if (Ended)
+        return InstallOutcome::Abandoned;
+
+    ListBox2->addItem(InstallDir + QStringLiteral("Uninstall.txt"));
+    try {
+        SaveRemovalList();
+        WriteUninstallEntry();
+    } catch (const PlatformError &e) {
+        ShowSystemError(e.Message);
+        return InstallOutcome::Stopped;
+    }
+    ShowPage(Panel6);
+    return InstallOutcome::Completed;
+}
+
+bool TSetupForm::WriteResource(int n, const QString &path) {
+    const EmbeddedResource *resource =
+        Env.Resources.Find(QStringLiteral("%1A").arg(n), QStringLiteral("A%1").arg(n));
+    if (!resource)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const qint64 size = qint64(resource->Size);
+    if (file.write(reinterpret_cast<const char *>(resource->Data), size) != size)
+        return false;
+    // Programs and libraries are runnable as they were when they were packed; documents
+    // are not.
+    const bool elf = size >= 4 && std::memcmp(resource->Data,
+                                              "\x7f"
+                                              "ELF",
+                                              4) == 0;
+    QFile::Permissions mode =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (elf)
+        mode |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    file.setPermissions(mode);
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
+void TSetupForm::CreateDesktopIcon(const QString &name, const QString &target) {
+    const ShellLink link{target, {}, QFileInfo(target).absolutePath() + u'/', {}};
+    const QString desktop = RegistryFile(Env.RegistryPath)
+                                .ReadString(kShellFoldersKey, QStringLiteral("Desktop"))
+                                .value_or(QString());
+    const QString saved = desktop + u'/' + name;
+    const QString finalPath = saved + kLinkExtension;
+    bool ok = true;
+    try {
+        SaveShellLink(link, saved);
+        // Desktops offer to launch only entries that are executable.
+        QFile::setPermissions(saved, QFile::permissions(saved) | QFile::ExeOwner | QFile::ExeGroup |
+                                         QFile::ExeOther);
+        if (ExistsAsAnything(finalPath) && !QFile::remove(finalPath))
+            ok = false;
+        else if (!QFile::rename(saved, finalPath))
+            ok = false;
+    } catch (const PlatformError &) {
+        ok = false;
+    }
+    if (!ok)
+        QApplication::beep();
+    ListBox2->addItem(finalPath);
+}
+
+void TSetupForm::CreateStartMenuShortcuts() {
+    const QString programs = GetProgramsFolder();
+    const QString group = programs + QStringLiteral("Stillreel/");
+    if (programs.isEmpty() || !QDir().mkpath(group)) {
+        PlainMessage(this, QStringLiteral("Error! Can not create Start Menu Folder!"));
+        return;
+    }
+    const QString web = group + QStringLiteral("Stillreel on the Web") + kLinkExtension;
+    const QString uninstall = group + QStringLiteral("Uninstall") + kLinkExtension;
+    const QString help = group + QStringLiteral("Stillreel HELP") + kLinkExtension;
+    const QString program = group + QStringLiteral("Stillreel") + kLinkExtension;
+    try {
+        CreateShortcut(kMakerSiteUrl, {}, web, {});
+        CreateShortcut(InstallDir + QStringLiteral("Unreel"), {}, uninstall, {});
+        CreateShortcut(InstallDir + QStringLiteral("Stillreel Help.html"), {}, help, {});
+        CreateShortcut(InstallDir + QStringLiteral("Stillreel"), {}, program, {});
+    } catch (const PlatformError &) {
+        return;
+    }
+    ListBox2->addItems({program, help, uninstall, web});
+}
+
+void TSetupForm::SaveRemovalList() {
+    const QString path = InstallDir + QStringLiteral("Uninstall.txt");
+    QByteArray bytes;
+    for (int i = 0; i < ListBox2->count(); ++i)
+        bytes += ListBox2->item(i)->text().toUtf8() + "\r\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+void TSetupForm::WriteUninstallEntry() {
+    RegistryFile registry(Env.RegistryPath);
+    registry.CreateKey(kUninstallKey);
+    const QString values[][2] = {
+        {QStringLiteral("DisplayName"), QStringLiteral("Stillreel")},
+        {QStringLiteral("UninstallString"), u'"' + InstallDir + QStringLiteral("Unreel") + u'"'},
+        {QStringLiteral("DisplayIcon"), InstallDir + QStringLiteral("Stillreel")},
+        {QStringLiteral("InstallLocation"), InstallDir},
+        {QStringLiteral("Publisher"), kPublisher},
+        {QStringLiteral("URLInfoAbout"), kProductPageUrl},
+        {QStringLiteral("HelpLink"), kProductPageUrl},
+        {QStringLiteral("URLUpdateInfo"), kProductPageUrl},
+    };
+    for (const auto &value : values)
+        registry.WriteString(kUninstallKey, value[0], value[1]);
+}
+
+void TSetupForm::ShowSystemError(const QString &text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TSetupForm::Button15Click() {
+    hide();
+    QCoreApplication::processEvents();
+    if (Env.OpenUrl)
+        Env.OpenUrl(QUrl(kWelcomePageUrl));
+    if (CheckBox3->isChecked() && Env.StartProgram)
+        Env.StartProgram(InstallDir + QStringLiteral("Stillreel"));
+    EndProgram();
+}

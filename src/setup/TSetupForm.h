@@ -1,0 +1,91 @@
+#pragma once
+
+#include "setup/SetupEnvironment.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class TWizardPage;
+
+// The setup wizard: seven pages shown one at a time, and the installation it performs
+// from the files the setup program carries.
+class TSetupForm : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TSetupForm(SetupEnvironment environment, QWidget *parent = nullptr);
+
+    // True once the program is to end (the user left, or the setup finished).
+    bool ProgramEnded() const { return Ended; }
+    // The page on show.
+    TWizardPage *CurrentPage() const { return Current; }
+
+    TWizardPage *Panel1, *Panel1_5, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
+    // Welcome
+    QPushButton *Button1, *Button2;
+    // License Agreement
+    QPlainTextEdit *LicenseMemo;
+    QRadioButton *RadioButton1, *RadioButton2;
+    QPushButton *Button13, *Button17, *Button16;
+    // Select Destination Location
+    QLineEdit *Edit1;
+    QPushButton *Button5, *Button3, *Button6, *Button4;
+    // Select Additional Tasks
+    QCheckBox *CheckBox1, *CheckBox2;
+    QPushButton *Button7, *Button10, *Button8;
+    // Ready to install
+    QLabel *Label20, *Label25, *Label26;
+    QPushButton *Button9, *Button12, *Button11;
+    // Installing
+    QLabel *Label30;
+    QProgressBar *ProgressBar1;
+    QPushButton *Button14;
+    // Completing
+    QCheckBox *CheckBox3;
+    QPushButton *Button15;
+
+    QListWidget *ListBox1; // the install list
+    QListWidget *ListBox2; // the removal list
+
+    QString ProgramFilesSuffix;
+    QString InstallDir;
+
+  signals:
+    void programEnded();
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    enum class InstallOutcome { Completed, FolderFailed, ExtractionFailed, Stopped, Abandoned };
+
+    void BuildPages();
+    void FormCreate();
+    void ShowPage(TWizardPage *page);
+    bool ConfirmExit();
+    void Button2Click();
+    void Button13Click();
+    void Button5Click();
+    void Button7Click();
+    void Button9Click();
+    void Button15Click();
+
+    InstallOutcome Install();
+    bool WriteResource(int n, const QString &path);
+    void CreateDesktopIcon(const QString &name, const QString &target);
+    void CreateStartMenuShortcuts();
+    void SaveRemovalList();
+    void WriteUninstallEntry();
+    void ShowSystemError(const QString &text);
+    void EndProgram();
+
+    SetupEnvironment Env;
+    TWizardPage *Current = nullptr;
+    bool Ended = false;
+};

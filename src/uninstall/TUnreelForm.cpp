@@ -1,0 +1,283 @@
+#include "uninstall/TUnreelForm.h"
+
+#include "platform/ProcessList.h"
+#include "platform/ProgramManager.h"
+#include "platform/Registry.h"
+#include "uninstall/RemovalList.h"
+#include "uninstall/UnreelPicture.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString kInstalledName = QStringLiteral("Unreel");
+const QString kTempCopyName = QStringLiteral("TessalineUtemp");
+const QString kListName = QStringLiteral("Uninstall.txt");
+const QString kUninstallKey =
+    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Stillreel");
+
+// Waits while the window keeps handling input and painting.
+void PumpDelay(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void PlainMessage(QWidget *parent, const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void TipBox(QWidget *parent, QMessageBox::Icon icon, const QString &text) {
+    QMessageBox box(icon, QStringLiteral("Tip"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QFont WithPixelSize(QFont font, int pixels, bool bold = false) {
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Copies over an existing file: the copy must be this program and this list, never what a
+// previous run left behind.
+bool ReplaceWithCopy(const QString &source, const QString &destination) {
+    QFile::remove(destination);
+    return QFile::copy(source, destination);
+}
+
+} // namespace
+
+TUnreelForm::TUnreelForm(UninstallEnvironment environment, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      Env(std::move(environment)) {
+    BuildWindow();
+    FormCreate();
+}
+
+void TUnreelForm::BuildWindow() {
+    setWindowTitle(QStringLiteral("Stillreel Uninstall"));
+    setWindowIcon(QIcon(UnreelPicture()));
+    setFixedSize(496, 360);
+    setAutoFillBackground(true);
+    QFont base = WithPixelSize(QFont(QStringLiteral("DejaVu Sans")), 11);
+    setFont(base);
+
+    auto *panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setGeometry(8, 8, 480, 306);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+
+    const QFont text = WithPixelSize(base, 12);
+    auto label = [&](const QString &caption, int x, int y, const QFont &font) {
+        auto *l = new QLabel(caption, panel);
+        l->setFont(font);
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    label(QStringLiteral("Uninstall Status"), 16, 14, WithPixelSize(base, 12, true));
+    label(QStringLiteral("Please wait while Stillreel is removed from your computer."), 32, 36,
+          text);
+    auto *picture = new QLabel(panel);
+    picture->setPixmap(UnreelPicture());
+    picture->setGeometry(416, 10, 48, 48);
+
+    auto *rule = new QFrame(panel);
+    rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    rule->setGeometry(1, 64, 478, 2);
+
+    label(QStringLiteral("Uninstall Stillreel..."), 32, 96, text);
+    Label30 = new QLabel(panel);
+    Label30->setFont(text);
+    Label30->setGeometry(32, 124, 410, 18);
+    Label30->setTextFormat(Qt::PlainText);
+    ProgressBar1 = new QProgressBar(panel);
+    ProgressBar1->setGeometry(32, 150, 410, 17);
+    ProgressBar1->setTextVisible(false);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->hide();
+
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setGeometry(408, 328, 75, 21);
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TUnreelForm::Timer1Timer);
+}
+
+QString TUnreelForm::ProgramFolder() const {
+    QString folder = QFileInfo(Env.ProgramPath).absolutePath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+void TUnreelForm::FormCreate() {
+    Aborted = false;
+    ProductRunning = false;
+    SecondStage = QFileInfo(Env.ProgramPath).fileName() != kInstalledName;
+    if (SecondStage)
+        SecondStageStart();
+    else
+        FirstStage();
+}
+
+void TUnreelForm::FirstStage() {
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Tip"),
+        QStringLiteral("Are you sure you want to completely remove Stillreel Converter and all "
+                       "of it's components?"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        Aborted = true;
+        EndProgram();
+        return;
+    }
+
+    for (const ProcessEntry &process : ListProcesses(Env.ProcRoot)) {
+        if (process.ExeFile.contains(QStringLiteral("Stillreel"), Qt::CaseSensitive)) {
+            Aborted = true;
+            ProductRunning = true;
+            return; // the window shows and its timer reports it
+        }
+    }
+
+    // Without a private temporary folder the copy would have to go somewhere others can
+    // write, where it could be swapped for another program before it starts.
+    const QString temp = Env.TempFolder;
+    const QString copy = temp + kTempCopyName;
+    if (temp.isEmpty() || !ReplaceWithCopy(Env.ProgramPath, copy) ||
+        !ReplaceWithCopy(ProgramFolder() + kListName, temp + kListName)) {
+        Aborted = true;
+        PlainMessage(this, QStringLiteral("Uninstall error!"));
+        EndProgram();
+        return;
+    }
+    if (Env.StartProgram)
+        Env.StartProgram(copy);
+    EndProgram();
+}
+
+void TUnreelForm::SecondStageStart() {
+    const std::optional<QStringList> lines = LoadRemovalList(ProgramFolder() + kListName);
+    if (!lines) {
+        Aborted = true;
+        PlainMessage(this, QStringLiteral("Uninstall error!"));
+        FormClose();
+        EndProgram();
+        return;
+    }
+    ListBox1->addItems(*lines);
+}
+
+void TUnreelForm::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !Timer1->isActive() && !Removing && !Ended)
+        Timer1->start();
+}
+
+void TUnreelForm::Timer1Timer() {
+    Timer1->stop();
+    if (ProductRunning) {
+        TipBox(this, QMessageBox::Critical,
+               QStringLiteral("Stillreel Converter Runing\uFF0CCan't Uninstall!"));
+        close();
+        return;
+    }
+    if (Aborted)
+        return;
+
+    Removing = true;
+    ProgressBar1->setRange(1, std::max(1, ListBox1->count() - 1));
+    ProgressBar1->reset();
+    show();
+    repaint();
+    QCoreApplication::processEvents();
+    PumpDelay(200);
+
+    ProgManClient progman(Env.ProgramsFolder);
+    if (!progman.Connect(QStringLiteral("ProgMan"), QStringLiteral("progman")) &&
+        !progman.Connect(QStringLiteral("ProgMan"), QStringLiteral("progman"))) {
+        PlainMessage(this,
+                     QStringLiteral("Can not delete program item,Uninstall not be complete."));
+        Removing = false;
+        CloseHandled = true; // the temporary list stays for another attempt
+        hide();
+        EndProgram();
+        return;
+    }
+    progman.Execute(QStringLiteral("[DeleteGroup(") + QStringLiteral("Stillreel") +
+                    QStringLiteral(")]") + QChar(0));
+    progman.Disconnect();
+
+    try {
+        RegistryFile(Env.RegistryPath).DeleteKey(kUninstallKey);
+    } catch (...) {
+        // The entry may already be gone or the registry unreadable; the files still go.
+    }
+
+    for (int i = 1; i < ListBox1->count(); ++i) {
+        const QString path = ListBox1->item(i)->text();
+        Label30->setText(path);
+        RemoveListedFile(path);
+        ProgressBar1->setValue(i);
+        PumpDelay(10);
+    }
+    Removing = false;
+
+    TipBox(this, QMessageBox::Question,
+           QStringLiteral("Stillreel was successfully removed from your computer."));
+    if (Env.OpenUrl)
+        Env.OpenUrl(QUrl(kProductPageUrl));
+    QCoreApplication::processEvents();
+    close();
+}
+
+void TUnreelForm::closeEvent(QCloseEvent *event) {
+    // The removal runs to its end once started; leaving in the middle would leave the
+    // product half removed with no list to finish from.
+    if (Removing) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    EndProgram();
+}
+
+void TUnreelForm::FormClose() {
+    if (CloseHandled)
+        return;
+    CloseHandled = true;
+    if (SecondStage)
+        RemoveListedFile(ProgramFolder() + kListName);
+}
+
+void TUnreelForm::EndProgram() {
+    if (Ended)
+        return;
+    Ended = true;
+    emit programEnded();
+}

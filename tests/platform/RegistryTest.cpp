@@ -1,0 +1,162 @@
+#include "platform/Registry.h"
+
+#include "platform/PlatformError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kUninstallKey =
+    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Stillreel");
+
+QByteArray ReadAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(RegistryFile, WritesExportFormatAndReadsBackEscapes) {
+    QTemporaryDir dir;
+    RegistryFile reg(dir.filePath("sub/registry.reg"));
+    reg.WriteString(kUninstallKey, "UninstallString", "\"/opt/Still reel/Unreel\"");
+    reg.WriteString(kUninstallKey, "Odd", "back\\slash and \"quote\"");
+
+    EXPECT_EQ(reg.ReadString(kUninstallKey, "UninstallString"), "\"/opt/Still reel/Unreel\"");
+    EXPECT_EQ(reg.ReadString(kUninstallKey, "Odd"), "back\\slash and \"quote\"");
+
+    const QString text = QString::fromUtf8(ReadAll(reg.Path()));
+    EXPECT_TRUE(text.startsWith("Windows Registry Editor Version 5.00\r\n"));
+    EXPECT_TRUE(text.contains("[HKEY_CURRENT_USER\\" + kUninstallKey + "]\r\n"));
+    EXPECT_TRUE(text.contains("\"UninstallString\"=\"\\\"/opt/Still reel/Unreel\\\"\"\r\n"));
+    EXPECT_TRUE(text.contains("\"Odd\"=\"back\\\\slash and \\\"quote\\\"\"\r\n"));
+}
+
+TEST(RegistryFile, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
+    QTemporaryDir dir;
+    RegistryFile reg(dir.filePath("registry.reg"));
+    reg.WriteString("Software\\Tessaline", "DisplayName", "one");
+    reg.WriteString("SOFTWARE\\tessaline", "displayname", "two");
+
+    EXPECT_EQ(reg.ReadString("software\\TESSALINE", "DISPLAYNAME"), "two");
+    EXPECT_EQ(reg.ValueNames("Software\\Tessaline"), QStringList{"DisplayName"});
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(reg.Path()))
+                    .contains("[HKEY_CURRENT_USER\\Software\\Tessaline]"));
+    EXPECT_FALSE(reg.ReadString("Software\\Tessaline", "Missing").has_value());
+}
+
+TEST(RegistryFile, ValuesKeepTheOrderTheyWereWrittenIn) {
+    QTemporaryDir dir;
+    RegistryFile reg(dir.filePath("registry.reg"));
+    const QStringList names{"DisplayName", "UninstallString", "DisplayIcon", "InstallLocation"};
+    for (const QString &n : names)
+        reg.WriteString(kUninstallKey, n, n + " value");
+    EXPECT_EQ(reg.ValueNames(kUninstallKey), names);
+}
+
+TEST(RegistryFile, DeletingAKeyTakesItsSubkeysButNotItsNeighbours) {
+    QTemporaryDir dir;
+    RegistryFile reg(dir.filePath("registry.reg"));
+    reg.WriteString(kUninstallKey, "DisplayName", "Stillreel");
+    reg.WriteString(kUninstallKey + "\\Sub", "A", "a");
+    reg.WriteString(kUninstallKey + "Pro", "DisplayName", "another product");
+
+    EXPECT_TRUE(reg.DeleteKey(kUninstallKey.toLower()));
+    EXPECT_FALSE(reg.KeyExists(kUninstallKey));
+    EXPECT_FALSE(reg.KeyExists(kUninstallKey + "\\Sub"));
+    EXPECT_EQ(reg.ReadString(kUninstallKey + "Pro", "DisplayName"), "another product");
+    EXPECT_FALSE(reg.DeleteKey(kUninstallKey));
+}
+
+TEST(RegistryFile, KeepsValuesOfOtherKindsAsTheyWere) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("registry.reg");
+    WriteAll(path,
+             "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n"
+             "\"Count\"=dword:00000010\r\n@=\"default\"\r\n");
+    RegistryFile reg(path);
+    reg.WriteString("Software\\X", "New", "n");
+    const QString text = QString::fromUtf8(ReadAll(path));
+    EXPECT_TRUE(text.contains("\"Count\"=dword:00000010\r\n"));
+    EXPECT_TRUE(text.contains("@=\"default\"\r\n"));
+    EXPECT_EQ(reg.ReadString("Software\\X", ""), "default");
+}
+
+TEST(RegistryFile, ADamagedFileIsNeverRewritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("registry.reg");
+    const QByteArray damaged = "this is not a registry\n[HKEY_CURRENT_USER\\A]\n";
+    WriteAll(path, damaged);
+    RegistryFile reg(path);
+    EXPECT_FALSE(reg.IsValid());
+    EXPECT_THROW(reg.WriteString("Software\\A", "B", "c"), PlatformError);
+    EXPECT_THROW(reg.DeleteKey("A"), PlatformError);
+    EXPECT_EQ(ReadAll(path), damaged);
+}
+
+TEST(RegistryFile, RefusesValuesThatWouldBreakTheLineFormat) {
+    QTemporaryDir dir;
+    RegistryFile reg(dir.filePath("registry.reg"));
+    reg.WriteString("Software\\A", "Before", "ok");
+    EXPECT_THROW(reg.WriteString("Software\\A", "Bad", "two\nlines"), PlatformError);
+    EXPECT_TRUE(reg.IsValid());
+    EXPECT_EQ(reg.ValueNames("Software\\A"), QStringList{"Before"});
+}
+
+TEST(RegistryFile, AnswersTheDesktopFolderWhenItHoldsNone) {
+    QTemporaryDir dir;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    const QString key = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    RegistryFile reg(dir.filePath("registry.reg"));
+    EXPECT_EQ(reg.ReadString(key, "Desktop"), dir.filePath("Desktop"));
+    reg.WriteString(key, "Desktop", "/somewhere/else");
+    EXPECT_EQ(reg.ReadString(key, "desktop"), "/somewhere/else");
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// A writer killed at arbitrary moments must leave a registry that parses and holds a
+// consistent state: every value it wrote before the last completed change, nothing else.
+TEST(RegistryFile, SurvivesACrashBetweenWrites) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("registry.reg");
+    RegistryFile(path).WriteString("Software\\Keep", "Value", "kept");
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RegistryFile reg(path);
+            for (int i = 0;; ++i)
+                reg.WriteString("Software\\Busy", QStringLiteral("V%1").arg(i % 200),
+                                QString(200, QChar(u'a' + i % 26)));
+        }
+        ::usleep(20000 + round * 7000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        RegistryFile reg(path);
+        ASSERT_TRUE(reg.IsValid()) << "round " << round;
+        EXPECT_EQ(reg.ReadString("Software\\Keep", "Value"), "kept");
+        const QStringList names = reg.ValueNames("Software\\Busy");
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(names[i], QStringLiteral("V%1").arg(i)) << "round " << round;
+        RegistryFile(path).DeleteKey("Software\\Busy");
+    }
+}

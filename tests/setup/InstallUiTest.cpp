@@ -1,0 +1,417 @@
+#include "setup/MessageBoxWatcher.h"
+#include "setup/SetupTestHome.h"
+#include "setup/TWizardPage.h"
+
+#include "platform/ShellLink.h"
+#include "video/FFmpegLibraries.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Stillreel";
+const QString kFolderFailed =
+    "Create folder failed ! \nPlease check your system privileges,if you don't convinced "
+    "that,you can setup to recommended directory.";
+const QString kExtractionFailed = "An installation error has occurred. This may be caused by\n"
+                                  "corrupted/damaged setup file, or insufficient privileges.\n"
+                                  "Software will auto choosing another installation directory\n"
+                                  "to continue.\n"
+                                  "\n"
+                                  "If you still would like to install to original folder,\n"
+                                  "please ensure you run the installer with administrator\n"
+                                  "privileges (right click and select Run as administrator).";
+
+bool IsExecutable(const QString &path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0111) == 0111;
+}
+
+QStringList ListLines(const QString &installDir) {
+    const QByteArray bytes = ReadFile(installDir + "Uninstall.txt");
+    if (!bytes.endsWith("\r\n"))
+        return {"<list does not end in CR LF>"};
+    QStringList lines = QString::fromUtf8(bytes).split("\r\n");
+    lines.removeLast();
+    return lines;
+}
+
+QStringList ExpectedList(const QString &dir, const SetupTestHome &home, bool desktop,
+                         bool startMenu = true) {
+    QStringList lines{"Lumenfold Uninstall"};
+    for (const QString &entry : SetupPayloadInstallList())
+        lines << dir + entry;
+    if (desktop)
+        lines << home.Desktop + "/Stillreel.desktop";
+    if (startMenu)
+        for (const char *link :
+             {"Stillreel", "Stillreel HELP", "Uninstall", "Stillreel on the Web"})
+            lines << home.Programs + "Stillreel/" + link + ".desktop";
+    lines << dir + "Uninstall.txt";
+    return lines;
+}
+
+// Installs through the real wizard and presses Install.
+void Install(TSetupForm &form, const QString &destination, bool desktop = true) {
+    form.show();
+    DriveToReady(form, destination, desktop);
+    QTest::mouseClick(form.Button9, Qt::LeftButton);
+}
+
+void VerifyInstalledFiles(const QString &dir) {
+    const QStringList entries = SetupPayloadInstallList();
+    QCOMPARE(entries.size(), 11);
+    for (const QString &entry : entries) {
+        const QByteArray source = ReadFile(QStringLiteral(STILLREEL_BIN_DIR "/") + entry);
+        QVERIFY2(source.size() > 0, qPrintable(entry));
+        QVERIFY2(ReadFile(dir + entry) == source, qPrintable("differs: " + entry));
+    }
+    QVERIFY(IsExecutable(dir + "Stillreel"));
+    QVERIFY(IsExecutable(dir + "Unreel"));
+    QVERIFY(!IsExecutable(dir + "Stillreel Help.html"));
+}
+
+} // namespace
+
+class InstallUiTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void completeInstallation();
+    void finishWithoutLaunchStillOpensThePage();
+    void trailingSlashIsNotDoubled();
+    void reinstallOverwritesEverything();
+    void desktopIconOff();
+    void startMenuFolderCannotBeMade();
+    void desktopRenameFailureKeepsTheUnnamedEntry();
+    void destinationCannotBeCreated_data();
+    void destinationCannotBeCreated();
+    void extractionFails_data();
+    void extractionFails();
+    void closingMidwayEndsTheInstallation();
+    void installedProgramFindsItsLibraries();
+};
+
+void InstallUiTest::completeInstallation() {
+    SetupTestHome home;
+    const QString dest = home.Root.filePath("Program Files/Stillreel");
+    const QString dir = dest + "/";
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dest);
+    QVERIFY2(boxes.Boxes.isEmpty(), qPrintable(boxes.Texts().join("|")));
+    QCOMPARE(form.CurrentPage(), form.Panel6);
+    QCOMPARE(form.InstallDir, dir);
+
+    VerifyInstalledFiles(dir);
+    QCOMPARE(form.ProgressBar1->minimum(), 1);
+    QCOMPARE(form.ProgressBar1->maximum(), 11);
+    QCOMPARE(form.ProgressBar1->value(), 11);
+    QCOMPARE(form.Label30->text(), dir + SetupPayloadInstallList().last());
+
+    const QStringList lines = ListLines(dir);
+    QCOMPARE(lines.size(), 18);
+    QCOMPARE(lines, ExpectedList(dir, home, true));
+
+    const QString desktop = home.Desktop + "/Stillreel.desktop";
+    QVERIFY(IsExecutable(desktop));
+    QVERIFY(!QFile::exists(home.Desktop + "/Stillreel"));
+    const QString desktopText = ReadFile(desktop);
+    QVERIFY(desktopText.contains("\nType=Application\n"));
+    QVERIFY(desktopText.contains("\nExec=" + QuoteExecArgument(dir + "Stillreel") + "\n"));
+    QVERIFY(desktopText.contains("\nPath=" + dir + "\n"));
+
+    const QString group = home.Programs + "Stillreel/";
+    QCOMPARE(QDir(group).entryList(QDir::Files, QDir::Name),
+             QStringList({"Stillreel HELP.desktop", "Stillreel on the Web.desktop",
+                          "Stillreel.desktop", "Uninstall.desktop"}));
+    QVERIFY(ReadFile(group + "Stillreel on the Web.desktop")
+                .contains("\nURL=" + kMakerSiteUrl.toUtf8() + "\n"));
+    QVERIFY(ReadFile(group + "Uninstall.desktop")
+                .contains("\nExec=" + QuoteExecArgument(dir + "Unreel").toUtf8() + "\n"));
+    QVERIFY(ReadFile(group + "Stillreel HELP.desktop")
+                .contains("\nURL=" +
+                          QUrl::fromLocalFile(dir + "Stillreel Help.html")
+                              .toString(QUrl::FullyEncoded)
+                              .toUtf8() +
+                          "\n"));
+    QVERIFY(ReadFile(group + "Stillreel.desktop")
+                .contains("\nExec=" + QuoteExecArgument(dir + "Stillreel").toUtf8() + "\n"));
+
+    RegistryFile reg(home.Registry);
+    QCOMPARE(reg.ValueNames(kKey),
+             QStringList({"DisplayName", "UninstallString", "DisplayIcon", "InstallLocation",
+                          "Publisher", "URLInfoAbout", "HelpLink", "URLUpdateInfo"}));
+    QCOMPARE(reg.ReadString(kKey, "DisplayName"), QString("Stillreel"));
+    QCOMPARE(reg.ReadString(kKey, "UninstallString"), "\"" + dir + "Unreel\"");
+    QCOMPARE(reg.ReadString(kKey, "DisplayIcon"), dir + "Stillreel");
+    QCOMPARE(reg.ReadString(kKey, "InstallLocation"), dir);
+    QCOMPARE(reg.ReadString(kKey, "Publisher"), kPublisher);
+    for (const char *name : {"URLInfoAbout", "HelpLink", "URLUpdateInfo"})
+        QCOMPARE(reg.ReadString(kKey, name), kProductPageUrl);
+
+    QSignalSpy ended(&form, &TSetupForm::programEnded);
+    QTest::mouseClick(form.Button15, Qt::LeftButton);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(home.Opened, QList<QUrl>{QUrl(kWelcomePageUrl)});
+    QVERIFY(kWelcomePageUrl != kProductPageUrl);
+    QCOMPARE(home.Started, QStringList{dir + "Stillreel"});
+}
+
+void InstallUiTest::finishWithoutLaunchStillOpensThePage() {
+    SetupTestHome home;
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, home.Root.filePath("Stillreel"));
+    ClickBox(form.CheckBox3);
+    QVERIFY(!form.CheckBox3->isChecked());
+    QTest::mouseClick(form.Button15, Qt::LeftButton);
+    QVERIFY(form.ProgramEnded());
+    QCOMPARE(home.Opened, QList<QUrl>{QUrl(kWelcomePageUrl)});
+    QVERIFY(home.Started.isEmpty());
+}
+
+void InstallUiTest::trailingSlashIsNotDoubled() {
+    SetupTestHome home;
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QCOMPARE(form.InstallDir, dir);
+    for (const QString &line : ListLines(dir))
+        QVERIFY2(!line.contains("//"), qPrintable(line));
+}
+
+void InstallUiTest::reinstallOverwritesEverything() {
+    SetupTestHome home;
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    {
+        TSetupForm form(home.Environment());
+        MessageBoxWatcher boxes;
+        Install(form, dir);
+        QCOMPARE(form.CurrentPage(), form.Panel6);
+    }
+    QFile program(dir + "Stillreel");
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("damaged");
+    program.close();
+    QFile list(dir + "Uninstall.txt");
+    QVERIFY(list.open(QIODevice::Append));
+    list.write("/stale/line\r\n");
+    list.close();
+    RegistryFile(home.Registry).WriteString(kKey, "InstallLocation", "/old/place/");
+
+    TSetupForm again(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(again, dir, false);
+    QVERIFY(boxes.Boxes.isEmpty());
+    QCOMPARE(again.CurrentPage(), again.Panel6);
+    VerifyInstalledFiles(dir);
+    QCOMPARE(ListLines(dir), ExpectedList(dir, home, false));
+    QCOMPARE(RegistryFile(home.Registry).ReadString(kKey, "InstallLocation"), dir);
+    QCOMPARE(RegistryFile(home.Registry).ValueNames(kKey).size(), 8);
+}
+
+void InstallUiTest::desktopIconOff() {
+    SetupTestHome home;
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir, false);
+    QCOMPARE(form.CurrentPage(), form.Panel6);
+    QCOMPARE(ListLines(dir), ExpectedList(dir, home, false));
+    QCOMPARE(ListLines(dir).size(), 17);
+    QVERIFY(QDir(home.Desktop).isEmpty());
+}
+
+void InstallUiTest::startMenuFolderCannotBeMade() {
+    SetupTestHome home;
+    // The Programs folder is a file, so no group folder can be made inside it.
+    QDir().mkpath(home.Root.filePath("data"));
+    QFile blocker(home.Programs.chopped(1));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QCOMPARE(boxes.Texts(), QStringList{"Error! Can not create Start Menu Folder!"});
+    QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes.Boxes[0].Buttons, QMessageBox::Ok);
+    QCOMPARE(form.CurrentPage(), form.Panel6);
+    const QStringList lines = ListLines(dir);
+    QCOMPARE(lines, ExpectedList(dir, home, true, false));
+    QCOMPARE(lines.at(lines.size() - 2), home.Desktop + "/Stillreel.desktop");
+    QVERIFY(RegistryFile(home.Registry).KeyExists(kKey));
+}
+
+void InstallUiTest::desktopRenameFailureKeepsTheUnnamedEntry() {
+    SetupTestHome home;
+    // A folder in the entry's place cannot be deleted to make room for the rename.
+    QDir().mkpath(home.Desktop + "/Stillreel.desktop/inside");
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QVERIFY(boxes.Boxes.isEmpty());
+    QCOMPARE(form.CurrentPage(), form.Panel6);
+    QVERIFY(IsExecutable(home.Desktop + "/Stillreel"));
+    QVERIFY(ReadFile(home.Desktop + "/Stillreel").contains("\nName=Stillreel\n"));
+    QCOMPARE(ListLines(dir), ExpectedList(dir, home, true));
+}
+
+void InstallUiTest::destinationCannotBeCreated_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("user") << false << "blocked";
+    QTest::newRow("administrator") << true << "blocked";
+    QTest::newRow("relative folder") << false << "relative";
+    QTest::newRow("line break in the folder") << false << "line break";
+}
+
+void InstallUiTest::destinationCannotBeCreated() {
+    QFETCH(bool, admin);
+    QFETCH(QString, kind);
+    SetupTestHome home;
+    home.Administrator = admin;
+    QFile blocker(home.Root.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString dest = kind == "relative"     ? QString("relative/Stillreel")
+                         : kind == "line break" ? home.Root.filePath("Still\nreel")
+                                                : home.Root.filePath("blocker/Stillreel");
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    if (kind == "line break") {
+        // No one types a line break into the box, but a folder chosen by browsing can hold one.
+        form.show();
+        DriveToReady(form, "/placeholder");
+        QTest::mouseClick(form.Button12, Qt::LeftButton);
+        QTest::mouseClick(form.Button10, Qt::LeftButton);
+        form.Edit1->setText(dest);
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        QTest::mouseClick(form.Button7, Qt::LeftButton);
+        QTest::mouseClick(form.Button9, Qt::LeftButton);
+    } else {
+        Install(form, dest);
+    }
+    QCOMPARE(boxes.Texts(), QStringList{kFolderFailed});
+    QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::NoIcon);
+    QCOMPARE(form.CurrentPage(), form.Panel2);
+    QVERIFY(!form.Panel4->isVisible());
+    QCOMPARE(form.Edit1->text(), admin ? dest : home.Documents + "/Stillreel");
+    QVERIFY(!QDir("relative").exists());
+    QVERIFY(!QFileInfo::exists(home.Root.filePath("Still\nreel")));
+    QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
+}
+
+void InstallUiTest::extractionFails_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("fallbackFailsToo");
+    QTest::newRow("administrator retried in documents") << true << false;
+    QTest::newRow("user asked to confirm documents") << false << false;
+    QTest::newRow("administrator whose retry fails too") << true << true;
+}
+
+void InstallUiTest::extractionFails() {
+    QFETCH(bool, admin);
+    QFETCH(bool, fallbackFailsToo);
+    SetupTestHome home;
+    home.Administrator = admin;
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    const QString fallback = home.Documents + "/Tessaline/Stillreel";
+    // A folder where the uninstaller's file goes makes writing it fail.
+    QDir().mkpath(dir + "Unreel");
+    if (fallbackFailsToo)
+        QDir().mkpath(fallback + "/Unreel");
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+
+    if (admin && !fallbackFailsToo) {
+        QVERIFY(boxes.Boxes.isEmpty());
+        QCOMPARE(form.CurrentPage(), form.Panel6);
+        QCOMPARE(form.InstallDir, fallback + "/");
+        QCOMPARE(form.Edit1->text(), fallback);
+        QCOMPARE(form.Label20->text(), fallback);
+        VerifyInstalledFiles(fallback + "/");
+        QCOMPARE(RegistryFile(home.Registry).ReadString(kKey, "InstallLocation"), fallback + "/");
+        return;
+    }
+    QCOMPARE(boxes.Texts(), QStringList{kExtractionFailed});
+    QCOMPARE(form.CurrentPage(), form.Panel2);
+    QVERIFY(!form.Panel4->isVisible());
+    QVERIFY(!form.Panel5->isVisible());
+    QCOMPARE(form.Edit1->text(), fallback);
+    // Files written before the failure stay; nothing else was done.
+    QVERIFY(QFile::exists(dir + "Stillreel"));
+    QVERIFY(!QFile::exists(dir + "Uninstall.txt"));
+    QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
+
+    if (!admin) {
+        // Confirming the proposed folder installs there.
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        QTest::mouseClick(form.Button7, Qt::LeftButton);
+        QTest::mouseClick(form.Button9, Qt::LeftButton);
+        QCOMPARE(form.CurrentPage(), form.Panel6);
+        VerifyInstalledFiles(fallback + "/");
+    }
+}
+
+void InstallUiTest::closingMidwayEndsTheInstallation() {
+    SetupTestHome home;
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    boxes.Answer(QMessageBox::Yes);
+    QTimer::singleShot(60, &form, [&form] { form.close(); });
+    Install(form, dir);
+    QVERIFY(form.ProgramEnded());
+    QCOMPARE(boxes.Boxes.size(), 1);
+    QVERIFY(!QFile::exists(dir + "Uninstall.txt"));
+    QVERIFY(!QFile::exists(dir + SetupPayloadInstallList().last()));
+    QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
+}
+
+void InstallUiTest::installedProgramFindsItsLibraries() {
+    SetupTestHome home;
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QCOMPARE(form.CurrentPage(), form.Panel6);
+
+    // The program's own loader opens the installed libraries, and from nowhere else.
+    FFmpegLibraries libraries;
+    std::string error;
+    QVERIFY2(libraries.Load(QFile::encodeName(dir + "LibAV").toStdString(), error), error.c_str());
+    for (void *function : {reinterpret_cast<void *>(libraries.avformat_open_input),
+                           reinterpret_cast<void *>(libraries.avcodec_send_packet),
+                           reinterpret_cast<void *>(libraries.sws_scale),
+                           reinterpret_cast<void *>(libraries.av_frame_alloc)}) {
+        Dl_info info{};
+        QVERIFY(function && ::dladdr(function, &info));
+        QVERIFY2(QString::fromLocal8Bit(info.dli_fname).startsWith(dir + "LibAV/"), info.dli_fname);
+    }
+
+    // The installed program starts from its folder and keeps running.
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir);
+    program.start(dir + "Stillreel", {});
+    QVERIFY(program.waitForStarted());
+    QVERIFY(!program.waitForFinished(1500));
+    program.kill();
+    program.waitForFinished();
+}
+
+QTEST_MAIN(InstallUiTest)
+#include "InstallUiTest.moc"

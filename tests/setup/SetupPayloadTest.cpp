@@ -1,0 +1,63 @@
+#include "setup/SetupPayload.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QByteArray ReadFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kBin = QStringLiteral(STILLREEL_BIN_DIR "/");
+
+} // namespace
+
+TEST(SetupPayload, InstallListNamesTheElevenFilesInOrder) {
+    const QStringList list = SetupPayloadInstallList();
+    ASSERT_EQ(list.size(), 11);
+    EXPECT_EQ(list[0], "Stillreel Help.html");
+    EXPECT_EQ(list[1], "Stillreel");
+    EXPECT_EQ(list[2], "Unreel");
+    const char *libraries[] = {"libswresample.so.", "libSDL2-2.0.so.", "libavcodec.so.",
+                               "libavdevice.so.",   "libavfilter.so.", "libavformat.so.",
+                               "libavutil.so.",     "libswscale.so."};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(libraries[i]);
+        EXPECT_TRUE(list[3 + i].startsWith(QStringLiteral("LibAV/") + libraries[i]));
+    }
+}
+
+TEST(SetupPayload, EveryEntryIsItsSourceFileByteForByte) {
+    const ResourceTable table = SetupPayloadResources();
+    const QStringList list = SetupPayloadInstallList();
+    ASSERT_EQ(table.Count(), std::size_t(list.size()));
+    for (int n = 1; n <= list.size(); ++n) {
+        SCOPED_TRACE(list[n - 1].toStdString());
+        const EmbeddedResource *r =
+            table.Find(QStringLiteral("%1a").arg(n), QStringLiteral("a%1").arg(n));
+        ASSERT_NE(r, nullptr);
+        const QByteArray source = ReadFile(kBin + list[n - 1]);
+        ASSERT_GT(source.size(), 0);
+        ASSERT_EQ(r->Size, std::size_t(source.size()));
+        EXPECT_EQ(std::memcmp(r->Data, source.constData(), r->Size), 0);
+    }
+}
+
+// The program that is shipped carries the files too, not only this test.
+TEST(SetupPayload, TheSetupProgramCarriesEveryFile) {
+    const QByteArray setup = ReadFile(kBin + "StillreelSetup");
+    ASSERT_GT(setup.size(), 0);
+    qsizetype total = 0;
+    for (const QString &entry : SetupPayloadInstallList()) {
+        SCOPED_TRACE(entry.toStdString());
+        const QByteArray source = ReadFile(kBin + entry);
+        total += source.size();
+        EXPECT_GE(setup.indexOf(source), 0);
+    }
+    EXPECT_GT(setup.size(), total);
+}

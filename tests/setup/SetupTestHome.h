@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Registry.h"
+#include "setup/SetupEnvironment.h"
+#include "setup/SetupPayload.h"
+#include "setup/TSetupForm.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A home of its own for one test: HOME and the XDG folders point into a temporary folder,
+// so nothing a test installs can reach the real user's files, menus or registry.
+struct SetupTestHome {
+    QTemporaryDir Root;
+    QString Home, Documents, Desktop, Programs, Registry;
+    QStringList Started;
+    QList<QUrl> Opened;
+    bool Administrator = false;
+    bool Win64 = false;
+
+    SetupTestHome() {
+        Home = Root.filePath("home");
+        Documents = Home + "/Documents";
+        Desktop = Home + "/Desktop";
+        Programs = Root.filePath("data/applications/");
+        QDir().mkpath(Documents);
+        QDir().mkpath(Desktop);
+        qputenv("HOME", QFile::encodeName(Home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root.filePath("config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Root.filePath("data")));
+        Registry = RegistryFile::DefaultPath();
+    }
+
+    SetupEnvironment Environment() {
+        SetupEnvironment env;
+        env.Resources = SetupPayloadResources();
+        env.InstallList = SetupPayloadInstallList();
+        env.RegistryPath = Registry;
+        env.IsAdministrator = [this] { return Administrator; };
+        env.IsWin64 = [this] { return Win64; };
+        env.StartProgram = [this](const QString &p) {
+            Started << p;
+            return true;
+        };
+        env.OpenUrl = [this](const QUrl &u) { Opened << u; };
+        return env;
+    }
+};
+
+// Clicks a check box or option button on its indicator, where a user would.
+inline void ClickBox(QAbstractButton *box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(7, box->height() / 2));
+}
+
+// Walks the wizard from the Welcome page to the Ready page as a user would.
+inline void DriveToReady(TSetupForm &form, const QString &destination, bool desktopIcon = true,
+                         bool quickLaunch = true) {
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ClickBox(form.RadioButton1);
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, destination);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    if (form.CheckBox1->isChecked() != desktopIcon)
+        ClickBox(form.CheckBox1);
+    if (form.CheckBox2->isChecked() != quickLaunch)
+        ClickBox(form.CheckBox2);
+    QTest::mouseClick(form.Button7, Qt::LeftButton);
+}
+
+inline QByteArray ReadFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}

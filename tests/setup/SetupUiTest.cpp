@@ -1,0 +1,387 @@
+#include "setup/MessageBoxWatcher.h"
+#include "setup/SetupTestHome.h"
+#include "setup/TWizardPage.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+namespace {
+
+const QString kExitQuestion =
+    QStringLiteral("Exit Setup is not complete\uFF0CIf you exit now, the program will not be "
+                   "installed.\nYou may run setup again another time to complete the "
+                   "installed.\nExit Setup?");
+
+QStringList LabelTexts(QWidget *page) {
+    QStringList texts;
+    for (QLabel *l : page->findChildren<QLabel *>())
+        if (!l->text().isEmpty())
+            texts << l->text();
+    return texts;
+}
+
+QList<TWizardPage *> Pages(TSetupForm &f) {
+    return {f.Panel1, f.Panel1_5, f.Panel2, f.Panel3, f.Panel4, f.Panel5, f.Panel6};
+}
+
+int VisiblePages(TSetupForm &f) {
+    int n = 0;
+    for (TWizardPage *p : Pages(f))
+        n += p->isVisible();
+    return n;
+}
+
+} // namespace
+
+class SetupUiTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void windowAndPages();
+    void pageTexts_data();
+    void pageTexts();
+    void buttonRows();
+    void licenceChoiceEnablesNextAndPersists();
+    void defaultFolder_data();
+    void defaultFolder();
+    void defaultFolderReplacesTypedFolder();
+    void browseReplacesTheWholeBox();
+    void summaryShowsChosenIcons_data();
+    void summaryShowsChosenIcons();
+    void cancelAsksBeforeLeaving();
+    void closingAsksExceptOnCompletingPage();
+};
+
+void SetupUiTest::windowAndPages() {
+    SetupTestHome home;
+    TSetupForm form(home.Environment());
+    form.show();
+    QCOMPARE(form.windowTitle(), QString("Setup-Stillreel"));
+    QCOMPARE(form.size(), QSize(494, 358));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    for (TWizardPage *page : Pages(form))
+        QCOMPARE(page->geometry(), QRect(0, 0, 496, 360));
+    QCOMPARE(form.CurrentPage(), form.Panel1);
+    QCOMPARE(VisiblePages(form), 1);
+    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(form.CheckBox1->isChecked());
+    QVERIFY(form.CheckBox2->isChecked());
+    QVERIFY(form.CheckBox3->isChecked());
+    QVERIFY(form.RadioButton2->isChecked());
+    QVERIFY(!form.Button13->isEnabled());
+    QVERIFY(form.LicenseMemo->isReadOnly());
+    QCOMPARE(form.LicenseMemo->size(), QSize(425, 153));
+    QVERIFY(!form.LicenseMemo->toPlainText().isEmpty());
+    QCOMPARE(form.ProgressBar1->size(), QSize(410, 17));
+    QCOMPARE(form.ListBox1->count(), 11);
+    QVERIFY(form.ListBox1->isHidden());
+    QCOMPARE(form.ProgramFilesSuffix, QString());
+
+    SetupTestHome home64;
+    home64.Win64 = true;
+    TSetupForm form64(home64.Environment());
+    QCOMPARE(form64.ProgramFilesSuffix, QString(" (x86)"));
+}
+
+void SetupUiTest::pageTexts_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("Welcome") << 0
+                             << QStringList{"Welcome to the Stillreel", "Setup Wizard",
+                                            "This will install Stillreel 4.0 on your computer.",
+                                            "Click Next to continue,or Cancel to exit Setup."};
+    QTest::newRow("License Agreement")
+        << 1
+        << QStringList{"License Agreement",
+                       "Please read the following important information before continuing.",
+                       "Please read the following License Agreement. You must accept the terms "
+                       "of this",
+                       "agreement before continuing with the installation."};
+    QTest::newRow("Select Destination Location")
+        << 2
+        << QStringList{"Select Destination Location", "Where should Stillreel be install?",
+                       "Setup will install Stillreel into the following folder.",
+                       "To continue,click Next,If you would like to select a different "
+                       "folder,click Browse.",
+                       "The program requires at least 12 MB of disk space."};
+    QTest::newRow("Select Additional Tasks")
+        << 3
+        << QStringList{"Select Additional Tasks", "which additional tasks should be performed?",
+                       "Select the additional tasks you would like setup to perform while "
+                       "installing Stillreel,",
+                       "then click Next.", "Additional icons:"};
+    QTest::newRow("Ready to install")
+        << 4
+        << QStringList{"Ready to install",
+                       "Setup now ready to begin installing Stillreel on your computer.",
+                       "Click install to continue with the installation,or click Back if you "
+                       "want to review or",
+                       "change any settings.",
+                       "Destination location:",
+                       "Start Menu folder:",
+                       "Stillreel",
+                       "Additional tasks:",
+                       "Additional icons:",
+                       "Create a desktop icon",
+                       "Create a Quick Launch icon"};
+    QTest::newRow("Installing")
+        << 5
+        << QStringList{"Installing", "Please wait while Setup installs Stillreel on your Computer.",
+                       "Extracting files..."};
+    QTest::newRow("Completing") << 6
+                                << QStringList{
+                                       "Completing the Setup Wizard.",
+                                       "Setup has finished installing Stillreel on your ",
+                                       "computer. The application may be launched by click the",
+                                       "installed icon.", "Click Finish to exit Setup"};
+}
+
+void SetupUiTest::pageTexts() {
+    QFETCH(int, page);
+    QFETCH(QStringList, texts);
+    SetupTestHome home;
+    TSetupForm form(home.Environment());
+    const QStringList shown = LabelTexts(Pages(form)[page]);
+    for (const QString &t : texts)
+        QVERIFY2(shown.contains(t), qPrintable("missing: " + t));
+}
+
+void SetupUiTest::buttonRows() {
+    SetupTestHome home;
+    TSetupForm form(home.Environment());
+    struct Expected {
+        QPushButton *button;
+        const char *caption;
+        int x;
+    };
+    const Expected buttons[] = {
+        {form.Button1, "Next >", 320},  {form.Button2, "Cancel", 408},
+        {form.Button17, "< Back", 230}, {form.Button13, "Next >", 320},
+        {form.Button16, "Cancel", 408}, {form.Button6, "< Back", 240},
+        {form.Button3, "Next >", 320},  {form.Button4, "Cancel", 408},
+        {form.Button10, "< Back", 240}, {form.Button7, "Next >", 320},
+        {form.Button8, "Cancel", 408},  {form.Button12, "< Back", 240},
+        {form.Button9, "Install", 320}, {form.Button11, "Cancel", 408},
+        {form.Button14, "Cancel", 408}, {form.Button15, "Finish", 328},
+    };
+    for (const Expected &e : buttons) {
+        QCOMPARE(e.button->text(), QString(e.caption));
+        QCOMPARE(e.button->geometry(), QRect(e.x, 328, 75, 21));
+    }
+    QCOMPARE(form.Button5->text(), QString("Browse..."));
+    QCOMPARE(form.Panel6->findChildren<QPushButton *>().size(), 1);
+}
+
+void SetupUiTest::licenceChoiceEnablesNextAndPersists() {
+    SetupTestHome home;
+    TSetupForm form(home.Environment());
+    form.show();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel1_5);
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel1_5); // disabled: nothing happens
+
+    ClickBox(form.RadioButton1);
+    QVERIFY(form.Button13->isEnabled());
+    ClickBox(form.RadioButton2);
+    QVERIFY(!form.Button13->isEnabled());
+    ClickBox(form.RadioButton1);
+
+    QTest::mouseClick(form.Button17, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel1);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(form.RadioButton1->isChecked());
+    QVERIFY(form.Button13->isEnabled());
+
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel2);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel3);
+    QTest::mouseClick(form.Button7, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel4);
+    QTest::mouseClick(form.Button12, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel3);
+    QTest::mouseClick(form.Button10, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel2);
+    QTest::mouseClick(form.Button6, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel1_5);
+    QVERIFY(form.Button13->isEnabled());
+    QCOMPARE(VisiblePages(form), 1);
+}
+
+void SetupUiTest::defaultFolder_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("win64");
+    QTest::addColumn<QString>("expected"); // "~" stands for the documents folder
+    QTest::newRow("administrator") << true << false << "/opt/Stillreel";
+    QTest::newRow("administrator, 32-bit on 64-bit") << true << true << "/opt (x86)/Stillreel";
+    QTest::newRow("user") << false << false << "~/Stillreel";
+    QTest::newRow("user, 32-bit on 64-bit") << false << true << "~/Stillreel";
+}
+
+void SetupUiTest::defaultFolder() {
+    QFETCH(bool, admin);
+    QFETCH(bool, win64);
+    QFETCH(QString, expected);
+    SetupTestHome home;
+    home.Administrator = admin;
+    home.Win64 = win64;
+    TSetupForm form(home.Environment());
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ClickBox(form.RadioButton1);
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    QCOMPARE(form.Edit1->text(), expected.replace("~", home.Documents));
+}
+
+void SetupUiTest::defaultFolderReplacesTypedFolder() {
+    SetupTestHome home;
+    TSetupForm form(home.Environment());
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ClickBox(form.RadioButton1);
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, "/somewhere/typed");
+    QTest::mouseClick(form.Button6, Qt::LeftButton);
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    QCOMPARE(form.Edit1->text(), home.Documents + "/Stillreel");
+}
+
+void SetupUiTest::browseReplacesTheWholeBox() {
+    SetupTestHome home;
+    const QString chosen = home.Root.filePath("Apps");
+    QDir().mkpath(chosen);
+    TSetupForm form(home.Environment());
+    form.show();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ClickBox(form.RadioButton1);
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+
+    QString title;
+    bool cancelNext = false;
+    QTimer pick;
+    pick.setInterval(10);
+    connect(&pick, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        if (cancelNext) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(chosen);
+        dialog->selectFile(chosen);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    pick.start();
+    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    QCOMPARE(title, QString("Select Destination Location:"));
+    QCOMPARE(form.Edit1->text(), chosen);
+
+    cancelNext = true;
+    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    QCOMPARE(form.Edit1->text(), chosen);
+}
+
+void SetupUiTest::summaryShowsChosenIcons_data() {
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("both") << true << true;
+    QTest::newRow("desktop only") << true << false;
+    QTest::newRow("quick launch only") << false << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void SetupUiTest::summaryShowsChosenIcons() {
+    QFETCH(bool, desktop);
+    QFETCH(bool, quick);
+    SetupTestHome home;
+    TSetupForm form(home.Environment());
+    form.show();
+    DriveToReady(form, "/chosen/folder", desktop, quick);
+    QCOMPARE(form.CurrentPage(), form.Panel4);
+    QCOMPARE(form.Label20->text(), QString("/chosen/folder"));
+    QCOMPARE(form.Label30->text(), QString("/chosen/folder"));
+    QCOMPARE(form.Label25->isVisible(), desktop);
+    QCOMPARE(form.Label26->isVisible(), quick);
+}
+
+void SetupUiTest::cancelAsksBeforeLeaving() {
+    SetupTestHome home;
+    TSetupForm form(home.Environment());
+    form.show();
+    // "No" keeps the wizard on the page it was on.
+    auto cancelAndStay = [&](QPushButton *cancel, TWizardPage *page) {
+        MessageBoxWatcher boxes;
+        boxes.Answer(QMessageBox::No);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(boxes.Boxes[0].Title, QString("Tip"));
+        QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Question);
+        QCOMPARE(boxes.Boxes[0].Text, kExitQuestion);
+        QCOMPARE(boxes.Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(form.CurrentPage(), page);
+        QVERIFY(!form.ProgramEnded());
+    };
+    cancelAndStay(form.Button2, form.Panel1);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    cancelAndStay(form.Button16, form.Panel1_5);
+    ClickBox(form.RadioButton1);
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    cancelAndStay(form.Button4, form.Panel2);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    cancelAndStay(form.Button8, form.Panel3);
+    QTest::mouseClick(form.Button7, Qt::LeftButton);
+    cancelAndStay(form.Button11, form.Panel4);
+
+    {
+        MessageBoxWatcher boxes;
+        QTest::mouseClick(form.Button14, Qt::LeftButton); // Installing's Cancel does nothing
+        QTest::qWait(30);
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
+    MessageBoxWatcher boxes;
+    boxes.Answer(QMessageBox::Yes);
+    QSignalSpy ended(&form, &TSetupForm::programEnded);
+    QTest::mouseClick(form.Button11, Qt::LeftButton);
+    QVERIFY(form.ProgramEnded());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!form.isVisible());
+}
+
+void SetupUiTest::closingAsksExceptOnCompletingPage() {
+    SetupTestHome home;
+    {
+        TSetupForm form(home.Environment());
+        form.show();
+        MessageBoxWatcher boxes;
+        boxes.Answer(QMessageBox::No);
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QCOMPARE(boxes.Texts(), QStringList{kExitQuestion});
+        boxes.Answer(QMessageBox::Yes);
+        QVERIFY(form.close());
+        QVERIFY(form.ProgramEnded());
+    }
+    {
+        SetupTestHome installed;
+        const QString folder = installed.Root.filePath("Stillreel");
+        TSetupForm form(installed.Environment());
+        form.show();
+        MessageBoxWatcher boxes;
+        DriveToReady(form, folder);
+        QTest::mouseClick(form.Button9, Qt::LeftButton);
+        QCOMPARE(form.CurrentPage(), form.Panel6);
+        QVERIFY(form.close());
+        QVERIFY(boxes.Boxes.isEmpty());
+        QVERIFY(form.ProgramEnded());
+    }
+}
+
+QTEST_MAIN(SetupUiTest)
+#include "SetupUiTest.moc"

@@ -1,0 +1,418 @@
+#include "uninstall/TUnreelForm.h"
+
+#include "platform/Registry.h"
+#include "setup/MessageBoxWatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Stillreel";
+const QString kRunning = QStringLiteral("Stillreel Converter Runing\uFF0CCan't Uninstall!");
+
+void Write(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Read(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool Exists(const QString &path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool SetImmutable(const QString &path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// An installation as the setup leaves it, made by hand in a temporary folder: program
+// files, Start Menu group, desktop entry, removal list and uninstall entry.
+struct FakeInstall {
+    QTemporaryDir Root;
+    QString Install, Programs, Group, Desktop, Temp, Registry;
+    QStringList Files; // every listed path, in list order, without the list itself
+    QString List;
+    QStringList Started;
+    QList<QUrl> Opened;
+
+    FakeInstall() {
+        Install = Root.filePath("install/");
+        Programs = Root.filePath("data/applications/");
+        Group = Programs + "Stillreel/";
+        Desktop = Root.filePath("Desktop/");
+        Temp = Root.filePath("temp/");
+        Registry = Root.filePath("config/Tessaline/registry.reg");
+        QDir().mkpath(Temp);
+        QFile::setPermissions(Temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Files = QStringList{Install + "Stillreel Help.html", Install + "Stillreel",
+                            Install + "Unreel", Install + "LibAV/libavcodec.so.59"};
+        Files << Desktop + "Stillreel.desktop";
+        for (const char *link :
+             {"Stillreel", "Stillreel HELP", "Uninstall", "Stillreel on the Web"})
+            Files << Group + link + ".desktop";
+        for (const QString &f : Files)
+            Write(f, "content of " + f.toUtf8());
+        List = Install + "Uninstall.txt";
+        WriteList(QStringList{"Lumenfold Uninstall"} + Files + QStringList{List});
+        RegistryFile reg(Registry);
+        reg.WriteString(kKey, "DisplayName", "Stillreel");
+        reg.WriteString("Software\\Tessaline\\Other", "Keep", "yes");
+    }
+
+    void WriteList(const QStringList &lines) {
+        Write(List, (lines.join("\r\n") + "\r\n").toUtf8());
+    }
+
+    UninstallEnvironment Environment(const QString &programPath, const QString &procRoot) {
+        UninstallEnvironment env;
+        env.ProgramPath = programPath;
+        env.TempFolder = Temp;
+        env.ProcRoot = procRoot;
+        env.RegistryPath = Registry;
+        env.ProgramsFolder = Programs;
+        env.StartProgram = [this](const QString &p) {
+            Started << p;
+            return true;
+        };
+        env.OpenUrl = [this](const QUrl &u) { Opened << u; };
+        return env;
+    }
+
+    // A process file system with no process of the product in it.
+    QString QuietProcRoot() {
+        const QString proc = Root.filePath("proc");
+        QDir().mkpath(proc + "/4242");
+        QFile::link("/usr/bin/bash", proc + "/4242/exe");
+        return proc;
+    }
+
+    bool NothingRemoved() const {
+        for (const QString &f : Files)
+            if (!QFile::exists(f))
+                return false;
+        return QFile::exists(List) && RegistryFile(Registry).KeyExists(kKey);
+    }
+};
+
+// Runs the second stage as the temporary copy does, up to the end of the program.
+std::unique_ptr<TUnreelForm> RunSecondStage(FakeInstall &fx) {
+    auto form = std::make_unique<TUnreelForm>(
+        fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
+    if (!form->ProgramEnded())
+        form->show();
+    // The callers check that it ended.
+    (void)QTest::qWaitFor([&] { return form->ProgramEnded(); }, 15000);
+    return form;
+}
+
+} // namespace
+
+class UninstallUiTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void windowLayout();
+    void noChangesNothing();
+    void runningProductBlocksRemoval();
+    void processNamesCompareWithCase();
+    void firstStageCopiesItselfAndStartsTheCopy();
+    void bothStagesRemoveEverythingListed();
+    void tamperedListIsRefused_data();
+    void tamperedListIsRefused();
+    void markerOnlyListStillRemovesGroupAndEntry();
+    void withoutProgramManagerNothingIsRemoved();
+    void listedLinkLeavesItsTargetIntact();
+    void unwritableFileIsSkippedAndSuccessShown();
+
+  private:
+    QTemporaryDir Home;
+};
+
+void UninstallUiTest::initTestCase() {
+    // Nothing here may reach the real user's folders.
+    qputenv("HOME", QFile::encodeName(Home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Home.filePath("data")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Home.filePath("run")));
+    QApplication::setApplicationName("Stillreel Uninstall");
+}
+
+void UninstallUiTest::windowLayout() {
+    FakeInstall fx;
+    QFile::copy(fx.List, fx.Temp + "Uninstall.txt");
+    MessageBoxWatcher boxes;
+    TUnreelForm form(fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
+    QVERIFY(boxes.Boxes.isEmpty());
+    QCOMPARE(form.windowTitle(), QString("Stillreel Uninstall"));
+    QCOMPARE(form.size(), QSize(496, 360));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.ProgressBar1->size(), QSize(410, 17));
+    QVERIFY(form.Timer1->isSingleShot());
+    QCOMPARE(form.Timer1->interval(), 1000);
+    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(form.CancelButton->text(), QString("Cancel"));
+    QCOMPARE(form.ListBox1->count(), fx.Files.size() + 2);
+    QVERIFY(form.ListBox1->isHidden());
+    QStringList texts;
+    for (QLabel *l : form.findChildren<QLabel *>())
+        texts << l->text();
+    for (const char *t :
+         {"Uninstall Status", "Please wait while Stillreel is removed from your computer.",
+          "Uninstall Stillreel..."})
+        QVERIFY2(texts.contains(t), t);
+    // Nothing happens before the window has been shown for a second.
+    QTest::qWait(50);
+    QVERIFY(fx.NothingRemoved());
+}
+
+void UninstallUiTest::noChangesNothing() {
+    FakeInstall fx;
+    MessageBoxWatcher boxes;
+    boxes.Answer(QMessageBox::No);
+    TUnreelForm form(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
+    QVERIFY(form.ProgramEnded());
+    QVERIFY(form.Aborted);
+    QCOMPARE(boxes.Boxes.size(), 1);
+    QCOMPARE(boxes.Boxes[0].Title, QString("Tip"));
+    QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Question);
+    QCOMPARE(boxes.Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(boxes.Boxes[0].Text, QString("Are you sure you want to completely remove Stillreel "
+                                          "Converter and all of it's components?"));
+    QVERIFY(fx.Started.isEmpty());
+    QVERIFY(QDir(fx.Temp).isEmpty());
+    QVERIFY(fx.NothingRemoved());
+}
+
+void UninstallUiTest::runningProductBlocksRemoval() {
+    FakeInstall fx;
+    // A real process whose file name merely contains the product's name.
+    const QString program = fx.Root.filePath("MyStillreelHelper");
+    QVERIFY(QFile::copy("/bin/sleep", program));
+    QProcess running;
+    running.start(program, {"30"});
+    QVERIFY(running.waitForStarted());
+
+    MessageBoxWatcher boxes;
+    TUnreelForm form(fx.Environment(fx.Install + "Unreel", "/proc"));
+    QVERIFY(form.ProductRunning);
+    QVERIFY(form.Aborted);
+    QVERIFY(!form.ProgramEnded());
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.ProgramEnded(), 5000);
+    running.kill();
+    running.waitForFinished();
+
+    QCOMPARE(boxes.Texts(), QStringList({"Are you sure you want to completely remove Stillreel "
+                                         "Converter and all of it's components?",
+                                         kRunning}));
+    QCOMPARE(boxes.Boxes[1].Title, QString("Tip"));
+    QCOMPARE(boxes.Boxes[1].Icon, QMessageBox::Critical);
+    QCOMPARE(boxes.Boxes[1].Buttons, QMessageBox::Ok);
+    QVERIFY(!form.isVisible());
+    QVERIFY(fx.Started.isEmpty());
+    QVERIFY(fx.NothingRemoved());
+}
+
+void UninstallUiTest::processNamesCompareWithCase() {
+    FakeInstall fx;
+    const QString proc = fx.QuietProcRoot();
+    QDir().mkpath(proc + "/77");
+    Write(proc + "/77/comm", "stillreel\n");
+    MessageBoxWatcher boxes;
+    TUnreelForm quiet(fx.Environment(fx.Install + "Unreel", proc));
+    QVERIFY(!quiet.ProductRunning);
+
+    QDir().mkpath(proc + "/78");
+    QFile::link("/opt/x/Stillreel (deleted)", proc + "/78/exe");
+    TUnreelForm blocked(fx.Environment(fx.Install + "Unreel", proc));
+    QVERIFY(blocked.ProductRunning);
+}
+
+void UninstallUiTest::firstStageCopiesItselfAndStartsTheCopy() {
+    FakeInstall fx;
+    {
+        // A stale copy from an earlier run must be replaced, not started.
+        Write(fx.Temp + "TessalineUtemp", "stale program");
+        Write(fx.Temp + "Uninstall.txt", "Lumenfold Uninstall\r\n/stale\r\n");
+        MessageBoxWatcher boxes;
+        TUnreelForm form(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
+        QVERIFY(form.ProgramEnded());
+        QVERIFY(!form.IsSecondStage());
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(fx.Started, QStringList{fx.Temp + "TessalineUtemp"});
+        QCOMPARE(Read(fx.Temp + "TessalineUtemp"), Read(fx.Install + "Unreel"));
+        QCOMPARE(Read(fx.Temp + "Uninstall.txt"), Read(fx.List));
+        QVERIFY(fx.NothingRemoved());
+    }
+
+    // Without a private temporary folder nothing is copied or started.
+    FakeInstall noTemp;
+    auto env = noTemp.Environment(noTemp.Install + "Unreel", noTemp.QuietProcRoot());
+    env.TempFolder.clear();
+    MessageBoxWatcher boxes2;
+    TUnreelForm refused(env);
+    QVERIFY(refused.ProgramEnded());
+    QVERIFY(noTemp.Started.isEmpty());
+    QCOMPARE(boxes2.Texts().value(1), QString("Uninstall error!"));
+}
+
+void UninstallUiTest::bothStagesRemoveEverythingListed() {
+    FakeInstall fx;
+    MessageBoxWatcher boxes;
+    TUnreelForm first(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
+    QVERIFY(first.ProgramEnded());
+    QCOMPARE(fx.Started.size(), 1);
+
+    const auto second = RunSecondStage(fx);
+    QVERIFY(second->ProgramEnded());
+    QVERIFY(second->IsSecondStage());
+    QVERIFY(!second->isVisible());
+    QCOMPARE(boxes.Texts(),
+             QStringList({"Are you sure you want to completely remove Stillreel Converter and "
+                          "all of it's components?",
+                          "Stillreel was successfully removed from your computer."}));
+    QCOMPARE(boxes.Boxes[1].Title, QString("Tip"));
+    QCOMPARE(boxes.Boxes[1].Icon, QMessageBox::Question);
+    QCOMPARE(boxes.Boxes[1].Buttons, QMessageBox::Ok);
+
+    for (const QString &f : fx.Files)
+        QVERIFY2(!Exists(f), qPrintable(f));
+    QVERIFY(!Exists(fx.List));
+    QVERIFY2(!Exists(fx.Group), "the group goes with the program manager's command");
+    QVERIFY(QDir(fx.Install).exists());
+    QVERIFY(QDir(fx.Install + "LibAV").exists());
+    QVERIFY(QDir(fx.Desktop).exists());
+    QVERIFY(!RegistryFile(fx.Registry).KeyExists(kKey));
+    QCOMPARE(RegistryFile(fx.Registry).ReadString("Software\\Tessaline\\Other", "Keep"),
+             QString("yes"));
+    QCOMPARE(second->ProgressBar1->minimum(), 1);
+    QCOMPARE(second->ProgressBar1->maximum(), fx.Files.size() + 1);
+    QCOMPARE(second->ProgressBar1->value(), fx.Files.size() + 1);
+    QCOMPARE(second->Label30->text(), fx.List);
+    QCOMPARE(fx.Opened, QList<QUrl>{QUrl(kProductPageUrl)});
+    // The temporary list goes when the window closes; the temporary program stays.
+    QVERIFY(!Exists(fx.Temp + "Uninstall.txt"));
+    QVERIFY(Exists(fx.Temp + "TessalineUtemp"));
+}
+
+void UninstallUiTest::tamperedListIsRefused_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("wrong marker") << QByteArray("Stillreel Uninstall\r\n/x\r\n") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("missing") << QByteArray() << false;
+}
+
+void UninstallUiTest::tamperedListIsRefused() {
+    QFETCH(QByteArray, list);
+    QFETCH(bool, present);
+    FakeInstall fx;
+    QFile::remove(fx.Temp + "Uninstall.txt");
+    if (present)
+        Write(fx.Temp + "Uninstall.txt", list);
+    MessageBoxWatcher boxes;
+    TUnreelForm form(fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
+    QVERIFY(form.ProgramEnded());
+    QVERIFY(form.Aborted);
+    QCOMPARE(boxes.Texts(), QStringList{"Uninstall error!"});
+    QCOMPARE(boxes.Boxes[0].Title, QString("Stillreel Uninstall"));
+    QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::NoIcon);
+    QVERIFY(fx.NothingRemoved());
+    QVERIFY(Exists(fx.Group));
+    QVERIFY(fx.Opened.isEmpty());
+}
+
+void UninstallUiTest::markerOnlyListStillRemovesGroupAndEntry() {
+    FakeInstall fx;
+    Write(fx.Temp + "Uninstall.txt", "Lumenfold Uninstall\r\n");
+    MessageBoxWatcher boxes;
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
+    QCOMPARE(boxes.Texts(), QStringList{"Stillreel was successfully removed from your computer."});
+    QVERIFY(!Exists(fx.Group));
+    QVERIFY(!RegistryFile(fx.Registry).KeyExists(kKey));
+    QVERIFY(Exists(fx.Install + "Stillreel"));
+    QVERIFY(Exists(fx.Desktop + "Stillreel.desktop"));
+}
+
+void UninstallUiTest::withoutProgramManagerNothingIsRemoved() {
+    FakeInstall fx;
+    QFile::copy(fx.List, fx.Temp + "Uninstall.txt");
+    MessageBoxWatcher boxes;
+    auto env = fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot());
+    env.ProgramsFolder.clear();
+    TUnreelForm form(env);
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.ProgramEnded(), 5000);
+    QCOMPARE(boxes.Texts(), QStringList{"Can not delete program item,Uninstall not be complete."});
+    QVERIFY(fx.NothingRemoved());
+    QVERIFY(Exists(fx.Group));
+    QVERIFY2(Exists(fx.Temp + "Uninstall.txt"), "the close handling does not run");
+}
+
+void UninstallUiTest::listedLinkLeavesItsTargetIntact() {
+    FakeInstall fx;
+    const QString outside = fx.Root.filePath("outside/notes.txt");
+    Write(outside, "the user's own notes");
+    QFile::remove(fx.Install + "Stillreel");
+    QVERIFY(QFile::link(outside, fx.Install + "Stillreel"));
+    QFile::copy(fx.List, fx.Temp + "Uninstall.txt");
+    MessageBoxWatcher boxes;
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
+    QVERIFY(!Exists(fx.Install + "Stillreel"));
+    QCOMPARE(Read(outside), QByteArray("the user's own notes"));
+}
+
+void UninstallUiTest::unwritableFileIsSkippedAndSuccessShown() {
+    FakeInstall fx;
+    const QString locked = fx.Install + "Stillreel Help.html";
+    const bool made = ::geteuid() == 0 ? SetImmutable(locked, true)
+                                       : QFile::setPermissions(locked, QFile::ReadOwner);
+    if (!made)
+        QSKIP("this file system cannot make a file unwritable for root");
+    QFile::copy(fx.List, fx.Temp + "Uninstall.txt");
+    MessageBoxWatcher boxes;
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
+    const QByteArray content = Read(locked);
+    SetImmutable(locked, false);
+    QCOMPARE(content, "content of " + locked.toUtf8());
+    QCOMPARE(boxes.Texts(), QStringList{"Stillreel was successfully removed from your computer."});
+    QVERIFY(!Exists(fx.Install + "Stillreel"));
+    QVERIFY(!Exists(fx.List));
+}
+
+QTEST_MAIN(UninstallUiTest)
+#include "UninstallUiTest.moc"
