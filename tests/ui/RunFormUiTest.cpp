@@ -391,6 +391,10 @@ class RunFormUiTest : public QObject {
         QCOMPARE(form->RadioButton2->palette().color(QPalette::WindowText), QColor(Qt::black));
         QTest::keyClicks(form->Edit1, "/tmp/x");
         QCOMPARE(form->Edit1->text(), QString("/tmp/x"));
+        // A click into the box gives the folder button its face from the hidden strip.
+        Click(form->Edit1);
+        QCOMPARE(form->openfolderbutton->Picture(), form->MAIN_BUTTON5->Picture());
+        QVERIFY(form->MAIN_BUTTON5->isHidden());
 
         Click(form->RadioButton1);
         QVERIFY(!form->Edit1->isEnabled());
@@ -749,7 +753,25 @@ class RunFormUiTest : public QObject {
         WriteSettings(outFolder, "1", "0");
         ShowDialog(main.Context(settingsFolder));
         answers = {Answer::No, Answer::Cancel};
+        // The dialog gets its activation back when the question closes; the run must go on
+        // as the same run, its start button still only a cancel button.
+        bool runningAfterQuestion = false;
+        bool reactivated = false;
+        duringRun = [&] {
+            if (shown.size() != 1 || message->isVisible() || !form->isVisible())
+                return;
+            if (!reactivated) {
+                // What a window manager does once the question has gone.
+                reactivated = true;
+                form->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            }
+            runningAfterQuestion = runningAfterQuestion || form->Running();
+        };
         Click(form->BrioButton1);
+        QVERIFY(runningAfterQuestion);
+        QCOMPARE(form->Gauge1->maximum(), 3);
+        QCOMPARE(form->Gauge1->value(), 3);
 
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].Mode, int(MessageOverwrite));
@@ -811,6 +833,7 @@ class RunFormUiTest : public QObject {
         QVERIFY2(written >= 3 && written < 10, qPrintable(QString::number(written)));
         QVERIFY(form->LastResult());
         QCOMPARE(form->LastResult()->Outcome, ExportOutcome::Cancelled);
+        QVERIFY(form->Running()); // until the dialog is next activated
         // A cancelled run saves the settings too.
         QCOMPARE(Setting("OutputFormat"), QString("6"));
 
