@@ -59,6 +59,10 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     BrioButton4->setGeometry(144, 0, 45, 19);
     connect(BrioButton4, &TBrioButton::OnClick, this, &TForm3::BrioButton4Click);
 
+    // Created with the main window as its parent, the drawer docks to that window and
+    // stays above it.
+    if (parent)
+        Main = parent->window();
     FormCreate();
 }
 

@@ -34,7 +34,7 @@ class TForm3 : public QWidget {
     explicit TForm3(QWidget *parent = nullptr);
     ~TForm3() override;
 
-    // The window the picker slides out of and docks to.
+    // The window the picker slides out of and docks to; the parent's window by default.
     void SetMainWindow(QWidget *mainWindow);
     QWidget *MainWindow() const { return Main; }
 

@@ -182,6 +182,15 @@ class EffectPickerUiTest : public QObject {
         QCOMPARE(main->pos(), QPoint(300, 100));
     }
 
+    void createdOverTheMainWindowDocksToIt() {
+        auto *child = new TForm3(main.get());
+        QCOMPARE(child->MainWindow(), main.get());
+        QVERIFY(child->isWindow());
+        child->Open();
+        QCOMPARE(child->pos(), DockedPlace());
+        delete child;
+    }
+
     void screenshot() {
         OpenPicker();
         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
