@@ -422,24 +422,26 @@ class RunFormUiTest : public QObject {
             Click(form->RadioButton2);
             form->Edit1->setText(s.typed);
             QString start;
+            bool directoriesOnly = false;
             QTimer::singleShot(0, this, [&] {
                 QFileDialog *picker = form->FolderBrowseDlg1;
-                QVERIFY(QTest::qWaitFor([&] { return picker->isVisible(); }, 5000));
+                if (!QTest::qWaitFor([&] { return picker->isVisible(); }, 5000))
+                    return;
                 start = picker->directory().absolutePath();
-                QCOMPARE(picker->fileMode(), QFileDialog::Directory);
-                QVERIFY(picker->testOption(QFileDialog::DontUseNativeDialog));
-                if (s.confirm) {
+                directoriesOnly = picker->fileMode() == QFileDialog::Directory &&
+                                  picker->testOption(QFileDialog::DontUseNativeDialog);
+                auto *name = picker->findChild<QLineEdit *>("fileNameEdit");
+                if (s.confirm && name) {
                     // Typed into the picker's name box and confirmed with Enter.
-                    auto *name = picker->findChild<QLineEdit *>("fileNameEdit");
-                    QVERIFY(name);
                     name->setText(outFolder);
                     QTest::keyClick(name, Qt::Key_Return);
-                } else {
-                    picker->reject();
                 }
+                if (picker->isVisible())
+                    picker->reject();
             });
             Click(form->openfolderbutton);
             QVERIFY2(start == "/", s.name);
+            QVERIFY(directoriesOnly);
             QVERIFY2(form->RadioButton1->isChecked() == s.originalAfter, s.name);
             QVERIFY2(form->Edit1->text() == s.textAfter, s.name);
         }
@@ -852,8 +854,11 @@ class RunFormUiTest : public QObject {
         WriteSettings(outFolder, "1", "6");
         answers = {Answer::Cancel};
         QTimer::singleShot(0, this, [&] {
-            QVERIFY(QTest::qWaitForWindowActive(form.get()));
-            Click(form->BrioButton1);
+            if (QTest::qWaitForWindowActive(form.get()))
+                Click(form->BrioButton1);
+            // A dialog that never came up must not hang the test.
+            if (form->isVisible())
+                form->done(-1);
         });
         const int result = form->ShowFor(main.Context(settingsFolder));
         QCOMPARE(result, int(QDialog::Accepted));
