@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -167,6 +168,16 @@ class EffectPickerUiTest : public QObject {
         QCOMPARE(main->pos(), QPoint(150, 90));
 
         OpenPicker();
+        // Dragging the picker by its background takes the main window along.
+        const QPoint mainBefore = main->pos();
+        QTest::mousePress(picker->Image1, Qt::LeftButton, {}, QPoint(100, 10));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(130, 30),
+                         picker->Image1->mapToGlobal(QPointF(130, 30)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picker->Image1, &drag);
+        QTest::mouseRelease(picker->Image1, Qt::LeftButton, {}, QPoint(130, 30));
+        QCOMPARE(main->pos(), mainBefore + QPoint(30, 20));
+        QCOMPARE(picker->pos(), DockedPlace());
         // Moving the picker drags the main window along.
         picker->move(700, 200);
         QCOMPARE(main->pos(), QPoint(700 - 790 + 2, 200));

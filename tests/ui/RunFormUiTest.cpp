@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSlider>
@@ -554,6 +555,18 @@ class RunFormUiTest : public QObject {
         QCOMPARE(form->RadioButton2->isChecked(), toFolder);
         QCOMPARE(form->Edit1->isEnabled(), toFolder);
         QCOMPARE(form->ComboBox1->currentIndex(), index);
+    }
+
+    void dragByTheBackgroundMovesTheDialog() {
+        ShowDialog();
+        const QPoint before = form->pos();
+        QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(200, 10));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(240, 35),
+                         form->Image1->mapToGlobal(QPointF(240, 35)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(form->Image1, &drag);
+        QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(240, 35));
+        QCOMPARE(form->pos(), before + QPoint(40, 25));
     }
 
     void closeButtonSavesNothing() {
