@@ -1,0 +1,98 @@
+#include "export/OutputNaming.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+std::string DestinationFolder(bool originalFolder, const std::string &videoPath,
+                              const std::string &folderText) {
+    std::string folder = originalFolder ? FolderPart(videoPath) : folderText;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+DestinationCheck PrepareDestination(const std::string &folderText) {
+    if (folderText.empty())
+        return DestinationCheck::NoFolderGiven;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::is_directory(folderText, error))
+        return DestinationCheck::Ready;
+    if (!fs::create_directory(folderText, error) || error)
+        return DestinationCheck::FolderUnusable;
+    return DestinationCheck::Ready;
+}
+
+std::string FileNamePart(const std::string &path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderPart(const std::string &path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string VideoBaseName(const std::string &videoPath) {
+    std::string name = FileNamePart(videoPath);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+std::string FrameNumberText(int32_t frameIndex, int32_t frameCount) {
+    std::string number = std::to_string(frameIndex);
+    const size_t width = std::to_string(frameCount).size();
+    if (number.size() < width)
+        number.insert(0, width - number.size(), '0');
+    return number;
+}
+
+std::string OutputFileName(const std::string &folder, const std::string &baseName, bool animated,
+                           const std::string &formatKey, int32_t frameIndex, int32_t frameCount) {
+    if (animated)
+        return folder + baseName + ".gif";
+    return folder + baseName + FrameNumberText(frameIndex, frameCount) + "." + formatKey;
+}
+
+std::string LowerExtension(const std::string &fileName) {
+    const std::string name = FileNamePart(fileName);
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string extension = name.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+namespace {
+
+// Byte length of the first `count` characters of UTF-8 text, so a cut never splits one.
+size_t Utf8Prefix(const std::string &text, size_t count) {
+    size_t bytes = 0;
+    for (size_t chars = 0; bytes < text.size() && chars < count; ++chars) {
+        ++bytes;
+        while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+            ++bytes;
+    }
+    return bytes;
+}
+
+} // namespace
+
+OverwriteQuestion MakeOverwriteQuestion(const std::string &fileName) {
+    const std::string name = FileNamePart(fileName);
+    OverwriteQuestion question;
+    std::string shown = name;
+    const size_t cut = Utf8Prefix(name, ShownNameLimit);
+    if (cut < name.size()) {
+        shown = name.substr(0, cut) + "...";
+        question.Hint = name;
+    }
+    question.MessageText = shown + "\r" + "already exist,overwrite currently file?";
+    return question;
+}

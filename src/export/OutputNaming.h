@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Where an export writes, how each output file is named, and the overwrite question.
+
+inline constexpr const char *SelectFolderText = "          Please select output folder!";
+inline constexpr const char *PathDisabledText = "          Error! current path is disabled!";
+
+// Folder the export writes to, ending in "/" unless it is empty: the video's own folder
+// for "Original Folder", otherwise the folder text as typed.
+std::string DestinationFolder(bool originalFolder, const std::string &videoPath,
+                              const std::string &folderText);
+
+enum class DestinationCheck { Ready, NoFolderGiven, FolderUnusable };
+
+// The start-of-run check of a typed destination: an empty text is refused, and a folder
+// that does not exist is created, one level only, so a mistyped parent is not conjured up.
+DestinationCheck PrepareDestination(const std::string &folderText);
+
+// The video's file name without its last extension ("clip.part1.avi" gives "clip.part1").
+std::string VideoBaseName(const std::string &videoPath);
+
+// The frame index left-padded with zeros to the number of digits of the frame count, so
+// the files of one run sort in frame order.
+std::string FrameNumberText(int32_t frameIndex, int32_t frameCount);
+
+// The file of one round: folder + base name + number + "." + format key for serial
+// pictures, folder + base name + ".gif" for the animated GIF.
+std::string OutputFileName(const std::string &folder, const std::string &baseName, bool animated,
+                           const std::string &formatKey, int32_t frameIndex, int32_t frameCount);
+
+// Lower-case extension with its dot (".jpg"), which selects the writer; empty when the
+// name has none.
+std::string LowerExtension(const std::string &fileName);
+
+// Everything after the last "/", or the whole text.
+std::string FileNamePart(const std::string &path);
+
+// Everything up to and including the last "/", or empty.
+std::string FolderPart(const std::string &path);
+
+// Names longer than this are cut in the question, with the full name as its hint.
+constexpr int ShownNameLimit = 40;
+
+struct OverwriteQuestion {
+    std::string MessageText; // shown name, "\r", "already exist,overwrite currently file?"
+    std::string Hint;        // the full file name when the shown one is cut, else empty
+};
+
+OverwriteQuestion MakeOverwriteQuestion(const std::string &fileName);
+
+// The answers of the message window in overwrite mode. Closing the window answers No.
+enum class OverwriteAnswer { Yes, YesToAll, No, Cancel, Closed };

@@ -1,0 +1,191 @@
+#include "imaging/Effects.h"
+
+#include "imaging/ColorReduction.h"
+#include "imaging/DibEffects.h"
+#include "imaging/DibScale.h"
+#include "imaging/VectorClones.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <type_traits>
+
+namespace {
+
+template <int Bpp>
+STILLREEL_VECTOR_CLONES void PaintRow(uint8_t* __restrict p, const uint8_t* __restrict index,
+                                      int width, const RgbQuad* __restrict palette) {
+    for (int x = 0; x < width; ++x, p += Bpp) {
+        const RgbQuad& q = palette[index[x]];
+        p[0] = q.Blue;
+        p[1] = q.Green;
+        p[2] = q.Red;
+    }
+}
+
+// Two colours need no lookup: a select on "index is not 0" vectorises.
+template <int Bpp>
+STILLREEL_VECTOR_CLONES void PaintTwoColourRow(uint8_t* __restrict p,
+                                               const uint8_t* __restrict index, int width,
+                                               RgbQuad zero, RgbQuad one) {
+    for (int x = 0; x < width; ++x, p += Bpp) {
+        const bool first = index[x] == 0;
+        p[0] = first ? zero.Blue : one.Blue;
+        p[1] = first ? zero.Green : one.Green;
+        p[2] = first ? zero.Red : one.Red;
+    }
+}
+
+// Brings an indexed picture of the same size back into the colour picture through its
+// palette, writing only blue, green and red.
+void PaintIndexed(const IndexedPicture& reduced, TDibRaster& picture) {
+    const TDibRaster& indexed = reduced.Raster;
+    if (indexed.BitsPerPixel != 8 || indexed.Width != picture.Width ||
+        indexed.RowCount != picture.RowCount)
+        throw std::logic_error("colour reduction changed the picture's size or depth");
+    const int width = picture.Width;
+    const int rows = picture.RowCount;
+    const bool twoColours = reduced.ColorCount > 0 && reduced.ColorCount <= 2;
+    auto paint = [&](auto bpp) {
+        for (int y = 0; y < rows; ++y) {
+            if (twoColours)
+                PaintTwoColourRow<bpp()>(picture.Row(y), indexed.Row(y), width, indexed.Palette[0],
+                                         indexed.Palette[1]);
+            else
+                PaintRow<bpp()>(picture.Row(y), indexed.Row(y), width, indexed.Palette.data());
+        }
+    };
+    if (picture.BitsPerPixel == 24)
+        paint(std::integral_constant<int, 3>{});
+    else
+        paint(std::integral_constant<int, 4>{});
+}
+
+void BlackAndWhite(TDibRaster& picture) {
+    if (picture.BitsPerPixel != 24 && picture.BitsPerPixel != 32)
+        throw std::invalid_argument("Black/White needs a 24- or 32-bit picture");
+    const IndexedPicture reduced =
+        ReduceToPalette(picture, GifQuality::Monochrome, DitherKind::Nearest);
+    PaintIndexed(reduced, picture);
+}
+
+// The effects both pipelines do the same way.
+void ApplyCommonEffect(TDibRaster& picture, EffectKind kind) {
+    switch (kind) {
+    case EffectKind::BlackWhite:
+        BlackAndWhite(picture);
+        break;
+    case EffectKind::Emboss:
+        EmbossHorizontal(picture);
+        break;
+    case EffectKind::Blur:
+        BlurDiagonal(picture, 3);
+        break;
+    case EffectKind::Sharpen:
+        SharpenDiagonal(picture, 1);
+        break;
+    case EffectKind::Noise:
+        AddNoise(picture, 50, true);
+        break;
+    case EffectKind::Brighten:
+        ScreenBlendSelf(picture);
+        break;
+    case EffectKind::Red:
+        ApplyChannelTables(picture, 0, -255, -255);
+        break;
+    case EffectKind::Green:
+        ApplyChannelTables(picture, -255, 0, -255);
+        break;
+    case EffectKind::Blue:
+        ApplyChannelTables(picture, -255, -255, 0);
+        break;
+    case EffectKind::None:
+    case EffectKind::GrayScale:
+    case EffectKind::Invert:
+        break;
+    }
+}
+
+bool HasPixels(const TDibRaster& r) {
+    return r.Width > 0 && r.RowCount > 0 && !r.IsEmpty();
+}
+
+} // namespace
+
+std::string_view EffectCaption(EffectKind kind) {
+    const auto i = static_cast<size_t>(kind);
+    return i < kEffectCaptions.size() ? kEffectCaptions[i] : std::string_view{};
+}
+
+std::optional<EffectKind> EffectFromCaption(std::string_view caption) {
+    const auto found = std::find(kEffectCaptions.begin(), kEffectCaptions.end(), caption);
+    if (found == kEffectCaptions.end())
+        return std::nullopt;
+    return static_cast<EffectKind>(found - kEffectCaptions.begin());
+}
+
+void ApplyEffect(TDibRaster& picture, EffectKind kind) {
+    if (kind == EffectKind::None || !HasPixels(picture))
+        return;
+    switch (kind) {
+    case EffectKind::GrayScale:
+        GrayScaleLuminance(picture);
+        break;
+    case EffectKind::Invert:
+        InvertChannels(picture);
+        break;
+    default:
+        ApplyCommonEffect(picture, kind);
+        break;
+    }
+}
+
+void ApplyEffect(TDibRaster& picture, const std::string& caption) {
+    if (const auto kind = EffectFromCaption(caption))
+        ApplyEffect(picture, *kind);
+}
+
+void ApplyPreviewEffect(TDibRaster& frame, EffectKind kind) {
+    if (kind == EffectKind::None || !HasPixels(frame))
+        return;
+    switch (kind) {
+    case EffectKind::GrayScale: {
+        TDibRaster grey;
+        GrayToIndexed(frame, grey);
+        // The blit shows each index through the grey ramp of its palette.
+        grey.BlitTo(frame, 0, 0);
+        break;
+    }
+    case EffectKind::Invert:
+        InvertBytes(frame);
+        break;
+    default:
+        ApplyCommonEffect(frame, kind);
+        break;
+    }
+}
+
+void PreviewFrame(TDibRaster& display, TDibRaster& frameBitmap, EffectKind kind) {
+    if (static_cast<int64_t>(frameBitmap.Width) * frameBitmap.RowCount == 0 ||
+        frameBitmap.IsEmpty())
+        return;
+    const TRect area{0, 0, display.Width, display.RowCount};
+    const TRect fit = FitRectangle({0, 0, frameBitmap.Width, frameBitmap.RowCount}, area);
+
+    std::fill(display.Pixels.begin(), display.Pixels.end(), uint8_t{0});
+    // Nothing of a frame squeezed below one pixel can be shown, and scaling to it would
+    // divide by zero.
+    if (fit.IsEmpty())
+        return;
+
+    TDibRaster scaled;
+    scaled.Allocate(fit.Width(), fit.Height(), frameBitmap.BitsPerPixel);
+    ScaleBilinear(frameBitmap, scaled);
+    frameBitmap = std::move(scaled);
+
+    ApplyPreviewEffect(frameBitmap, kind);
+    frameBitmap.BlitTo(display, fit.Left, fit.Top);
+}
+
+void PreviewFrame(TDibRaster& display, TDibRaster& frameBitmap, const std::string& caption) {
+    PreviewFrame(display, frameBitmap, EffectFromCaption(caption).value_or(EffectKind::None));
+}

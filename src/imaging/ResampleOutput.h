@@ -1,0 +1,35 @@
+#pragma once
+
+#include "imaging/DibRaster.h"
+
+#include <cstdint>
+#include <utility>
+
+// The interpolation choices of the output size, by their index in the main window's list.
+enum class ResizeFilter {
+    Smooth = 0,   // cubic B-spline, support 2
+    Sharpen = 1,  // Lanczos-3, support 3
+    Sawtooth = 2, // nearest neighbour
+};
+
+// The output size a request gives for an input of inWidth x inHeight: 0 keeps that side of
+// the input, -1 derives it from the other side so the input's proportions are kept
+// (rounded half to even, at least 1), other negative values count by their magnitude.
+// When both sides are -1 the input size is kept.
+std::pair<int32_t, int32_t> ResampledSize(int32_t inWidth, int32_t inHeight, int32_t width,
+                                          int32_t height);
+
+// Resamples `picture` (24 or 32 bits per pixel; the export and capture pictures are always
+// 24-bit) in place to the size ResampledSize gives, with `filter`:
+//  - Smooth and Sharpen: two-pass filtered rescale, horizontal pass first into an 8-bit
+//    intermediate, 8-bit integer weights, mirrored edges; first and last pixels of input and
+//    output line up. Even at the picture's own size Smooth softens (weights 43, 171, 43).
+//  - Sawtooth: output pixel (x, y) is input pixel (x * inW / outW, y * inH / outH), truncated.
+// Pixel coordinates count from the top row of the picture. At 32 bits all four bytes are
+// resampled. A picture without pixels is left as it is.
+// Throws std::invalid_argument for other depths or a size too large to allocate as a raster.
+void ResampleOutput(TDibRaster& picture, int32_t width, int32_t height, ResizeFilter filter);
+
+// The same with the interpolation list's item index (0 Smooth, 1 Sharpen, 2 Sawtooth).
+// Any other index leaves the picture unresized and returns false.
+bool ResampleOutput(TDibRaster& picture, int32_t width, int32_t height, int filterIndex);

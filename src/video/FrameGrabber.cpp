@@ -1,0 +1,66 @@
+#include "video/FrameGrabber.h"
+
+TFrameGrabber::TFrameGrabber(TCustomDecoder &decoder, const VideoInfo &info,
+                             PlaybackState &playback, TPictureSink &sink, TMessagePump &pump)
+    : Decoder(decoder), Info(info), Playback(playback), Sink(sink), Pump(pump) {}
+
+bool TFrameGrabber::ShowNextFrame() {
+    if (!Decoder.Decode())
+        return false;
+    Playback.DecodePositionUs += Info.FrameIntervalUs;
+    Decoder.SetOutputDepth(32);
+    Decoder.CopyPicture(Preview);
+    Sink.ShowPicture(Preview);
+    return true;
+}
+
+bool TFrameGrabber::SeekAndShow(int64_t timeUs) {
+    Decoder.Seek(timeUs);
+    Playback.DecodePositionUs = timeUs;
+    int64_t last = 0;
+    bool decoded = false;
+    for (int attempt = 0; attempt < 10 && !decoded; ++attempt)
+        decoded = Decoder.Decode();
+    if (decoded) {
+        Playback.DecodePositionUs += Info.FrameIntervalUs;
+        last = Decoder.FrameTime();
+        // No usable time stamp: there is nothing to search by, so the next picture will do.
+        if (last <= 0) {
+            ShowNextFrame();
+            return true;
+        }
+    }
+    while (last < timeUs) {
+        Playback.DecodePositionUs += Info.FrameIntervalUs;
+        if (!Decoder.Decode())
+            break;
+        last = Decoder.FrameTime();
+        Pump.PumpDelay(1);
+        if (Playback.AbortSeek)
+            return false;
+    }
+    ShowNextFrame();
+    Playback.DecodePositionUs += Info.FrameIntervalUs;
+    return true;
+}
+
+int64_t TFrameGrabber::EffectiveFrameTime() const {
+    const int64_t frameTime = Decoder.FrameTime();
+    return frameTime == 0 ? Playback.DecodePositionUs : frameTime;
+}
+
+bool TFrameGrabber::CopyToFramePicture(TDibRaster &framePicture) {
+    const bool copied = Decoder.CopyPicture(framePicture);
+    if (!framePicture.IsEmpty())
+        ConvertTo24Bits(framePicture);
+    return copied;
+}
+
+void ConvertTo24Bits(TDibRaster &picture) {
+    if (picture.BitsPerPixel == 24 || picture.IsEmpty())
+        return;
+    TDibRaster converted;
+    converted.Allocate(picture.Width, picture.Height, 24);
+    picture.BlitTo(converted, 0, 0);
+    picture = std::move(converted);
+}

@@ -1,0 +1,65 @@
+#include "video/VideoProbe.h"
+
+#include "video/Timing.h"
+
+bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
+                PlaybackState &playback, double imagesPerSecond) {
+    playback.PositionUs = 0;
+    area.StartUs = 0;
+    area.EndUs = decoder.FileInfo().DurationUs;
+    const TVideoStreamInfo stream = decoder.VideoInfo();
+
+    VideoInfo probed;
+    probed.Width = stream.Width;
+    probed.Height = stream.Height;
+    probed.DurationUs = area.EndUs;
+    bool usable = probed.Height != 0 &&
+                  FramesPerSecondFromRate(stream.FrameRateNumerator, stream.FrameRateDenominator,
+                                          probed.FramesPerSecond);
+    if (usable) {
+        probed.TotalFrames = TotalFramesFor(probed.FramesPerSecond, probed.DurationUs);
+        usable = probed.TotalFrames != 0;
+    }
+    if (!usable) {
+        info = VideoInfo{};
+        area = WorkArea{};
+        playback.DecodePositionUs = 0;
+        playback.FrameIndex = 0;
+        return false;
+    }
+    probed.FrameIntervalUs = FrameIntervalFor(probed.DurationUs, probed.TotalFrames);
+    info = probed;
+
+    playback.DecodePositionUs = 0;
+    grabber.ShowNextFrame();
+
+    area.WorkSeconds = WorkSecondsFor(area.StartUs, area.EndUs);
+    area.ExportCount = ExportCountFor(area.WorkSeconds, imagesPerSecond);
+    playback.FrameIndex = 0;
+    return true;
+}
+
+OpenOutcome OpenVideo(TCustomDecoder &decoder, const std::string &libavFolder,
+                      const std::string &fileName, TFrameGrabber &grabber, VideoInfo &info,
+                      WorkArea &area, PlaybackState &playback, double imagesPerSecond) {
+    if (!decoder.LibrariesLoaded() && !decoder.LoadLibraries(libavFolder))
+        return OpenOutcome::LibrariesMissing;
+    if (!decoder.Open(fileName) ||
+        !ProbeVideo(decoder, grabber, info, area, playback, imagesPerSecond)) {
+        info = VideoInfo{};
+        area = WorkArea{};
+        return OpenOutcome::Unrecognized;
+    }
+    return OpenOutcome::Opened;
+}
+
+VideoFacts DescribeVideo(const VideoInfo &info, const WorkArea &area, char decimalSeparator) {
+    VideoFacts facts;
+    facts.Duration = TimeText(info.DurationUs);
+    facts.Frames = std::to_string(info.TotalFrames);
+    facts.Size = std::to_string(info.Width) + " x " + std::to_string(info.Height);
+    facts.Aspect = AspectText(info.Width, info.Height, decimalSeparator) + " : 1";
+    facts.FrameRate = std::to_string(info.FramesPerSecond) + " FPS";
+    facts.WorkArea = TimeText(area.EndUs - area.StartUs);
+    return facts;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "video/AVDecoder.h"
+#include "video/FrameGrabber.h"
+#include "video/VideoState.h"
+
+#include <string>
+
+// What the main window shows about a probed video, in the program's own texts.
+struct VideoFacts {
+    std::string Duration;  // "hh:mm:ss:zzz"
+    std::string Frames;    // total frames in decimal
+    std::string Size;      // "W x H"
+    std::string Aspect;    // "#.## : 1"
+    std::string FrameRate; // "N FPS"
+    std::string WorkArea;  // the work area's length as "hh:mm:ss:zzz"
+};
+
+// The notice shown when a file cannot be used as a video.
+inline constexpr const char *UnrecognizedVideoText =
+    "       Can not be recognize the video format!";
+
+// Shown in a plain message box when the decoding libraries cannot be loaded.
+inline constexpr const char *LaunchErrorText = "Launch error, please reinstall.";
+
+enum class OpenOutcome {
+    Opened,           // probed; the first picture went to the grabber's sink
+    LibrariesMissing, // the LibAV folder could not be loaded: LaunchErrorText
+    Unrecognized,     // the file is no usable video: UnrecognizedVideoText
+};
+
+// Opening a video without its windows: loads the decoding libraries from `libavFolder` on
+// first use, opens the file (closing any open one) and probes it. The main window and the
+// command line both open videos this way.
+OpenOutcome OpenVideo(TCustomDecoder &decoder, const std::string &libavFolder,
+                      const std::string &fileName, TFrameGrabber &grabber, VideoInfo &info,
+                      WorkArea &area, PlaybackState &playback, double imagesPerSecond);
+
+// Probes the video the decoder has just opened: fills VideoInfo by the timing model, makes
+// the work area the whole video, rewinds the positions and shows the first picture through
+// the grabber. `imagesPerSecond` gives the work area's export count.
+//
+// Returns false when no timing can be made of the file (a zero frame-rate denominator, a
+// frame count of 0 from a missing or very short duration, a picture without height); the
+// shared values are then cleared, so nothing treats the file as loaded. A file without a
+// video stream is not a failure here: it shows as -1 x -1 at 1 FPS and the export refuses
+// it by its stream count.
+bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
+                PlaybackState &playback, double imagesPerSecond);
+
+// The texts of a probed video. `decimalSeparator` is the user's locale's.
+VideoFacts DescribeVideo(const VideoInfo &info, const WorkArea &area, char decimalSeparator);

@@ -1,0 +1,335 @@
+#include "export/ExportJob.h"
+
+#include "export/ExportJobTestSupport.h"
+#include "video/ScriptedDecoder.h"
+#include "video/VideoProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The export as the dialog runs it, over a scripted decoder: 250 frames of 40 ms.
+class ScriptedExport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Folder = fs::temp_directory_path() /
+                 ("stillreel-job-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        Request.VideoPath = (Folder / "clip.avi").string();
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    ExportResult Run(DecoderScript script = {}) {
+        Decoder = std::make_unique<TScriptedDecoder>(script);
+        Decoder->Open(Request.VideoPath);
+        TFrameGrabber grabber(*Decoder, Info, Playback, Host, Host);
+        EXPECT_TRUE(ProbeVideo(*Decoder, grabber, Info, Area, Playback, 1.0));
+        Area.StartUs = StartUs;
+        Area.EndUs = EndUs;
+        if (Request.PicWidth == 0) {
+            Request.PicWidth = Info.Width;
+            Request.PicHeight = Info.Height;
+        }
+        grabber.SeekAndShow(Area.StartUs);
+        Host.Shown.clear();
+        return Job.RunExport(Request);
+    }
+
+    std::string File(const std::string &name) const { return (Folder / name).string(); }
+
+    fs::path Folder;
+    int64_t StartUs = 0;
+    int64_t EndUs = 3000000;
+    ExportRequest Request;
+    std::unique_ptr<TScriptedDecoder> Decoder;
+    VideoInfo Info;
+    WorkArea Area;
+    PlaybackState Playback;
+    TestHost Host{ScriptedFrameOf};
+    RecordingOutput Output{ScriptedFrameOf};
+    // The job needs a decoder at construction; it is rebuilt by Run through this proxy.
+    struct DecoderProxy : TCustomDecoder {
+        std::unique_ptr<TScriptedDecoder> *Target;
+        explicit DecoderProxy(std::unique_ptr<TScriptedDecoder> *t) : Target(t) {}
+        TCustomDecoder &D() const { return **Target; }
+        bool LibrariesLoaded() const override { return D().LibrariesLoaded(); }
+        bool LoadLibraries(const std::string &f) override { return D().LoadLibraries(f); }
+        bool Open(const std::string &f) override { return D().Open(f); }
+        void Close() override { D().Close(); }
+        TFileStreamInfo FileInfo() const override { return D().FileInfo(); }
+        TVideoStreamInfo VideoInfo() const override { return D().VideoInfo(); }
+        bool Seek(int64_t t) override { return D().Seek(t); }
+        bool Decode() override { return D().Decode(); }
+        int64_t FrameTime() const override { return D().FrameTime(); }
+        bool PictureReady() const override { return D().PictureReady(); }
+        void SetOutputDepth(int b) override { D().SetOutputDepth(b); }
+        int OutputDepth() const override { return D().OutputDepth(); }
+        bool CopyPicture(TDibRaster &t) override { return D().CopyPicture(t); }
+        std::string LastError() const override { return D().LastError(); }
+        int VideoStreamCount() const override { return D().VideoStreamCount(); }
+    } Proxy{&Decoder};
+    TExportJob Job{Proxy, Info, Area, Playback, Host, Output};
+};
+
+TEST(ExportRequest, FormatKeyAndAnimation) {
+    struct Case {
+        bool serial;
+        int index;
+        const char *key;
+        bool animated;
+    } cases[] = {
+        {true, 0, "jpg", false},  {true, 1, "bmp", false}, {true, 2, "gif", false},
+        {true, 3, "tga", false},  {true, 4, "tif", false}, {true, 5, "pcx", false},
+        {true, 6, "png", false},  {true, 7, "ico", false}, {true, 8, "gif", false},
+        {true, -1, "gif", false}, {false, 0, "gif", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + (c.serial ? " serial" : " animated"));
+        ExportRequest request;
+        request.SerialPictures = c.serial;
+        request.FormatIndex = c.index;
+        EXPECT_EQ(ExportFormatKey(request), c.key);
+        EXPECT_EQ(ExportIsAnimated(request), c.animated);
+    }
+}
+
+TEST(ExportJobTexts, CompletionSaysHowManyFailed) {
+    EXPECT_EQ(CompletionText(0, 10), "                 Generation process finish!\r         "
+                                     "Do you want to open destination folder?");
+    EXPECT_EQ(CompletionText(3, 10), "                 Generation process finish!\r         "
+                                     "3 of 10 pictures could not be written.\r         "
+                                     "Do you want to open destination folder?");
+    EXPECT_EQ(CompletionText(1, 1), "                 Generation process finish!\r         "
+                                    "1 of 1 picture could not be written.\r         "
+                                    "Do you want to open destination folder?");
+    EXPECT_EQ(NothingWrittenText("cannot create /x/a0.jpg: Permission denied"),
+              "          Error! no picture could be written!\r"
+              "cannot create /x/a0.jpg: Permission denied");
+}
+
+TEST_F(ScriptedExport, ValidationNotices) {
+    struct Case {
+        const char *name;
+        std::string folderText;
+        const char *notice;
+    } cases[] = {
+        {"empty folder box", "", "          Please select output folder!"},
+        {"parent missing", File("missing/out"), "          Error! current path is disabled!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Request.OriginalFolder = false;
+        Request.FolderText = c.folderText;
+        Host.Notices.clear();
+        const ExportResult result = Run();
+        EXPECT_EQ(result.Outcome, ExportOutcome::Refused);
+        EXPECT_EQ(Host.Notices, (std::vector<std::string>{c.notice}));
+        EXPECT_FALSE(Job.Running());
+        EXPECT_TRUE(Output.Files.empty());
+        EXPECT_EQ(Host.ProgressMaximum, -1);
+    }
+    EXPECT_FALSE(fs::exists(Folder / "missing"));
+}
+
+TEST_F(ScriptedExport, ToFolderIsCreatedOneLevelAndUsed) {
+    Request.OriginalFolder = false;
+    Request.FolderText = File("out");
+    Request.FormatIndex = 1;
+    const ExportResult result = Run();
+    EXPECT_EQ(result.Outcome, ExportOutcome::Completed);
+    EXPECT_EQ(ReadText(File("out/clip0.bmp")), "1");
+    EXPECT_EQ(ReadText(File("out/clip2.bmp")), "50");
+    EXPECT_EQ(Host.ProgressMaximum, 3);
+    EXPECT_EQ(Host.Progress, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+    EXPECT_TRUE(Host.Opened.empty());
+    EXPECT_FALSE(Job.Running());
+}
+
+TEST_F(ScriptedExport, YesToTheQuestionOpensTheFolder) {
+    Host.AnswerQuestion = true;
+    Run();
+    EXPECT_EQ(Host.Opened, (std::vector<std::string>{Folder.string() + "/"}));
+}
+
+TEST_F(ScriptedExport, WithoutTimeStampsTheDecodeClockSteps) {
+    for (int64_t noStamp : {NoFrameTime, int64_t{0}}) {
+        SCOPED_TRACE(noStamp);
+        DecoderScript script;
+        script.TimeStamps = false;
+        script.TimeWithoutStamp = noStamp;
+        Output.Files.clear();
+        const ExportResult result = Run(script);
+        EXPECT_EQ(result.Written, 3);
+        // The clock counts the picture just decoded as done, so it runs one frame ahead.
+        EXPECT_EQ(Output.FileFrames(), (std::vector<int>{1, 24, 49}));
+    }
+}
+
+TEST_F(ScriptedExport, ResizesOnlyWhenTheSizeDiffers) {
+    struct Case {
+        const char *name;
+        double width, height;
+        int filter;
+        bool resampled;
+        int32_t outWidth, outHeight;
+    } cases[] = {
+        {"same size", 8, 4, 1, false, 8, 4},
+        {"other size, rounded half to even", 16.5, 6.4, 0, true, 16, 6},
+        {"unknown filter leaves the size", 16, 6, 3, false, 8, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Request.PicWidth = c.width;
+        Request.PicHeight = c.height;
+        Request.FilterIndex = c.filter;
+        Request.EffectName = "Emboss";
+        Output = RecordingOutput{ScriptedFrameOf};
+        Run();
+        ASSERT_EQ(Output.Files.size(), 3u);
+        EXPECT_EQ(Output.Resamples.size(), c.resampled ? 3u : 0u);
+        if (c.resampled) {
+            EXPECT_EQ(Output.Resamples[0].Filter, c.filter);
+        }
+        EXPECT_EQ(Output.Files[0].Width, c.outWidth);
+        EXPECT_EQ(Output.Files[0].Height, c.outHeight);
+        EXPECT_EQ(Output.Files[0].BitsPerPixel, 24);
+        EXPECT_EQ(Output.Effects, (std::vector<std::string>(3, "Emboss")));
+    }
+}
+
+TEST_F(ScriptedExport, SomeFailedPicturesAreCountedInTheQuestion) {
+    // A folder where the second picture belongs cannot be written as a file.
+    fs::create_directory(Folder / "clip1.jpg");
+    const ExportResult result = Run();
+    EXPECT_EQ(result.Written, 2);
+    EXPECT_EQ(result.Failed, 1);
+    EXPECT_EQ(Output.FileFrames(), (std::vector<int>{1, 50}));
+    EXPECT_EQ(Host.Overwrites.size(), 1u);
+    EXPECT_EQ(Host.Questions,
+              (std::vector<std::string>{"                 Generation process finish!\r         "
+                                        "1 of 3 pictures could not be written.\r         "
+                                        "Do you want to open destination folder?"}));
+    EXPECT_TRUE(Host.Notices.empty());
+}
+
+TEST_F(ScriptedExport, NoPictureWrittenGivesANotice) {
+    for (int i = 0; i < 3; ++i)
+        fs::create_directory(Folder / ("clip" + std::to_string(i) + ".jpg"));
+    Host.OverwriteAnswers = {OverwriteAnswer::YesToAll};
+    const ExportResult result = Run();
+    EXPECT_EQ(result.Written, 0);
+    EXPECT_EQ(result.Failed, 3);
+    EXPECT_TRUE(Host.Questions.empty());
+    ASSERT_EQ(Host.Notices.size(), 1u);
+    EXPECT_EQ(Host.Notices[0].rfind("          Error! no picture could be written!\rcannot "
+                                    "create " +
+                                        File("clip0.jpg"),
+                                    0),
+              0u)
+        << Host.Notices[0];
+    EXPECT_FALSE(Host.Busy);
+    EXPECT_FALSE(Job.Running());
+}
+
+TEST_F(ScriptedExport, CancelStopsAfterTheCurrentRound) {
+    Host.OnPump = [&] {
+        if (!Host.Progress.empty() && Host.Progress.back() == 2)
+            Job.RequestCancel();
+    };
+    EndUs = 10000000;
+    const ExportResult result = Run();
+    EXPECT_EQ(result.Outcome, ExportOutcome::Cancelled);
+    EXPECT_EQ(Output.FileFrames(), (std::vector<int>{1, 25}));
+    EXPECT_TRUE(Host.Questions.empty());
+    EXPECT_TRUE(Job.Running()) << "stays set until the dialog is shown again";
+    Job.ClearRunning();
+    Host.OnPump = nullptr;
+    Output.Files.clear();
+    EXPECT_EQ(Run().Outcome, ExportOutcome::Completed) << "the next run clears the cancel flag";
+    EXPECT_EQ(Output.Files.size(), 10u);
+}
+
+TEST_F(ScriptedExport, FrameCountZeroWritesNothingAndAsksNothing) {
+    EndUs = 400000;
+    const ExportResult result = Run();
+    EXPECT_EQ(result.FrameCount, 0);
+    EXPECT_TRUE(Output.Files.empty());
+    EXPECT_TRUE(Host.Questions.empty());
+    EXPECT_TRUE(Host.Notices.empty());
+    EXPECT_DOUBLE_EQ(Area.WorkSeconds, 0.4);
+    EXPECT_EQ(Area.ExportCount, 0);
+}
+
+TEST_F(ScriptedExport, SlowRatesSeekAndThePreviewFollows) {
+    Request.ImagesPerSecond = 0.3;
+    EndUs = 10000000;
+    Run();
+    EXPECT_EQ(Output.FileFrames(), (std::vector<int>{1, 85, 168}));
+    EXPECT_EQ(Host.Shown, (std::vector<int>{85, 168}));
+    EXPECT_EQ(Playback.PositionUs, 3 * 3333333);
+}
+
+TEST_F(ScriptedExport, AnimatedGifIsSavedOnceWithEveryFrame) {
+    Request.SerialPictures = false;
+    const ExportResult result = Run();
+    EXPECT_TRUE(result.AnimationSaved);
+    EXPECT_EQ(Output.Begun, 1);
+    EXPECT_EQ(Output.AnimationFrames, (std::vector<int>{1, 25, 50}));
+    EXPECT_EQ(Output.Saved, (std::vector<std::string>{File("clip.gif")}));
+    EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+}
+
+TEST_F(ScriptedExport, AnimatedGifOverwrite) {
+    struct Case {
+        const char *name;
+        OverwriteAnswer answer;
+        bool saved;
+    } cases[] = {
+        {"yes asks once", OverwriteAnswer::Yes, true},
+        {"no writes nothing", OverwriteAnswer::No, false},
+        {"closing the window writes nothing", OverwriteAnswer::Closed, false},
+        {"cancel writes nothing", OverwriteAnswer::Cancel, false},
+    };
+    Request.SerialPictures = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(File("clip.gif")) << "old";
+        Output = RecordingOutput{ScriptedFrameOf};
+        Host.Overwrites.clear();
+        Host.Questions.clear();
+        Host.OverwriteAnswers = {c.answer};
+        const ExportResult result = Run();
+        EXPECT_EQ(Host.Overwrites.size(), 1u);
+        EXPECT_EQ(result.AnimationSaved, c.saved);
+        EXPECT_EQ(Host.Questions.size(), c.saved ? 1u : 0u);
+        EXPECT_EQ(ReadText(File("clip.gif")) == "old", !c.saved);
+        EXPECT_EQ(Output.Discarded, c.saved ? 0 : 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptedExport, EndCheckStopsWhenDecodingRunsPastTheWorkArea) {
+    // 50 pictures a second from 25 frames a second: every advance decodes at least one
+    // frame, so the decoder passes the end of the work area halfway through the count.
+    Request.ImagesPerSecond = 50;
+    EndUs = 1000000;
+    const ExportResult result = Run();
+    EXPECT_EQ(result.FrameCount, 50);
+    ASSERT_EQ(result.Written, 26);
+    EXPECT_EQ(Output.Files.front().Frame, 1);
+    EXPECT_EQ(Output.Files.back().Frame, 26);
+    EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#pragma once
+
+// A host that answers the job's questions from a script and records what it was told, and
+// an output that records which frame each picture was, for the export job's tests.
+
+#include "export/ExportJob.h"
+#include "export/WriteError.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using FrameReader = std::function<int(const TDibRaster &)>;
+
+struct TestHost : TExportHost {
+    explicit TestHost(FrameReader reader) : ReadFrame(std::move(reader)) {}
+
+    void ShowPicture(TDibRaster &picture) override { Shown.push_back(ReadFrame(picture)); }
+    void ProcessMessages() override {
+        ++Pumps;
+        if (OnPump)
+            OnPump();
+    }
+    void PumpDelay(int32_t ms) override {
+        EXPECT_EQ(ms, 1);
+        ++Delays;
+    }
+    void ShowNotice(const std::string &text) override { Notices.push_back(text); }
+    bool AskQuestion(const std::string &text) override {
+        EXPECT_TRUE(Busy) << "the completion question comes with the dialog disabled";
+        Questions.push_back(text);
+        return AnswerQuestion;
+    }
+    OverwriteAnswer AskOverwrite(const OverwriteQuestion &question) override {
+        Overwrites.push_back(question.MessageText);
+        if (OverwriteAnswers.empty())
+            return OverwriteAnswer::Yes;
+        const OverwriteAnswer answer = OverwriteAnswers.front();
+        OverwriteAnswers.pop_front();
+        return answer;
+    }
+    void SetProgressRange(int32_t maximum) override { ProgressMaximum = maximum; }
+    void SetProgress(int32_t value) override { Progress.push_back(value); }
+    void SetBusy(bool busy) override {
+        EXPECT_NE(Busy, busy);
+        Busy = busy;
+    }
+    void OpenFolder(const std::string &folder) override { Opened.push_back(folder); }
+
+    FrameReader ReadFrame;
+    std::function<void()> OnPump;
+    bool AnswerQuestion = false;
+    std::deque<OverwriteAnswer> OverwriteAnswers;
+
+    std::vector<int> Shown;
+    std::vector<std::string> Notices, Questions, Overwrites, Opened;
+    std::vector<int32_t> Progress;
+    int32_t ProgressMaximum = -1;
+    int Pumps = 0;
+    int Delays = 0;
+    bool Busy = false;
+};
+
+// Writes each picture's frame number as the file's text, so tests can tell what a file
+// received and files exist for the overwrite question. Animated frames are only recorded.
+struct RecordingOutput : TExportOutput {
+    explicit RecordingOutput(FrameReader reader) : ReadFrame(std::move(reader)) {}
+
+    struct Written {
+        std::string FileName;
+        int Frame;
+        int32_t Width, Height;
+        uint16_t BitsPerPixel;
+    };
+
+    void Resample(TDibRaster &picture, int32_t width, int32_t height, int filter) override {
+        Resamples.push_back({width, height, filter});
+        // Nearest neighbour is enough to carry the frame number to the new size.
+        TDibRaster resized;
+        resized.Allocate(width, height, picture.BitsPerPixel);
+        const int bpp = picture.BytesPerPixel();
+        for (int y = 0; y < resized.RowCount; ++y)
+            for (int x = 0; x < width; ++x)
+                std::memcpy(resized.Row(y) + x * bpp,
+                            picture.Row(y * picture.RowCount / resized.RowCount) +
+                                (x * picture.Width / width) * bpp,
+                            bpp);
+        picture = std::move(resized);
+    }
+    void ApplyEffect(TDibRaster &, const std::string &effectName) override {
+        Effects.push_back(effectName);
+    }
+    void WritePicture(const TDibRaster &picture, const std::string &fileName,
+                      const ExportRequest &) override {
+        std::ofstream out(fileName, std::ios::trunc);
+        out << ReadFrame(picture);
+        out.close();
+        if (!out)
+            throw WriteError("cannot create " + fileName + ": " + std::strerror(errno));
+        Files.push_back(
+            {fileName, ReadFrame(picture), picture.Width, picture.Height, picture.BitsPerPixel});
+    }
+    void BeginAnimation(const ExportRequest &) override { ++Begun; }
+    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &) override {
+        AnimationFrames.push_back(ReadFrame(picture));
+    }
+    void FinishAnimation(const std::string &fileName, const ExportRequest &,
+                         TExportHost &) override {
+        std::ofstream out(fileName, std::ios::trunc);
+        for (int f : AnimationFrames)
+            out << f << ' ';
+        out.close();
+        if (!out)
+            throw WriteError("cannot create " + fileName + ": " + std::strerror(errno));
+        Saved.push_back(fileName);
+    }
+    void DiscardAnimation() override { ++Discarded; }
+
+    struct ResampleCall {
+        int32_t Width, Height;
+        int Filter;
+    };
+    FrameReader ReadFrame;
+    std::vector<Written> Files;
+    std::vector<ResampleCall> Resamples;
+    std::vector<std::string> Effects;
+    std::vector<int> AnimationFrames;
+    std::vector<std::string> Saved;
+    int Begun = 0;
+    int Discarded = 0;
+
+    std::vector<int> FileFrames() const {
+        std::vector<int> frames;
+        for (const auto &f : Files)
+            frames.push_back(f.Frame);
+        return frames;
+    }
+};
+
+inline std::string ReadText(const std::string &fileName) {
+    std::ifstream in(fileName);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}

@@ -1,0 +1,140 @@
+#include "export/OutputNaming.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FolderCase {
+    const char *name;
+    bool originalFolder;
+    const char *videoPath;
+    const char *folderText;
+    const char *expected;
+};
+const FolderCase kFolders[] = {
+    {"original folder keeps its slash", true, "/videos/holiday.avi", "/ignored", "/videos/"},
+    {"typed folder gains a slash", false, "/videos/holiday.avi", "/out", "/out/"},
+    {"typed folder with slash unchanged", false, "/videos/holiday.avi", "/out/", "/out/"},
+    {"empty typed folder stays empty", false, "/videos/holiday.avi", "", ""},
+    {"video without folder", true, "holiday.avi", "", ""},
+};
+
+TEST(OutputNaming, DestinationFolder) {
+    for (const auto &c : kFolders) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DestinationFolder(c.originalFolder, c.videoPath, c.folderText), c.expected);
+    }
+}
+
+struct NameCase {
+    const char *name;
+    const char *folder;
+    const char *videoPath;
+    bool animated;
+    const char *key;
+    int32_t index, count;
+    const char *expected;
+};
+const NameCase kNames[] = {
+    {"first of 120", "/v/", "/v/holiday.avi", false, "jpg", 0, 120, "/v/holiday000.jpg"},
+    {"last of 120", "/v/", "/v/holiday.avi", false, "jpg", 119, 120, "/v/holiday119.jpg"},
+    {"250 frames pad to 3", "/o/", "/v/a.avi", false, "png", 7, 250, "/o/a007.png"},
+    {"10 frames pad to 2", "/o/", "/v/a.avi", false, "png", 9, 10, "/o/a09.png"},
+    {"9 frames need 1 digit", "/o/", "/v/a.avi", false, "png", 8, 9, "/o/a8.png"},
+    {"1000 frames pad to 4", "/o/", "/v/a.avi", false, "tif", 999, 1000, "/o/a0999.tif"},
+    {"name without extension", "/out/", "/v/movie", false, "bmp", 4, 5, "/out/movie4.bmp"},
+    {"only the last extension goes", "/o/", "/v/clip.part1.avi", false, "ico", 0, 2,
+     "/o/clip.part10.ico"},
+    {"animated GIF is one name", "/v/", "/v/holiday.avi", true, "gif", 17, 120, "/v/holiday.gif"},
+    {"dot in a folder name is not an extension", "/o/", "/v.d/movie", false, "pcx", 0, 1,
+     "/o/movie0.pcx"},
+};
+
+TEST(OutputNaming, FileNamesOfRounds) {
+    for (const auto &c : kNames) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OutputFileName(c.folder, VideoBaseName(c.videoPath), c.animated, c.key, c.index,
+                                 c.count),
+                  c.expected);
+    }
+}
+
+TEST(OutputNaming, TypedFolderWithOrWithoutSlashGivesSameNames) {
+    const std::string base = VideoBaseName("/v/movie");
+    EXPECT_EQ(
+        OutputFileName(DestinationFolder(false, "/v/movie", "/out"), base, false, "bmp", 3, 5),
+        OutputFileName(DestinationFolder(false, "/v/movie", "/out/"), base, false, "bmp", 3, 5));
+}
+
+TEST(OutputNaming, LowerExtensionSelectsWriter) {
+    EXPECT_EQ(LowerExtension("/o/a001.jpg"), ".jpg");
+    EXPECT_EQ(LowerExtension("/o/CLIP.GIF"), ".gif");
+    EXPECT_EQ(LowerExtension("/o.d/noext"), "");
+}
+
+TEST(OutputNaming, OverwriteQuestionCutsLongNames) {
+    const std::string forty(40, 'a');
+    {
+        SCOPED_TRACE("exactly 40 characters shown whole");
+        const OverwriteQuestion q = MakeOverwriteQuestion("/out/" + forty);
+        EXPECT_EQ(q.MessageText, forty + "\ralready exist,overwrite currently file?");
+        EXPECT_EQ(q.Hint, "");
+    }
+    {
+        SCOPED_TRACE("41 characters cut to 40 and ...");
+        const std::string name = std::string(36, 'c') + "0.jpg";
+        ASSERT_EQ(name.size(), 41u);
+        const OverwriteQuestion q = MakeOverwriteQuestion("/out/" + name);
+        EXPECT_EQ(q.MessageText,
+                  name.substr(0, 40) + "...\ralready exist,overwrite currently file?");
+        EXPECT_EQ(q.Hint, name);
+    }
+    {
+        SCOPED_TRACE("a cut never splits a character");
+        const std::string name = std::string(39, 'd') + "\xC3\xA9" + "9.png"; // é at 40
+        const OverwriteQuestion q = MakeOverwriteQuestion(name);
+        EXPECT_EQ(q.MessageText,
+                  std::string(39, 'd') + "\xC3\xA9...\ralready exist,overwrite currently file?");
+        EXPECT_EQ(q.Hint, name);
+    }
+    EXPECT_EQ(MakeOverwriteQuestion("short.jpg").MessageText,
+              "short.jpg\ralready exist,overwrite currently file?");
+}
+
+class DestinationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Root = fs::temp_directory_path() /
+               ("stillreel-dest-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Root);
+        fs::create_directories(Root);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(Root, fs::perms::owner_all, ignored);
+        fs::remove_all(Root, ignored);
+    }
+    fs::path Root;
+};
+
+TEST_F(DestinationTest, ChecksAndCreatesOneLevel) {
+    std::ofstream(Root / "afile") << "x";
+    EXPECT_EQ(PrepareDestination(""), DestinationCheck::NoFolderGiven);
+    EXPECT_EQ(PrepareDestination(Root.string()), DestinationCheck::Ready);
+    EXPECT_EQ(PrepareDestination((Root / "new").string() + "/"), DestinationCheck::Ready);
+    EXPECT_TRUE(fs::is_directory(Root / "new"));
+    EXPECT_EQ(PrepareDestination((Root / "missing/child").string()),
+              DestinationCheck::FolderUnusable);
+    EXPECT_FALSE(fs::exists(Root / "missing"));
+    EXPECT_EQ(PrepareDestination((Root / "afile").string()), DestinationCheck::FolderUnusable);
+}
+
+} // namespace

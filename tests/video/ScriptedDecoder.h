@@ -1,0 +1,111 @@
+#pragma once
+
+// A decoder that plays a script instead of a file, for the cases real files rarely give:
+// a zero frame-rate denominator, streams without time stamps, decodes that fail a few
+// times after a seek. Its pictures carry their frame number in every pixel: blue is the
+// low byte, green the high byte.
+
+#include "video/AVDecoder.h"
+
+#include <cstdint>
+#include <string>
+
+struct DecoderScript {
+    int Frames = 250;
+    int64_t IntervalUs = 40000;
+    int KeyFrameEvery = 12;
+    bool TimeStamps = true;
+    int64_t TimeWithoutStamp = NoFrameTime; // what the frame time reads without stamps
+    int32_t Width = 8;
+    int32_t Height = 4;
+    int32_t RateNumerator = 25;
+    int32_t RateDenominator = 1;
+    int64_t FileDurationUs = 10000000;
+    int FailuresAfterSeek = 0; // decodes that fail right after each seek
+};
+
+class TScriptedDecoder final : public TCustomDecoder {
+  public:
+    explicit TScriptedDecoder(DecoderScript script = {}) : S(script) {}
+
+    bool LibrariesLoaded() const override { return true; }
+    bool LoadLibraries(const std::string &) override { return true; }
+    bool Open(const std::string &) override {
+        Rewind(0);
+        return true;
+    }
+    void Close() override {}
+    TFileStreamInfo FileInfo() const override { return {S.FileDurationUs}; }
+    TVideoStreamInfo VideoInfo() const override {
+        return {S.Width, S.Height, S.RateNumerator, S.RateDenominator, S.Frames * S.IntervalUs};
+    }
+    bool Seek(int64_t timeUs) override {
+        ++Seeks;
+        int64_t frame = timeUs <= 0 ? 0 : timeUs / S.IntervalUs;
+        frame -= frame % S.KeyFrameEvery;
+        Rewind(static_cast<int>(frame));
+        FailuresLeft = S.FailuresAfterSeek;
+        return true;
+    }
+    bool Decode() override {
+        ++Decodes;
+        if (FailuresLeft > 0) {
+            --FailuresLeft;
+            return false;
+        }
+        if (Next >= S.Frames)
+            return false;
+        Current = Next++;
+        Ready = true;
+        return true;
+    }
+    int64_t FrameTime() const override {
+        if (!Ready)
+            return NoFrameTime;
+        return S.TimeStamps ? Current * S.IntervalUs : S.TimeWithoutStamp;
+    }
+    bool PictureReady() const override { return Ready; }
+    void SetOutputDepth(int bits) override { Depth = bits; }
+    int OutputDepth() const override { return Depth; }
+    bool CopyPicture(TDibRaster &target) override {
+        if (!Ready)
+            return false;
+        target.Allocate(S.Width, S.Height, static_cast<uint16_t>(Depth));
+        const int bpp = target.BytesPerPixel();
+        for (int y = 0; y < target.RowCount; ++y)
+            for (int x = 0; x < S.Width; ++x) {
+                uint8_t *p = target.Row(y) + x * bpp;
+                p[0] = static_cast<uint8_t>(Current & 0xFF);
+                p[1] = static_cast<uint8_t>(Current >> 8);
+                p[2] = 0x5A;
+            }
+        return true;
+    }
+    std::string LastError() const override {
+        return Ready ? "" : "picture not ready, please decode first";
+    }
+    int VideoStreamCount() const override { return 1; }
+
+    int CurrentFrame() const { return Ready ? Current : -1; }
+    int Seeks = 0;
+    int Decodes = 0;
+
+  private:
+    void Rewind(int frame) {
+        Next = frame;
+        Current = -1;
+        Ready = false;
+    }
+    DecoderScript S;
+    int Next = 0;
+    int Current = -1;
+    bool Ready = false;
+    int Depth = 32;
+    int FailuresLeft = 0;
+};
+
+// Frame number a scripted picture carries.
+inline int ScriptedFrameOf(const TDibRaster &picture) {
+    const uint8_t *p = picture.Row(0);
+    return p[0] | (p[1] << 8);
+}
