@@ -528,8 +528,9 @@ QImage ExportBackground() {
     const int w = 459, h = 326;
     QImage img = WindowBackground(w, h, "Export");
     QPainter p(&img);
-    DrawPanel(p, QRect(20, 40, w - 40, 80));
-    DrawPanel(p, QRect(20, 128, 320, 184));
+    // Destination above, format and its options below; progress and start on the body.
+    DrawPanel(p, QRect(14, 40, w - 28, 71));
+    DrawPanel(p, QRect(14, 113, w - 28, 113));
     return img;
 }
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class TBrioButton;
+class TBrioImage;
+
+// While true, moving the main window or the effect picker moves the other, the picker's
+// left edge 2 pixels inside the main window's right edge and both tops equal. False until
+// the picker's first opening slide has finished, and during every slide.
+extern bool PickerDocked;
+
+// The effect picker: a drawer of twelve effect buttons that slides out of the main window's
+// right edge. The main window connects to its signals:
+//
+//   EffectChosen(effect, caption)   set Label11 to the caption and effects_Image to the
+//                                   effect's icon (before the drawer slides back in)
+//   RedrawPreview()                 draw the current picture again with the new effect
+//   PickerClosed()                  enable the effect button again
+//
+// and calls Open() from its effect button (after disabling it) and FollowMainWindow()
+// whenever it moves.
+class TForm3 : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int SlideStep = 20;    // pixels per animation step
+    static constexpr int SlidePauseMs = 10; // pause between steps
+    static constexpr int DockOverlap = 2;   // pixels of the picker under the main window
+
+    explicit TForm3(QWidget *parent = nullptr);
+    ~TForm3() override;
+
+    // The window the picker slides out of and docks to; the parent's window by default.
+    void SetMainWindow(QWidget *mainWindow);
+    QWidget *MainWindow() const { return Main; }
+
+    // Shows the picker and runs the opening slide.
+    void Open();
+    // Places the picker beside the main window when docked; for the main window's moves.
+    void FollowMainWindow();
+
+    // Part of the picker the user sees: empty while hidden behind the main window, the
+    // rounded window from the slide's left edge otherwise.
+    QRegion VisibleRegion() const { return Visible; }
+
+    // The effect names, numbered as the effect choice.
+    static const QStringList &EffectCaptions();
+
+    TBrioImage *Image1;
+    std::array<TBrioButton *, 12> EffectButtons{}; // by effect number (tag)
+    TBrioButton *BrioButton1;                      // "None"
+    TBrioButton *BrioButton4;                      // close
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void OpeningSlide();
+    void ClosingSlide();
+    void BrioButton1Click(int tag);
+    void BrioButton4Click();
+
+    // Waits while handling input, as every slide step does.
+    static void PumpDelay(int milliseconds);
+
+  signals:
+    void EffectChosen(int effect, const QString &caption);
+    void RedrawPreview();
+    void PickerClosed();
+
+  protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+
+  private:
+    void SetVisibleFrom(int left);
+    QRect MainGeometry() const;
+
+    QPointer<QWidget> Main;
+    QRegion Visible;
+};
+
+// The one effect picker of the program, created at start-up.
+extern TForm3 *Form3;

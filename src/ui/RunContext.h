@@ -1,0 +1,40 @@
+#pragma once
+
+#include "video/VideoState.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TCustomDecoder;
+class TDibRaster;
+class TPictureWriter;
+
+// What the export dialog reads from the main window. The shared state is reached through
+// pointers that must outlive the dialog's showing; the values of the main window's controls
+// are read through callbacks, at the moment the export reads them, so the dialog never works
+// from a stale copy. A callback left empty reads as the control's value at program start.
+struct RunContext {
+    QWidget *MainWindow = nullptr; // the dialog and its questions are centred over it
+
+    TCustomDecoder *FAVProbe = nullptr; // stands at the work-area start when the dialog opens
+    const ::VideoInfo *VideoInfo = nullptr;
+    ::WorkArea *WorkArea = nullptr;           // the export stores WorkSeconds and ExportCount
+    ::PlaybackState *PlaybackState = nullptr; // PositionUs and DecodePositionUs move on
+    TDibRaster *FramePicture = nullptr;       // receives the last frame taken; may be null
+    TPictureWriter *save_image = nullptr;     // the writer shared with capture; may be null
+    QString SettingsFolder;                   // where Setup.ini lives, ending in "/"
+
+    std::function<QString()> path;      // the open video's full path; empty means none
+    std::function<double()> IPS;        // images per second
+    std::function<double()> pic_width;  // output size in pixels, used rounded
+    std::function<double()> pic_height; //
+    std::function<int()> ComboBox1;     // interpolation: 0 Smooth, 1 Sharpen, 2 Sawtooth
+    std::function<bool()> RadioButton1; // "Serial Pictures"; false for "Animated GIF"
+    std::function<QString()> Label11;   // the current effect's caption, "None" for none
+
+    // The main window's preview: each picture a seek of the export reaches (at 0.3 images
+    // per second and below), full size at 32 bits. May be empty.
+    std::function<void(TDibRaster &)> ShowPicture;
+};

@@ -1,0 +1,708 @@
+#include "ui/RunForm.h"
+
+#include "app/ExportSettings.h"
+#include "export/ExportJob.h"
+#include "ui/BrioButton.h"
+#include "ui/BrioImage.h"
+#include "ui/RunFormHost.h"
+#include "ui/Skin.h"
+#include "ui/SkinWindow.h"
+#include "video/Timing.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSlider>
+
+TRUN_FORM *RUN_FORM = nullptr;
+
+namespace {
+
+const char *const SerialFormats[] = {
+    "JPEG Bitmap (*.jpg)",
+    "Windows Bitmap (*.bmp)",
+    "Still GIF (*.gif)",
+    "Targa Bitmap (*.tga)",
+    "TIFF Bitmap (*.tif)",
+    "PaintBrush (*.pcx)",
+    "Portable Network Graphics (*.png)",
+    "Windows Icon (*.ico)",
+};
+const char *const AnimatedFormat = "Animation GIF (*.gif)";
+
+const char *const DelayItems[] = {"No Time Delay", "0.05 Sec.", "0.1 Sec.", "0.5 Sec.",
+                                  "0.8 Sec.",      "1 Sec.",    "2 Sec.",   "5 Sec."};
+
+const QColor GreyText(158, 158, 158);
+const QColor BlackText(0, 0, 0);
+const QPoint PanelPlace(112, 158);
+
+// The controls sit on the light skin; the drop-down lists, edits, slider and progress bar
+// take its colours so the dialog reads as one piece with its artwork.
+const char *const DialogStyle = R"(
+QComboBox { background: white; border: 1px solid #a7b2bf; border-radius: 3px; padding: 0 4px;
+            color: #1f2933; }
+QComboBox:hover { border-color: #14b8a6; }
+QComboBox QAbstractItemView { background: white; selection-background-color: #d5f5f0;
+                              selection-color: #0f766e; }
+QLineEdit { background: white; border: none; color: #1f2933; padding: 0 2px; }
+QLineEdit:disabled { background: #eef0f3; color: #9ca3af; }
+QGroupBox { border: 1px solid #c8d1db; border-radius: 4px; margin-top: 6px; color: #475569; }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }
+QProgressBar { background: white; border: 1px solid #a7b2bf; border-radius: 3px; }
+QProgressBar::chunk { background: #14b8a6; border-radius: 2px; }
+QSlider::groove:horizontal { height: 4px; background: #c8d1db; border-radius: 2px; }
+QSlider::sub-page:horizontal { background: #14b8a6; border-radius: 2px; }
+QSlider::handle:horizontal { width: 10px; margin: -4px 0; background: #0f766e;
+                             border-radius: 5px; }
+)";
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, QPoint at) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+QRadioButton *MakeRadio(QWidget *parent, const char *name, const QString &text, QPoint at,
+                        QSize size = {}) {
+    auto *r = new QRadioButton(text, parent);
+    r->setObjectName(name);
+    r->move(at);
+    if (size.isValid())
+        r->resize(size);
+    else
+        r->adjustSize();
+    return r;
+}
+
+QCheckBox *MakeCheck(QWidget *parent, const char *name, const QString &text, QPoint at) {
+    auto *c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    c->move(at);
+    c->adjustSize();
+    return c;
+}
+
+QGroupBox *MakePanel(QWidget *parent, const char *name, int height) {
+    auto *g = new QGroupBox("Setup", parent);
+    g->setObjectName(name);
+    g->setGeometry(QRect(PanelPlace, QSize(281, height)));
+    g->hide();
+    return g;
+}
+
+QComboBox *MakeList(QWidget *parent, const char *name, QRect at, const QStringList &items,
+                    int selected) {
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setGeometry(at);
+    c->addItems(items);
+    c->setCurrentIndex(selected);
+    return c;
+}
+
+void SetTextColour(QWidget *w, const QColor &colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    p.setColor(QPalette::Text, colour);
+    w->setPalette(p);
+}
+
+// The options panels are narrow for the sans face that stands in for the classic one; the
+// condensed cut of it keeps every option on its line.
+QFont PanelFont() {
+    QFont f = Skin::UiFont(11);
+    f.setStretch(QFont::Condensed);
+    return f;
+}
+
+} // namespace
+
+TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName("RUN_FORM");
+    setWindowTitle("Export");
+    setFixedSize(459, 326);
+    setFont(Skin::UiFont(11));
+    setStyleSheet(DialogStyle);
+
+    Image1 = new TBrioImage(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(0, 0, 459, 326);
+    Image1->setPicture(Skin::ExportBackground());
+    new TWindowDragger(Image1);
+
+    Label1 = MakeLabel(this, "Label1", "Destination Folder :", {24, 48});
+    RadioButton1 = MakeRadio(this, "RadioButton1", "Original Folder", {32, 68}, {153, 17});
+    RadioButton2 = MakeRadio(this, "RadioButton2", "To Folder ", {32, 90}, {81, 16});
+    RadioButton1->setChecked(true);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setGeometry(111, 88, 282, 19);
+    Edit1->setFrame(false);
+    Edit1->installEventFilter(this);
+    MAIN_BUTTON5 = new TBrioImage(this);
+    MAIN_BUTTON5->setObjectName("MAIN_BUTTON5");
+    MAIN_BUTTON5->setGeometry(272, 48, 80, 20);
+    MAIN_BUTTON5->setPicture(Skin::FolderButtonFace());
+    MAIN_BUTTON5->hide();
+    openfolderbutton = new TBrioButton(this);
+    openfolderbutton->setObjectName("openfolderbutton");
+    openfolderbutton->setPicture(Skin::FolderButton());
+    openfolderbutton->setGeometry(400, 88, 20, 20);
+    openfolderbutton->setToolTip("Choose the destination folder");
+
+    Label2 = MakeLabel(this, "Label2", "Output Format :", {24, 116});
+    Label3 = MakeLabel(this, "Label3", "File Format ", {48, 137});
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setGeometry(112, 134, 281, 20);
+    ComboBox1->setEditable(false);
+    ComboBox1->setMaxVisibleItems(8);
+
+    // JPEG: the quality slider.
+    jpeg_setup = MakePanel(this, "jpeg_setup", 57);
+    Label5 = MakeLabel(jpeg_setup, "Label5",
+                       "Low                                                   High", {40, 18});
+    Label6 = MakeLabel(jpeg_setup, "Label6", "1", {17, 36});
+    Label7 = MakeLabel(jpeg_setup, "Label7", "100", {248, 36});
+    Label8 = MakeLabel(jpeg_setup, "Label8", "Quality :", {113, 19});
+    jpeg_quality = new QSlider(Qt::Horizontal, jpeg_setup);
+    jpeg_quality->setObjectName("jpeg_quality");
+    jpeg_quality->setRange(1, 100);
+    jpeg_quality->setValue(80);
+    jpeg_quality->setGeometry(32, 37, 209, 12);
+    // "Low" and "High" stand at the slider's ends; the quality sits between them.
+    Label5->lower();
+
+    // BMP: the depth.
+    bmp_setup = MakePanel(this, "bmp_setup", 57);
+    bmp_bw = MakeRadio(bmp_setup, "bmp_bw", "B/W", {64, 12});
+    bmp_bw1 = MakeRadio(bmp_setup, "bmp_bw1", "B/W_Dithering", {144, 12});
+    bmp_16 = MakeRadio(bmp_setup, "bmp_16", "16 Color", {11, 34});
+    bmp_256 = MakeRadio(bmp_setup, "bmp_256", "256 Color", {88, 34});
+    bmp_24 = MakeRadio(bmp_setup, "bmp_24", "24-Bit True Color", {168, 34});
+    bmp_24->setChecked(true);
+
+    // TGA: run-length compression and the depth.
+    tga_setup = MakePanel(this, "tga_setup", 57);
+    tga_comession = MakeCheck(tga_setup, "tga_comession", "Compression", {102, 11});
+    tga_bw = MakeRadio(tga_setup, "tga_bw", "Monochrome", {8, 34});
+    tga_256 = MakeRadio(tga_setup, "tga_256", "256 Color", {98, 34});
+    tga_24 = MakeRadio(tga_setup, "tga_24", "24-Bit True Color", {176, 34});
+    tga_24->setChecked(true);
+
+    // Animated GIF: delay, colour quality, dithering.
+    gif_setup = MakePanel(this, "gif_setup", 57);
+    Label12 = MakeLabel(gif_setup, "Label12", "Time Delay (Sec.):", {57, 13});
+    QStringList delays;
+    for (const char *d : DelayItems)
+        delays << d;
+    ani_delay1 = MakeList(gif_setup, "ani_delay1", {144, 10, 81, 20}, delays, 2);
+    // The delay box lies over the list's own text, so the list offers the usual values and
+    // the box takes any other.
+    ani_delay = new QLineEdit("0.1", gif_setup);
+    ani_delay->setObjectName("ani_delay");
+    ani_delay->setGeometry(146, 12, 59, 16);
+    ani_delay->setFrame(false);
+    ani_delay->installEventFilter(this);
+    Label14 = MakeLabel(gif_setup, "Label14", "Quality :", {10, 36});
+    QStringList qualities;
+    for (const char *q : kGifQualityItemTexts)
+        qualities << q;
+    ComboBox2 = MakeList(gif_setup, "ComboBox2", {52, 33, 125, 20}, qualities, 0);
+    DitherColor = MakeCheck(gif_setup, "DitherColor", "Dither Color", {194, 35});
+    DitherColor->setChecked(true);
+
+    // TIFF: compression and depth.
+    TIF_SETUP = MakePanel(this, "TIF_SETUP", 57);
+    Label9 = MakeLabel(TIF_SETUP, "Label9", "Compression :", {64, 12});
+    TIF_COMBOBOX1 = MakeList(TIF_SETUP, "TIF_COMBOBOX1", {136, 9, 132, 20},
+                             {"UNCOMPRESSED", "LZW", "JPEG", "ZIP"}, 0);
+    TIF_BW = MakeRadio(TIF_SETUP, "TIF_BW", "Monochrome", {11, 34});
+    TIF_256 = MakeRadio(TIF_SETUP, "TIF_256", "256 Color", {100, 34});
+    TIF_24 = MakeRadio(TIF_SETUP, "TIF_24", "24-Bit True Color", {171, 34});
+    TIF_24->setChecked(true);
+
+    // Icon: transparent colour, size and colours.
+    ICO_SETUP = MakePanel(this, "ICO_SETUP", 66);
+    ico_tc = MakeCheck(ICO_SETUP, "ico_tc", "TranspColor ", {68, 10});
+    ico_c = new QFrame(ICO_SETUP);
+    ico_c->setObjectName("ico_c");
+    ico_c->setGeometry(158, 9, 57, 17);
+    ico_c->setFrameShape(QFrame::Box);
+    ico_c->setCursor(Qt::PointingHandCursor);
+    ico_c->setAutoFillBackground(true);
+    {
+        QPalette p = ico_c->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        ico_c->setPalette(p);
+    }
+    ico_c->installEventFilter(this);
+    ico_size_strip = new QFrame(ICO_SETUP);
+    ico_size_strip->setObjectName("ico_size_strip");
+    ico_size_strip->setGeometry(8, 28, 265, 19);
+    Label10 = MakeLabel(ico_size_strip, "Label10", "Size :", {5, 2});
+    ico_size_16 = MakeRadio(ico_size_strip, "ico_size_16", "16*16", {52, 1});
+    ico_size_32 = MakeRadio(ico_size_strip, "ico_size_32", "32*32", {122, 1});
+    ico_size_64 = MakeRadio(ico_size_strip, "ico_size_64", "64*64", {192, 1});
+    ico_size_32->setChecked(true);
+    Label11 = MakeLabel(ICO_SETUP, "Label11", "Color :", {13, 47});
+    ico_16 = MakeRadio(ICO_SETUP, "ico_16", "16 Color", {56, 46});
+    ico_256 = MakeRadio(ICO_SETUP, "ico_256", "256 Color", {124, 46});
+    ico_32 = MakeRadio(ICO_SETUP, "ico_32", "16M Color", {194, 46});
+    ico_256->setChecked(true);
+
+    for (QGroupBox *panel : {jpeg_setup, bmp_setup, tga_setup, gif_setup, TIF_SETUP, ICO_SETUP})
+        for (QWidget *w : panel->findChildren<QWidget *>())
+            w->setFont(PanelFont());
+
+    Label4 = MakeLabel(this, "Label4", "Current Progress :", {16, 228});
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setObjectName("Gauge1");
+    Gauge1->setGeometry(16, 252, 321, 15);
+    Gauge1->setTextVisible(false);
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+
+    Label13 = MakeLabel(this, "Label13",
+                        "Output progress may take up to 100 seconds. If you want to get faster",
+                        {16, 270});
+    Label15 = MakeLabel(this, "Label15",
+                        "speed and smaller file size, you can select \"Windows 256 Colors\" or ",
+                        {16, 285});
+    Label16 = MakeLabel(this, "Label16",
+                        "\"Netscape 216 Colors\", but the quality is lower than \"Best Quality\".",
+                        {16, 300});
+    {
+        // The three lines end where the start button begins.
+        QFont hint = Skin::UiFont(11);
+        hint.setStretch(QFont::Condensed);
+        for (int size = 11; size >= 8; --size) {
+            hint.setPixelSize(size);
+            const QFontMetrics m(hint);
+            int widest = 0;
+            for (QLabel *l : {Label13, Label15, Label16})
+                widest = std::max(widest, m.horizontalAdvance(l->text()));
+            if (16 + widest <= 350)
+                break;
+        }
+        for (QLabel *l : {Label13, Label15, Label16}) {
+            l->setFont(hint);
+            l->adjustSize();
+            SetTextColour(l, QColor(0x47, 0x55, 0x69));
+        }
+    }
+
+    BrioButton1 = new TBrioButton(this);
+    BrioButton1->setObjectName("BrioButton1");
+    BrioButton1->setPicture(Skin::StartButton());
+    BrioButton1->setGeometry(355, 228, 84, 84);
+    BrioButton2 = new TBrioButton(this);
+    BrioButton2->setObjectName("BrioButton2");
+    BrioButton2->setPicture(Skin::CloseButton());
+    BrioButton2->setGeometry(399, 1, 45, 19);
+
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName("ColorDialog1");
+    ColorDialog1->setOption(QColorDialog::DontUseNativeDialog, true);
+    FolderBrowseDlg1 = new QFileDialog(this);
+    FolderBrowseDlg1->setObjectName("FolderBrowseDlg1");
+    FolderBrowseDlg1->setOption(QFileDialog::DontUseNativeDialog, true);
+    FolderBrowseDlg1->setFileMode(QFileDialog::Directory);
+    FolderBrowseDlg1->setOption(QFileDialog::ShowDirsOnly, true);
+    FolderBrowseDlg1->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    FolderBrowseDlg1->setWindowTitle("Destination Folder");
+
+    connect(RadioButton1, &QRadioButton::clicked, this, [this] {
+        if (RadioButton1->isChecked())
+            RadioButton1Click();
+    });
+    connect(RadioButton2, &QRadioButton::clicked, this, [this] {
+        if (RadioButton2->isChecked())
+            RadioButton2Click();
+    });
+    connect(openfolderbutton, &TBrioButton::OnClick, this, &TRUN_FORM::openfolderbuttonClick);
+    // Only the user's pick runs the change; the program setting the index does not.
+    connect(ComboBox1, &QComboBox::activated, this, &TRUN_FORM::ComboBox1Change);
+    connect(jpeg_quality, &QSlider::valueChanged, this, &TRUN_FORM::jpeg_qualityChange);
+    connect(ani_delay1, &QComboBox::activated, this, &TRUN_FORM::ani_delay1Select);
+    connect(ComboBox2, &QComboBox::activated, this, &TRUN_FORM::ani_delay1Select);
+    connect(BrioButton1, &TBrioButton::OnClick, this, &TRUN_FORM::BrioButton1Click);
+    connect(BrioButton2, &TBrioButton::OnClick, this, &TRUN_FORM::BrioButton2Click);
+
+    // A run reads the options for every frame, so a change made while it runs counts from
+    // the next frame on.
+    for (QRadioButton *r :
+         {bmp_bw, bmp_bw1, bmp_16, bmp_256, bmp_24, tga_bw, tga_256, tga_24, TIF_BW, TIF_256,
+          TIF_24, ico_size_16, ico_size_32, ico_size_64, ico_16, ico_256, ico_32})
+        connect(r, &QRadioButton::toggled, this, &TRUN_FORM::OptionsChanged);
+    for (QCheckBox *c : {tga_comession, DitherColor, ico_tc})
+        connect(c, &QCheckBox::toggled, this, &TRUN_FORM::OptionsChanged);
+    connect(jpeg_quality, &QSlider::valueChanged, this, &TRUN_FORM::OptionsChanged);
+    connect(TIF_COMBOBOX1, &QComboBox::currentIndexChanged, this, &TRUN_FORM::OptionsChanged);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TRUN_FORM::OptionsChanged);
+    connect(ani_delay, &QLineEdit::textChanged, this, &TRUN_FORM::OptionsChanged);
+
+    Host = std::make_unique<TRunFormHost>(*this, *Gauge1);
+    FillFormatList(false);
+    FormCreate();
+}
+
+TRUN_FORM::~TRUN_FORM() {
+    if (RUN_FORM == this)
+        RUN_FORM = nullptr;
+}
+
+void TRUN_FORM::FormCreate() {
+    SetRoundedRegion(this);
+    if (Job)
+        Job->ClearRunning();
+    // The look of the checked destination, as its click would give it.
+    if (RadioButton1->isChecked())
+        RadioButton1Click();
+    else
+        RadioButton2Click();
+}
+
+void TRUN_FORM::FillFormatList(bool animated) {
+    AnimatedList = animated;
+    ComboBox1->clear();
+    if (animated) {
+        ComboBox1->addItem(AnimatedFormat);
+    } else {
+        for (const char *f : SerialFormats)
+            ComboBox1->addItem(f);
+    }
+    ComboBox1->setCurrentIndex(0);
+}
+
+void TRUN_FORM::SetContext(const RunContext &context) {
+    Context = context;
+    Host->Preview = Context.ShowPicture;
+}
+
+int TRUN_FORM::ShowFor(const RunContext &context) {
+    SetContext(context);
+    if (Context.MainWindow)
+        CentreOver(this, Context.MainWindow->frameGeometry());
+    else
+        CentreOnScreen(this);
+    return exec();
+}
+
+bool TRUN_FORM::Running() const {
+    return Job && Job->Running();
+}
+
+bool TRUN_FORM::Animated() const {
+    if (Context.RadioButton1)
+        return !Context.RadioButton1();
+    return AnimatedList;
+}
+
+void TRUN_FORM::showEvent(QShowEvent *e) {
+    FormShow();
+    // A window system that does not hand the activation back to a window shown again
+    // still gets the showing's reset.
+    FormActivate();
+    QDialog::showEvent(e);
+}
+
+bool TRUN_FORM::event(QEvent *e) {
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(e);
+}
+
+void TRUN_FORM::FormShow() {
+    TExportSettings settings;
+    if (!Context.SettingsFolder.isEmpty())
+        settings = LoadExportSettings(Context.SettingsFolder, Animated(), ComboBox1->count());
+    Edit1->setText(settings.OutputDir);
+    if (settings.ToFolder) {
+        RadioButton2->setChecked(true);
+        RadioButton2Click();
+    } else {
+        RadioButton1->setChecked(true);
+        RadioButton1Click();
+    }
+    ComboBox1->setCurrentIndex(settings.OutputFormat);
+}
+
+void TRUN_FORM::FormActivate() {
+    // The message window closing in the middle of a run gives the dialog back its activation;
+    // resetting the bar and the running flag then would let a second run start inside the
+    // first, so a run in progress keeps both.
+    if (InRun)
+        return;
+    jpeg_qualityChange();
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+    Label4->setText("Current Progress :");
+    Label4->adjustSize();
+    ShowOnlyPanel(PanelOfCurrentFormat());
+    if (Job)
+        Job->ClearRunning();
+}
+
+QGroupBox *TRUN_FORM::PanelOfCurrentFormat() const {
+    if (Animated())
+        return gif_setup;
+    switch (ComboBox1->currentIndex()) {
+    case 0:
+        return jpeg_setup;
+    case 1:
+        return bmp_setup;
+    case 3:
+        return tga_setup;
+    case 4:
+        return TIF_SETUP;
+    case 7:
+        return ICO_SETUP;
+    default:
+        return nullptr; // still GIF, PCX and PNG have no options
+    }
+}
+
+void TRUN_FORM::ShowOnlyPanel(QGroupBox *panel) {
+    for (QGroupBox *p : {jpeg_setup, bmp_setup, tga_setup, gif_setup, TIF_SETUP, ICO_SETUP})
+        p->hide();
+    if (panel) {
+        panel->move(PanelPlace);
+        panel->show();
+    }
+}
+
+void TRUN_FORM::SetHintLinesVisible(bool visible) {
+    for (QLabel *l : {Label13, Label15, Label16})
+        l->setVisible(visible);
+}
+
+void TRUN_FORM::ComboBox1Change() {
+    SetHintLinesVisible(false);
+    QGroupBox *panel = PanelOfCurrentFormat();
+    ShowOnlyPanel(panel);
+    if (panel == gif_setup)
+        SetHintLinesVisible(true);
+    Request.FormatIndex = ComboBox1->currentIndex();
+}
+
+void TRUN_FORM::SetDestinationLook(bool toFolder) {
+    SetTextColour(RadioButton1, toFolder ? GreyText : BlackText);
+    SetTextColour(RadioButton2, toFolder ? BlackText : GreyText);
+    Edit1->setEnabled(toFolder);
+    openfolderbutton->setEnabled(toFolder);
+}
+
+void TRUN_FORM::RadioButton1Click() {
+    SetDestinationLook(false);
+}
+
+void TRUN_FORM::RadioButton2Click() {
+    SetDestinationLook(true);
+    Edit1->setFocus();
+}
+
+void TRUN_FORM::Edit1Click() {
+    if (!RadioButton2->isChecked())
+        return;
+    RadioButton2Click();
+    openfolderbutton->setPicture(MAIN_BUTTON5->Picture());
+}
+
+void TRUN_FORM::openfolderbuttonClick() {
+    FolderBrowseDlg1->setDirectory(QDir::rootPath());
+    if (FolderBrowseDlg1->exec() == QDialog::Accepted &&
+        !FolderBrowseDlg1->selectedFiles().isEmpty()) {
+        Edit1->setText(QDir::toNativeSeparators(FolderBrowseDlg1->selectedFiles().first()));
+        return;
+    }
+    if (Edit1->text().isEmpty()) {
+        RadioButton1->setChecked(true);
+        RadioButton1Click();
+    }
+}
+
+void TRUN_FORM::jpeg_qualityChange() {
+    Label8->setText("Quality : " + QString::number(jpeg_quality->value()));
+    Label8->adjustSize();
+}
+
+void TRUN_FORM::ani_delay1Select() {
+    const QString item = ani_delay1->currentText();
+    const qsizetype space = item.indexOf(' ');
+    bool number = false;
+    double seconds = (space < 0 ? item : item.left(space)).toDouble(&number);
+    if (!number)
+        seconds = 0;
+    ani_delay->setText(QString::number(seconds));
+    ani_delay->setFocus();
+    ani_delay->selectAll();
+}
+
+QColor TRUN_FORM::IconTransparentColor() const {
+    return ico_c->palette().color(QPalette::Window);
+}
+
+void TRUN_FORM::ico_cMouseDown() {
+    if (!ico_tc->isChecked())
+        return;
+    ColorDialog1->setCurrentColor(IconTransparentColor());
+    if (ColorDialog1->exec() != QDialog::Accepted)
+        return;
+    QPalette p = ico_c->palette();
+    p.setColor(QPalette::Window, ColorDialog1->selectedColor());
+    ico_c->setPalette(p);
+    OptionsChanged();
+}
+
+bool TRUN_FORM::eventFilter(QObject *watched, QEvent *e) {
+    if (watched == ani_delay && e->type() == QEvent::KeyPress) {
+        // Only a number goes into the delay box: digits, the point and backspace. Keys that
+        // type nothing (arrows, Delete) still move and edit.
+        const QString text = static_cast<QKeyEvent *>(e)->text();
+        if (text.isEmpty())
+            return false;
+        const QChar c = text.front();
+        const bool allowed =
+            text.size() == 1 && (c.isDigit() || c == '.' || c == '\b') && c.unicode() < 128;
+        return !allowed;
+    }
+    if (watched == Edit1 && e->type() == QEvent::MouseButtonPress)
+        Edit1Click();
+    if (watched == ico_c && e->type() == QEvent::MouseButtonPress)
+        ico_cMouseDown();
+    return QDialog::eventFilter(watched, e);
+}
+
+void TRUN_FORM::ReadRequest() {
+    Request.VideoPath = Context.path ? Context.path().toStdString() : std::string();
+    Request.ImagesPerSecond = Context.IPS ? Context.IPS() : 1.0;
+    const double width = Context.VideoInfo ? Context.VideoInfo->Width : 0;
+    const double height = Context.VideoInfo ? Context.VideoInfo->Height : 0;
+    Request.PicWidth = Context.pic_width ? Context.pic_width() : width;
+    Request.PicHeight = Context.pic_height ? Context.pic_height() : height;
+    Request.FilterIndex = Context.ComboBox1 ? Context.ComboBox1() : 1;
+    Request.EffectName = Context.Label11 ? Context.Label11().toStdString() : "None";
+    Request.SerialPictures = !Animated();
+    Request.OriginalFolder = RadioButton1->isChecked();
+    Request.FolderText = Edit1->text().toStdString();
+    Request.FormatIndex = ComboBox1->currentIndex();
+    OptionsChanged();
+}
+
+void TRUN_FORM::OptionsChanged() {
+    SerialPictureSetup &s = Request.Serial;
+    s.JpegQuality = jpeg_quality->value();
+    s.Bmp = bmp_bw->isChecked()    ? BmpOption::BlackWhite
+            : bmp_bw1->isChecked() ? BmpOption::BlackWhiteDithering
+            : bmp_16->isChecked()  ? BmpOption::Colors16
+            : bmp_256->isChecked() ? BmpOption::Colors256
+                                   : BmpOption::TrueColor24;
+    s.Tga = tga_bw->isChecked()    ? DepthOption::Monochrome
+            : tga_256->isChecked() ? DepthOption::Colors256
+                                   : DepthOption::TrueColor24;
+    s.TgaCompression = tga_comession->isChecked();
+    s.Tiff = TIF_BW->isChecked()    ? DepthOption::Monochrome
+             : TIF_256->isChecked() ? DepthOption::Colors256
+                                    : DepthOption::TrueColor24;
+    s.TiffCompressionKind = TiffCompressionFromIndex(TIF_COMBOBOX1->currentIndex());
+    s.IconSize = ico_size_16->isChecked() ? 16 : ico_size_64->isChecked() ? 64 : 32;
+    s.IconColor = ico_16->isChecked()   ? IconColorOption::Colors16
+                  : ico_32->isChecked() ? IconColorOption::TrueColor
+                                        : IconColorOption::Colors256;
+    s.IconTransparent = ico_tc->isChecked();
+    const QColor colour = IconTransparentColor();
+    s.IconTransparentColor =
+        RgbQuad{static_cast<uint8_t>(colour.blue()), static_cast<uint8_t>(colour.green()),
+                static_cast<uint8_t>(colour.red()), 0};
+
+    AnimatedGifOptions &g = Request.Gif;
+    g.Quality = static_cast<GifQuality>(std::max(0, ComboBox2->currentIndex()));
+    g.DitherColor = DitherColor->isChecked();
+    g.DelayText = ani_delay->text().toStdString();
+}
+
+void TRUN_FORM::RunExport() {
+    if (!Context.FAVProbe || !Context.VideoInfo || !Context.WorkArea || !Context.PlaybackState)
+        return;
+    ReadRequest();
+    Request.Gif.ExpectedFrames =
+        ExportCountFor(WorkSecondsFor(Context.WorkArea->StartUs, Context.WorkArea->EndUs),
+                       Request.ImagesPerSecond);
+    TPictureWriter &writer = Context.save_image ? *Context.save_image : OwnWriter;
+    Output = std::make_unique<TStandardExportOutput>(writer, Gif);
+    Job = std::make_unique<TExportJob>(*Context.FAVProbe, *Context.VideoInfo, *Context.WorkArea,
+                                       *Context.PlaybackState, *Host, *Output);
+    Result = std::make_unique<ExportResult>(Job->RunExport(Request));
+    if (Context.FramePicture && !Job->FramePicture().IsEmpty())
+        *Context.FramePicture = Job->FramePicture();
+    // The writer reads the delay box for the frames and gives it back in shortest form.
+    if (ExportIsAnimated(Request) && Result->Written > 0)
+        ani_delay->setText(QString::fromStdString(Gif.DelayText()));
+}
+
+void TRUN_FORM::SaveSettings() {
+    if (Context.SettingsFolder.isEmpty())
+        return;
+    TExportSettings settings;
+    settings.OutputDir = Edit1->text();
+    settings.ToFolder = RadioButton2->isChecked();
+    settings.OutputFormat = ComboBox1->currentIndex();
+    SaveExportSettings(Context.SettingsFolder, settings);
+}
+
+void TRUN_FORM::BrioButton1Click() {
+    if (Running()) {
+        Job->RequestCancel();
+        return;
+    }
+    InRun = true;
+    RunExport();
+    InRun = false;
+    SaveSettings();
+    accept();
+}
+
+void TRUN_FORM::BrioButton2Click() {
+    if (Running()) {
+        Job->RequestCancel();
+        return;
+    }
+    reject();
+}
+
+void TRUN_FORM::reject() {
+    // Escape during a run cancels it, as the close button does; the run's own end closes.
+    if (InRun || Running()) {
+        if (Job)
+            Job->RequestCancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TRUN_FORM::closeEvent(QCloseEvent *e) {
+    if (InRun) {
+        if (Job)
+            Job->RequestCancel();
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,92 @@
+#include "ui/RunFormHost.h"
+
+#include "ui/MessageAsk.h"
+#include "ui/SkinWindow.h"
+#include "ui/SureForm.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QUrl>
+
+TRunFormHost::TRunFormHost(QWidget &dialog, QProgressBar &gauge) : Dialog(dialog), Gauge(gauge) {}
+
+void TRunFormHost::ShowPicture(TDibRaster &previewBitmap) {
+    if (Preview)
+        Preview(previewBitmap);
+}
+
+void TRunFormHost::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+void TRunFormHost::PumpDelay(int32_t milliseconds) {
+    // A local loop waits without spinning the processor and still takes the user's input.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TRunFormHost::ShowNotice(const std::string &text) {
+    ::ShowNotice(&Dialog, QString::fromStdString(text));
+}
+
+bool TRunFormHost::AskQuestion(const std::string &text) {
+    return ::AskQuestion(&Dialog, QString::fromStdString(text));
+}
+
+namespace {
+
+OverwriteAnswer AskOn(Tsure_Form &form, QWidget &dialog, const OverwriteQuestion &question) {
+    CentreOver(&form, dialog.frameGeometry());
+    MessageMode = MessageOverwrite;
+    MessageText = QString::fromStdString(question.MessageText);
+    form.Label1->setToolTip(QString::fromStdString(question.Hint));
+    if (form.isVisible())
+        form.hide();
+    form.exec();
+    form.Label1->setToolTip(QString());
+    if (ResultCancel)
+        return OverwriteAnswer::Cancel;
+    if (ResultOk)
+        return ResultYesToAll ? OverwriteAnswer::YesToAll : OverwriteAnswer::Yes;
+    // The close button and No leave the same flags; both keep the file.
+    return OverwriteAnswer::No;
+}
+
+} // namespace
+
+OverwriteAnswer TRunFormHost::AskOverwrite(const OverwriteQuestion &question) {
+    if (sure_Form)
+        return AskOn(*sure_Form, Dialog, question);
+    Tsure_Form own;
+    return AskOn(own, Dialog, question);
+}
+
+void TRunFormHost::SetProgressRange(int32_t maximum) {
+    // A bar whose range is 0 to 0 turns into a busy indicator; an empty run shows an empty bar.
+    Gauge.setRange(0, maximum > 0 ? maximum : 1);
+}
+
+void TRunFormHost::SetProgress(int32_t value) {
+    Gauge.setValue(value);
+}
+
+void TRunFormHost::SetBusy(bool busy) {
+    Dialog.setEnabled(!busy);
+}
+
+void TRunFormHost::OpenFolder(const std::string &folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+}
+
+void TRunFormHost::SetBusyCursor(bool busy) {
+    if (busy && !CursorSet)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!busy && CursorSet)
+        QApplication::restoreOverrideCursor();
+    CursorSet = busy;
+}

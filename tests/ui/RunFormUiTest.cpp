@@ -1,0 +1,897 @@
+// The export dialog, driven through its own controls: its texts and defaults, the format
+// list and option panels, the destination controls, the settings file, and real exports
+// of a fixture video whose pictures carry their frame numbers.
+
+#include "ui/RunForm.h"
+
+#include "app/ExportSettings.h"
+#include "app/ProfileFile.h"
+#include "export/ExportJob.h"
+#include "fixtures/VideoFixtures.h"
+#include "ui/BrioButton.h"
+#include "ui/BrioImage.h"
+#include "ui/SureForm.h"
+#include "video/AVDecoder.h"
+#include "video/FrameGrabber.h"
+#include "video/VideoProbe.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The message window as the user saw it, and the button the test pressed.
+struct Shown {
+    int Mode;
+    QString Text;
+    QString Hint;
+};
+
+enum class Answer { Ok, YesAll, No, Cancel, Close };
+
+// A picture file as Qt's own readers (libjpeg, libpng) see it, as a 24-bit raster.
+TDibRaster ReadPicture(const QString &fileName) {
+    TDibRaster raster;
+    QImage image(fileName);
+    if (image.isNull())
+        return raster;
+    image = image.convertToFormat(QImage::Format_RGB888);
+    raster.Allocate(image.width(), image.height(), 24);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *in = image.constScanLine(y);
+        uint8_t *out = raster.Row(image.height() - 1 - y);
+        for (int x = 0; x < image.width(); ++x) {
+            out[3 * x] = in[3 * x + 2];
+            out[3 * x + 1] = in[3 * x + 1];
+            out[3 * x + 2] = in[3 * x];
+        }
+    }
+    return raster;
+}
+
+int FrameInFile(const QString &fileName) {
+    const TDibRaster picture = ReadPicture(fileName);
+    return picture.IsEmpty() ? -2 : fixtures::ReadFrameNumber(picture);
+}
+
+// What the main window holds for the dialog: the decoder opened on a video, the shared
+// state and the values of its controls.
+class MainWindowState : public TPictureSink, public TMessagePump {
+  public:
+    TAVDecoder Decoder;
+    VideoInfo Info;
+    WorkArea Area;
+    PlaybackState Playback;
+    TDibRaster FramePicture;
+    TPictureWriter SaveImage;
+    TFrameGrabber Grabber{Decoder, Info, Playback, *this, *this};
+    QString Path;
+    double Ips = 1;
+    double Width = 0, Height = 0;
+    int Filter = 1;
+    bool Serial = true;
+    QString Effect = "None";
+    QList<int> Previewed;
+
+    void ShowPicture(TDibRaster &picture) override {
+        Previewed << fixtures::ReadFrameNumber(picture);
+    }
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
+    void PumpDelay(int32_t milliseconds) override { QTest::qWait(milliseconds); }
+
+    bool Open(const QString &video) {
+        Path = video;
+        if (OpenVideo(Decoder, fixtures::LibAVFolder(), video.toStdString(), Grabber, Info, Area,
+                      Playback, Ips) != OpenOutcome::Opened)
+            return false;
+        Width = Info.Width;
+        Height = Info.Height;
+        return true;
+    }
+
+    // What the run button does before it shows the dialog.
+    void SeekToStart() { Grabber.SeekAndShow(Area.StartUs); }
+
+    RunContext Context(const QString &settingsFolder) {
+        RunContext c;
+        c.FAVProbe = &Decoder;
+        c.VideoInfo = &Info;
+        c.WorkArea = &Area;
+        c.PlaybackState = &Playback;
+        c.FramePicture = &FramePicture;
+        c.save_image = &SaveImage;
+        c.SettingsFolder = settingsFolder;
+        c.path = [this] { return Path; };
+        c.IPS = [this] { return Ips; };
+        c.pic_width = [this] { return Width; };
+        c.pic_height = [this] { return Height; };
+        c.ComboBox1 = [this] { return Filter; };
+        c.RadioButton1 = [this] { return Serial; };
+        c.Label11 = [this] { return Effect; };
+        c.ShowPicture = [this](TDibRaster &p) { ShowPicture(p); };
+        return c;
+    }
+};
+
+} // namespace
+
+class RunFormUiTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Tsure_Form> message;
+    std::unique_ptr<TRUN_FORM> form;
+    std::unique_ptr<QTemporaryDir> scratch;
+    QString settingsFolder;
+    QString outFolder;
+    QList<Shown> shown;
+    QList<Answer> answers;
+    QList<QUrl> opened;
+    QTimer responder;
+    std::function<void()> duringRun; // called by the responder while the dialog is up
+
+    // Answers every message window that comes up, in order; unlisted ones are closed.
+    void Respond() {
+        if (duringRun)
+            duringRun();
+        if (!message->isVisible())
+            return;
+        shown << Shown{MessageMode, MessageText, message->Label1->toolTip()};
+        const Answer a = answers.isEmpty() ? Answer::Close : answers.takeFirst();
+        QWidget *target = a == Answer::Ok       ? static_cast<QWidget *>(message->OK_button)
+                          : a == Answer::YesAll ? message->YESALL_button
+                          : a == Answer::No     ? message->NO_button
+                          : a == Answer::Cancel ? message->cancel_button
+                                                : static_cast<QWidget *>(message->BrioButton2);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
+    void ShowDialog(const RunContext &context) {
+        form->SetContext(context);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void ShowDialog() { ShowDialog(BareContext()); }
+
+    RunContext BareContext() {
+        RunContext c;
+        c.SettingsFolder = settingsFolder;
+        return c;
+    }
+
+    // Picks a list item the way a user does from the keyboard, which also runs the
+    // list's selection handler.
+    static void Pick(QComboBox *list, int index) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex(), index);
+    }
+
+    static void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    QGroupBox *VisiblePanel() const {
+        QGroupBox *found = nullptr;
+        for (QGroupBox *p : form->findChildren<QGroupBox *>())
+            if (p->isVisible()) {
+                if (found)
+                    return nullptr; // two panels at once is never right
+                found = p;
+            }
+        return found;
+    }
+
+    QString Setting(const char *key) const {
+        return ReadProfileString(SetupIniPath(settingsFolder), SetupSection, key).value_or("-");
+    }
+
+    void WriteSettings(const QString &dir, const QString &option, const QString &format) {
+        const QString file = SetupIniPath(settingsFolder);
+        QVERIFY(WriteProfileString(file, SetupSection, "OutputDir", dir));
+        QVERIFY(WriteProfileString(file, SetupSection, "OutputOption", option));
+        QVERIFY(WriteProfileString(file, SetupSection, "OutputFormat", format));
+    }
+
+  public slots:
+    void RecordOpened(const QUrl &url) { opened << url; }
+
+  private slots:
+    void initTestCase() {
+        QDesktopServices::setUrlHandler("file", this, "RecordOpened");
+        connect(&responder, &QTimer::timeout, this, &RunFormUiTest::Respond);
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
+
+    void init() {
+        scratch = std::make_unique<QTemporaryDir>();
+        QVERIFY(scratch->isValid());
+        settingsFolder = scratch->filePath("settings") + '/';
+        outFolder = scratch->filePath("out");
+        QVERIFY(QDir().mkpath(settingsFolder));
+        message = std::make_unique<Tsure_Form>();
+        sure_Form = message.get();
+        form = std::make_unique<TRUN_FORM>();
+        RUN_FORM = form.get();
+        shown.clear();
+        answers.clear();
+        opened.clear();
+        duringRun = nullptr;
+        responder.start(10);
+    }
+
+    void cleanup() {
+        responder.stop();
+        form.reset();
+        sure_Form = nullptr;
+        message.reset();
+        scratch.reset();
+    }
+
+    void firstShowWithoutSettingsFile() {
+        ShowDialog();
+        QCOMPARE(form->size(), QSize(459, 326));
+        QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!form->mask().contains(QPoint(1, 1)));
+        QVERIFY(form->mask().contains(QPoint(229, 163)));
+
+        const struct {
+            QWidget *control;
+            QString text;
+            QPoint place;
+        } texts[] = {
+            {form->Label1, "Destination Folder :", {24, 48}},
+            {form->RadioButton1, "Original Folder", {32, 68}},
+            {form->RadioButton2, "To Folder ", {32, 90}},
+            {form->Label2, "Output Format :", {24, 116}},
+            {form->Label3, "File Format ", {48, 137}},
+            {form->Label4, "Current Progress :", {16, 228}},
+            {form->Label13,
+             "Output progress may take up to 100 seconds. If you want to get faster",
+             {16, 270}},
+            {form->Label15,
+             "speed and smaller file size, you can select \"Windows 256 Colors\" or ",
+             {16, 285}},
+            {form->Label16,
+             "\"Netscape 216 Colors\", but the quality is lower than \"Best Quality\".",
+             {16, 300}},
+            {form->Label8, "Quality : 80", {113, 19}},
+            {form->Label5, "Low                                                   High", {40, 18}},
+        };
+        for (const auto &t : texts) {
+            const QString text = qobject_cast<QLabel *>(t.control)
+                                     ? qobject_cast<QLabel *>(t.control)->text()
+                                     : qobject_cast<QAbstractButton *>(t.control)->text();
+            QCOMPARE(text, t.text);
+            QCOMPARE(t.control->pos(), t.place);
+        }
+        // The hint lines stay clear of the start button.
+        for (QLabel *l : {form->Label13, form->Label15, form->Label16}) {
+            QVERIFY(l->isVisible());
+            QVERIFY(l->geometry().right() < form->BrioButton1->x());
+        }
+
+        QVERIFY(form->RadioButton1->isChecked());
+        QVERIFY(form->Edit1->text().isEmpty());
+        QVERIFY(!form->Edit1->isEnabled());
+        QVERIFY(!form->openfolderbutton->isEnabled());
+        QCOMPARE(form->RadioButton2->palette().color(QPalette::WindowText), QColor(158, 158, 158));
+        QCOMPARE(form->RadioButton1->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(form->ComboBox1->currentText(), QString("JPEG Bitmap (*.jpg)"));
+        QCOMPARE(VisiblePanel(), form->jpeg_setup);
+        QCOMPARE(form->jpeg_setup->geometry(), QRect(112, 158, 281, 57));
+        QCOMPARE(form->jpeg_setup->title(), QString("Setup"));
+        QCOMPARE(form->Gauge1->value(), 0);
+        QVERIFY(!form->Gauge1->isTextVisible());
+
+        QCOMPARE(form->Edit1->geometry(), QRect(111, 88, 282, 19));
+        QCOMPARE(form->openfolderbutton->geometry(), QRect(400, 88, 20, 20));
+        QCOMPARE(form->ComboBox1->geometry(), QRect(112, 134, 281, 20));
+        QCOMPARE(form->ComboBox1->maxVisibleItems(), 8);
+        QCOMPARE(form->Gauge1->geometry(), QRect(16, 252, 321, 15));
+        QCOMPARE(form->BrioButton1->geometry(), QRect(355, 228, 84, 84));
+        QCOMPARE(form->BrioButton2->geometry(), QRect(399, 1, 45, 19));
+
+        // The options start as the program has always started them.
+        QCOMPARE(form->jpeg_quality->value(), 80);
+        QCOMPARE(form->jpeg_quality->minimum(), 1);
+        QCOMPARE(form->jpeg_quality->maximum(), 100);
+        QVERIFY(form->bmp_24->isChecked());
+        QVERIFY(form->tga_24->isChecked());
+        QVERIFY(!form->tga_comession->isChecked());
+        QVERIFY(form->TIF_24->isChecked());
+        QCOMPARE(form->TIF_COMBOBOX1->currentText(), QString("UNCOMPRESSED"));
+        QCOMPARE(form->ani_delay1->currentText(), QString("0.1 Sec."));
+        QCOMPARE(form->ani_delay1->count(), 8);
+        QCOMPARE(form->ani_delay->text(), QString("0.1"));
+        QCOMPARE(form->ComboBox2->currentText(), QString("Best Quality (slowest)"));
+        QCOMPARE(form->ComboBox2->count(), 7);
+        QCOMPARE(form->ComboBox2->itemText(3), QString("GrayScale "));
+        QVERIFY(form->DitherColor->isChecked());
+        QVERIFY(form->ico_size_32->isChecked());
+        QVERIFY(form->ico_256->isChecked());
+        QVERIFY(!form->ico_tc->isChecked());
+        QCOMPARE(form->IconTransparentColor(), QColor(Qt::white));
+        QCOMPARE(form->ICO_SETUP->size(), QSize(281, 66));
+    }
+
+    void formatListForSerialPicturesAndAnimatedGif() {
+        form->FillFormatList(false);
+        QStringList serial;
+        for (int i = 0; i < form->ComboBox1->count(); ++i)
+            serial << form->ComboBox1->itemText(i);
+        QCOMPARE(serial,
+                 (QStringList{"JPEG Bitmap (*.jpg)", "Windows Bitmap (*.bmp)", "Still GIF (*.gif)",
+                              "Targa Bitmap (*.tga)", "TIFF Bitmap (*.tif)", "PaintBrush (*.pcx)",
+                              "Portable Network Graphics (*.png)", "Windows Icon (*.ico)"}));
+
+        // A saved format index is not read for the animated GIF.
+        WriteSettings("", "0", "4");
+        MainWindowState main;
+        main.Serial = false;
+        form->FillFormatList(true);
+        QCOMPARE(form->ComboBox1->count(), 1);
+        QCOMPARE(form->ComboBox1->itemText(0), QString("Animation GIF (*.gif)"));
+        ShowDialog(main.Context(settingsFolder));
+        QCOMPARE(form->ComboBox1->currentIndex(), 0);
+        QCOMPARE(VisiblePanel(), form->gif_setup);
+        QCOMPARE(form->gif_setup->pos(), QPoint(112, 158));
+    }
+
+    void choosingAFormatShowsItsPanel() {
+        ShowDialog();
+        const struct {
+            int index;
+            QGroupBox *panel;
+        } cases[] = {
+            {1, form->bmp_setup}, {2, nullptr}, {3, form->tga_setup}, {4, form->TIF_SETUP},
+            {5, nullptr},         {6, nullptr}, {7, form->ICO_SETUP}, {0, form->jpeg_setup},
+        };
+        for (const auto &c : cases) {
+            Pick(form->ComboBox1, c.index);
+            QCOMPARE(VisiblePanel(), c.panel);
+            if (c.panel)
+                QCOMPARE(c.panel->pos(), QPoint(112, 158));
+            // Any serial format hides the animated GIF's hint lines.
+            QVERIFY(!form->Label13->isVisible());
+            QVERIFY(!form->Label16->isVisible());
+        }
+    }
+
+    void destinationControls() {
+        ShowDialog();
+        Click(form->RadioButton2);
+        QVERIFY(form->RadioButton2->isChecked());
+        QVERIFY(form->Edit1->isEnabled());
+        QVERIFY(form->Edit1->hasFocus());
+        QVERIFY(form->openfolderbutton->isEnabled());
+        QCOMPARE(form->RadioButton1->palette().color(QPalette::WindowText), QColor(158, 158, 158));
+        QCOMPARE(form->RadioButton2->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QTest::keyClicks(form->Edit1, "/tmp/x");
+        QCOMPARE(form->Edit1->text(), QString("/tmp/x"));
+        // A click into the box gives the folder button its face from the hidden strip.
+        Click(form->Edit1);
+        QCOMPARE(form->openfolderbutton->Picture(), form->MAIN_BUTTON5->Picture());
+        QVERIFY(form->MAIN_BUTTON5->isHidden());
+
+        Click(form->RadioButton1);
+        QVERIFY(!form->Edit1->isEnabled());
+        QVERIFY(!form->openfolderbutton->isEnabled());
+        QCOMPARE(form->RadioButton2->palette().color(QPalette::WindowText), QColor(158, 158, 158));
+    }
+
+    void folderPicker() {
+        ShowDialog();
+        QVERIFY(QDir().mkpath(outFolder));
+        struct Step {
+            const char *name;
+            QString typed;
+            bool confirm;
+            bool originalAfter;
+            QString textAfter;
+        };
+        const Step steps[] = {
+            {"cancel with an empty box goes back to the original folder", "", false, true, ""},
+            {"cancel with a folder typed changes nothing", "/somewhere", false, false,
+             "/somewhere"},
+            {"a confirmed folder goes into the box", "", true, false, outFolder},
+        };
+        for (const Step &s : steps) {
+            Click(form->RadioButton2);
+            form->Edit1->setText(s.typed);
+            QString start;
+            bool directoriesOnly = false;
+            QTimer::singleShot(0, this, [&] {
+                QFileDialog *picker = form->FolderBrowseDlg1;
+                if (!QTest::qWaitFor([&] { return picker->isVisible(); }, 5000))
+                    return;
+                start = picker->directory().absolutePath();
+                directoriesOnly = picker->fileMode() == QFileDialog::Directory &&
+                                  picker->testOption(QFileDialog::DontUseNativeDialog);
+                auto *name = picker->findChild<QLineEdit *>("fileNameEdit");
+                if (s.confirm && name) {
+                    // Typed into the picker's name box and confirmed with Enter.
+                    name->setText(outFolder);
+                    QTest::keyClick(name, Qt::Key_Return);
+                }
+                if (picker->isVisible())
+                    picker->reject();
+            });
+            Click(form->openfolderbutton);
+            QVERIFY2(start == "/", s.name);
+            QVERIFY(directoriesOnly);
+            QVERIFY2(form->RadioButton1->isChecked() == s.originalAfter, s.name);
+            QVERIFY2(form->Edit1->text() == s.textAfter, s.name);
+        }
+    }
+
+    void delayBoxTakesOnlyANumber() {
+        form->FillFormatList(true);
+        ShowDialog();
+        QLineEdit *box = form->ani_delay;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "1a.5");
+        QCOMPARE(box->text(), QString("1.5"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QString("1."));
+
+        const struct {
+            int item;
+            const char *shown;
+        } delays[] = {{0, "0"},   {1, "0.05"}, {2, "0.1"}, {3, "0.5"},
+                      {4, "0.8"}, {5, "1"},    {6, "2"},   {7, "5"}};
+        for (const auto &d : delays) {
+            Pick(form->ani_delay1, d.item);
+            QCOMPARE(box->text(), QString(d.shown));
+            QCOMPARE(box->selectedText(), QString(d.shown));
+        }
+        // The selected text is replaced by what is typed next.
+        Pick(form->ani_delay1, 6);
+        QTest::keyClicks(box, "3");
+        QCOMPARE(box->text(), QString("3"));
+        // Choosing a colour quality puts the list's delay back into the box.
+        Pick(form->ComboBox2, 2);
+        QCOMPARE(box->text(), QString("2"));
+    }
+
+    void qualitySliderCaption() {
+        ShowDialog();
+        form->jpeg_quality->setFocus();
+        QTest::keyClick(form->jpeg_quality, Qt::Key_Right);
+        QCOMPARE(form->Label8->text(), QString("Quality : 81"));
+        QTest::keyClick(form->jpeg_quality, Qt::Key_End);
+        QCOMPARE(form->Label8->text(), QString("Quality : 100"));
+    }
+
+    void iconTransparentColour() {
+        ShowDialog();
+        Pick(form->ComboBox1, 7);
+        int dialogs = 0;
+        auto answerColour = [&](bool confirm) {
+            QTimer::singleShot(0, this, [&, confirm] {
+                QColorDialog *d = form->ColorDialog1;
+                if (!QTest::qWaitFor([&] { return d->isVisible(); }, 1000))
+                    return;
+                ++dialogs;
+                if (confirm) {
+                    d->setCurrentColor(QColor(10, 200, 30));
+                    d->accept();
+                } else {
+                    d->setCurrentColor(QColor(1, 2, 3));
+                    d->reject();
+                }
+            });
+        };
+        // Without "TranspColor " the swatch opens nothing.
+        answerColour(true);
+        Click(form->ico_c);
+        QTest::qWait(50);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(form->IconTransparentColor(), QColor(Qt::white));
+
+        Click(form->ico_tc);
+        QVERIFY(form->ico_tc->isChecked());
+        answerColour(false);
+        Click(form->ico_c);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(form->IconTransparentColor(), QColor(Qt::white));
+        answerColour(true);
+        Click(form->ico_c);
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(form->IconTransparentColor(), QColor(10, 200, 30));
+    }
+
+    void settingsFileIsReadOnEveryShowing_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("toFolder");
+        QTest::addColumn<int>("index");
+        QTest::newRow("original folder, TIFF") << "0"
+                                               << "4" << false << 4;
+        QTest::newRow("to folder, PNG") << "1"
+                                        << "6" << true << 6;
+        QTest::newRow("any other option text is to folder") << "2"
+                                                            << "1" << true << 1;
+        QTest::newRow("yes is to folder") << "yes"
+                                          << "7" << true << 7;
+        QTest::newRow("a format that is no number") << "0"
+                                                    << "abc" << false << 0;
+        QTest::newRow("a format beyond the list") << "0"
+                                                  << "8" << false << 0;
+    }
+
+    void settingsFileIsReadOnEveryShowing() {
+        QFETCH(QString, option);
+        QFETCH(QString, format);
+        QFETCH(bool, toFolder);
+        QFETCH(int, index);
+        WriteSettings("/data/stills", option, format);
+        ShowDialog();
+        QCOMPARE(form->Edit1->text(), QString("/data/stills"));
+        QCOMPARE(form->RadioButton2->isChecked(), toFolder);
+        QCOMPARE(form->Edit1->isEnabled(), toFolder);
+        QCOMPARE(form->ComboBox1->currentIndex(), index);
+    }
+
+    void dragByTheBackgroundMovesTheDialog() {
+        ShowDialog();
+        const QPoint before = form->pos();
+        QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(200, 10));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(240, 35),
+                         form->Image1->mapToGlobal(QPointF(240, 35)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(form->Image1, &drag);
+        QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(240, 35));
+        QCOMPARE(form->pos(), before + QPoint(40, 25));
+    }
+
+    void closeButtonSavesNothing() {
+        ShowDialog();
+        Click(form->RadioButton2);
+        QTest::keyClicks(form->Edit1, "/elsewhere");
+        Click(form->BrioButton2);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!QFile::exists(SetupIniPath(settingsFolder)));
+    }
+
+    void validationNoticesThenSaveAndClose_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("empty folder box") << ""
+                                          << "          Please select output folder!";
+        QTest::newRow("parent missing") << "/missing-parent/child"
+                                        << "          Error! current path is disabled!";
+    }
+
+    void validationNoticesThenSaveAndClose() {
+        QFETCH(QString, folder);
+        QFETCH(QString, notice);
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
+        main.SeekToStart();
+        ShowDialog(main.Context(settingsFolder));
+        Click(form->RadioButton2);
+        form->Edit1->setText(folder);
+        Pick(form->ComboBox1, 6);
+        answers = {Answer::Ok};
+        Click(form->BrioButton1);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].Mode, int(MessageNotice));
+        QCOMPARE(shown[0].Text, notice);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->Running());
+        QCOMPARE(Setting("OutputDir"), folder);
+        QCOMPARE(Setting("OutputOption"), QString("1"));
+        QCOMPARE(Setting("OutputFormat"), QString("6"));
+        QVERIFY(!QDir(folder).exists() || folder.isEmpty());
+    }
+
+    void exportWritesEachFrameIntoTheVideosFolder() {
+        // A copy of the video in a folder of its own, so "Original Folder" writes there.
+        QVERIFY(QDir().mkpath(outFolder));
+        const QString video = outFolder + "/clip.part1.avi";
+        QVERIFY(QFile::copy(QString::fromStdString(fixtures::Mpeg4AviLong()), video));
+        MainWindowState main;
+        QVERIFY(main.Open(video));
+        main.Area.StartUs = 0;
+        main.Area.EndUs = 4000000;
+        main.SeekToStart();
+        ShowDialog(main.Context(settingsFolder));
+        Pick(form->ComboBox1, 6); // PNG: read back without loss
+        answers = {Answer::Ok};   // open the destination folder
+        Click(form->BrioButton1);
+
+        QVERIFY(!form->isVisible());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].Mode, int(MessageQuestion));
+        QCOMPARE(shown[0].Text, QString(FinishedText));
+        QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(outFolder + '/')}));
+        // The first picture is the one the seek to the start left on screen, each later
+        // one the first frame at or after its own time.
+        const int expected[] = {1, 25, 50, 75};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(FrameInFile(outFolder + QString("/clip.part1%1.png").arg(i)), expected[i]);
+        QVERIFY(!QFile::exists(outFolder + "/clip.part14.png"));
+        QCOMPARE(form->Gauge1->value(), 4);
+        QCOMPARE(form->Gauge1->maximum(), 4);
+        QCOMPARE(main.Area.ExportCount, 4);
+        QCOMPARE(fixtures::ReadFrameNumber(main.FramePicture), 75);
+        QCOMPARE(Setting("OutputOption"), QString("0"));
+        QCOMPARE(Setting("OutputFormat"), QString("6"));
+
+        // The next showing starts from what was saved, with the bar back at 0.
+        form->FillFormatList(false);
+        ShowDialog(main.Context(settingsFolder));
+        QCOMPARE(form->ComboBox1->currentIndex(), 6);
+        QCOMPARE(form->Gauge1->value(), 0);
+        QVERIFY(!form->Running());
+    }
+
+    void exportResizesAndAppliesTheEffect() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4AviLong())));
+        main.Area.StartUs = 0;
+        main.Area.EndUs = 2000000;
+        main.Width = 160;
+        main.Height = 120;
+        main.Effect = "GrayScale";
+        main.SeekToStart();
+        ShowDialog(main.Context(settingsFolder));
+        Click(form->RadioButton2);
+        QTest::keyClicks(form->Edit1, outFolder);
+        Pick(form->ComboBox1, 6);
+        answers = {Answer::Cancel}; // do not open the folder
+        Click(form->BrioButton1);
+
+        QCOMPARE(opened.size(), 0);
+        for (int i = 0; i < 2; ++i) {
+            const QString file = outFolder + QString("/numbered-long%1.png").arg(i);
+            const QImage picture(file);
+            QCOMPARE(picture.size(), QSize(160, 120));
+            QVERIFY(picture.allGray());
+            QCOMPARE(FrameInFile(file), i == 0 ? 1 : 25);
+        }
+        QCOMPARE(Setting("OutputOption"), QString("1"));
+        QCOMPARE(Setting("OutputDir"), outFolder);
+    }
+
+    void panelOptionsReachTheFiles() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
+        main.Area.EndUs = 1000000;
+        WriteSettings(outFolder, "1", "0");
+        const struct {
+            const char *name;
+            int format;
+            std::function<void()> choose;
+            const char *extension;
+            int offset; // of the header byte that shows the option
+            int value;
+        } cases[] = {
+            {"BMP 16 colours", 1, [&] { Click(form->bmp_16); }, "bmp", 28, 4},
+            {"BMP black and white", 1, [&] { Click(form->bmp_bw); }, "bmp", 28, 1},
+            {"BMP true colour", 1, [&] { Click(form->bmp_24); }, "bmp", 28, 24},
+            {"TGA run-length", 3, [&] { Click(form->tga_comession); }, "tga", 2, 10},
+            {"TGA uncompressed", 3, [&] { Click(form->tga_comession); }, "tga", 2, 2},
+            {"icon 16 x 16", 7, [&] { Click(form->ico_size_16); }, "ico", 6, 16},
+            {"icon 64 x 64", 7, [&] { Click(form->ico_size_64); }, "ico", 6, 64},
+        };
+        for (const auto &c : cases) {
+            main.SeekToStart();
+            ShowDialog(main.Context(settingsFolder));
+            Pick(form->ComboBox1, c.format);
+            c.choose();
+            answers = {Answer::Cancel};
+            Click(form->BrioButton1);
+            QFile f(outFolder + "/numbered0." + c.extension);
+            QVERIFY2(f.open(QIODevice::ReadOnly), c.name);
+            const QByteArray header = f.read(64);
+            f.close();
+            f.remove();
+            QVERIFY2(header.size() > c.offset, c.name);
+            QVERIFY2(uchar(header[c.offset]) == c.value,
+                     qPrintable(QString("%1: %2").arg(c.name).arg(uchar(header[c.offset]))));
+        }
+    }
+
+    void animatedExportWritesOneGif() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        main.Serial = false;
+        main.Ips = 2;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4AviLong())));
+        main.Area.StartUs = 0;
+        main.Area.EndUs = 2000000;
+        main.SeekToStart();
+        WriteSettings(outFolder, "1", "5");
+        form->FillFormatList(true);
+        ShowDialog(main.Context(settingsFolder));
+        QCOMPARE(VisiblePanel(), form->gif_setup);
+        Pick(form->ComboBox2, 1); // "Windows 256 Colors"
+        form->ani_delay->setText("0.50");
+        answers = {Answer::Cancel};
+        Click(form->BrioButton1);
+
+        const QString gif = outFolder + "/numbered-long.gif";
+        QVERIFY(QFile::exists(gif));
+        QCOMPARE(FrameInFile(gif), 1);
+        QCOMPARE(fixtures::RunProgram({"identify", gif.toStdString()},
+                                      (outFolder + "/identify.txt").toStdString()),
+                 0);
+        QFile list(outFolder + "/identify.txt");
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll().count("GIF "), 4);
+        // The delay box is given back in shortest form, and the saved format is the
+        // animated list's only entry.
+        QCOMPARE(form->ani_delay->text(), QString("0.5"));
+        QCOMPARE(Setting("OutputFormat"), QString("0"));
+    }
+
+    void declinedOverwriteKeepsTheFile() {
+        QVERIFY(QDir().mkpath(outFolder));
+        const QString kept = outFolder + "/numbered-long1.jpg";
+        {
+            QFile f(kept);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4AviLong())));
+        main.Area.EndUs = 3000000;
+        main.SeekToStart();
+        WriteSettings(outFolder, "1", "0");
+        ShowDialog(main.Context(settingsFolder));
+        answers = {Answer::No, Answer::Cancel};
+        // The dialog gets its activation back when the question closes; the run must go on
+        // as the same run, its start button still only a cancel button.
+        bool runningAfterQuestion = false;
+        bool reactivated = false;
+        duringRun = [&] {
+            if (shown.size() != 1 || message->isVisible() || !form->isVisible())
+                return;
+            if (!reactivated) {
+                // What a window manager does once the question has gone.
+                reactivated = true;
+                form->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            }
+            runningAfterQuestion = runningAfterQuestion || form->Running();
+        };
+        Click(form->BrioButton1);
+        QVERIFY(runningAfterQuestion);
+        QCOMPARE(form->Gauge1->maximum(), 3);
+        QCOMPARE(form->Gauge1->value(), 3);
+
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].Mode, int(MessageOverwrite));
+        QCOMPARE(shown[0].Text,
+                 QString("numbered-long1.jpg\ralready exist,overwrite currently file?"));
+        QVERIFY(shown[0].Hint.isEmpty());
+        QCOMPARE(shown[1].Mode, int(MessageQuestion));
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep me"));
+        QCOMPARE(FrameInFile(outFolder + "/numbered-long0.jpg"), 1);
+        QCOMPARE(FrameInFile(outFolder + "/numbered-long2.jpg"), 50);
+    }
+
+    void longNamesAreCutWithTheFullNameAsHint() {
+        QVERIFY(QDir().mkpath(outFolder));
+        const QString base = "a-video-with-a-rather-long-name-indeed";
+        const QString video = outFolder + '/' + base + ".avi";
+        QVERIFY(QFile::copy(QString::fromStdString(fixtures::Mpeg4Avi()), video));
+        const QString existing = outFolder + '/' + base + "0.png"; // 43 characters
+        QVERIFY(QFile(existing).open(QIODevice::WriteOnly));
+        MainWindowState main;
+        QVERIFY(main.Open(video));
+        main.Area.EndUs = 1000000;
+        main.SeekToStart();
+        WriteSettings("", "0", "6");
+        ShowDialog(main.Context(settingsFolder));
+        answers = {Answer::Cancel};
+        Click(form->BrioButton1);
+        QCOMPARE(shown.size(), 1);
+        const QString name = base + "0.png";
+        QCOMPARE(shown[0].Text, name.left(40) + "...\ralready exist,overwrite currently file?");
+        QCOMPARE(shown[0].Hint, name);
+        QVERIFY(message->Label1->toolTip().isEmpty());
+    }
+
+    void closeButtonCancelsARun() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        main.Ips = 5;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4AviLong())));
+        main.Area.EndUs = 12000000;
+        main.SeekToStart();
+        WriteSettings(outFolder, "1", "6");
+        ShowDialog(main.Context(settingsFolder));
+        bool pressed = false;
+        duringRun = [&] {
+            if (!pressed && QFile::exists(outFolder + "/numbered-long02.png")) {
+                pressed = true;
+                Click(form->BrioButton2);
+            }
+        };
+        Click(form->BrioButton1);
+
+        QVERIFY(pressed);
+        QVERIFY(!form->isVisible());
+        QVERIFY(shown.isEmpty()); // no completion question
+        const int written = QDir(outFolder).entryList({"*.png"}).size();
+        QVERIFY2(written >= 3 && written < 10, qPrintable(QString::number(written)));
+        QVERIFY(form->LastResult());
+        QCOMPARE(form->LastResult()->Outcome, ExportOutcome::Cancelled);
+        QVERIFY(form->Running()); // until the dialog is next activated
+        // A cancelled run saves the settings too.
+        QCOMPARE(Setting("OutputFormat"), QString("6"));
+
+        // Showing the dialog again makes it ready for a new run.
+        duringRun = nullptr;
+        ShowDialog(main.Context(settingsFolder));
+        QVERIFY(!form->Running());
+    }
+
+    void startFromTheRunButtonsModalShowing() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
+        main.Area.EndUs = 1000000;
+        main.SeekToStart();
+        WriteSettings(outFolder, "1", "6");
+        answers = {Answer::Cancel};
+        QTimer::singleShot(0, this, [&] {
+            if (QTest::qWaitForWindowActive(form.get()))
+                Click(form->BrioButton1);
+            // A dialog that never came up must not hang the test.
+            if (form->isVisible())
+                form->done(-1);
+        });
+        const int result = form->ShowFor(main.Context(settingsFolder));
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(QFile::exists(outFolder + "/numbered0.png"));
+    }
+
+    void screenshots() {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QVERIFY(QDir().mkpath(folder));
+        ShowDialog();
+        QVERIFY(form->grab().save(folder + "/export-dialog-jpeg.png"));
+        Pick(form->ComboBox1, 7);
+        QVERIFY(form->grab().save(folder + "/export-dialog-icon.png"));
+        form->hide();
+        form->FillFormatList(true);
+        WriteSettings("/home/user/Pictures", "1", "0");
+        ShowDialog();
+        QVERIFY(form->grab().save(folder + "/export-dialog-gif.png"));
+    }
+};
+
+QTEST_MAIN(RunFormUiTest)
+#include "RunFormUiTest.moc"
