@@ -5,8 +5,10 @@
 #include "ui/AboutForm.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
+#include "ui/EffectPicker.h"
 #include "ui/Links.h"
 #include "ui/MessageAsk.h"
+#include "ui/RunForm.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 #include "video/Timing.h"
@@ -414,6 +416,9 @@ void TForm1::FormShow() {
 
 void TForm1::moveEvent(QMoveEvent *e) {
     QWidget::moveEvent(e);
+    // The docked picker follows, hidden or not; its own move handling stays quiet meanwhile.
+    if (EffectPicker)
+        EffectPicker->FollowMainWindow();
     emit Moved();
 }
 
@@ -715,7 +720,42 @@ void TForm1::IPSChange() {
 }
 
 void TForm1::RadioButtonClick() {
-    // The export dialog's format list follows the kind of output once the dialog exists.
+    if (RUN_FORM)
+        RUN_FORM->FillFormatList(!RadioButton1->isChecked());
+}
+
+RunContext TForm1::MakeRunContext() {
+    RunContext c;
+    c.MainWindow = this;
+    c.FAVProbe = FAVProbe.get();
+    c.VideoInfo = &VideoInfo;
+    c.WorkArea = &WorkArea;
+    c.PlaybackState = &PlaybackState;
+    c.FramePicture = &FramePicture;
+    c.save_image = &save_image;
+    c.SettingsFolder = SettingsFolder;
+    c.path = [this] { return path->text(); };
+    c.IPS = [this] { return IPS->value(); };
+    c.pic_width = [this] { return double(pic_width->value()); };
+    c.pic_height = [this] { return double(pic_height->value()); };
+    c.ComboBox1 = [this] { return ComboBox1->currentIndex(); };
+    c.RadioButton1 = [this] { return RadioButton1->isChecked(); };
+    c.Label11 = [this] { return Label11->text(); };
+    c.ShowPicture = [this](TDibRaster &picture) { ShowPicture(picture); };
+    return c;
+}
+
+void TForm1::AttachEffectPicker(TForm3 *picker) {
+    EffectPicker = picker;
+    if (!picker)
+        return;
+    picker->SetMainWindow(this);
+    connect(picker, &TForm3::EffectChosen, this, [this](int effect, const QString &caption) {
+        Label11->setText(caption);
+        effects_Image->setPicture(Skin::EffectIcon(effect));
+    });
+    connect(picker, &TForm3::RedrawPreview, this, &TForm1::RedrawPreview);
+    connect(picker, &TForm3::PickerClosed, this, [this] { BrioButton1->setEnabled(true); });
 }
 
 void TForm1::RUN_BUTTONClick() {
@@ -732,10 +772,18 @@ void TForm1::RUN_BUTTONClick() {
     PaintBox1Paint();
     ShowTimeInEdits(WorkArea.StartUs, false);
     unsetCursor();
+    if (!RUN_FORM || !Usable())
+        return;
+    RUN_FORM->FillFormatList(!RadioButton1->isChecked());
+    // The decoder and the bitmaps stay until the dialog's run has let go of them.
+    RUN_FORM->ShowFor(MakeRunContext());
 }
 
 void TForm1::BrioButton1Click() {
-    // The effect picker opens from here once it exists.
+    if (!EffectPicker)
+        return;
+    BrioButton1->setEnabled(false);
+    EffectPicker->Open();
 }
 
 // ---- Window, help and links ----

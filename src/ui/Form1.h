@@ -2,11 +2,13 @@
 
 #include "export/PictureWriter.h"
 #include "imaging/DibRaster.h"
+#include "ui/RunContext.h"
 #include "video/AVDecoder.h"
 #include "video/FrameGrabber.h"
 #include "video/VideoState.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -28,6 +30,7 @@ class QSpinBox;
 class QToolButton;
 class TBrioButton;
 class TBrioImage;
+class TForm3;
 
 // The main window. It owns the decoder, the state every other window reads (the loaded
 // video's facts, the work area, the position, the settings folder), the frame bitmaps and
@@ -186,6 +189,13 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     // effect picker calls this after a choice).
     void RedrawPreview();
 
+    // What the export dialog reads from this window, live.
+    RunContext MakeRunContext();
+
+    // Takes the effect picker that the effect button opens: its choice becomes the
+    // current effect (Label11 and effects_Image), and it follows this window while docked.
+    void AttachEffectPicker(TForm3 *picker);
+
     // The preview as it is on screen, 478 x 318, 32 bits per pixel.
     const TDibRaster &DisplayPicture() const { return DisplayRaster; }
 
@@ -241,6 +251,7 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     void ReleaseResources();
 
     std::unique_ptr<TFrameGrabber> FrameGrabber;
+    QPointer<TForm3> EffectPicker;
     TDibRaster DisplayRaster;
     bool ApplyingConstraint = false;
     int BusyLoops = 0;

@@ -1,10 +1,15 @@
 #include "MainWindowTestSupport.h"
 
 #include "ui/BrioButton.h"
+#include "ui/EffectPicker.h"
+#include "ui/RunForm.h"
+#include "ui/Skin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -269,6 +274,99 @@ class Form1UiTest : public QObject {
         QCOMPARE(form->PlaybackState.FrameIndex, 100);
         // The picture after the first one at or after the start.
         QCOMPARE(ShownFrame(*form), 101);
+    }
+
+    void effectButtonOpensThePickerAndItsChoiceReachesThePreview() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        TForm3 picker(form.get());
+        form->AttachEffectPicker(&picker);
+        const TDibRaster before = form->DisplayPicture();
+        QTest::mouseClick(form->BrioButton1, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(picker.isVisible());
+        QVERIFY(!form->BrioButton1->isEnabled());
+        QVERIFY(PickerDocked);
+        // Docked: the picker follows the main window, 2 pixels inside its right edge.
+        form->move(form->pos() + QPoint(-30, 12));
+        QTRY_COMPARE(picker.pos(),
+                     QPoint(form->frameGeometry().right() + 1 - 2, form->frameGeometry().top()));
+
+        QTest::mouseClick(picker.EffectButtons[4], Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(!picker.isVisible());
+        QCOMPARE(form->Label11->text(), QString("Invert"));
+        QVERIFY(form->BrioButton1->isEnabled());
+        QCOMPARE(form->effects_Image->Picture(), Skin::EffectIcon(4));
+        // The same picture, inverted, every byte.
+        const TDibRaster &after = form->DisplayPicture();
+        for (int y = 0; y < after.Height; y += 9)
+            for (int x = 30; x < 440; x += 7)
+                QCOMPARE(int(after.Row(y)[4 * x + 1]), 255 - before.Row(y)[4 * x + 1]);
+    }
+
+    void kindOfOutputFillsTheExportFormats() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        TRUN_FORM run;
+        RUN_FORM = &run;
+        QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(5, 9));
+        QCOMPARE(run.ComboBox1->count(), 1);
+        QCOMPARE(run.ComboBox1->itemText(0), QString("Animation GIF (*.gif)"));
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton, {}, QPoint(5, 9));
+        QCOMPARE(run.ComboBox1->count(), 8);
+        QCOMPARE(run.ComboBox1->itemText(7), QString("Windows Icon (*.ico)"));
+        RUN_FORM = nullptr;
+    }
+
+    void runExportsTheWorkAreaThroughTheDialog() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        TRUN_FORM run;
+        RUN_FORM = &run;
+        QTemporaryDir folder;
+        form->SS_EDIT->setText("02");
+        form->ES_EDIT->setText("05");
+        form->IPS->setValue(1);
+        QCOMPARE(form->total_info->text(), QString("Total:3 Frames."));
+        QString finished;
+        bool shown = false;
+        WhenModal<TRUN_FORM>(
+            [&](TRUN_FORM *d) {
+                QCOMPARE(d->ComboBox1->count(), 8);
+                QTest::mouseClick(d->RadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
+                d->Edit1->setText(folder.path());
+                d->ComboBox1->setCurrentIndex(6); // PNG
+                // The completion question: do not open the folder.
+                AnswerMessage(&finished, false);
+                QTest::mouseClick(d->BrioButton1, Qt::LeftButton, {}, QPoint(40, 40));
+            },
+            &shown);
+        QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        RUN_FORM = nullptr;
+        QVERIFY(shown);
+        QVERIFY2(finished.contains("Generation process finish!"), qPrintable(finished));
+        const QStringList files = QDir(folder.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 3);
+        // One picture a second from 2 s: frames 50, 75 and 100, or the ones just after.
+        int previous = -1;
+        for (const QString &f : files) {
+            QImage image(folder.path() + '/' + f);
+            QCOMPARE(image.size(), QSize(320, 240));
+            image = image.convertToFormat(QImage::Format_RGB888);
+            TDibRaster r;
+            r.Allocate(image.width(), image.height(), 24);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const uchar *in = image.constScanLine(y) + 3 * x;
+                    uint8_t *out = r.Row(image.height() - 1 - y) + 3 * x;
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                }
+            const int frame = fixtures::ReadFrameNumber(r);
+            QVERIFY2(frame >= 50 && frame <= 127, qPrintable(f + ' ' + QString::number(frame)));
+            QVERIFY(frame > previous);
+            previous = frame;
+        }
     }
 
     void typingIntoTheNameBoxPointsToTheOpenButton() {

@@ -2,8 +2,10 @@
 #include "ui/AboutForm.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
+#include "ui/EffectPicker.h"
 #include "ui/Form1.h"
 #include "ui/LogoFlash.h"
+#include "ui/RunForm.h"
 #include "ui/Startup.h"
 #include "ui/SureForm.h"
 
@@ -76,9 +78,11 @@ class StartupUiTest : public QObject {
         TStillreelApp app([] { return std::make_unique<TAVDecoder>(); });
         app.CreateWindows();
         QCOMPARE(QApplication::applicationDisplayName(), QString("Stillreel"));
-        QCOMPARE(app.CreationOrder(),
-                 QStringList({"Form1", "about_form", "logo_flash", "sure_Form"}));
-        QVERIFY(Form1 && about_form && logo_flash && sure_Form);
+        QCOMPARE(app.CreationOrder(), QStringList({"Form1", "RUN_FORM", "about_form", "logo_flash",
+                                                   "sure_Form", "Form3"}));
+        QVERIFY(Form1 && RUN_FORM && about_form && logo_flash && sure_Form && Form3);
+        QVERIFY(!RUN_FORM->isVisible());
+        QVERIFY(!Form3->isVisible());
         QVERIFY(dynamic_cast<TAVDecoder *>(Form1->FAVProbe.get()));
         QCOMPARE(Form1->windowTitle(), QString("Stillreel"));
         QVERIFY(!Form1->isVisible());
