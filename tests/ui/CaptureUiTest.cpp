@@ -132,6 +132,29 @@ class CaptureUiTest : public QObject {
                 QCOMPARE(int(b.Row(y)[x]), 255 - a.Row(y)[x]);
     }
 
+    void os2FilterWritesTheOs2Layout() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        const struct {
+            const char *Name;
+            const char *Filter;
+            quint32 HeaderSize;
+        } cases[] = {
+            {"os2.bmp", "OS/2 Bitmap (BMP) (*.bmp)", 12},
+            {"windows.bmp", "Windows Bitmap (BMP) (*.bmp)", 40},
+        };
+        for (const auto &c : cases) {
+            const QString file = out.path() + '/' + c.Name;
+            Capture(*form, file, c.Filter);
+            QFile f(file);
+            QVERIFY2(f.open(QIODevice::ReadOnly), c.Name);
+            const QByteArray head = f.read(18);
+            QCOMPARE(head.left(2), QByteArray("BM"));
+            QCOMPARE(quint32(uchar(head[14]) | uchar(head[15]) << 8), c.HeaderSize);
+            QCOMPARE(ReadIndependently(file, home.path()).Width, 320);
+        }
+    }
+
     void overwriteQuestionGuardsAnExistingFile() {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
