@@ -196,17 +196,19 @@ void TForm1::BuildLayout() {
         const char *Caption;
         int X, Y, CaptionWidth, ValueWidth;
     } facts[] = {
-        {&duration_info, "duration_info", "Duration:", 518, 78, 60, 78},
-        {&size_info, "size_info", "Size:", 518, 94, 60, 78},
-        {&work_info, "work_info", "Work Area:", 518, 110, 60, 78},
-        {&frame_info, "frame_info", "Total frames:", 658, 78, 68, 50},
-        {&aspect_info, "aspect_info", "Aspect:", 658, 94, 68, 50},
-        {&fps_info, "fps_info", "Frame Rate:", 658, 110, 68, 50},
+        {&duration_info, "duration_info", "Duration:", 518, 78, 60, 74},
+        {&size_info, "size_info", "Size:", 518, 94, 60, 74},
+        {&work_info, "work_info", "Work Area:", 518, 110, 60, 74},
+        {&frame_info, "frame_info", "Total frames:", 653, 78, 71, 51},
+        {&aspect_info, "aspect_info", "Aspect:", 653, 94, 71, 51},
+        {&fps_info, "fps_info", "Frame Rate:", 653, 110, 71, 51},
     };
+    // A size smaller than the body's, so the longest times keep clear of the next caption.
     for (const auto &f : facts) {
-        MakeLabel(this, f.Caption, QRect(f.X, f.Y, f.CaptionWidth, 16));
+        MakeLabel(this, f.Caption, QRect(f.X, f.Y, f.CaptionWidth, 16))->setFont(Skin::UiFont(10));
         *f.Value = MakeLabel(this, QString(), QRect(f.X + f.CaptionWidth, f.Y, f.ValueWidth, 16),
                              false, f.Name);
+        (*f.Value)->setFont(Skin::UiFont(10));
     }
 
     BuildOutputControls();
