@@ -106,6 +106,9 @@ void TForm3::FormShow() {
 }
 
 void TForm3::Open() {
+    // A window manager that places the drawer on showing must not pull the main window
+    // after it; the slide docks the two again once it has finished.
+    PickerDocked = false;
     show();
     raise();
     OpeningSlide();
