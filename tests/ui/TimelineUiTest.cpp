@@ -137,9 +137,12 @@ class TimelineUiTest : public QObject {
         QVERIFY2(reached > 2, qPrintable(QString::number(reached)));
         // The timer wrote the position of the picture on screen into the start group.
         QVERIFY(form->PlaybackState.FrameIndex > 0);
-        // Playing again goes on from the picture on screen.
-        QTimer::singleShot(150, form.get(), [&] { form->displayClick(); });
-        form->displayClick();
+        // A click on the preview plays from the picture on screen; the next one pauses.
+        QTimer::singleShot(150, form.get(), [&] {
+            QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
+        });
+        QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
+        QVERIFY(form->PlaybackState.Stopped);
         QVERIFY(ShownFrame(*form) > reached);
     }
 
