@@ -1,24 +1,63 @@
 #include "ui/Form1.h"
 
 #include "app/SettingsFolder.h"
+#include "imaging/Effects.h"
 #include "ui/AboutForm.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
+#include "ui/EffectPicker.h"
+#include "ui/Links.h"
+#include "ui/MessageAsk.h"
+#include "ui/RunForm.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
+#include "video/Timing.h"
+#include "video/VideoProbe.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QUrl>
+
+#include <cstring>
 
 TForm1 *Form1 = nullptr;
 
 namespace {
+
+// The maker's pages and mailbox behind the footer and menu buttons.
+constexpr const char *SocialPageAddress = "https://www.facebook.com/tessaline.stillreel";
+constexpr const char *TwitterPageAddress = "https://twitter.com/tessaline";
+constexpr const char *SupportMailAddress = "mailto:support@tessaline.example?subject=Stillreel";
+constexpr const char *HelpFileName = "Stillreel Help.html";
+constexpr const char *PathPrompt = "Please click 'Open' button to load your video.";
+
+const QStringList OpenFilters = {
+    "AVI *.avi (*.avi)",
+    "MPEG *.mpg;*.mpeg;*.m1v;*.mp2 (*.mpg *.mpeg *.m1v *.mp2)",
+    "Windows Media *.wmv;*.wm;*.asf (*.wmv *.wm *.asf)",
+    "DVD *.vob (*.vob)",
+    "MicroSoft TV *.dvr-ms (*.dvr-ms)",
+    "RealMedia *.rm;*.rmvb (*.rm *.rmvb)",
+    "All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.dvr-ms *.rm *.rmvb "
+    "*.mp4 *.3gp *.mov *.mkv)",
+    "Other Media *.* (*)",
+};
 
 TBrioButton *MakeButton(QWidget *parent, const char *name, const QImage &strip, QRect at,
                         const QString &hint = {}) {
@@ -31,6 +70,43 @@ TBrioButton *MakeButton(QWidget *parent, const char *name, const QImage &strip, 
     return b;
 }
 
+QLabel *MakeLabel(QWidget *parent, const QString &text, QRect at, bool bold = false,
+                  const char *name = nullptr) {
+    auto *l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(name);
+    l->setFont(Skin::UiFont(11, bold));
+    l->setStyleSheet("color: #1f2933; background: transparent;");
+    l->setGeometry(at);
+    return l;
+}
+
+// "#.##": at most two decimals, no trailing zeros, no zero before the separator.
+QString RatioText(double ratio) {
+    QString text = QString::number(ratio, 'f', 2);
+    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
+        text.chop(1);
+    if (text.startsWith("0."))
+        text.remove(0, 1);
+    if (text == "0")
+        text.clear();
+    const char separator = LocaleDecimalSeparator();
+    if (separator != '.')
+        text.replace('.', QChar(separator));
+    return text;
+}
+
+void ShowPlainMessage(QWidget *over, const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, over);
+    box.exec();
+}
+
+void OpenAddress(const QUrl &url) {
+    // Failures are the desktop's to report; the program goes on either way.
+    QDesktopServices::openUrl(url);
+}
+
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
@@ -38,21 +114,40 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     setObjectName("Form1");
     setWindowTitle("Stillreel");
     setFixedSize(790, 530);
+    LibAVFolder = QCoreApplication::applicationDirPath() + "/LibAV";
+    BuildLayout();
+    FormCreate();
+}
 
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::BuildLayout() {
     MAIN_IMAGE = new TBrioImage(this);
     MAIN_IMAGE->setObjectName("MAIN_IMAGE");
     MAIN_IMAGE->setGeometry(0, 0, 790, 530);
     MAIN_IMAGE->setPicture(Skin::MainBackground());
     new TWindowDragger(MAIN_IMAGE);
 
+    OPEN_BUTTON = MakeButton(this, "OPEN_BUTTON", Skin::OpenButton(), QRect(380, 49, 67, 31));
+    connect(OPEN_BUTTON, &TBrioButton::OnClick, this, &TForm1::OPEN_BUTTONClick);
+
     path = new QLineEdit(this);
     path->setObjectName("path");
     path->setGeometry(99, 54, 265, 21);
     path->setReadOnly(true);
     path->setFont(Skin::UiFont(11));
-    path->setPlaceholderText("Please click 'Open' button to load your video.");
-    path->setStyleSheet("QLineEdit { color: black; background: white; border: 1px solid #c8d1db;"
+    path->setPlaceholderText(PathPrompt);
+    QPalette pathColours = path->palette();
+    pathColours.setColor(QPalette::PlaceholderText, QColor(0xc0, 0xc0, 0xc0));
+    pathColours.setColor(QPalette::Text, Qt::black);
+    path->setPalette(pathColours);
+    path->setStyleSheet("QLineEdit { background: white; border: 1px solid #c8d1db;"
                         " border-radius: 3px; padding: 0 4px; }");
+    path->installEventFilter(this);
 
     Panel3 = new QFrame(this);
     Panel3->setObjectName("Panel3");
@@ -61,28 +156,62 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     display = new TBrioImage(Panel3);
     display->setObjectName("display");
     display->setGeometry(0, 0, 478, 318);
+    display->setCursor(Qt::PointingHandCursor);
+    DisplayRaster.Allocate(478, 318, 32);
+    ShowDisplay();
+    connect(display, &TBrioImage::OnMouseDown, this,
+            [this](Qt::MouseButton, QPoint) { displayClick(); });
 
     const struct {
         TBrioButton **Button;
         const char *Name;
         Skin::Glyph Glyph;
         const char *Hint;
+        void (TForm1::*Click)();
     } playback[] = {
-        {&PLAY_BUTTON, "PLAY_BUTTON", Skin::Glyph::Play, "Play"},
-        {&PAUSE_BUTTON, "PAUSE_BUTTON", Skin::Glyph::Pause, "Pause"},
-        {&STOP_BUTTON, "STOP_BUTTON", Skin::Glyph::Stop, "Stop"},
-        {&PREV_BUTTON, "PREV_BUTTON", Skin::Glyph::Previous, "Previous frame"},
-        {&NEXT_BUTTON, "NEXT_BUTTON", Skin::Glyph::Next, "Next frame"},
-        {&CAP_BUTTON, "CAP_BUTTON", Skin::Glyph::Capture, "Capture"},
+        {&PLAY_BUTTON, "PLAY_BUTTON", Skin::Glyph::Play, "Play", &TForm1::PLAY_BUTTONClick},
+        {&PAUSE_BUTTON, "PAUSE_BUTTON", Skin::Glyph::Pause, "Pause", &TForm1::PAUSE_BUTTONClick},
+        {&STOP_BUTTON, "STOP_BUTTON", Skin::Glyph::Stop, "Stop", &TForm1::STOP_BUTTONClick},
+        {&PREV_BUTTON, "PREV_BUTTON", Skin::Glyph::Previous, "Previous frame",
+         &TForm1::PREV_BUTTONClick},
+        {&NEXT_BUTTON, "NEXT_BUTTON", Skin::Glyph::Next, "Next frame", &TForm1::NEXT_BUTTONClick},
+        {&CAP_BUTTON, "CAP_BUTTON", Skin::Glyph::Capture, "Capture", &TForm1::CAP_BUTTONClick},
     };
     int x = 26;
     for (const auto &b : playback) {
         *b.Button =
             MakeButton(this, b.Name, Skin::PlaybackButton(b.Glyph), QRect(x, 419, 34, 31), b.Hint);
+        connect(*b.Button, &TBrioButton::OnClick, this, b.Click);
         x += 40;
     }
-    connect(PLAY_BUTTON, &TBrioButton::OnClick, this, &TForm1::PLAY_BUTTONClick);
-    connect(PAUSE_BUTTON, &TBrioButton::OnClick, this, &TForm1::PAUSE_BUTTONClick);
+
+    BuildTimeline();
+    BuildWorkAreaControls();
+
+    // The facts of the loaded video, two columns of three rows.
+    MakeLabel(this, "Video Information", QRect(518, 50, 200, 16), true);
+    const struct {
+        QLabel **Value;
+        const char *Name;
+        const char *Caption;
+        int X, Y, CaptionWidth, ValueWidth;
+    } facts[] = {
+        {&duration_info, "duration_info", "Duration:", 518, 78, 60, 74},
+        {&size_info, "size_info", "Size:", 518, 94, 60, 74},
+        {&work_info, "work_info", "Work Area:", 518, 110, 60, 74},
+        {&frame_info, "frame_info", "Total frames:", 653, 78, 71, 51},
+        {&aspect_info, "aspect_info", "Aspect:", 653, 94, 71, 51},
+        {&fps_info, "fps_info", "Frame Rate:", 653, 110, 71, 51},
+    };
+    // A size smaller than the body's, so the longest times keep clear of the next caption.
+    for (const auto &f : facts) {
+        MakeLabel(this, f.Caption, QRect(f.X, f.Y, f.CaptionWidth, 16))->setFont(Skin::UiFont(10));
+        *f.Value = MakeLabel(this, QString(), QRect(f.X + f.CaptionWidth, f.Y, f.ValueWidth, 16),
+                             false, f.Name);
+        (*f.Value)->setFont(Skin::UiFont(10));
+    }
+
+    BuildOutputControls();
 
     effects_Image = new TBrioImage(this);
     effects_Image->setObjectName("effects_Image");
@@ -95,41 +224,166 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     Label11->setStyleSheet("color: #1f2933; background: transparent;");
     Label11->move(567, 429);
     Label11->resize(88, 16);
+    BrioButton1 =
+        MakeButton(this, "BrioButton1", Skin::EffectsButton(), QRect(680, 422, 66, 25), "Effects");
+    connect(BrioButton1, &TBrioButton::OnClick, this, &TForm1::BrioButton1Click);
 
+    RUN_BUTTON = MakeButton(this, "RUN_BUTTON", Skin::RunButton(), QRect(649, 474, 93, 44));
+    connect(RUN_BUTTON, &TBrioButton::OnClick, this, &TForm1::RUN_BUTTONClick);
+    HELP_BUTTON = MakeButton(this, "HELP_BUTTON", Skin::HelpButton(), QRect(8, 496, 67, 21));
+    connect(HELP_BUTTON, &TBrioButton::OnClick, this, &TForm1::HELP_BUTTONClick);
+    HOME_BUTTON = MakeButton(this, "HOME_BUTTON", Skin::HomeButton(), QRect(89, 496, 67, 21));
+    connect(HOME_BUTTON, &TBrioButton::OnClick, this, &TForm1::HOME_BUTTONClick);
+
+    BrioButton4 =
+        MakeButton(this, "BrioButton4", Skin::SocialButton(), QRect(610, 3, 30, 23), "Facebook");
     BrioButton3 =
         MakeButton(this, "BrioButton3", Skin::MenuButton(), QRect(642, 3, 30, 23), "Menu");
     MIN_BUTTON = MakeButton(this, "MIN_BUTTON", Skin::MinimiseButton(), QRect(704, 2, 27, 21));
     EXIT_BUTTON = MakeButton(this, "EXIT_BUTTON", Skin::ExitButton(), QRect(731, 2, 45, 21));
+    connect(BrioButton4, &TBrioButton::OnClick, this, &TForm1::BrioButton4Click);
     connect(BrioButton3, &TBrioButton::OnClick, this, &TForm1::BrioButton3Click);
     connect(MIN_BUTTON, &TBrioButton::OnClick, this, &TForm1::MIN_BUTTONClick);
     connect(EXIT_BUTTON, &TBrioButton::OnClick, this, &TForm1::EXIT_BUTTONClick);
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName("PopupMenu");
+    ProductInfo1 = PopupMenu->addAction("Support via Email");
+    ProductInfo1->setObjectName("ProductInfo1");
+    CheckUpdate1 = PopupMenu->addAction("Support Twitter");
+    CheckUpdate1->setObjectName("CheckUpdate1");
     About1 = PopupMenu->addAction("About");
     About1->setObjectName("About1");
+    connect(ProductInfo1, &QAction::triggered, this, &TForm1::ProductInfo1Click);
+    connect(CheckUpdate1, &QAction::triggered, this, &TForm1::CheckUpdate1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
     Timer1.setInterval(200);
+    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     main_button3 = Skin::MainButton3();
 
     OpenDialog = new QFileDialog(this);
     OpenDialog->setObjectName("OpenDialog");
-
-    FormCreate();
-    qApp->installEventFilter(this);
+    OpenDialog->setNameFilters(OpenFilters);
+    SaveDialog = new QFileDialog(this);
+    SaveDialog->setObjectName("SaveDialog");
+    ConfigureSaveDialog();
 }
 
-TForm1::~TForm1() {
-    qApp->removeEventFilter(this);
-    if (Form1 == this)
-        Form1 = nullptr;
+void TForm1::BuildOutputControls() {
+    MakeLabel(this, "Output Size:", QRect(514, 161, 77, 16), true);
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName("ComboBox2");
+    ComboBox2->addItems({"Original Size", "User-defined"});
+    ComboBox2->setGeometry(592, 159, 172, 20);
+    ComboBox2->setFont(Skin::UiFont(11));
+    connect(ComboBox2, &QComboBox::activated, this, [this](int) { ComboBox2Select(); });
+
+    MakeLabel(this, "Width:", QRect(590, 193, 35, 16));
+    MakeLabel(this, "Height:", QRect(678, 193, 39, 16));
+    for (QSpinBox **box : {&pic_width, &pic_height}) {
+        *box = new QSpinBox(this);
+        (*box)->setRange(0, 10000);
+        (*box)->setSingleStep(1);
+        (*box)->setFont(Skin::UiFont(11));
+        (*box)->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    pic_width->setObjectName("pic_width");
+    pic_width->setGeometry(625, 191, 46, 20);
+    pic_height->setObjectName("pic_height");
+    pic_height->setGeometry(717, 191, 46, 20);
+    connect(pic_width, &QSpinBox::valueChanged, this, [this](int) { pic_widthChange(); });
+    connect(pic_height, &QSpinBox::valueChanged, this, [this](int) { pic_heightChange(); });
+    // A key typed into either size box makes the size the user's own.
+    pic_width->installEventFilter(this);
+    pic_height->installEventFilter(this);
+
+    CheckBox5 = new QCheckBox("  Constrain Proportion", this);
+    CheckBox5->setObjectName("CheckBox5");
+    CheckBox5->setChecked(true);
+    CheckBox5->setGeometry(593, 224, 173, 18);
+    // Room for the ratio after the caption.
+    CheckBox5->setFont(Skin::UiFont(10));
+    connect(CheckBox5, &QCheckBox::clicked, this, &TForm1::CheckBox5Click);
+
+    auto *interpolation =
+        MakeLabel(this, "Interpolation Option for resize:", QRect(516, 244, 140, 30));
+    interpolation->setWordWrap(true);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->addItems({"Smooth", "Sharpen", "Sawtooth"});
+    ComboBox1->setCurrentIndex(1);
+    ComboBox1->setGeometry(658, 249, 105, 20);
+    ComboBox1->setFont(Skin::UiFont(11));
+
+    IPS = new QDoubleSpinBox(this);
+    IPS->setObjectName("IPS");
+    IPS->setRange(0, 10000);
+    IPS->setSingleStep(0.5);
+    IPS->setDecimals(2);
+    IPS->setValue(1);
+    IPS->setGeometry(521, 308, 46, 20);
+    IPS->setFont(Skin::UiFont(11));
+    IPS->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    connect(IPS, &QDoubleSpinBox::valueChanged, this, [this](double) { IPSChange(); });
+    MakeLabel(this, "Images Per Second.", QRect(571, 311, 98, 16))->setFont(Skin::UiFont(10));
+    total_info = MakeLabel(this, QString(), QRect(670, 311, 104, 16), false, "total_info");
+
+    RadioButton1 = new QRadioButton("Serial Pictures", this);
+    RadioButton1->setObjectName("RadioButton1");
+    RadioButton1->setChecked(true);
+    RadioButton1->setGeometry(529, 362, 160, 18);
+    RadioButton2 = new QRadioButton("Animated GIF", this);
+    RadioButton2->setObjectName("RadioButton2");
+    RadioButton2->setGeometry(529, 384, 160, 18);
+    for (QRadioButton *r : {RadioButton1, RadioButton2}) {
+        r->setFont(Skin::UiFont(11));
+        connect(r, &QRadioButton::clicked, this, &TForm1::RadioButtonClick);
+    }
+}
+
+void TForm1::ConfigureSaveDialog() {
+    static const char *const filters[][2] = {
+        {"JPEG Bitmap (JPG)", "*.jpg"},
+        {"CompuServe Bitmap (GIF)", "*.gif"},
+        {"TIFF Bitmap (TIF)", "*.tif"},
+        {"PaintBrush (PCX)", "*.pcx"},
+        {"Portable Network Graphics (PNG)", "*.png"},
+        {"Windows Bitmap (BMP)", "*.bmp"},
+        {"OS/2 Bitmap (BMP)", "*.bmp"},
+        {"Targa Bitmap (TGA)", "*.tga"},
+        {"Portable PixMap (PXM)", "*.pxm"},
+        {"Portable PixMap (PPM)", "*.ppm"},
+        {"Portable GreyMap (PGM)", "*.pgm"},
+        {"Portable Bitmap (PBM)", "*.pbm"},
+        {"JPEG2000 (JP2)", "*.jp2"},
+        {"JPEG2000 Code Stream (J2K)", "*.j2k"},
+        {"Multipage PCX (DCX)", "*.dcx"},
+    };
+    QStringList list;
+    for (const auto &f : filters)
+        list << QString("%1 (%2)").arg(f[0], f[1]);
+    SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog->setFileMode(QFileDialog::AnyFile);
+    // The overwrite question is the program's own, asked through its message window.
+    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    SaveDialog->setNameFilters(list);
+    SaveDialog->selectNameFilter(list[2]);
+    SaveDialog->setDefaultSuffix("tif");
+    // A name typed without an extension takes the chosen filter's.
+    connect(SaveDialog, &QFileDialog::filterSelected, SaveDialog, [this](const QString &filter) {
+        const int star = filter.lastIndexOf("*.");
+        if (star >= 0)
+            SaveDialog->setDefaultSuffix(filter.mid(star + 2).chopped(1));
+    });
 }
 
 void TForm1::FormCreate() {
     SettingsFolder = ComputeSettingsFolder();
     SetRoundedRegion(this);
-    // The marker-drag watcher of the work area joins here, before the state is reset.
+    // The marker-drag watcher sees every mouse event of the program first.
+    qApp->installEventFilter(this);
     VideoInfo.FramesPerSecond = 0;
     VideoInfo.TotalFrames = 0;
     ConstrainRatio = 0;
@@ -137,12 +391,20 @@ void TForm1::FormCreate() {
     PlaybackState.UpdatingEdits = false;
     PositionBarBitmap = std::make_unique<QImage>(219, 15, QImage::Format_RGB32);
     PreviewBitmap = std::make_unique<TDibRaster>();
+    if (FAVProbe)
+        FrameGrabber =
+            std::make_unique<TFrameGrabber>(*FAVProbe, VideoInfo, PlaybackState, *this, *this);
     OpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    OpenDialog->setOption(QFileDialog::ReadOnly, true);
     OpenDialog->setFileMode(QFileDialog::ExistingFile);
     OpenDialog->setSizeGripEnabled(true);
+    SetPlaybackButtonsEnabled(false);
+}
+
+void TForm1::SetPlaybackButtonsEnabled(bool on) {
     for (TBrioButton *b :
          {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON})
-        b->setEnabled(false);
+        b->setEnabled(on);
 }
 
 void TForm1::showEvent(QShowEvent *e) {
@@ -152,6 +414,14 @@ void TForm1::showEvent(QShowEvent *e) {
 
 void TForm1::FormShow() {
     CentreOnScreen(this);
+}
+
+void TForm1::moveEvent(QMoveEvent *e) {
+    QWidget::moveEvent(e);
+    // The docked picker follows, hidden or not; its own move handling stays quiet meanwhile.
+    if (EffectPicker)
+        EffectPicker->FollowMainWindow();
+    emit Moved();
 }
 
 void TForm1::closeEvent(QCloseEvent *e) {
@@ -173,10 +443,16 @@ void TForm1::ReleaseResources() {
     ReleasePending = false;
     if (Released)
         return;
+    FrameGrabber.reset();
     FAVProbe.reset();
     PreviewBitmap.reset();
     PositionBarBitmap.reset();
+    qApp->removeEventFilter(this);
     Released = true;
+}
+
+bool TForm1::Usable() const {
+    return !Released && !ReleasePending && FrameGrabber && FAVProbe;
 }
 
 TForm1::TBusyLoop::TBusyLoop(TForm1 &form) : Form(form) {
@@ -189,8 +465,20 @@ TForm1::TBusyLoop::~TBusyLoop() {
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *e) {
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return KeyEvent(watched, e);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        return MarkerEvent(watched, e);
+    default:
         return QWidget::eventFilter(watched, e);
+    }
+}
+
+bool TForm1::KeyEvent(QObject *watched, QEvent *e) {
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || w->window() != this)
         return false;
@@ -199,10 +487,24 @@ bool TForm1::eventFilter(QObject *watched, QEvent *e) {
     QWidget *first = QApplication::focusWidget();
     if (first && first->window() == this && w != first)
         return false;
+    auto *key = static_cast<QKeyEvent *>(e);
     if (e->type() == QEvent::KeyPress)
-        FormKeyDown(static_cast<QKeyEvent *>(e));
+        FormKeyDown(key);
     else
-        FormKeyUp(static_cast<QKeyEvent *>(e));
+        FormKeyUp(key);
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    if (w == path && !key->text().isEmpty() && key->text() != " " && key->text()[0].isPrint()) {
+        // The name comes from the open dialog only; say so instead of taking the key.
+        ShowPlainMessage(this, PathPrompt);
+        return true;
+    }
+    QWidget *sizeBox = w->parentWidget();
+    if ((sizeBox == pic_width || sizeBox == pic_height || w == pic_width || w == pic_height) &&
+        !key->text().isEmpty()) {
+        const QSignalBlocker quiet(ComboBox2);
+        ComboBox2->setCurrentIndex(1);
+    }
     return false;
 }
 
@@ -231,41 +533,262 @@ void TForm1::FormKeyUp(QKeyEvent *e) {
         PlaybackState.AbortSeek = false;
 }
 
-void TForm1::PLAY_BUTTONClick() {
-    if (Released)
-        return;
-    TBusyLoop busy(*this);
-    Timer1.start();
-    PlaybackState.Stopped = false;
-    while (!PlaybackState.Stopped) {
-        if (!PlaybackStep())
-            break;
-        PumpDelay(30);
-    }
-    Timer1.stop();
-    PlaybackState.Stopped = true;
+void TForm1::ProcessMessages() {
+    QCoreApplication::processEvents();
 }
 
-bool TForm1::PlaybackStep() {
-    // Nothing is loaded until a video has been opened; playing then ends at once.
-    if (VideoInfo.TotalFrames == 0 || !FAVProbe || !PreviewBitmap)
-        return false;
-    if (!FAVProbe->Decode() || !FAVProbe->CopyPicture(*PreviewBitmap))
-        return false;
-    PlaybackState.DecodePositionUs = FAVProbe->FrameTime();
-    return true;
-}
-
-void TForm1::PAUSE_BUTTONClick() {
-    PlaybackState.Stopped = true;
-    Timer1.stop();
-}
-
-void TForm1::PumpDelay(int milliseconds) {
+void TForm1::PumpDelay(int32_t milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+void TForm1::ShowDisplay() {
+    QImage image(DisplayRaster.Width, DisplayRaster.Height, QImage::Format_RGB32);
+    for (int y = 0; y < DisplayRaster.Height; ++y)
+        std::memcpy(image.scanLine(y), DisplayRaster.Row(DisplayRaster.Height - 1 - y),
+                    static_cast<size_t>(DisplayRaster.Width) * 4);
+    display->setPicture(image);
+}
+
+void TForm1::ShowPicture(TDibRaster &previewBitmap) {
+    PreviewFrame(DisplayRaster, previewBitmap, Label11->text().toStdString());
+    if (PreviewBitmap)
+        *PreviewBitmap = previewBitmap;
+    ShowDisplay();
+}
+
+void TForm1::RedrawPreview() {
+    if (!Usable() || VideoInfo.TotalFrames == 0 || !FAVProbe->PictureReady())
+        return;
+    FAVProbe->SetOutputDepth(32);
+    FAVProbe->CopyPicture(*PreviewBitmap);
+    PreviewFrame(DisplayRaster, *PreviewBitmap, Label11->text().toStdString());
+    ShowDisplay();
+}
+
+// ---- Opening ----
+
+void TForm1::OPEN_BUTTONClick() {
+    setCursor(Qt::WaitCursor);
+    display->setCursor(Qt::WaitCursor);
+    OPEN_BUTTON->setEnabled(false);
+    QCoreApplication::processEvents();
+    OpenDialog->selectNameFilter(OpenFilters[6]);
+    if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty()) {
+        OpenVideoFile(OpenDialog->selectedFiles().constFirst());
+        return;
+    }
+    QCoreApplication::processEvents();
+    OPEN_BUTTON->setEnabled(true);
+    unsetCursor();
+    display->setCursor(Qt::PointingHandCursor);
+}
+
+void TForm1::OpenVideoFile(const QString &fileName) {
+    setCursor(Qt::WaitCursor);
+    display->setCursor(Qt::WaitCursor);
+    OPEN_BUTTON->setEnabled(false);
+    const auto finish = [this] {
+        QCoreApplication::processEvents();
+        OPEN_BUTTON->setEnabled(true);
+        unsetCursor();
+        display->setCursor(Qt::PointingHandCursor);
+    };
+    path->setText(QDir::toNativeSeparators(fileName));
+    QCoreApplication::processEvents();
+    if (!Usable()) {
+        finish();
+        return;
+    }
+    // Whatever played or searched in the old video ends before the decoder turns to the new.
+    PlaybackState.Stopped = true;
+    Timer1.stop();
+    TBusyLoop busy(*this);
+    if (!FAVProbe->LibrariesLoaded() && !FAVProbe->LoadLibraries(LibAVFolder.toStdString())) {
+        ShowPlainMessage(this, LaunchErrorText);
+        finish();
+        return;
+    }
+    QCoreApplication::processEvents();
+    {
+        const QSignalBlocker quiet(ComboBox2);
+        ComboBox2->setCurrentIndex(0);
+    }
+    const OpenOutcome outcome =
+        OpenVideo(*FAVProbe, LibAVFolder.toStdString(), fileName.toStdString(), *FrameGrabber,
+                  VideoInfo, WorkArea, PlaybackState, IPS->value());
+    if (outcome != OpenOutcome::Opened) {
+        if (outcome == OpenOutcome::LibrariesMissing) {
+            ShowPlainMessage(this, LaunchErrorText);
+            finish();
+            return;
+        }
+        ShowNotice(this, UnrecognizedVideoText);
+        path->clear();
+        SetPlaybackButtonsEnabled(false);
+        ClearVideoFacts();
+        // Nothing of the old video may stay on screen beside the empty facts.
+        std::fill(DisplayRaster.Pixels.begin(), DisplayRaster.Pixels.end(), 0);
+        ShowDisplay();
+        work_image->hide();
+        PaintBox1Paint();
+        finish();
+        return;
+    }
+    ConstrainRatio = static_cast<double>(VideoInfo.Width) / VideoInfo.Height;
+    pic_width->setValue(VideoInfo.Width);
+    pic_height->setValue(VideoInfo.Height);
+    CheckBox5Click();
+    FillVideoFacts();
+
+    work_image->show();
+    PlaybackState.FrameIndex = 0;
+    PaintBox1Paint();
+    SetPlaybackButtonsEnabled(true);
+    ResetMarkers();
+    finish();
+}
+
+void TForm1::FillVideoFacts() {
+    const VideoFacts facts = DescribeVideo(VideoInfo, WorkArea, LocaleDecimalSeparator());
+    PlaybackState.UpdatingEdits = true;
+    duration_info->setText(QString::fromStdString(facts.Duration));
+    frame_info->setText(QString::fromStdString(facts.Frames));
+    size_info->setText(QString::fromStdString(facts.Size));
+    aspect_info->setText(QString::fromStdString(facts.Aspect));
+    fps_info->setText(QString::fromStdString(facts.FrameRate));
+    UpdateWorkAreaInfo();
+    for (QLineEdit *e : {SH_EDIT, SM_EDIT, SS_EDIT})
+        e->setText("00");
+    PlaybackState.UpdatingEdits = false;
+    ShowTimeInEdits(VideoInfo.DurationUs, true);
+}
+
+void TForm1::ClearVideoFacts() {
+    for (QLabel *l : {duration_info, frame_info, size_info, aspect_info, fps_info, work_info})
+        l->clear();
+}
+
+// ---- Output size and choices ----
+
+void TForm1::ComboBox2Select() {
+    ConstrainProportion = false;
+    pic_width->setValue(VideoInfo.Width);
+    pic_height->setValue(VideoInfo.Height);
+    if (ComboBox2->currentIndex() == 1)
+        pic_width->setFocus();
+    CheckBox5Click();
+}
+
+void TForm1::pic_widthChange() {
+    if (!ConstrainProportion || ApplyingConstraint)
+        return;
+    const int w = pic_width->value();
+    if (ConstrainRatio == 0)
+        return;
+    // The height follows; its own change must not turn round and move the width again.
+    ApplyingConstraint = true;
+    pic_height->setValue(static_cast<int>(RoundHalfEven(w / ConstrainRatio)));
+    ApplyingConstraint = false;
+}
+
+void TForm1::pic_heightChange() {
+    if (!ConstrainProportion || ApplyingConstraint)
+        return;
+    const int h = pic_height->value();
+    ApplyingConstraint = true;
+    pic_width->setValue(static_cast<int>(RoundHalfEven(h * ConstrainRatio)));
+    ApplyingConstraint = false;
+}
+
+void TForm1::CheckBox5Click() {
+    if (CheckBox5->isChecked()) {
+        ConstrainProportion = true;
+        if (pic_height->value() != 0) {
+            ConstrainRatio = static_cast<double>(pic_width->value()) / pic_height->value();
+            CheckBox5->setText("  Constrain Proportion  " + RatioText(ConstrainRatio) + " : 1");
+        }
+    } else {
+        ConstrainProportion = false;
+        CheckBox5->setText("  Constrain Proportion");
+    }
+}
+
+void TForm1::IPSChange() {
+    WorkArea.WorkSeconds = WorkSecondsFor(WorkArea.StartUs, WorkArea.EndUs);
+    WorkArea.ExportCount = ExportCountFor(WorkArea.WorkSeconds, IPS->value());
+    total_info->setText(QString("Total:%1 Frames.").arg(WorkArea.ExportCount));
+}
+
+void TForm1::RadioButtonClick() {
+    if (RUN_FORM)
+        RUN_FORM->FillFormatList(!RadioButton1->isChecked());
+}
+
+RunContext TForm1::MakeRunContext() {
+    RunContext c;
+    c.MainWindow = this;
+    c.FAVProbe = FAVProbe.get();
+    c.VideoInfo = &VideoInfo;
+    c.WorkArea = &WorkArea;
+    c.PlaybackState = &PlaybackState;
+    c.FramePicture = &FramePicture;
+    c.save_image = &save_image;
+    c.SettingsFolder = SettingsFolder;
+    c.path = [this] { return path->text(); };
+    c.IPS = [this] { return IPS->value(); };
+    c.pic_width = [this] { return double(pic_width->value()); };
+    c.pic_height = [this] { return double(pic_height->value()); };
+    c.ComboBox1 = [this] { return ComboBox1->currentIndex(); };
+    c.RadioButton1 = [this] { return RadioButton1->isChecked(); };
+    c.Label11 = [this] { return Label11->text(); };
+    c.ShowPicture = [this](TDibRaster &picture) { ShowPicture(picture); };
+    return c;
+}
+
+void TForm1::AttachEffectPicker(TForm3 *picker) {
+    EffectPicker = picker;
+    if (!picker)
+        return;
+    picker->SetMainWindow(this);
+    connect(picker, &TForm3::EffectChosen, this, [this](int effect, const QString &caption) {
+        Label11->setText(caption);
+        effects_Image->setPicture(Skin::EffectIcon(effect));
+    });
+    connect(picker, &TForm3::RedrawPreview, this, &TForm1::RedrawPreview);
+    connect(picker, &TForm3::PickerClosed, this, [this] { BrioButton1->setEnabled(true); });
+}
+
+void TForm1::RUN_BUTTONClick() {
+    if (!Usable() || FAVProbe->VideoStreamCount() <= 0) {
+        ShowPlainMessage(this, "Please input video file.");
+        return;
+    }
+    if (path->text().isEmpty() || IPS->value() == 0)
+        return;
+    TBusyLoop busy(*this);
+    setCursor(Qt::WaitCursor);
+    SeekAndShow(WorkArea.StartUs);
+    SetFrameIndexFrom(WorkArea.StartUs);
+    PaintBox1Paint();
+    ShowTimeInEdits(WorkArea.StartUs, false);
+    unsetCursor();
+    if (!RUN_FORM || !Usable())
+        return;
+    RUN_FORM->FillFormatList(!RadioButton1->isChecked());
+    // The decoder and the bitmaps stay until the dialog's run has let go of them.
+    RUN_FORM->ShowFor(MakeRunContext());
+}
+
+void TForm1::BrioButton1Click() {
+    if (!EffectPicker)
+        return;
+    BrioButton1->setEnabled(false);
+    EffectPicker->Open();
+}
+
+// ---- Window, help and links ----
 
 void TForm1::MIN_BUTTONClick() {
     showMinimized();
@@ -275,8 +798,30 @@ void TForm1::EXIT_BUTTONClick() {
     close();
 }
 
+void TForm1::HELP_BUTTONClick() {
+    const QString help = QCoreApplication::applicationDirPath() + '/' + HelpFileName;
+    if (QFileInfo::exists(help))
+        OpenAddress(QUrl::fromLocalFile(help));
+}
+
+void TForm1::HOME_BUTTONClick() {
+    OpenAddress(QUrl(Links::MakerAddress));
+}
+
+void TForm1::BrioButton4Click() {
+    OpenAddress(QUrl(SocialPageAddress));
+}
+
 void TForm1::BrioButton3Click() {
     PopupMenu->popup(mapToGlobal(BrioButton3->pos() + QPoint(0, 20)));
+}
+
+void TForm1::ProductInfo1Click() {
+    OpenAddress(QUrl(SupportMailAddress));
+}
+
+void TForm1::CheckUpdate1Click() {
+    OpenAddress(QUrl(TwitterPageAddress));
 }
 
 void TForm1::About1Click() {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "export/PictureWriter.h"
 #include "imaging/DibRaster.h"
+#include "ui/RunContext.h"
 #include "video/AVDecoder.h"
+#include "video/FrameGrabber.h"
 #include "video/VideoState.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -12,19 +16,31 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QFileDialog;
 class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
 class TBrioButton;
 class TBrioImage;
+class TForm3;
 
 // The main window. It owns the decoder, the state every other window reads (the loaded
-// video's facts, the work area, the position, the settings folder) and the frame bitmaps;
-// all of them live as long as the window. It sees every key before its controls do.
-class TForm1 : public QWidget {
+// video's facts, the work area, the position, the settings folder), the frame bitmaps and
+// the picture writer shared by capture and export; all of them live as long as the window.
+// It sees every key before its controls do.
+//
+// Its handlers are split by subject: the window, opening and the output choices here and in
+// Form1.cpp, the player and the position bar in Timeline.cpp, the work area in
+// WorkAreaBar.cpp, capture in Capture.cpp.
+class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     Q_OBJECT
   public:
     explicit TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent = nullptr);
@@ -37,12 +53,18 @@ class TForm1 : public QWidget {
     QString SettingsFolder;
     bool ConstrainProportion = true;
     double ConstrainRatio = 0;
+    TPictureWriter save_image;                 // shared by capture and export
     TDibRaster FramePicture;                   // the 24-bit picture of capture and export
     std::unique_ptr<TDibRaster> PreviewBitmap; // every decoded picture for the preview
     std::unique_ptr<QImage> PositionBarBitmap; // the position bar is painted through it
+    QImage Image1;                             // the position bar's background, 219 x 15
+    QImage Image2;                             // the played part's stamp, 17 x 25
     QImage main_button3;                       // the message window's button strip
+    // The folder the decoding libraries are loaded from: "LibAV" beside the program.
+    QString LibAVFolder;
 
     TBrioImage *MAIN_IMAGE;
+    TBrioButton *OPEN_BUTTON;
     QLineEdit *path;
     QFrame *Panel3;
     TBrioImage *display;
@@ -52,40 +74,148 @@ class TForm1 : public QWidget {
     TBrioButton *PREV_BUTTON;
     TBrioButton *NEXT_BUTTON;
     TBrioButton *CAP_BUTTON;
+    TBrioImage *PaintBox1;
+    TBrioImage *Panel1;
+    TBrioImage *Panel2;
+    QFrame *work_image;
+    QToolButton *SpeedButton1;
+    QToolButton *SpeedButton2;
+    QLineEdit *SH_EDIT;
+    QLineEdit *SM_EDIT;
+    QLineEdit *SS_EDIT;
+    QLineEdit *EH_EDIT;
+    QLineEdit *EM_EDIT;
+    QLineEdit *ES_EDIT;
+    QLabel *duration_info;
+    QLabel *frame_info;
+    QLabel *size_info;
+    QLabel *aspect_info;
+    QLabel *fps_info;
+    QLabel *work_info;
+    QComboBox *ComboBox2;
+    QSpinBox *pic_width;
+    QSpinBox *pic_height;
+    QCheckBox *CheckBox5;
+    QComboBox *ComboBox1;
+    QDoubleSpinBox *IPS;
+    QLabel *total_info;
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton2;
     TBrioImage *effects_Image;
     QLabel *Label11;
+    TBrioButton *BrioButton1;
+    TBrioButton *RUN_BUTTON;
+    TBrioButton *HELP_BUTTON;
+    TBrioButton *HOME_BUTTON;
+    TBrioButton *BrioButton4;
     TBrioButton *BrioButton3;
     TBrioButton *MIN_BUTTON;
     TBrioButton *EXIT_BUTTON;
     QMenu *PopupMenu;
+    QAction *ProductInfo1;
+    QAction *CheckUpdate1;
     QAction *About1;
     QTimer Timer1; // playback refresh
     QFileDialog *OpenDialog;
+    QFileDialog *SaveDialog;
 
     void FormCreate();
     void FormShow();
     void FormClose();
     void FormKeyDown(QKeyEvent *e);
     void FormKeyUp(QKeyEvent *e);
+
+    // Opening.
+    void OPEN_BUTTONClick();
+    // What the open button does once a name has been chosen: load the libraries, open,
+    // probe and fill the window. Also the way in for callers that have a name already.
+    void OpenVideoFile(const QString &fileName);
+
+    // Playback and the position bar.
     void PLAY_BUTTONClick();
     void PAUSE_BUTTONClick();
+    void STOP_BUTTONClick();
+    void PREV_BUTTONClick();
+    void NEXT_BUTTONClick();
+    void Timer1Timer();
+    void displayClick();
+    void PaintBox1MouseDown(int x);
+    void PaintBox1Paint();
+
+    // The work area.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void StartEditChange(QLineEdit *changed);
+    void EndEditChange(QLineEdit *changed);
+    void EditGroupChange(QLineEdit *changed, bool endGroup);
+    void UpdateWorkAreaInfo();
+    void ShowTimeInEdits(int64_t timeUs, bool endGroup);
+    // Moves a marker by the pointer's travel since the last move.
+    void DragMarker(TBrioImage *marker, int screenX);
+    // Takes the time a dropped marker stands for as the work area's start or end.
+    void CommitMarker(TBrioImage *marker);
+    void RefreshWorkBar();
+    int MarkerLeftFor(int64_t timeUs) const;
+
+    // Capture.
+    void CAP_BUTTONClick();
+
+    // Output size and choices.
+    void ComboBox2Select();
+    void pic_widthChange();
+    void pic_heightChange();
+    void CheckBox5Click();
+    void IPSChange();
+    void RadioButtonClick();
+    void RUN_BUTTONClick();
+    void BrioButton1Click();
+
+    // Window, help and links.
     void MIN_BUTTONClick();
     void EXIT_BUTTONClick();
+    void HELP_BUTTONClick();
+    void HOME_BUTTONClick();
+    void BrioButton4Click();
     void BrioButton3Click();
+    void ProductInfo1Click();
+    void CheckUpdate1Click();
     void About1Click();
 
-    // Waits the given time while the window keeps handling input.
-    void PumpDelay(int milliseconds);
+    // The grabber behind ShowNextFrame, SeekAndShow and EffectiveFrameTime; null once the
+    // decoder has been given back, or when the window was made without one.
+    TFrameGrabber *Grabber() { return FrameGrabber.get(); }
+
+    // Redraws the preview from the decoder's current picture, with the current effect (the
+    // effect picker calls this after a choice).
+    void RedrawPreview();
+
+    // What the export dialog reads from this window, live.
+    RunContext MakeRunContext();
+
+    // Takes the effect picker that the effect button opens: its choice becomes the
+    // current effect (Label11 and effects_Image), and it follows this window while docked.
+    void AttachEffectPicker(TForm3 *picker);
+
+    // The preview as it is on screen, 478 x 318, 32 bits per pixel.
+    const TDibRaster &DisplayPicture() const { return DisplayRaster; }
+
+    // TPictureSink: draws a decoded picture into the preview.
+    void ShowPicture(TDibRaster &previewBitmap) override;
+    // TMessagePump: waits the given time while the window keeps handling input.
+    void ProcessMessages() override;
+    void PumpDelay(int32_t milliseconds) override;
 
     // True once closing has given back the decoder and the bitmaps.
     bool ResourcesReleased() const { return Released; }
 
-  protected:
-    // One picture of playback: false when there is none to show (no video, or its end).
-    virtual bool PlaybackStep();
+  signals:
+    // The window has moved; the docked effect picker follows it.
+    void Moved();
 
+  protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
@@ -100,8 +230,30 @@ class TForm1 : public QWidget {
         TForm1 &Form;
     };
 
+    // Something to look at and a decoder to ask: false once closing has begun.
+    bool Usable() const;
+    bool SeekAndShow(int64_t timeUs);
+    int64_t EffectiveFrameTime() const;
+    void SetFrameIndexFrom(int64_t timeUs);
+    void ShowPositionInEdits(int64_t timeUs);
+    void SetPlaybackButtonsEnabled(bool on);
+    void ClearVideoFacts();
+    void FillVideoFacts();
+    void ResetMarkers();
+    void BuildLayout();
+    void BuildOutputControls();
+    void BuildWorkAreaControls();
+    void BuildTimeline();
+    void ConfigureSaveDialog();
+    bool MarkerEvent(QObject *watched, QEvent *e);
+    bool KeyEvent(QObject *watched, QEvent *e);
+    void ShowDisplay();
     void ReleaseResources();
 
+    std::unique_ptr<TFrameGrabber> FrameGrabber;
+    QPointer<TForm3> EffectPicker;
+    TDibRaster DisplayRaster;
+    bool ApplyingConstraint = false;
     int BusyLoops = 0;
     bool ReleasePending = false;
     bool Released = false;

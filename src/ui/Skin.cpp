@@ -228,10 +228,20 @@ void DrawBodyButton(QPainter &p, const QRect &r, State state, Glyph glyph, const
                   look.Ink);
         return;
     }
-    const QFont font = UiFont(std::clamp(r.height() / 2, 11, 16), true);
-    const int textWidth = QFontMetrics(font).horizontalAdvance(caption);
+    int pixelSize = std::clamp(r.height() / 2, 11, 16);
+    QFont font = UiFont(pixelSize, true);
+    int textWidth = QFontMetrics(font).horizontalAdvance(caption);
     int glyphSize = glyph == Glyph::None ? 0 : std::min(inner.height(), 22);
-    const int gap = glyphSize ? 6 : 0;
+    int gap = glyphSize ? 6 : 0;
+    // A caption too wide for a small button gets a smaller type, then a smaller glyph.
+    while (glyphSize + gap + textWidth > inner.width() && pixelSize > 10) {
+        font = UiFont(--pixelSize, true);
+        textWidth = QFontMetrics(font).horizontalAdvance(caption);
+    }
+    if (glyphSize && glyphSize + gap + textWidth > inner.width()) {
+        gap = 3;
+        glyphSize = std::max(0, std::min(glyphSize, inner.width() - gap - textWidth));
+    }
     int x = inner.left() + (inner.width() - glyphSize - gap - textWidth) / 2;
     if (glyphSize) {
         DrawGlyph(p, glyph,

@@ -1,8 +1,10 @@
 #include "ui/Startup.h"
 
 #include "ui/AboutForm.h"
+#include "ui/EffectPicker.h"
 #include "ui/Form1.h"
 #include "ui/LogoFlash.h"
+#include "ui/RunForm.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 #include "ui/SureForm.h"
@@ -21,12 +23,16 @@ TStillreelApp::TStillreelApp(TDecoderFactory makeDecoder) : MakeDecoder(std::mov
 
 TStillreelApp::~TStillreelApp() {
     // Later windows go first; the main window, which the others read, goes last.
+    Form3 = nullptr;
+    Picker.reset();
     sure_Form = nullptr;
     Message.reset();
     logo_flash = nullptr;
     Splash.reset();
     about_form = nullptr;
     About.reset();
+    RUN_FORM = nullptr;
+    Export.reset();
     Form1 = nullptr;
     Main.reset();
 }
@@ -35,7 +41,9 @@ void TStillreelApp::CreateWindows() {
     Main = std::make_unique<TForm1>(MakeDecoder ? MakeDecoder() : nullptr);
     Form1 = Main.get();
     Created << Main->objectName();
-    // The export dialog RUN_FORM is created here, once it exists.
+    Export = std::make_unique<TRUN_FORM>();
+    RUN_FORM = Export.get();
+    Created << Export->objectName();
     About = std::make_unique<Tabout_form>();
     about_form = About.get();
     Created << About->objectName();
@@ -46,7 +54,11 @@ void TStillreelApp::CreateWindows() {
     Message->setButtonStrip(Main->main_button3);
     sure_Form = Message.get();
     Created << Message->objectName();
-    // The effect picker Form3 is created here, once it exists.
+    // The drawer slides out of the main window and stays above it.
+    Picker = std::make_unique<TForm3>(Main.get());
+    Form3 = Picker.get();
+    Main->AttachEffectPicker(Form3);
+    Created << Picker->objectName();
 }
 
 void TStillreelApp::ShowSplash() {

@@ -8,6 +8,8 @@
 #include <memory>
 
 class TForm1;
+class TForm3;
+class TRUN_FORM;
 class Tabout_form;
 class Tlogo_flash;
 class Tsure_Form;
@@ -42,8 +44,10 @@ class TStillreelApp {
   private:
     TDecoderFactory MakeDecoder;
     std::unique_ptr<TForm1> Main;
+    std::unique_ptr<TRUN_FORM> Export;
     std::unique_ptr<Tabout_form> About;
     std::unique_ptr<Tlogo_flash> Splash;
     std::unique_ptr<Tsure_Form> Message;
+    std::unique_ptr<TForm3> Picker;
     QStringList Created;
 };

@@ -1,4 +1,6 @@
+#include "fixtures/VideoFixtures.h"
 #include "ui/AboutForm.h"
+#include "ui/BrioImage.h"
 #include "ui/Form1.h"
 #include "ui/LogoFlash.h"
 #include "ui/SureForm.h"
@@ -6,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 // Renders the windows into build/<preset>/tests/screenshots/ so their look can be checked
@@ -71,6 +74,18 @@ class ScreenshotUiTest : public QObject {
     void mainWindow() {
         TForm1 form(nullptr);
         Save(form, "main");
+    }
+
+    void mainWindowWithAVideo() {
+        TForm1 form(std::make_unique<TAVDecoder>());
+        form.LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
+        form.OpenVideoFile(QString::fromStdString(fixtures::Mpeg4AviLong()));
+        QCOMPARE(form.VideoInfo.TotalFrames, 300);
+        // Somewhere in the middle, with a work area, as a user would leave it.
+        QTest::mouseClick(form.PaintBox1, Qt::LeftButton, {}, QPoint(100, 7));
+        form.SS_EDIT->setText("02");
+        form.ES_EDIT->setText("09");
+        Save(form, "main-video");
     }
 };
 

@@ -2,8 +2,10 @@
 #include "ui/AboutForm.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
+#include "ui/EffectPicker.h"
 #include "ui/Form1.h"
 #include "ui/LogoFlash.h"
+#include "ui/RunForm.h"
 #include "ui/Startup.h"
 #include "ui/SureForm.h"
 
@@ -22,13 +24,6 @@ namespace {
 QPoint ScreenCentreFor(const QWidget &w) {
     const QRect s = QGuiApplication::primaryScreen()->geometry();
     return {s.left() + s.width() / 2 - w.width() / 2, s.top() + s.height() / 2 - w.height() / 2};
-}
-
-std::unique_ptr<TCustomDecoder> LoadedDecoder(const std::string &video) {
-    auto decoder = std::make_unique<TAVDecoder>();
-    if (!decoder->LoadLibraries(fixtures::LibAVFolder()) || !decoder->Open(video))
-        return nullptr;
-    return decoder;
 }
 
 // Records the state a key finds when it reaches a control.
@@ -58,16 +53,15 @@ class StartupUiTest : public QObject {
 
     QTemporaryDir home;
 
-    // A main window with a video open in its decoder, as opening leaves it.
+    // A main window with a video opened the way its open button opens one.
     std::unique_ptr<TForm1> FormWithVideo() {
-        auto decoder = LoadedDecoder(fixtures::Mpeg4AviLong());
-        if (!decoder)
-            return nullptr;
-        auto form = std::make_unique<TForm1>(std::move(decoder));
-        form->VideoInfo.TotalFrames = 300;
-        form->VideoInfo.FramesPerSecond = 25;
+        auto form = std::make_unique<TForm1>(std::make_unique<TAVDecoder>());
+        form->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
         form->show();
         form->activateWindow();
+        form->OpenVideoFile(QString::fromStdString(fixtures::Mpeg4AviLong()));
+        if (form->VideoInfo.TotalFrames != 300)
+            return nullptr;
         return form;
     }
 
@@ -84,9 +78,11 @@ class StartupUiTest : public QObject {
         TStillreelApp app([] { return std::make_unique<TAVDecoder>(); });
         app.CreateWindows();
         QCOMPARE(QApplication::applicationDisplayName(), QString("Stillreel"));
-        QCOMPARE(app.CreationOrder(),
-                 QStringList({"Form1", "about_form", "logo_flash", "sure_Form"}));
-        QVERIFY(Form1 && about_form && logo_flash && sure_Form);
+        QCOMPARE(app.CreationOrder(), QStringList({"Form1", "RUN_FORM", "about_form", "logo_flash",
+                                                   "sure_Form", "Form3"}));
+        QVERIFY(Form1 && RUN_FORM && about_form && logo_flash && sure_Form && Form3);
+        QVERIFY(!RUN_FORM->isVisible());
+        QVERIFY(!Form3->isVisible());
         QVERIFY(dynamic_cast<TAVDecoder *>(Form1->FAVProbe.get()));
         QCOMPARE(Form1->windowTitle(), QString("Stillreel"));
         QVERIFY(!Form1->isVisible());
@@ -185,14 +181,15 @@ class StartupUiTest : public QObject {
         QVERIFY(position > 0);
         QVERIFY(form->PlaybackState.Stopped);
         QVERIFY(!form->Timer1.isActive());
-        // The decoder stays where playback paused.
-        QCOMPARE(form->PlaybackState.DecodePositionUs, form->FAVProbe->FrameTime());
+        // The decoder stays where playback paused: the clock counts the pictures shown.
+        QCOMPARE(form->PlaybackState.DecodePositionUs, form->FAVProbe->FrameTime() + 40000);
     }
 
     void spaceWorksWhileThePlayButtonsAreDisabled() {
         auto form = FormWithVideo();
         QVERIFY(form);
-        QVERIFY(!form->PLAY_BUTTON->isEnabled());
+        form->PLAY_BUTTON->setEnabled(false);
+        form->PAUSE_BUTTON->setEnabled(false);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         bool playing = false;
         QTimer::singleShot(100, form.get(), [&] {

@@ -1,0 +1,74 @@
+// Capture: the picture on screen, at the output size and with the current effect, into one
+// picture file of the format the save dialog's name asks for.
+
+#include "export/WriteError.h"
+#include "imaging/Effects.h"
+#include "imaging/ResampleOutput.h"
+#include "ui/Form1.h"
+#include "ui/MessageAsk.h"
+#include "video/Timing.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSpinBox>
+
+#include <exception>
+
+namespace {
+
+// The only filter whose extension does not tell the layout by itself.
+constexpr const char *Os2BitmapFilter = "OS/2 Bitmap (BMP) (*.bmp)";
+
+} // namespace
+
+void TForm1::CAP_BUTTONClick() {
+    if (!Usable())
+        return;
+    if (!FAVProbe->PictureReady()) {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                        "***ReadFrame failed: " + QString::fromStdString(FAVProbe->LastError()),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    TBusyLoop busy(*this);
+    FrameGrabber->CopyToFramePicture(FramePicture);
+    // The writer holds its own copy from here; the frame holder is emptied for the next.
+    TDibRaster picture = std::move(FramePicture);
+    FramePicture = TDibRaster();
+    try {
+        ResampleOutput(picture, static_cast<int32_t>(RoundHalfEven(pic_width->value())),
+                       static_cast<int32_t>(RoundHalfEven(pic_height->value())),
+                       ComboBox1->currentIndex());
+    } catch (const std::exception &e) {
+        ShowNotice(this, QString("Can not resize the picture: %1").arg(e.what()));
+        return;
+    }
+    QCoreApplication::processEvents();
+    ApplyEffect(picture, Label11->text().toStdString());
+
+    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QCoreApplication::processEvents();
+    const QString fileName = SaveDialog->selectedFiles().constFirst();
+    if (QFileInfo::exists(fileName) && !AskCaptureOverwrite(this, fileName))
+        return;
+    if (fileName.isEmpty())
+        return;
+    const BitmapLayout layout = SaveDialog->selectedNameFilter() == Os2BitmapFilter
+                                    ? BitmapLayout::Os2
+                                    : BitmapLayout::Windows;
+    try {
+        // A name whose extension is none of the writer's formats writes nothing.
+        (void)save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout);
+    } catch (const std::exception &e) {
+        ShowNotice(this, QString::fromLocal8Bit(e.what()));
+    }
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,193 @@
+// The preview player of the main window: play, pause, stop, the frame steps, the refresh
+// timer and the position bar.
+
+#include "ui/BrioButton.h"
+#include "ui/BrioImage.h"
+#include "ui/Form1.h"
+#include "video/Timing.h"
+
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// The bar's groove: a sunken strip the played band fills from its left end.
+QImage BarBackground() {
+    QImage img(219, 15, QImage::Format_RGB32);
+    img.fill(QColor(0xf4, 0xf6, 0xf9));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(0xa8, 0xb4, 0xc2), 1));
+    QLinearGradient groove(0, 3, 0, 12);
+    groove.setColorAt(0, QColor(0xcf, 0xd7, 0xe0));
+    groove.setColorAt(1, QColor(0xe9, 0xee, 0xf3));
+    p.setBrush(groove);
+    p.drawRoundedRect(QRectF(5.5, 3.5, 209, 8), 3, 3);
+    return img;
+}
+
+// Stamped once per pixel of travel, so its left column builds the band and its right
+// edge is the head at the current position.
+QImage PlayedStamp() {
+    QImage img(17, 25, QImage::Format_RGB32);
+    img.fill(QColor(0xf4, 0xf6, 0xf9));
+    QPainter p(&img);
+    QLinearGradient band(0, 4, 0, 11);
+    band.setColorAt(0, QColor(0x2d, 0xd4, 0xbf));
+    band.setColorAt(1, QColor(0x0f, 0x76, 0x6e));
+    p.fillRect(0, 4, 12, 7, band);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(0x0b, 0x5f, 0x59), 1));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(5.5, 1.5, 11, 11));
+    p.fillRect(0, 13, 17, 12, QColor(0xf4, 0xf6, 0xf9));
+    return img;
+}
+
+} // namespace
+
+void TForm1::BuildTimeline() {
+    Image1 = BarBackground();
+    Image2 = PlayedStamp();
+    PaintBox1 = new TBrioImage(this);
+    PaintBox1->setObjectName("PaintBox1");
+    PaintBox1->setGeometry(274, 427, 219, 15);
+    PaintBox1->setPicture(Image1);
+    // Any mouse button jumps, as on the bar of a player.
+    connect(PaintBox1, &TBrioImage::OnMouseDown, this,
+            [this](Qt::MouseButton, QPoint at) { PaintBox1MouseDown(at.x()); });
+}
+
+bool TForm1::SeekAndShow(int64_t timeUs) {
+    if (!Usable())
+        return false;
+    TBusyLoop busy(*this);
+    return FrameGrabber->SeekAndShow(timeUs);
+}
+
+int64_t TForm1::EffectiveFrameTime() const {
+    return FrameGrabber ? FrameGrabber->EffectiveFrameTime() : 0;
+}
+
+void TForm1::SetFrameIndexFrom(int64_t timeUs) {
+    PlaybackState.FrameIndex = TimeToFrameIndex(timeUs, VideoInfo.FramesPerSecond);
+}
+
+void TForm1::ShowTimeInEdits(int64_t timeUs, bool endGroup) {
+    const TimeEditTexts texts = TimeInEdits(timeUs);
+    const bool wasUpdating = PlaybackState.UpdatingEdits;
+    PlaybackState.UpdatingEdits = true;
+    (endGroup ? EH_EDIT : SH_EDIT)->setText(QString::fromStdString(texts.Hours));
+    (endGroup ? EM_EDIT : SM_EDIT)->setText(QString::fromStdString(texts.Minutes));
+    (endGroup ? ES_EDIT : SS_EDIT)->setText(QString::fromStdString(texts.Seconds));
+    PlaybackState.UpdatingEdits = wasUpdating;
+}
+
+void TForm1::ShowPositionInEdits(int64_t timeUs) {
+    ShowTimeInEdits(timeUs, false);
+    ShowTimeInEdits(WorkArea.EndUs, true);
+    SetFrameIndexFrom(timeUs);
+    PaintBox1Paint();
+}
+
+void TForm1::PLAY_BUTTONClick() {
+    // A second loop inside the first would only race it for the decoder.
+    if (!Usable() || VideoInfo.TotalFrames == 0 || !PlaybackState.Stopped)
+        return;
+    TBusyLoop busy(*this);
+    Timer1.start();
+    PlaybackState.Stopped = false;
+    while (!PlaybackState.Stopped) {
+        const int64_t frameTime = FAVProbe->FrameTime();
+        if (frameTime == 0 && PlaybackState.DecodePositionUs >= WorkArea.EndUs)
+            break;
+        if (frameTime < WorkArea.EndUs && FrameGrabber->ShowNextFrame())
+            PumpDelay(30);
+        else
+            break;
+    }
+    Timer1.stop();
+    PlaybackState.Stopped = true;
+}
+
+void TForm1::PAUSE_BUTTONClick() {
+    PlaybackState.Stopped = true;
+    Timer1.stop();
+}
+
+void TForm1::STOP_BUTTONClick() {
+    PlaybackState.Stopped = true;
+    Timer1.stop();
+    if (!Usable())
+        return;
+    PlaybackState.PositionUs = WorkArea.StartUs;
+    SeekAndShow(WorkArea.StartUs);
+    SetFrameIndexFrom(WorkArea.StartUs);
+    ShowTimeInEdits(WorkArea.StartUs, false);
+    PaintBox1Paint();
+}
+
+void TForm1::PREV_BUTTONClick() {
+    if (!Usable())
+        return;
+    const int64_t t = EffectiveFrameTime() - 800000;
+    if (t >= 0 && SeekAndShow(t))
+        ShowPositionInEdits(t);
+}
+
+void TForm1::NEXT_BUTTONClick() {
+    if (!Usable())
+        return;
+    {
+        TBusyLoop busy(*this);
+        FrameGrabber->ShowNextFrame();
+    }
+    const int64_t a = EffectiveFrameTime();
+    if (a > 0)
+        ShowPositionInEdits(a);
+}
+
+void TForm1::Timer1Timer() {
+    if (!Usable())
+        return;
+    const int64_t a = EffectiveFrameTime();
+    if (a > 0)
+        ShowPositionInEdits(a);
+}
+
+void TForm1::displayClick() {
+    if (PlaybackState.Stopped)
+        PLAY_BUTTONClick();
+    else
+        PAUSE_BUTTONClick();
+}
+
+void TForm1::PaintBox1MouseDown(int x) {
+    if (VideoInfo.TotalFrames == 0 || x - 6 < 0)
+        return;
+    PlaybackState.FrameIndex = BarPixelsToFrameIndex(x - 6, VideoInfo.TotalFrames);
+    const int64_t t = FrameIndexToTime(PlaybackState.FrameIndex, VideoInfo.FramesPerSecond);
+    if (SeekAndShow(t)) {
+        PaintBox1Paint();
+        ShowTimeInEdits(t, false);
+    }
+}
+
+void TForm1::PaintBox1Paint() {
+    if (!PositionBarBitmap)
+        return;
+    QPainter p(PositionBarBitmap.get());
+    p.drawImage(0, 0, Image1);
+    if (VideoInfo.TotalFrames != 0) {
+        const auto e = static_cast<int32_t>(
+            FrameIndexToBarPixels(PlaybackState.FrameIndex, VideoInfo.TotalFrames));
+        // Stamps beyond the bar's width would all be clipped.
+        for (int i = 0; i <= std::min(e, PositionBarBitmap->width()); ++i)
+            p.drawImage(6 + i, 0, Image2);
+    }
+    p.end();
+    PaintBox1->setPicture(*PositionBarBitmap);
+}

@@ -1,0 +1,213 @@
+#include "MainWindowTestSupport.h"
+
+#include "ui/BrioButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+using namespace mainwindow;
+
+namespace {
+
+// Reads a picture file with an independent reader (ImageMagick; PIL for Targa, which this
+// ImageMagick shows flipped) into a 24-bit raster.
+TDibRaster ReadIndependently(const QString &file, const QString &scratch) {
+    const QString png = scratch + "/readback.png";
+    QFile::remove(png);
+    QProcess p;
+    if (file.endsWith(".tga"))
+        p.start("/usr/bin/python3", {"-c",
+                                     "import sys\nfrom PIL import Image\n"
+                                     "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])",
+                                     file, png});
+    else
+        p.start("convert", {file + "[0]", "-alpha", "off", "png24:" + png});
+    p.waitForFinished(60000);
+    TDibRaster r;
+    QImage image(png);
+    if (image.isNull())
+        return r;
+    image = image.convertToFormat(QImage::Format_RGB888);
+    r.Allocate(image.width(), image.height(), 24);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *in = image.constScanLine(y);
+        uint8_t *out = r.Row(image.height() - 1 - y);
+        for (int x = 0; x < image.width(); ++x) {
+            out[3 * x] = in[3 * x + 2];
+            out[3 * x + 1] = in[3 * x + 1];
+            out[3 * x + 2] = in[3 * x];
+        }
+    }
+    return r;
+}
+
+void Capture(TForm1 &form, const QString &fileName, const QString &filter = {}) {
+    ChooseInFileDialog(fileName, filter);
+    QTest::mouseClick(form.CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+} // namespace
+
+class CaptureUiTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+    QTemporaryDir out;
+
+  private slots:
+    void initTestCase() {
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_DOCUMENTS_DIR");
+    }
+
+    void saveDialogOffersTheFifteenFormatsWithTiffChosen() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        QStringList filters;
+        QString preselected;
+        ChooseInFileDialog(QString(), {}, &filters, &preselected);
+        QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(filters.size(), 15);
+        QCOMPARE(filters[0], QString("JPEG Bitmap (JPG) (*.jpg)"));
+        QCOMPARE(filters[6], QString("OS/2 Bitmap (BMP) (*.bmp)"));
+        QCOMPARE(filters[14], QString("Multipage PCX (DCX) (*.dcx)"));
+        QCOMPARE(preselected, QString("TIFF Bitmap (TIF) (*.tif)"));
+        QVERIFY(QDir(out.path()).isEmpty()); // cancelled: nothing written
+    }
+
+    void capturesThePictureOnScreenInEachFormat() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // To frame 101 and a user-defined size.
+        QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(6 + 69, 7));
+        QCOMPARE(ShownFrame(*form), 101);
+        form->ComboBox2->setCurrentIndex(1);
+        emit form->ComboBox2->activated(1);
+        form->pic_width->setValue(480); // constrained: 360 high
+        QCOMPARE(form->pic_height->value(), 360);
+
+        const char *const extensions[] = {"jpg", "gif", "tif", "pcx", "png", "bmp",
+                                          "tga", "ppm", "pgm", "jp2", "j2k", "dcx"};
+        for (const char *ext : extensions) {
+            const QString file = out.path() + "/frame." + ext;
+            Capture(*form, file);
+            QVERIFY2(QFile::exists(file), ext);
+            const TDibRaster back = ReadIndependently(file, home.path());
+            QCOMPARE(back.Width, 480);
+            QCOMPARE(back.Height, 360);
+            QVERIFY2(fixtures::ReadFrameNumber(back) == 101, ext);
+        }
+        // The frame holder is emptied after each capture.
+        QVERIFY(form->FramePicture.IsEmpty());
+    }
+
+    void resizesWithTheChosenFilterAndAppliesTheEffect() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        form->ComboBox1->setCurrentIndex(2); // Sawtooth
+        form->CheckBox5->setChecked(false);
+        emit form->CheckBox5->clicked(false);
+        form->pic_width->setValue(160);
+        form->pic_height->setValue(100);
+        const QString plain = out.path() + "/plain.bmp";
+        Capture(*form, plain);
+        form->Label11->setText("Invert");
+        const QString inverted = out.path() + "/inverted.bmp";
+        Capture(*form, inverted);
+        const TDibRaster a = ReadIndependently(plain, home.path());
+        const TDibRaster b = ReadIndependently(inverted, home.path());
+        QCOMPARE(a.Width, 160);
+        QCOMPARE(a.Height, 100);
+        QCOMPARE(b.Width, 160);
+        for (int y = 0; y < a.Height; y += 7)
+            for (int x = 0; x < a.Width * 3; x += 5)
+                QCOMPARE(int(b.Row(y)[x]), 255 - a.Row(y)[x]);
+    }
+
+    void os2FilterWritesTheOs2Layout() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        const struct {
+            const char *Name;
+            const char *Filter;
+            quint32 HeaderSize;
+        } cases[] = {
+            {"os2.bmp", "OS/2 Bitmap (BMP) (*.bmp)", 12},
+            {"windows.bmp", "Windows Bitmap (BMP) (*.bmp)", 40},
+        };
+        for (const auto &c : cases) {
+            const QString file = out.path() + '/' + c.Name;
+            Capture(*form, file, c.Filter);
+            QFile f(file);
+            QVERIFY2(f.open(QIODevice::ReadOnly), c.Name);
+            const QByteArray head = f.read(18);
+            QCOMPARE(head.left(2), QByteArray("BM"));
+            QCOMPARE(quint32(uchar(head[14]) | uchar(head[15]) << 8), c.HeaderSize);
+            QCOMPARE(ReadIndependently(file, home.path()).Width, 320);
+        }
+    }
+
+    void overwriteQuestionGuardsAnExistingFile() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        const QString name = QString(41, 'n') + ".png"; // 45 characters
+        const QString file = out.path() + '/' + name;
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        QString question;
+        AnswerMessage(&question, false);
+        Capture(*form, file);
+        QCOMPARE(question, QString(40, 'n') + "...\ralready exist,overwrite currently file?");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("keep me"));
+        }
+        AnswerMessage(nullptr, true);
+        Capture(*form, file);
+        QCOMPARE(ReadIndependently(file, home.path()).Width, 320);
+    }
+
+    void noDecodedPictureReportsTheDecoderError() {
+        // The container opens but holds no video: the player is enabled, yet nothing was
+        // ever decoded.
+        auto form = MakeForm();
+        QVERIFY(form);
+        form->OpenVideoFile(QString::fromStdString(fixtures::AudioOnly()));
+        QVERIFY(form->CAP_BUTTON->isEnabled());
+        QVERIFY(!form->FAVProbe->PictureReady());
+        const auto before = QDir(out.path()).entryList(QDir::Files).size();
+        QString text;
+        AnswerMessageBox(&text);
+        QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY2(text.startsWith("***ReadFrame failed: "), qPrintable(text));
+        QVERIFY(text.size() > int(std::strlen("***ReadFrame failed: ")));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), before);
+    }
+
+    void unwritableDestinationIsReported() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        // A folder no one can create files in, not even the superuser.
+        const QString file = "/proc/stillreel-capture.png";
+        QString notice;
+        AnswerMessage(&notice);
+        Capture(*form, file);
+        QVERIFY2(!notice.isEmpty(), "no notice");
+        QVERIFY(!QFile::exists(file));
+    }
+};
+
+QTEST_MAIN(CaptureUiTest)
+#include "CaptureUiTest.moc"

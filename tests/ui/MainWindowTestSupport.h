@@ -1,0 +1,107 @@
+#pragma once
+
+// Shared by the main window's Qt tests: a real window with a fixture video opened the way
+// the open button opens it, and answers to the modal windows it shows.
+
+#include "fixtures/VideoFixtures.h"
+#include "ui/BrioImage.h"
+#include "ui/Form1.h"
+#include "ui/SureForm.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace mainwindow {
+
+inline std::unique_ptr<TForm1> MakeForm() {
+    auto form = std::make_unique<TForm1>(std::make_unique<TAVDecoder>());
+    form->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+inline std::unique_ptr<TForm1> OpenedForm(const std::string &video) {
+    auto form = MakeForm();
+    if (!form)
+        return nullptr;
+    form->OpenVideoFile(QString::fromStdString(video));
+    if (form->VideoInfo.TotalFrames == 0)
+        return nullptr;
+    return form;
+}
+
+// The frame number the preview shows.
+inline int ShownFrame(const TForm1 &form) {
+    return form.PreviewBitmap ? fixtures::ReadFrameNumber(*form.PreviewBitmap) : -1;
+}
+
+// Waits for a modal window of type W to come up, hands it to `act`, and returns at once;
+// `act` must close it. Runs from the event loop the modal window itself spins.
+template <typename W> void WhenModal(std::function<void(W *)> act, bool *seen = nullptr) {
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, seen] {
+        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (seen)
+            *seen = true;
+        act(w);
+    });
+    timer->start();
+}
+
+// Presses Ok on the message window once it shows, recording its text.
+inline void AnswerMessage(QString *text, bool ok = true) {
+    WhenModal<Tsure_Form>([text, ok](Tsure_Form *f) {
+        if (text)
+            *text = MessageText;
+        QTest::mouseClick(ok ? f->OK_button : f->cancel_button, Qt::LeftButton, {}, QPoint(10, 10));
+    });
+}
+
+// Chooses `fileName` in the next file dialog; an empty name cancels it.
+inline void ChooseInFileDialog(const QString &fileName, const QString &filter = {},
+                               QStringList *filters = nullptr, QString *preselected = nullptr) {
+    WhenModal<QFileDialog>([=](QFileDialog *d) {
+        if (filters)
+            *filters = d->nameFilters();
+        if (preselected)
+            *preselected = d->selectedNameFilter();
+        if (fileName.isEmpty()) {
+            d->reject();
+            return;
+        }
+        if (!filter.isEmpty())
+            d->selectNameFilter(filter);
+        // Typed into the name box, as a user would, and confirmed with the dialog's own checks.
+        auto *name = d->template findChild<QLineEdit *>("fileNameEdit");
+        if (name)
+            name->setText(fileName);
+        else
+            d->selectFile(fileName);
+        static_cast<QDialog *>(d)->accept();
+    });
+}
+
+// Closes the next plain message box, recording its text.
+inline void AnswerMessageBox(QString *text) {
+    WhenModal<QMessageBox>([text](QMessageBox *b) {
+        if (text)
+            *text = b->text();
+        b->accept();
+    });
+}
+
+} // namespace mainwindow

@@ -1,0 +1,272 @@
+#include "MainWindowTestSupport.h"
+
+#include "ui/BrioButton.h"
+#include "video/Timing.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace mainwindow;
+
+namespace {
+
+void Click(TBrioButton *b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+QString StartGroup(const TForm1 &f) {
+    return f.SH_EDIT->text() + ':' + f.SM_EDIT->text() + ':' + f.SS_EDIT->text();
+}
+
+QString EndGroup(const TForm1 &f) {
+    return f.EH_EDIT->text() + ':' + f.EM_EDIT->text() + ':' + f.ES_EDIT->text();
+}
+
+// The rightmost column of the bar that the played band's stamps have changed.
+int RightmostStamped(const TForm1 &f) {
+    const QImage bar = f.PaintBox1->Picture();
+    for (int x = bar.width() - 1; x >= 0; --x)
+        if (bar.pixel(x, 7) != f.Image1.pixel(x, 7))
+            return x;
+    return -1;
+}
+
+// Drags a marker by dx pixels with mouse events: a press on the marker, moves that the
+// marker keeps receiving while the button is held, and the release.
+void DragMarker(TBrioImage *marker, int dx) {
+    const QPoint start(5, 5);
+    const QPoint pressedAt = marker->mapToGlobal(start);
+    QTest::mousePress(marker, Qt::LeftButton, {}, start);
+    const int steps = std::max(1, std::abs(dx) / 20);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint global = pressedAt + QPoint(dx * i / steps, 0);
+        const QPoint local = marker->mapFromGlobal(global);
+        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(marker, &move);
+    }
+    QTest::mouseRelease(marker, Qt::LeftButton, {},
+                        marker->mapFromGlobal(pressedAt + QPoint(dx, 0)));
+}
+
+} // namespace
+
+class TimelineUiTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+  private slots:
+    void initTestCase() {
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_DOCUMENTS_DIR");
+    }
+
+    void nextAndPreviousStepThroughTheFrames() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        QCOMPARE(ShownFrame(*form), 0);
+        for (int n = 1; n <= 3; ++n) {
+            Click(form->NEXT_BUTTON);
+            QCOMPARE(ShownFrame(*form), n);
+        }
+        QCOMPARE(StartGroup(*form), QString("00:00:00"));
+        QCOMPARE(form->PlaybackState.FrameIndex, 3);
+
+        // Within the first 0.8 s the step back does nothing.
+        Click(form->PREV_BUTTON);
+        QCOMPARE(ShownFrame(*form), 3);
+
+        // From 5.0 s back to just after 4.2 s.
+        QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {},
+                          QPoint(6 + static_cast<int>(FrameIndexToBarPixels(125, 300)), 7));
+        QCOMPARE(ShownFrame(*form), 126); // at 5.04 s
+        Click(form->PREV_BUTTON);
+        // 4.24 s is frame 106; the picture after it is shown.
+        QCOMPARE(ShownFrame(*form), 107);
+        QCOMPARE(StartGroup(*form), QString("00:00:04"));
+        QCOMPARE(EndGroup(*form), QString("00:00:12"));
+        QCOMPARE(form->PlaybackState.FrameIndex, 106);
+    }
+
+    void barClicksLandOnTheirFrame() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        const struct {
+            int X;
+            int64_t FrameIndex;
+            const char *Start;
+        } cases[] = {
+            {6 + 69, 100, "00:00:04"}, // 69 / (207 / 300) = 100
+            {6 + 138, 200, "00:00:08"},
+            {6 + 20, 29, "00:00:01"}, // Round(28.99)
+        };
+        for (const auto &c : cases) {
+            QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(c.X, 7));
+            QCOMPARE(form->PlaybackState.FrameIndex, c.FrameIndex);
+            // The seek shows the picture after the first one at or after the time.
+            QCOMPARE(ShownFrame(*form), static_cast<int>(c.FrameIndex) + 1);
+            QCOMPARE(StartGroup(*form), QString(c.Start));
+            // e + 1 stamps of 17 pixels from x = 6: the last one ends at 6 + e + 16.
+            QCOMPARE(RightmostStamped(*form),
+                     6 + static_cast<int>(FrameIndexToBarPixels(c.FrameIndex, 300)) + 16);
+        }
+        // Left of the bar's start nothing happens.
+        QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(3, 7));
+        QCOMPARE(form->PlaybackState.FrameIndex, 29);
+    }
+
+    void playThenPause() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        bool playing = false;
+        bool timer = false;
+        QTimer::singleShot(400, form.get(), [&] {
+            playing = !form->PlaybackState.Stopped;
+            timer = form->Timer1.isActive();
+            Click(form->PAUSE_BUTTON);
+        });
+        Click(form->PLAY_BUTTON); // returns once paused
+        QVERIFY(playing);
+        QVERIFY(timer);
+        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(!form->Timer1.isActive());
+        const int reached = ShownFrame(*form);
+        QVERIFY2(reached > 2, qPrintable(QString::number(reached)));
+        // The timer wrote the position of the picture on screen into the start group.
+        QVERIFY(form->PlaybackState.FrameIndex > 0);
+        // A click on the preview plays from the picture on screen; the next one pauses.
+        QTimer::singleShot(150, form.get(), [&] {
+            QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
+        });
+        QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
+        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(ShownFrame(*form) > reached);
+    }
+
+    void playEndsAtTheWorkAreaEnd() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        form->ES_EDIT->setText("01"); // end at 1 s
+        QCOMPARE(form->WorkArea.EndUs, 1000000);
+        Click(form->STOP_BUTTON);
+        QCOMPARE(ShownFrame(*form), 1);
+        Click(form->PLAY_BUTTON);
+        QVERIFY(form->PlaybackState.Stopped);
+        // The first picture at or after the end stays on screen.
+        QCOMPARE(ShownFrame(*form), 25);
+    }
+
+    void stopReturnsToTheWorkAreaStart() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        form->SS_EDIT->setText("06");
+        QCOMPARE(form->WorkArea.StartUs, 6000000);
+        Click(form->NEXT_BUTTON);
+        Click(form->NEXT_BUTTON);
+        Click(form->STOP_BUTTON);
+        QCOMPARE(form->PlaybackState.PositionUs, 6000000);
+        QCOMPARE(ShownFrame(*form), 151);
+        QCOMPARE(StartGroup(*form), QString("00:00:06"));
+    }
+
+    void timeEditsSetTheWorkArea() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        form->IPS->setValue(2.5);
+        // One character does nothing.
+        form->SS_EDIT->setText("3");
+        QCOMPARE(form->WorkArea.StartUs, 0);
+        form->SS_EDIT->setText("02");
+        QCOMPARE(form->WorkArea.StartUs, 2000000);
+        QCOMPARE(form->PlaybackState.PositionUs, 2000000);
+        QCOMPARE(ShownFrame(*form), 51);
+        QCOMPARE(form->Panel1->x(), 274 + 34); // Round(50 x 207 / 300)
+        QCOMPARE(form->work_info->text(), QString("00:00:10:000"));
+        QCOMPARE(form->total_info->text(), QString("Total:25 Frames."));
+
+        form->ES_EDIT->setText("08");
+        QCOMPARE(form->WorkArea.EndUs, 8000000);
+        QCOMPARE(ShownFrame(*form), 201);
+        QCOMPARE(form->Panel2->x(), 274 + 138);
+        QCOMPARE(form->work_image->geometry(), QRect(274 + 34 + 11, 415, 138 - 34, 4));
+        QCOMPARE(form->work_info->text(), QString("00:00:06:000"));
+
+        // A start at or after the end, or an end at or before the start, keeps the text and
+        // changes nothing.
+        form->SS_EDIT->setText("09");
+        QCOMPARE(form->WorkArea.StartUs, 2000000);
+        QCOMPARE(form->SS_EDIT->text(), QString("09"));
+        form->ES_EDIT->setText("01");
+        QCOMPARE(form->WorkArea.EndUs, 8000000);
+
+        // Beyond the video the changed edit goes back to 00 and the rest of the group counts.
+        form->ES_EDIT->setText("10");
+        QCOMPARE(form->WorkArea.EndUs, 10000000);
+        form->EM_EDIT->setText("02");
+        QCOMPARE(form->EM_EDIT->text(), QString("00"));
+        QCOMPARE(form->WorkArea.EndUs, 10000000);
+        QCOMPARE(ShownFrame(*form), 251);
+    }
+
+    void startAndEndButtonsTakeThePictureOnScreen() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(6 + 69, 7)); // frame 101
+        const int64_t shown = form->FAVProbe->FrameTime();
+        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(form->WorkArea.StartUs, shown);
+        QCOMPARE(form->Panel1->x(), form->MarkerLeftFor(shown));
+        // "End" at or before the start changes nothing but the position.
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(form->WorkArea.EndUs, 12000000);
+        for (int i = 0; i < 10; ++i)
+            QTest::mouseClick(form->NEXT_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        const int64_t later = form->FAVProbe->FrameTime();
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(form->WorkArea.EndUs, later);
+        QCOMPARE(form->ES_EDIT->text(), QString("04"));
+        QCOMPARE(form->work_image->x(), form->Panel1->x() + 11);
+        QCOMPARE(form->work_image->width(), form->Panel2->x() - form->Panel1->x());
+    }
+
+    void draggingTheMarkers() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // Start marker 69 pixels right: frame 100, 4 s.
+        DragMarker(form->Panel1, 69);
+        QCOMPARE(form->Panel1->x(), 274 + 69);
+        QCOMPARE(form->WorkArea.StartUs, 4000000);
+        QCOMPARE(form->PlaybackState.PositionUs, 4000000);
+        QCOMPARE(ShownFrame(*form), 101);
+        QCOMPARE(StartGroup(*form), QString("00:00:04"));
+        QCOMPARE(form->work_image->geometry(), QRect(274 + 69 + 11, 415, 207 - 69, 4));
+        QVERIFY(!form->PlaybackState.DraggingMarker);
+        QVERIFY(!form->PlaybackState.UpdatingEdits);
+
+        // The end marker cannot pass the start marker.
+        DragMarker(form->Panel2, -300);
+        QCOMPARE(form->Panel2->x(), 274 + 70);
+        // Back to the far right: the end is the frame-rounded end, below the duration.
+        DragMarker(form->Panel2, 400);
+        QCOMPARE(form->Panel2->x(), 481);
+        QCOMPARE(form->WorkArea.EndUs, 12000000 - 1);
+        // The start marker to the far left means 1 microsecond.
+        DragMarker(form->Panel1, -400);
+        QCOMPARE(form->Panel1->x(), 274);
+        QCOMPARE(form->WorkArea.StartUs, 1);
+    }
+
+    void markersIgnoreDragsWithoutAVideo() {
+        auto form = MakeForm();
+        QVERIFY(form);
+        DragMarker(form->Panel1, 50);
+        QCOMPARE(form->Panel1->x(), 274);
+        QVERIFY(!form->PlaybackState.DraggingMarker);
+    }
+};
+
+QTEST_MAIN(TimelineUiTest)
+#include "TimelineUiTest.moc"
