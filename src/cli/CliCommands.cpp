@@ -302,6 +302,8 @@ int Export(const CliOptions &options) {
         output = serial.get();
     }
 
+    host.SetDestination(
+        DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
     TExportJob job(video.Decoder, video.Info, video.Area, video.Playback, host, *output);
     InterruptedJob = &job;
     const auto previous = std::signal(SIGINT, OnInterrupt);
@@ -374,7 +376,8 @@ int Export(const CliOptions &options) {
                         .c_str(),
                     FileNamePart(result.LastFileName).c_str());
             if (result.Declined > 0)
-                std::printf("; %d existing left as they were", result.Declined);
+                std::printf("; %d existing %s left untouched", result.Declined,
+                            result.Declined == 1 ? "file" : "files");
             std::printf("\n");
         }
     }

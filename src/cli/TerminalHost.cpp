@@ -47,10 +47,12 @@ void TTerminalHost::ShowNotice(const std::string &text) {
 }
 
 OverwriteAnswer TTerminalHost::AskOverwrite(const OverwriteQuestion &question) {
-    // The question names the file by its own name; the full path is the hint when cut.
+    // The question shows the file's own name, cut when long with the whole name as hint;
+    // a terminal has room for the whole path.
     std::string name = question.Hint;
     if (name.empty())
         name = question.MessageText.substr(0, question.MessageText.find('\r'));
+    name = Destination + name;
     switch (Policy) {
     case OverwritePolicy::All:
         return OverwriteAnswer::YesToAll;

@@ -30,6 +30,9 @@ class TTerminalHost final : public TExportHost {
     void SetBusy(bool busy) override;
     void OpenFolder(const std::string &) override {}
 
+    // The folder the run writes to, so a question on the terminal can name the whole path.
+    void SetDestination(const std::string &folder) { Destination = folder; }
+
     // Ends the progress display with its last state.
     void FinishProgress();
 
@@ -55,6 +58,7 @@ class TTerminalHost final : public TExportHost {
     std::chrono::steady_clock::time_point Started;
     std::chrono::steady_clock::time_point LastDraw;
     std::string Stopped;
+    std::string Destination;
     int Notices = 0;
 };
 
