@@ -139,8 +139,15 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     int32_t progress = 0;
     Host.ProcessMessages();
 
-    if (animated)
-        Output.BeginAnimation(request);
+    // An animation that cannot even begin fails every frame, which completion reports.
+    std::string animationError;
+    if (animated) {
+        try {
+            Output.BeginAnimation(request);
+        } catch (const std::exception &error) {
+            animationError = error.what();
+        }
+    }
 
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
@@ -182,6 +189,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                 }
             }
             if (!leaveLoop && !skipPicture) {
+                if (!animationError.empty())
+                    throw std::runtime_error(animationError);
                 if (!Grabber.CopyToFramePicture(Frame))
                     throw std::runtime_error("no decoded picture: " + Decoder.LastError());
                 TDibRaster picture = Frame;

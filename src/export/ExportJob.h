@@ -12,7 +12,7 @@
 #include <string>
 
 // What the job does with each taken picture: resizing, the effect, and the writers. The
-// standard one (MakeStandardExportOutput) uses the program's own; each call may throw,
+// standard one (TStandardExportOutput) uses the program's own; each call may throw,
 // and the job counts the frame as not written.
 class TExportOutput {
   public:

@@ -25,7 +25,7 @@ struct ExportRequest {
     std::string FolderText;     // `Edit1`
     int FormatIndex = 0;        // `ComboBox1`
     SerialPictureSetup Serial;  // the setup panels of the serial formats
-    AnimatedGifOptions Gif;     // `gif_setup`; its size is the job\'s to fill
+    AnimatedGifOptions Gif;     // `gif_setup`; its size is the job's to fill
 };
 
 // Format key of a request: the extension of serial pictures, or "gif". An index outside

@@ -11,16 +11,15 @@ int32_t DibRowStride(int32_t width, uint16_t bitsPerPixel) {
     return static_cast<int32_t>((static_cast<int64_t>(width) * bitsPerPixel + 31) / 32 * 4);
 }
 
-TDibRaster::TDibRaster(const TDibRaster& other)
+TDibRaster::TDibRaster(const TDibRaster &other)
     : Width(other.Width), Height(other.Height), RowCount(other.RowCount),
-      BitsPerPixel(other.BitsPerPixel), RowStride(other.RowStride),
-      RowPadding(other.RowPadding), ImageSize(other.ImageSize), Header(other.Header),
-      Palette(other.Palette), UseSection(other.UseSection), Pixels(other.Pixels),
-      Surface(other.Surface) {
+      BitsPerPixel(other.BitsPerPixel), RowStride(other.RowStride), RowPadding(other.RowPadding),
+      ImageSize(other.ImageSize), Header(other.Header), Palette(other.Palette),
+      UseSection(other.UseSection), Pixels(other.Pixels), Surface(other.Surface) {
     RebuildRows();
 }
 
-TDibRaster& TDibRaster::operator=(const TDibRaster& other) {
+TDibRaster &TDibRaster::operator=(const TDibRaster &other) {
     if (this != &other) {
         TDibRaster copy(other);
         *this = std::move(copy);
@@ -29,8 +28,8 @@ TDibRaster& TDibRaster::operator=(const TDibRaster& other) {
 }
 
 // Moving a vector keeps its buffer, so the row table stays valid.
-TDibRaster::TDibRaster(TDibRaster&& other) noexcept = default;
-TDibRaster& TDibRaster::operator=(TDibRaster&& other) noexcept = default;
+TDibRaster::TDibRaster(TDibRaster &&other) noexcept = default;
+TDibRaster &TDibRaster::operator=(TDibRaster &&other) noexcept = default;
 
 void TDibRaster::RebuildRows() {
     Rows.resize(static_cast<size_t>(RowCount));
@@ -45,8 +44,7 @@ void TDibRaster::Allocate(int32_t width, int32_t height, uint16_t bitsPerPixel) 
         throw std::invalid_argument("TDibRaster supports 8, 24 and 32 bits per pixel");
     if (width < 0)
         throw std::invalid_argument("TDibRaster width must not be negative");
-    if (Surface && UseSection && width == Width && height == Height &&
-        bitsPerPixel == BitsPerPixel)
+    if (Surface && UseSection && width == Width && height == Height && bitsPerPixel == BitsPerPixel)
         return;
 
     Width = width;
@@ -66,7 +64,7 @@ void TDibRaster::Allocate(int32_t width, int32_t height, uint16_t bitsPerPixel) 
     RebuildRows();
 }
 
-void TDibRaster::CopyFromBitmap(const TDibRaster& frameBitmap) {
+void TDibRaster::CopyFromBitmap(const TDibRaster &frameBitmap) {
     if (&frameBitmap == this)
         return;
     Allocate(frameBitmap.Width, frameBitmap.Height, frameBitmap.BitsPerPixel);
@@ -77,7 +75,7 @@ void TDibRaster::CopyFromBitmap(const TDibRaster& frameBitmap) {
 
 namespace {
 
-RgbQuad SourcePixel(const TDibRaster& r, const uint8_t* row, int x) {
+RgbQuad SourcePixel(const TDibRaster &r, const uint8_t *row, int x) {
     switch (r.BitsPerPixel) {
     case 8:
         return r.Palette[row[x]];
@@ -88,13 +86,13 @@ RgbQuad SourcePixel(const TDibRaster& r, const uint8_t* row, int x) {
     }
 }
 
-uint8_t NearestPaletteIndex(const std::array<RgbQuad, 256>& palette, RgbQuad c) {
+uint8_t NearestPaletteIndex(const std::array<RgbQuad, 256> &palette, RgbQuad c) {
     int best = 0;
     int bestDistance = 1 << 30;
     for (int i = 0; i < 256; ++i) {
-        const RgbQuad& p = palette[static_cast<size_t>(i)];
-        const int d = std::abs(p.Red - c.Red) + std::abs(p.Green - c.Green) +
-                      std::abs(p.Blue - c.Blue);
+        const RgbQuad &p = palette[static_cast<size_t>(i)];
+        const int d =
+            std::abs(p.Red - c.Red) + std::abs(p.Green - c.Green) + std::abs(p.Blue - c.Blue);
         if (d < bestDistance) {
             bestDistance = d;
             best = i;
@@ -105,7 +103,7 @@ uint8_t NearestPaletteIndex(const std::array<RgbQuad, 256>& palette, RgbQuad c) 
 
 } // namespace
 
-void TDibRaster::BlitTo(TDibRaster& target, int x, int y) const {
+void TDibRaster::BlitTo(TDibRaster &target, int x, int y) const {
     // Picture coordinates run from the top; stored rows from the bottom.
     const int firstColumn = std::max(0, -x);
     const int lastColumn = std::min(Width, target.Width - x);
@@ -115,9 +113,10 @@ void TDibRaster::BlitTo(TDibRaster& target, int x, int y) const {
         const int ty = py + y;
         if (ty < 0 || ty >= target.RowCount)
             continue;
-        const uint8_t* src = Row(RowCount - 1 - py);
-        uint8_t* dst = target.Row(target.RowCount - 1 - ty);
-        if (BitsPerPixel == target.BitsPerPixel && (BitsPerPixel != 8 || Palette == target.Palette)) {
+        const uint8_t *src = Row(RowCount - 1 - py);
+        uint8_t *dst = target.Row(target.RowCount - 1 - ty);
+        if (BitsPerPixel == target.BitsPerPixel &&
+            (BitsPerPixel != 8 || Palette == target.Palette)) {
             const int bpp = BytesPerPixel();
             std::memcpy(dst + static_cast<size_t>(x + firstColumn) * bpp,
                         src + static_cast<size_t>(firstColumn) * bpp,
@@ -161,7 +160,7 @@ void TDibRaster::FillPaletteRamp(int first, int last, std::span<const RgbQuad> s
         upper = index + 1 < s ? stops[static_cast<size_t>(index + 1)] : lower;
         const int wLower = 65536 - (pos % 65536);
         const int wUpper = pos % 65536;
-        RgbQuad& out = Palette[static_cast<size_t>(entry)];
+        RgbQuad &out = Palette[static_cast<size_t>(entry)];
         if (wLower < step - wLower) {
             out = upper;
         } else if (wUpper < step - wUpper) {

@@ -11,7 +11,7 @@ struct RgbQuad {
     uint8_t Green = 0;
     uint8_t Red = 0;
     uint8_t Reserved = 0;
-    friend bool operator==(const RgbQuad&, const RgbQuad&) = default;
+    friend bool operator==(const RgbQuad &, const RgbQuad &) = default;
 };
 
 // The standard 40-byte device-independent bitmap information header.
@@ -40,10 +40,10 @@ constexpr uint16_t DisplayBitsPerPixel = 32;
 class TDibRaster {
   public:
     TDibRaster() = default;
-    TDibRaster(const TDibRaster& other);
-    TDibRaster& operator=(const TDibRaster& other);
-    TDibRaster(TDibRaster&& other) noexcept;
-    TDibRaster& operator=(TDibRaster&& other) noexcept;
+    TDibRaster(const TDibRaster &other);
+    TDibRaster &operator=(const TDibRaster &other);
+    TDibRaster(TDibRaster &&other) noexcept;
+    TDibRaster &operator=(TDibRaster &&other) noexcept;
 
     // Gives the raster a size, depth and fresh pixels (all zero). Identical arguments on
     // an allocated raster keep the pixels as they are. A depth of 0 means the display's.
@@ -51,18 +51,18 @@ class TDibRaster {
 
     // Becomes an exact copy of the frame bitmap: size, depth, row order, pixel bytes
     // (padding included) and palette.
-    void CopyFromBitmap(const TDibRaster& frameBitmap);
+    void CopyFromBitmap(const TDibRaster &frameBitmap);
 
     // Copies the whole raster at 1:1 onto the target with its top-left corner at (x, y),
     // converting depths where they differ; what falls outside the target is clipped.
-    void BlitTo(TDibRaster& target, int x, int y) const;
+    void BlitTo(TDibRaster &target, int x, int y) const;
 
     // Fills palette entries first..last with a gradient through the colour stops, in the
     // 16.16 fixed-point steps that give entry k of a black-to-white ramp grey k - 1.
     void FillPaletteRamp(int first, int last, std::span<const RgbQuad> stops);
 
-    uint8_t* Row(int i) { return Rows[static_cast<size_t>(i)]; }
-    const uint8_t* Row(int i) const { return Rows[static_cast<size_t>(i)]; }
+    uint8_t *Row(int i) { return Rows[static_cast<size_t>(i)]; }
+    const uint8_t *Row(int i) const { return Rows[static_cast<size_t>(i)]; }
     int BytesPerPixel() const { return BitsPerPixel / 8; }
     bool IsEmpty() const { return Pixels.empty(); }
     bool HasSurface() const { return Surface; }
@@ -79,7 +79,7 @@ class TDibRaster {
     bool UseSection = true;
 
     std::vector<uint8_t> Pixels;
-    std::vector<uint8_t*> Rows;
+    std::vector<uint8_t *> Rows;
 
   private:
     void RebuildRows();

@@ -1,6 +1,7 @@
 #include "video/AVDecoder.h"
 
 #include "video/FFmpegLibraries.h"
+#include "video/YuvToBgr.h"
 
 #include <cstdio>
 #include <thread>
@@ -10,7 +11,7 @@ namespace {
 
 // The colour matrix of a frame as swscale names it. Untagged pictures follow the usual
 // broadcast convention: high definition from 720 lines up, standard definition below.
-int SwsColorspace(const AVFrame* frame) {
+int SwsColorspace(const AVFrame *frame) {
     switch (frame->colorspace) {
     case AVCOL_SPC_BT709:
         return SWS_CS_ITU709;
@@ -29,7 +30,43 @@ int SwsColorspace(const AVFrame* frame) {
     }
 }
 
-bool IsFullRange(const AVFrame* frame) {
+YuvMatrix MatrixOf(int swsColorspace) {
+    switch (swsColorspace) {
+    case SWS_CS_ITU709:
+        return YuvMatrix::Bt709;
+    case SWS_CS_BT2020:
+        return YuvMatrix::Bt2020;
+    case SWS_CS_SMPTE240M:
+        return YuvMatrix::Smpte240;
+    case SWS_CS_FCC:
+        return YuvMatrix::Fcc;
+    default:
+        return YuvMatrix::Bt601;
+    }
+}
+
+// Planar 8-bit formats the table converter handles, with their chroma subsampling.
+bool PlanarLayout(int format, int &shiftX, int &shiftY) {
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+        shiftX = shiftY = 1;
+        return true;
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+        shiftX = 1;
+        shiftY = 0;
+        return true;
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P:
+        shiftX = shiftY = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFullRange(const AVFrame *frame) {
     if (frame->color_range == AVCOL_RANGE_JPEG)
         return true;
     switch (frame->format) {
@@ -70,13 +107,13 @@ struct TAVDecoder::Impl {
     bool loaded = false;
     std::string lastError;
 
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
+    AVFormatContext *format = nullptr;
+    AVCodecContext *codec = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
     // Receives the next picture: avcodec_receive_frame empties its target even when it has
     // nothing to give, and the last picture must outlive a failed decode.
-    AVFrame* incoming = nullptr;
+    AVFrame *incoming = nullptr;
     int streamIndex = -1;
     int videoStreams = -1;
     bool demuxerDone = false; // the decoder has been sent its final flush
@@ -85,10 +122,15 @@ struct TAVDecoder::Impl {
     int outputDepth = 32;
 
     // Conversion context, rebuilt when the picture's size, format or colours change.
-    SwsContext* scaler = nullptr;
+    SwsContext *scaler = nullptr;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerColorspace = -1;
     bool scalerFullRange = false;
     int scalerDepth = 0;
+
+    // Tables of the table converter, rebuilt when the colours change.
+    YuvToBgrTables tables;
+    int tablesColorspace = -1;
+    bool tablesFullRange = false;
 
     ~Impl() { CloseFile(); }
 
@@ -116,18 +158,18 @@ struct TAVDecoder::Impl {
         frameTime = NoFrameTime;
     }
 
-    const AVStream* Stream() const {
+    const AVStream *Stream() const {
         return streamIndex >= 0 ? format->streams[streamIndex] : nullptr;
     }
 
-    bool Fail(const std::string& message) {
+    bool Fail(const std::string &message) {
         lastError = message;
         return false;
     }
 
     bool OpenCodec() {
-        const AVStream* stream = Stream();
-        const AVCodec* decoder = av.avcodec_find_decoder(stream->codecpar->codec_id);
+        const AVStream *stream = Stream();
+        const AVCodec *decoder = av.avcodec_find_decoder(stream->codecpar->codec_id);
         if (!decoder)
             return Fail("no decoder for the video stream's codec");
         codec = av.avcodec_alloc_context3(decoder);
@@ -146,7 +188,7 @@ struct TAVDecoder::Impl {
     }
 
     int64_t TimeOf(int64_t timestamp) const {
-        const AVStream* stream = Stream();
+        const AVStream *stream = Stream();
         if (timestamp == AV_NOPTS_VALUE)
             return NoFrameTime;
         if (stream->start_time != AV_NOPTS_VALUE)
@@ -173,18 +215,16 @@ struct TAVDecoder::Impl {
         av.av_opt_set_int(scaler, "dstw", frame->width, 0);
         av.av_opt_set_int(scaler, "dsth", frame->height, 0);
         av.av_opt_set_int(scaler, "dst_format", target, 0);
-        av.av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                          0);
+        av.av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND, 0);
         av.av_opt_set_int(scaler, "threads", 0, 0);
         if (av.sws_init_context(scaler, nullptr, nullptr) < 0) {
             av.sws_freeContext(scaler);
             scaler = nullptr;
             return false;
         }
-        const int* matrix = av.sws_getCoefficients(colorspace);
+        const int *matrix = av.sws_getCoefficients(colorspace);
         av.sws_setColorspaceDetails(scaler, matrix, fullRange ? 1 : 0,
-                                    av.sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
-                                    1 << 16);
+                                    av.sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
         scalerWidth = frame->width;
         scalerHeight = frame->height;
         scalerFormat = frame->format;
@@ -198,20 +238,22 @@ struct TAVDecoder::Impl {
 TAVDecoder::TAVDecoder() : d(std::make_unique<Impl>()) {}
 TAVDecoder::~TAVDecoder() = default;
 
-bool TAVDecoder::LibrariesLoaded() const { return d->loaded; }
+bool TAVDecoder::LibrariesLoaded() const {
+    return d->loaded;
+}
 
-bool TAVDecoder::LoadLibraries(const std::string& folder) {
+bool TAVDecoder::LoadLibraries(const std::string &folder) {
     if (d->loaded)
         return true;
     d->loaded = d->av.Load(folder, d->lastError);
     return d->loaded;
 }
 
-bool TAVDecoder::Open(const std::string& fileName) {
+bool TAVDecoder::Open(const std::string &fileName) {
     Close();
     if (!d->loaded)
         return d->Fail("the decoding libraries are not loaded");
-    auto& av = d->av;
+    auto &av = d->av;
     int rc = av.avformat_open_input(&d->format, fileName.c_str(), nullptr, nullptr);
     if (rc < 0) {
         d->format = nullptr;
@@ -224,7 +266,7 @@ bool TAVDecoder::Open(const std::string& fileName) {
     }
     d->videoStreams = 0;
     for (unsigned i = 0; i < d->format->nb_streams; ++i) {
-        const AVStream* stream = d->format->streams[i];
+        const AVStream *stream = d->format->streams[i];
         if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
             (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
@@ -247,7 +289,9 @@ bool TAVDecoder::Open(const std::string& fileName) {
     return true;
 }
 
-void TAVDecoder::Close() { d->CloseFile(); }
+void TAVDecoder::Close() {
+    d->CloseFile();
+}
 
 TFileStreamInfo TAVDecoder::FileInfo() const {
     TFileStreamInfo info;
@@ -258,7 +302,7 @@ TFileStreamInfo TAVDecoder::FileInfo() const {
 
 TVideoStreamInfo TAVDecoder::VideoInfo() const {
     TVideoStreamInfo info;
-    const AVStream* stream = d->format ? d->Stream() : nullptr;
+    const AVStream *stream = d->format ? d->Stream() : nullptr;
     if (!stream)
         return info;
     info.Width = stream->codecpar->width;
@@ -276,10 +320,10 @@ TVideoStreamInfo TAVDecoder::VideoInfo() const {
 bool TAVDecoder::Seek(int64_t timeUs) {
     d->frameTime = NoFrameTime;
     d->pictureReady = false;
-    const AVStream* stream = d->format ? d->Stream() : nullptr;
+    const AVStream *stream = d->format ? d->Stream() : nullptr;
     if (!stream || !d->codec)
         return d->Fail("no video is open");
-    auto& av = d->av;
+    auto &av = d->av;
     int64_t target = 0;
     if (timeUs > 0)
         target = av.av_rescale_q(timeUs, AVRational{1, 1000000}, stream->time_base);
@@ -301,7 +345,7 @@ bool TAVDecoder::Seek(int64_t timeUs) {
 bool TAVDecoder::Decode() {
     if (!d->codec)
         return d->Fail("no video is open");
-    auto& av = d->av;
+    auto &av = d->av;
     for (;;) {
         int rc = av.avcodec_receive_frame(d->codec, d->incoming);
         if (rc == 0) {
@@ -337,28 +381,56 @@ bool TAVDecoder::Decode() {
     }
 }
 
-int64_t TAVDecoder::FrameTime() const { return d->frameTime; }
+int64_t TAVDecoder::FrameTime() const {
+    return d->frameTime;
+}
 
-bool TAVDecoder::PictureReady() const { return d->pictureReady; }
+bool TAVDecoder::PictureReady() const {
+    return d->pictureReady;
+}
 
-void TAVDecoder::SetOutputDepth(int bitsPerPixel) { d->outputDepth = bitsPerPixel; }
+void TAVDecoder::SetOutputDepth(int bitsPerPixel) {
+    d->outputDepth = bitsPerPixel;
+}
 
-int TAVDecoder::OutputDepth() const { return d->outputDepth; }
+int TAVDecoder::OutputDepth() const {
+    return d->outputDepth;
+}
 
-bool TAVDecoder::CopyPicture(TDibRaster& target) {
+bool TAVDecoder::CopyPicture(TDibRaster &target) {
     if (!d->pictureReady)
         return d->Fail("picture not ready, please decode first");
-    const AVFrame* frame = d->frame;
+    const AVFrame *frame = d->frame;
     const auto depth = static_cast<uint16_t>(d->outputDepth == 24 ? 24 : 32);
     target.Allocate(frame->width, frame->height, depth);
+    // The raster stores the bottom row first: write the top row into the last stored row
+    // and walk backwards.
+    uint8_t *topRow = target.Row(target.RowCount - 1);
+
+    int shiftX = 0, shiftY = 0;
+    if (PlanarLayout(frame->format, shiftX, shiftY)) {
+        const int colorspace = SwsColorspace(frame);
+        const bool fullRange = IsFullRange(frame);
+        if (colorspace != d->tablesColorspace || fullRange != d->tablesFullRange) {
+            BuildYuvToBgrTables(MatrixOf(colorspace), fullRange, d->tables);
+            d->tablesColorspace = colorspace;
+            d->tablesFullRange = fullRange;
+        }
+        const PlanarYuv source{{frame->data[0], frame->data[1], frame->data[2]},
+                               {frame->linesize[0], frame->linesize[1], frame->linesize[2]},
+                               frame->width,
+                               frame->height,
+                               shiftX,
+                               shiftY};
+        ConvertYuvToBgr(source, d->tables, topRow, -target.RowStride, depth / 8);
+        return true;
+    }
     if (!d->ConfigureScaler(depth)) {
         std::fill(target.Pixels.begin(), target.Pixels.end(), uint8_t{0});
         return d->Fail("cannot convert the picture to " + std::to_string(depth) +
                        " bits per pixel");
     }
-    // The raster stores the bottom row first: write the top row into the last stored row
-    // and walk backwards.
-    uint8_t* planes[4] = {target.Row(target.RowCount - 1), nullptr, nullptr, nullptr};
+    uint8_t *planes[4] = {topRow, nullptr, nullptr, nullptr};
     int strides[4] = {-target.RowStride, 0, 0, 0};
     const int rows =
         d->av.sws_scale(d->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
@@ -369,6 +441,10 @@ bool TAVDecoder::CopyPicture(TDibRaster& target) {
     return true;
 }
 
-std::string TAVDecoder::LastError() const { return d->lastError; }
+std::string TAVDecoder::LastError() const {
+    return d->lastError;
+}
 
-int TAVDecoder::VideoStreamCount() const { return d->videoStreams; }
+int TAVDecoder::VideoStreamCount() const {
+    return d->videoStreams;
+}

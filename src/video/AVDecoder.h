@@ -28,8 +28,8 @@ class TCustomDecoder {
     virtual ~TCustomDecoder() = default;
 
     virtual bool LibrariesLoaded() const = 0;
-    virtual bool LoadLibraries(const std::string& folder) = 0;
-    virtual bool Open(const std::string& fileName) = 0;
+    virtual bool LoadLibraries(const std::string &folder) = 0;
+    virtual bool Open(const std::string &fileName) = 0;
     virtual void Close() = 0;
     virtual TFileStreamInfo FileInfo() const = 0;
     virtual TVideoStreamInfo VideoInfo() const = 0;
@@ -41,7 +41,7 @@ class TCustomDecoder {
     virtual int OutputDepth() const = 0;
     // Copies the last picture at its coded size, converted to the output depth, into the
     // target bitmap (bottom-up rows, so the picture's top row is the target's last row).
-    virtual bool CopyPicture(TDibRaster& target) = 0;
+    virtual bool CopyPicture(TDibRaster &target) = 0;
     virtual std::string LastError() const = 0;
     virtual int VideoStreamCount() const = 0;
 };
@@ -51,12 +51,12 @@ class TAVDecoder final : public TCustomDecoder {
   public:
     TAVDecoder();
     ~TAVDecoder() override;
-    TAVDecoder(const TAVDecoder&) = delete;
-    TAVDecoder& operator=(const TAVDecoder&) = delete;
+    TAVDecoder(const TAVDecoder &) = delete;
+    TAVDecoder &operator=(const TAVDecoder &) = delete;
 
     bool LibrariesLoaded() const override;
-    bool LoadLibraries(const std::string& folder) override;
-    bool Open(const std::string& fileName) override;
+    bool LoadLibraries(const std::string &folder) override;
+    bool Open(const std::string &fileName) override;
     void Close() override;
     TFileStreamInfo FileInfo() const override;
     TVideoStreamInfo VideoInfo() const override;
@@ -66,7 +66,7 @@ class TAVDecoder final : public TCustomDecoder {
     bool PictureReady() const override;
     void SetOutputDepth(int bitsPerPixel) override;
     int OutputDepth() const override;
-    bool CopyPicture(TDibRaster& target) override;
+    bool CopyPicture(TDibRaster &target) override;
     std::string LastError() const override;
     int VideoStreamCount() const override;
 

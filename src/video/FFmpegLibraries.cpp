@@ -8,8 +8,8 @@
 namespace {
 
 struct LibrarySpec {
-    const char* name;        // e.g. "avutil"
-    unsigned headerMajor;    // major version the program was compiled against
+    const char *name;     // e.g. "avutil"
+    unsigned headerMajor; // major version the program was compiled against
 };
 
 // Dependency order matters: the copies in LibAV have no RUNPATH, so each library's needs
@@ -23,20 +23,20 @@ const LibrarySpec kLibraries[] = {
 };
 
 // The file lib<name>.so.<major> in the folder, preferring the major we were built for.
-std::filesystem::path FindLibrary(const std::filesystem::path& folder, const LibrarySpec& spec) {
-    const std::string wanted = "lib" + std::string(spec.name) + ".so." +
-                               std::to_string(spec.headerMajor);
+std::filesystem::path FindLibrary(const std::filesystem::path &folder, const LibrarySpec &spec) {
+    const std::string wanted =
+        "lib" + std::string(spec.name) + ".so." + std::to_string(spec.headerMajor);
     std::error_code ec;
     if (std::filesystem::exists(folder / wanted, ec))
         return folder / wanted;
     const std::regex pattern("lib" + std::string(spec.name) + R"(\.so\.\d+)");
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    for (const auto &entry : std::filesystem::directory_iterator(folder, ec))
         if (std::regex_match(entry.path().filename().string(), pattern))
             return entry.path();
     return {};
 }
 
-template <typename F> bool Resolve(void* handle, const char* name, F& target, std::string& error) {
+template <typename F> bool Resolve(void *handle, const char *name, F &target, std::string &error) {
     target = reinterpret_cast<F>(dlsym(handle, name));
     if (!target)
         error = std::string("function ") + name + " is missing from the FFmpeg libraries";
@@ -45,14 +45,14 @@ template <typename F> bool Resolve(void* handle, const char* name, F& target, st
 
 } // namespace
 
-bool FFmpegLibraries::Load(const std::string& folder, std::string& error) {
+bool FFmpegLibraries::Load(const std::string &folder, std::string &error) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         error = "library folder " + folder + " does not exist";
         return false;
     }
-    std::vector<void*> handles;
-    auto fail = [&](const std::string& message) {
+    std::vector<void *> handles;
+    auto fail = [&](const std::string &message) {
         error = message;
         for (auto it = handles.rbegin(); it != handles.rend(); ++it)
             dlclose(*it);
@@ -60,11 +60,11 @@ bool FFmpegLibraries::Load(const std::string& folder, std::string& error) {
         return false;
     };
 
-    for (const LibrarySpec& spec : kLibraries) {
+    for (const LibrarySpec &spec : kLibraries) {
         const auto path = FindLibrary(folder, spec);
         if (path.empty())
             return fail("library lib" + std::string(spec.name) + " is missing from " + folder);
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle)
             return fail("cannot load " + path.string() + ": " + dlerror());
         handles.push_back(handle);
@@ -72,7 +72,7 @@ bool FFmpegLibraries::Load(const std::string& folder, std::string& error) {
 
     bool ok = true;
 #define STILLREEL_RESOLVE(name) ok = ok && Resolve(handle, #name, name, error);
-    void* handle = handles[0];
+    void *handle = handles[0];
     STILLREEL_AVUTIL_FUNCTIONS(STILLREEL_RESOLVE)
     handle = handles[1];
     STILLREEL_SWRESAMPLE_FUNCTIONS(STILLREEL_RESOLVE)

@@ -3,8 +3,18 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 int64_t RoundHalfEven(double value) {
+    // Converting a double outside the 64-bit range is undefined; such values only come
+    // from degenerate inputs (no frames, a zero rate), so they are pinned to the ends.
+    constexpr double limit = 9223372036854775807.0;
+    if (std::isnan(value))
+        return 0;
+    if (value >= limit)
+        return std::numeric_limits<int64_t>::max();
+    if (value <= -limit)
+        return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(std::nearbyint(value));
 }
 

@@ -39,6 +39,20 @@ bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info
     return true;
 }
 
+OpenOutcome OpenVideo(TCustomDecoder &decoder, const std::string &libavFolder,
+                      const std::string &fileName, TFrameGrabber &grabber, VideoInfo &info,
+                      WorkArea &area, PlaybackState &playback, double imagesPerSecond) {
+    if (!decoder.LibrariesLoaded() && !decoder.LoadLibraries(libavFolder))
+        return OpenOutcome::LibrariesMissing;
+    if (!decoder.Open(fileName) ||
+        !ProbeVideo(decoder, grabber, info, area, playback, imagesPerSecond)) {
+        info = VideoInfo{};
+        area = WorkArea{};
+        return OpenOutcome::Unrecognized;
+    }
+    return OpenOutcome::Opened;
+}
+
 VideoFacts DescribeVideo(const VideoInfo &info, const WorkArea &area, char decimalSeparator) {
     VideoFacts facts;
     facts.Duration = TimeText(info.DurationUs);

@@ -20,6 +20,22 @@ struct VideoFacts {
 inline constexpr const char *UnrecognizedVideoText =
     "       Can not be recognize the video format!";
 
+// Shown in a plain message box when the decoding libraries cannot be loaded.
+inline constexpr const char *LaunchErrorText = "Launch error, please reinstall.";
+
+enum class OpenOutcome {
+    Opened,           // probed; the first picture went to the grabber's sink
+    LibrariesMissing, // the LibAV folder could not be loaded: LaunchErrorText
+    Unrecognized,     // the file is no usable video: UnrecognizedVideoText
+};
+
+// Opening a video without its windows: loads the decoding libraries from `libavFolder` on
+// first use, opens the file (closing any open one) and probes it. The main window and the
+// command line both open videos this way.
+OpenOutcome OpenVideo(TCustomDecoder &decoder, const std::string &libavFolder,
+                      const std::string &fileName, TFrameGrabber &grabber, VideoInfo &info,
+                      WorkArea &area, PlaybackState &playback, double imagesPerSecond);
+
 // Probes the video the decoder has just opened: fills VideoInfo by the timing model, makes
 // the work area the whole video, rewinds the positions and shows the first picture through
 // the grabber. `imagesPerSecond` gives the work area's export count.

@@ -17,7 +17,7 @@ TDibRaster MakeGradient24(int width, int height) {
 } // namespace
 
 struct StrideCase {
-    const char* name;
+    const char *name;
     int width;
     uint16_t bits;
     int stride, padding;
@@ -32,7 +32,7 @@ const StrideCase kStrides[] = {
 };
 
 TEST(DibRaster, StrideAndPadding) {
-    for (const auto& c : kStrides) {
+    for (const auto &c : kStrides) {
         SCOPED_TRACE(c.name);
         TDibRaster r;
         r.Allocate(c.width, 3, c.bits);
@@ -121,12 +121,12 @@ TEST(DibRaster, BlitPlacesTopLeftCornerAndClips) {
     source.Row(1)[0] = 10, source.Row(1)[1] = 20, source.Row(1)[2] = 30;
     source.BlitTo(target, 1, 1);
     // Picture row 1 from the top is stored row 2 of a 4-row target.
-    const uint8_t* px = target.Row(2) + 4;
+    const uint8_t *px = target.Row(2) + 4;
     EXPECT_EQ(px[0], 10);
     EXPECT_EQ(px[1], 20);
     EXPECT_EQ(px[2], 30);
 
-    source.BlitTo(target, 3, -1); // only the bottom-left source pixel lands, at (3, 0)
+    source.BlitTo(target, 3, -1);  // only the bottom-left source pixel lands, at (3, 0)
     source.BlitTo(target, 10, 10); // entirely outside: nothing to do
     source.BlitTo(target, -5, 0);
 }

@@ -13,7 +13,9 @@ namespace {
 
 class Decoder : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(decoder.LoadLibraries(fixtures::LibAVFolder())) << decoder.LastError(); }
+    void SetUp() override {
+        ASSERT_TRUE(decoder.LoadLibraries(fixtures::LibAVFolder())) << decoder.LastError();
+    }
 
     int DecodeAndReadNumber() {
         if (!decoder.Decode())
@@ -27,19 +29,19 @@ class Decoder : public ::testing::Test {
 };
 
 // A LibAV folder made of chosen copies, to show how loading fails.
-std::string PartialLibAV(const std::string& name, const std::vector<std::string>& skip,
-                         const std::vector<std::pair<std::string, std::string>>& renames = {}) {
+std::string PartialLibAV(const std::string &name, const std::vector<std::string> &skip,
+                         const std::vector<std::pair<std::string, std::string>> &renames = {}) {
     const fs::path folder = fs::path(fixtures::FixtureFolder()) / name;
     fs::create_directories(folder);
-    for (const auto& entry : fs::directory_iterator(fixtures::LibAVFolder())) {
+    for (const auto &entry : fs::directory_iterator(fixtures::LibAVFolder())) {
         const std::string file = entry.path().filename().string();
         bool skipped = false;
-        for (const auto& s : skip)
+        for (const auto &s : skip)
             skipped = skipped || file.find(s) != std::string::npos;
         if (!skipped)
             fs::copy_file(entry.path(), folder / file, fs::copy_options::overwrite_existing);
     }
-    for (const auto& [from, to] : renames)
+    for (const auto &[from, to] : renames)
         fs::copy_file(fs::path(fixtures::LibAVFolder()) / from, folder / to,
                       fs::copy_options::overwrite_existing);
     return folder.string();
@@ -49,9 +51,9 @@ std::string PartialLibAV(const std::string& name, const std::vector<std::string>
 
 TEST(DecoderLibraries, LoadFailsCleanlyAndSaysWhy) {
     struct Case {
-        const char* name;
+        const char *name;
         std::string folder;
-        const char* mentioned;
+        const char *mentioned;
     };
     const Case cases[] = {
         {"missing folder", fixtures::FixtureFolder() + "/no-such-LibAV", "no-such-LibAV"},
@@ -60,7 +62,7 @@ TEST(DecoderLibraries, LoadFailsCleanlyAndSaysWhy) {
          PartialLibAV("wrong-swscale", {"libswscale"}, {{"libswresample.so.4", "libswscale.so.6"}}),
          "swscale"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TAVDecoder decoder;
         EXPECT_FALSE(decoder.LoadLibraries(c.folder));
@@ -147,7 +149,7 @@ TEST_F(Decoder, SeekLandsBeforeTheTimeSoDecodingReachesItExactly) {
 
 TEST_F(Decoder, OpensEveryFixtureFormat) {
     struct Case {
-        const char* name;
+        const char *name;
         std::string path;
         int rateNumerator, rateDenominator, frames;
     };
@@ -160,7 +162,7 @@ TEST_F(Decoder, OpensEveryFixtureFormat) {
         {"60 fps", fixtures::Rate60(), 60, 1, 120},
         {"spaces and accents", fixtures::SpacesAndAccents(), 25, 1, 50},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.path.empty()) {
             ADD_FAILURE() << "no encoder for this fixture on this machine";
@@ -186,7 +188,7 @@ TEST_F(Decoder, PicturesWithoutTimeStampsHaveTheMinimumFrameTime) {
 
 TEST_F(Decoder, BadFilesFailCleanly) {
     struct Case {
-        const char* name;
+        const char *name;
         std::string path;
     };
     const Case cases[] = {
@@ -194,7 +196,7 @@ TEST_F(Decoder, BadFilesFailCleanly) {
         {"random bytes", fixtures::RandomBytes()},
         {"missing file", fixtures::FixtureFolder() + "/missing.avi"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(decoder.Open(c.path));
         EXPECT_FALSE(decoder.LastError().empty());
@@ -230,27 +232,36 @@ TEST_F(Decoder, TruncatedFileDecodesWhatItHoldsThenEnds) {
 // other matrix would shift saturated bars by tens of levels.
 TEST_F(Decoder, ConvertsWithTheFramesColourMatrixAndRange) {
     struct Case {
-        const char* name;
-        const char* matrix;
-        const char* range;
+        const char *name;
+        const char *matrix;
+        const char *range;
+        const char *pixelFormat;
     };
     const Case cases[] = {
-        {"BT.709 limited", "bt709", "tv"},
-        {"BT.601 limited", "bt470bg", "tv"},
-        {"BT.709 full", "bt709", "pc"},
+        {"BT.709 limited", "bt709", "tv", "yuv444p"},
+        {"BT.601 limited", "bt470bg", "tv", "yuv444p"},
+        {"BT.709 full", "bt709", "pc", "yuv444p"},
+        {"BT.709 limited 4:2:0", "bt709", "tv", "yuv420p"},
+        {"BT.601 limited 4:2:2", "smpte170m", "tv", "yuv422p"},
+        {"planar RGB through the general converter", "bt709", "pc", "gbrp"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string colorspace = c.matrix;
-        const std::string file = "bars-" + colorspace + "-" + c.range + ".mkv";
+        const std::string file =
+            "bars-" + colorspace + "-" + c.range + "-" + c.pixelFormat + ".mkv";
         const std::string path = fixtures::WriteVideo(
-            {.fileName = file, .codec = "ffv1", .width = 256, .height = 64, .frames = 2,
+            {.fileName = file,
+             .codec = "ffv1",
+             .width = 256,
+             .height = 64,
+             .frames = 2,
              .content = fixtures::Content::ColourBars,
              .extraArguments = {"-vf",
                                 "scale=out_color_matrix=" +
                                     std::string(colorspace == "bt709" ? "bt709" : "bt601") +
                                     ":out_range=" + c.range,
-                                "-pix_fmt", "yuv444p", "-colorspace", colorspace,
+                                "-pix_fmt", c.pixelFormat, "-colorspace", colorspace,
                                 "-color_range", c.range}});
         ASSERT_TRUE(decoder.Open(path)) << decoder.LastError();
         ASSERT_TRUE(decoder.Decode());

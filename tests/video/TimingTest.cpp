@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -28,6 +29,18 @@ TEST(Timing, FramesPerSecondFromRate) {
         ASSERT_TRUE(FramesPerSecondFromRate(c.numerator, c.denominator, fps));
         EXPECT_EQ(fps, c.expected);
     }
+}
+
+TEST(Timing, RoundingTiesGoToEvenAndExtremesArePinned) {
+    EXPECT_EQ(RoundHalfEven(0.5), 0);
+    EXPECT_EQ(RoundHalfEven(1.5), 2);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(2.5000001), 3);
+    EXPECT_EQ(RoundHalfEven(1e300), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(RoundHalfEven(-1e300), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(FrameIndexToBarPixels(5, 0), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(BarPixelsToFrameIndex(5, 0), 0);
 }
 
 TEST(Timing, ZeroDenominatorGivesNoFrameRate) {

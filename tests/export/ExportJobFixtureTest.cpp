@@ -1,0 +1,357 @@
+// The export job on real videos, decoded by FFmpeg and written by the program's writers.
+// Every picture of a fixture video carries its frame number, so each exported file is
+// read back with ImageMagick and checked for the frame it must hold.
+
+#include "export/ExportJob.h"
+
+#include "export/ExportJobTestSupport.h"
+#include "fixtures/VideoFixtures.h"
+#include "video/Timing.h"
+#include "video/VideoProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A picture file as ImageMagick reads it, -1 when it cannot be read.
+TDibRaster ReadWithImageMagick(const std::string &fileName) {
+    const std::string ppm = fileName + ".check.ppm";
+    TDibRaster picture;
+    if (fixtures::RunProgram({"convert", fileName + "[0]", "-depth", "8", "ppm:" + ppm}) != 0)
+        return picture;
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    if (magic != "P6" || maximum != 255)
+        return picture;
+    picture.Allocate(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = picture.Row(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            char rgb[3];
+            in.read(rgb, 3);
+            row[3 * x] = static_cast<uint8_t>(rgb[2]);
+            row[3 * x + 1] = static_cast<uint8_t>(rgb[1]);
+            row[3 * x + 2] = static_cast<uint8_t>(rgb[0]);
+        }
+    }
+    fs::remove(ppm);
+    return picture;
+}
+
+int FrameInFile(const std::string &fileName) {
+    const TDibRaster picture = ReadWithImageMagick(fileName);
+    return picture.IsEmpty() ? -2 : fixtures::ReadFrameNumber(picture);
+}
+
+// Frames of the GIF animation in order, read back by ImageMagick frame by frame after
+// undoing the optimisation (-coalesce), so each is the picture a viewer shows.
+std::vector<int> FramesInAnimation(const std::string &fileName, const fs::path &scratch) {
+    std::vector<int> frames;
+    const std::string pattern = (scratch / "frame-%03d.ppm").string();
+    if (fixtures::RunProgram({"convert", fileName, "-coalesce", "-depth", "8", pattern}) != 0)
+        return frames;
+    for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%03d.ppm", i);
+        const fs::path path = scratch / name;
+        if (!fs::exists(path))
+            break;
+        frames.push_back(FrameInFile(path.string()));
+    }
+    return frames;
+}
+
+class FixtureExport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Decoder.LoadLibraries(fixtures::LibAVFolder())) << Decoder.LastError();
+        Folder = fs::temp_directory_path() /
+                 ("stillreel-fixture-job-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        Request.OriginalFolder = false;
+        Request.FolderText = Folder.string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(Folder, ignored);
+    }
+
+    // Opens the video as the main window does, sets the work area and seeks to its start
+    // as the run button does, then runs the job.
+    ExportResult Export(const std::string &video, int64_t startUs, int64_t endUs,
+                        double imagesPerSecond, bool seekToStart = true) {
+        Request.VideoPath = video;
+        Request.ImagesPerSecond = imagesPerSecond;
+        EXPECT_TRUE(Decoder.Open(video)) << Decoder.LastError();
+        if (!ProbeVideo(Decoder, Grabber, Info, Area, Playback, imagesPerSecond)) {
+            // A raw stream gives no duration, which the probe refuses; give it the state
+            // a container saying 25 frames per second would have led to.
+            EXPECT_LT(Decoder.FileInfo().DurationUs, 0) << "only a raw stream may fail";
+            Info.Width = Decoder.VideoInfo().Width;
+            Info.Height = Decoder.VideoInfo().Height;
+            Info.DurationUs = endUs;
+            Info.FramesPerSecond = 25;
+            Info.TotalFrames = TotalFramesFor(25, endUs);
+            Info.FrameIntervalUs = FrameIntervalFor(endUs, Info.TotalFrames);
+            Playback.DecodePositionUs = 0;
+            Grabber.ShowNextFrame();
+        }
+        if (Request.PicWidth == 0) {
+            Request.PicWidth = Info.Width;
+            Request.PicHeight = Info.Height;
+        }
+        Area.StartUs = startUs;
+        Area.EndUs = endUs;
+        if (seekToStart)
+            Grabber.SeekAndShow(startUs);
+        Host.Shown.clear();
+        return Job.RunExport(Request);
+    }
+
+    std::string File(const std::string &name) const { return (Folder / name).string(); }
+
+    // The frames in the first `count` files of a run of `total` pictures.
+    std::vector<int> FramesInFiles(const std::string &base, const std::string &key, int count,
+                                   int total = 0) {
+        std::vector<int> frames;
+        for (int i = 0; i < count; ++i) {
+            const std::string name =
+                File(base + FrameNumberText(i, total ? total : count) + "." + key);
+            frames.push_back(fs::exists(name) ? FrameInFile(name) : -1);
+        }
+        return frames;
+    }
+
+    TAVDecoder Decoder;
+    VideoInfo Info;
+    WorkArea Area;
+    PlaybackState Playback;
+    TestHost Host{fixtures::ReadFrameNumber};
+    TFrameGrabber Grabber{Decoder, Info, Playback, Host, Host};
+    TPictureWriter SaveImage;
+    AnimatedGifWriter Gif;
+    TStandardExportOutput Output{SaveImage, Gif};
+    TExportJob Job{Decoder, Info, Area, Playback, Host, Output};
+    ExportRequest Request;
+    fs::path Folder;
+};
+
+struct RunCase {
+    const char *name;
+    int64_t startUs, endUs;
+    double ips;
+    std::vector<int> frames;
+};
+// numbered-long.avi: 25 frames per second, 300 frames, a key frame every 25. The first
+// picture is the one the run button's seek left on screen: the one after the first frame
+// at the start time. Each later one is the first frame at or after its own time, or, at
+// 0.3 per second and below, the one a seek to that time leaves.
+const RunCase kRuns[] = {
+    {"0-10 s at 1 per second", 0, 10000000, 1.0, {1, 25, 50, 75, 100, 125, 150, 175, 200, 225}},
+    {"0-10 s at 2 per second", 0, 10000000, 2.0, {1,   13,  25,  38,  50,  63,  75,
+                                                  88,  100, 113, 125, 138, 150, 163,
+                                                  175, 188, 200, 213, 225, 238}},
+    {"1.25 s at 2 per second rounds 2.5 to 2", 0, 1250000, 2.0, {1, 13}},
+    {"1.25 s at 3 per second rounds 3.75 to 4", 0, 1250000, 3.0, {1, 9, 17, 25}},
+    {"0.3 per second seeks", 0, 10000000, 0.3, {1, 85, 168}},
+    {"0.5 per second decodes forward", 0, 10000000, 0.5, {1, 50, 100, 150, 200}},
+    {"start off a key frame", 2100000, 4100000, 1.0, {54, 78}},
+};
+
+TEST_F(FixtureExport, EveryPictureIsTheFrameOfItsTime) {
+    for (const auto &c : kRuns) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        Host.Questions.clear();
+        const ExportResult result = Export(fixtures::Mpeg4AviLong(), c.startUs, c.endUs, c.ips);
+        const int count = static_cast<int>(c.frames.size());
+        EXPECT_EQ(result.FrameCount, count);
+        EXPECT_EQ(result.Written, count);
+        EXPECT_EQ(result.Failed, 0);
+        EXPECT_EQ(FramesInFiles("numbered-long", "jpg", count), c.frames);
+        EXPECT_FALSE(fs::exists(File("numbered-long" + FrameNumberText(count, count) + ".jpg")));
+        EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+    }
+}
+
+TEST_F(FixtureExport, SeekingRatesShowEachReachedPicture) {
+    Export(fixtures::Mpeg4AviLong(), 0, 10000000, 0.3);
+    // The advance after the last round seeks too.
+    EXPECT_EQ(Host.Shown, (std::vector<int>{85, 168, 251}));
+    Host.Shown.clear();
+    Export(fixtures::Mpeg4AviLong(), 0, 10000000, 0.5);
+    EXPECT_TRUE(Host.Shown.empty());
+}
+
+TEST_F(FixtureExport, VideoWithoutTimeStampsIsSteppedByTheDecodeClock) {
+    // A raw stream has no index to seek by, so the run starts from the first picture the
+    // opening put on screen rather than from a seek to the start.
+    const ExportResult result = Export(fixtures::NoTimestamps(), 0, 2000000, 1.0, false);
+    ASSERT_EQ(result.FrameCount, 2);
+    EXPECT_EQ(result.Written, 2) << result.FirstError;
+    // The clock counts the picture just decoded as done, so it runs one frame ahead of
+    // the time stamps a stamped stream would give (frame 25).
+    EXPECT_EQ(FramesInFiles("numbered", "jpg", 2), (std::vector<int>{0, 24}));
+}
+
+TEST_F(FixtureExport, DeclinedOverwriteKeepsFileAndNumbering) {
+    std::ofstream(File("numbered-long1.bmp")) << "keep me";
+    Request.FormatIndex = 1;
+    Host.OverwriteAnswers = {OverwriteAnswer::No};
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 3000000, 1.0);
+    EXPECT_EQ(result.Declined, 1);
+    EXPECT_EQ(ReadText(File("numbered-long1.bmp")), "keep me");
+    EXPECT_EQ(FrameInFile(File("numbered-long0.bmp")), 1);
+    EXPECT_EQ(FrameInFile(File("numbered-long2.bmp")), 50);
+    EXPECT_EQ(Host.Overwrites,
+              (std::vector<std::string>{"numbered-long1.bmp\ralready exist,overwrite currently "
+                                        "file?"}));
+    EXPECT_EQ(Host.Questions.size(), 1u);
+}
+
+TEST_F(FixtureExport, ClosingTheQuestionWindowAnswersNo) {
+    std::ofstream(File("numbered-long0.png")) << "keep me";
+    Request.FormatIndex = 6;
+    Host.OverwriteAnswers = {OverwriteAnswer::Closed};
+    Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
+    EXPECT_EQ(ReadText(File("numbered-long0.png")), "keep me");
+    EXPECT_EQ(FrameInFile(File("numbered-long1.png")), 25);
+}
+
+TEST_F(FixtureExport, CancelledOverwriteEndsTheRunKeepingWhatWasWritten) {
+    std::ofstream(File("numbered-long1.jpg")) << "keep me";
+    Host.OverwriteAnswers = {OverwriteAnswer::Cancel};
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 3000000, 1.0);
+    EXPECT_EQ(result.Written, 1);
+    EXPECT_EQ(FrameInFile(File("numbered-long0.jpg")), 1);
+    EXPECT_EQ(ReadText(File("numbered-long1.jpg")), "keep me");
+    EXPECT_FALSE(fs::exists(File("numbered-long2.jpg")));
+}
+
+TEST_F(FixtureExport, YesToAllCoversTheRestOfTheRunOnly) {
+    for (int i = 0; i < 5; ++i)
+        std::ofstream(File("numbered-long" + std::to_string(i) + ".jpg")) << "old";
+    Host.OverwriteAnswers = {OverwriteAnswer::Yes, OverwriteAnswer::Yes, OverwriteAnswer::YesToAll};
+    Export(fixtures::Mpeg4AviLong(), 0, 5000000, 1.0);
+    EXPECT_EQ(Host.Overwrites.size(), 3u);
+    EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 5), (std::vector<int>{1, 25, 50, 75, 100}));
+
+    Host.Overwrites.clear();
+    Host.OverwriteAnswers = {OverwriteAnswer::Cancel};
+    Export(fixtures::Mpeg4AviLong(), 0, 5000000, 1.0);
+    EXPECT_EQ(Host.Overwrites.size(), 1u) << "a new run asks again";
+}
+
+TEST_F(FixtureExport, CloseButtonDuringARunStopsAfterTheCurrentRound) {
+    Host.OnPump = [&] {
+        if (!Host.Progress.empty() && Host.Progress.back() == 3)
+            Job.RequestCancel(); // what the dialog's close button does while running
+    };
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 10000000, 1.0);
+    EXPECT_EQ(result.Outcome, ExportOutcome::Cancelled);
+    EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 3, 10), (std::vector<int>{1, 25, 50}));
+    EXPECT_FALSE(fs::exists(File("numbered-long03.jpg")));
+    EXPECT_TRUE(Host.Questions.empty());
+    EXPECT_TRUE(Host.Notices.empty());
+}
+
+TEST_F(FixtureExport, UnwritableDestinationIsReportedNotSwallowed) {
+    // Permission bits do not stop the superuser; a folder of the process file system
+    // refuses new files to everyone.
+    std::string destination = File("locked");
+    fs::create_directory(destination);
+    fs::permissions(destination, fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(destination + "/probe"))
+        destination = "/proc/self";
+    Request.FolderText = destination;
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 3000000, 1.0);
+    fs::permissions(File("locked"), fs::perms::owner_all);
+    EXPECT_EQ(result.Written, 0);
+    EXPECT_EQ(result.Failed, 3);
+    EXPECT_TRUE(Host.Questions.empty());
+    ASSERT_EQ(Host.Notices.size(), 1u);
+    EXPECT_EQ(Host.Notices[0].rfind("          Error! no picture could be written!\r", 0), 0u)
+        << Host.Notices[0];
+    EXPECT_NE(Host.Notices[0].find("numbered-long0.jpg"), std::string::npos) << Host.Notices[0];
+    EXPECT_FALSE(Host.Busy);
+    EXPECT_FALSE(Job.Running());
+}
+
+TEST_F(FixtureExport, ResizedAndEffectedPicturesKeepTheirFrames) {
+    Request.PicWidth = 160;
+    Request.PicHeight = 120;
+    Request.EffectName = "Invert";
+    Request.FormatIndex = 1;
+    Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
+    const TDibRaster picture = ReadWithImageMagick(File("numbered-long1.bmp"));
+    ASSERT_FALSE(picture.IsEmpty());
+    EXPECT_EQ(picture.Width, 160);
+    EXPECT_EQ(picture.Height, 120);
+    // Inverted back, the number reads again.
+    TDibRaster restored = picture;
+    for (auto &byte : restored.Pixels)
+        byte = static_cast<uint8_t>(255 - byte);
+    EXPECT_EQ(fixtures::ReadFrameNumber(restored), 25);
+}
+
+TEST_F(FixtureExport, AnimatedGifEndToEnd) {
+    Request.SerialPictures = false;
+    Request.FormatIndex = 0;
+    Request.PicWidth = 160;
+    Request.PicHeight = 120;
+    Request.Gif.Quality = GifQuality::Windows256;
+    Host.AnswerQuestion = true;
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 4000000, 1.0);
+    EXPECT_TRUE(result.AnimationSaved);
+    EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+    EXPECT_EQ(Host.Opened, (std::vector<std::string>{Folder.string() + "/"}));
+    const fs::path scratch = Folder / "frames";
+    fs::create_directory(scratch);
+    EXPECT_EQ(FramesInAnimation(File("numbered-long.gif"), scratch),
+              (std::vector<int>{1, 25, 50, 75}));
+
+    // A second run asks once before overwriting, then writes the animation again.
+    Host.Questions.clear();
+    Host.OverwriteAnswers = {OverwriteAnswer::Yes};
+    const ExportResult again = Export(fixtures::Mpeg4AviLong(), 1000000, 3000000, 1.0);
+    EXPECT_EQ(Host.Overwrites.size(), 1u);
+    EXPECT_TRUE(again.AnimationSaved);
+    fs::remove_all(scratch);
+    fs::create_directory(scratch);
+    EXPECT_EQ(FramesInAnimation(File("numbered-long.gif"), scratch), (std::vector<int>{26, 50}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FixtureExport, AnimatedGifThatCannotBeSavedIsReported) {
+    Request.SerialPictures = false;
+    Request.Gif.Quality = GifQuality::Netscape216;
+    Request.FolderText = "/proc/self"; // refuses new files, even to the superuser
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
+    EXPECT_EQ(result.Written, 2);
+    EXPECT_FALSE(result.AnimationSaved);
+    EXPECT_TRUE(Host.Questions.empty());
+    ASSERT_EQ(Host.Notices.size(), 1u);
+    EXPECT_EQ(Host.Notices[0].rfind("          Error! the animated GIF could not be saved!\r", 0),
+              0u)
+        << Host.Notices[0];
+    EXPECT_FALSE(Host.Busy);
+    EXPECT_FALSE(Job.Running());
+}
+
+} // namespace
