@@ -41,9 +41,10 @@ struct OpenedVideo {
     std::string Path; // absolute, as the open dialog gives it
 };
 
-// Opens and probes a video; prints why not and returns false when it cannot.
-bool OpenVideo(OpenedVideo &video, const std::string &path, double imagesPerSecond,
-               TPictureSink &sink, TMessagePump &pump) {
+// Opens and probes a video as the main window does; prints why not and returns false
+// when it cannot.
+bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerSecond,
+                  TPictureSink &sink, TMessagePump &pump) {
     std::error_code error;
     if (!fs::exists(path, error)) {
         PrintError(path + ": no such file");
@@ -56,23 +57,21 @@ bool OpenVideo(OpenedVideo &video, const std::string &path, double imagesPerSeco
     video.Path = fs::absolute(path, error).lexically_normal().string();
     if (video.Path.empty())
         video.Path = path;
-    if (!video.Decoder.LoadLibraries(ProgramFolder() + "/LibAV")) {
-        PrintError("Launch error, please reinstall. (" + video.Decoder.LastError() + ")");
-        return false;
-    }
-    const auto unrecognized = [&] {
-        std::string reason = video.Decoder.LastError();
-        PrintError(path + ": " + TerminalText(UnrecognizedVideoText) +
-                   (reason.empty() ? "" : " (" + reason + ")"));
-        return false;
-    };
-    if (!video.Decoder.Open(video.Path))
-        return unrecognized();
     TFrameGrabber grabber(video.Decoder, video.Info, video.Playback, sink, pump);
-    if (!ProbeVideo(video.Decoder, grabber, video.Info, video.Area, video.Playback,
-                    imagesPerSecond))
-        return unrecognized();
-    return true;
+    switch (OpenVideo(video.Decoder, ProgramFolder() + "/LibAV", video.Path, grabber, video.Info,
+                      video.Area, video.Playback, imagesPerSecond)) {
+    case OpenOutcome::Opened:
+        return true;
+    case OpenOutcome::LibrariesMissing:
+        PrintError(std::string(LaunchErrorText) + " (" + video.Decoder.LastError() + ")");
+        return false;
+    case OpenOutcome::Unrecognized:
+        break;
+    }
+    const std::string reason = video.Decoder.LastError();
+    PrintError(path + ": " + TerminalText(UnrecognizedVideoText) +
+               (reason.empty() ? "" : " (" + reason + ")"));
+    return false;
 }
 
 // pic_width and pic_height for a size choice, by the main window's constrain-proportion
@@ -126,7 +125,7 @@ std::string JsonString(const std::string &text) {
 int Probe(const CliOptions &options) {
     TTerminalHost quiet(OverwritePolicy::Stop, true);
     OpenedVideo video;
-    if (!OpenVideo(video, options.VideoPath, 1, quiet, quiet))
+    if (!OpenAndProbe(video, options.VideoPath, 1, quiet, quiet))
         return ExitFailure;
     const VideoInfo &info = video.Info;
     if (options.Json) {
@@ -169,7 +168,7 @@ int Capture(const CliOptions &options) {
     }
     TTerminalHost host(DefaultPolicy(options), true);
     OpenedVideo video;
-    if (!OpenVideo(video, options.VideoPath, 1, host, host))
+    if (!OpenAndProbe(video, options.VideoPath, 1, host, host))
         return ExitFailure;
     if (video.Decoder.VideoStreamCount() == 0) {
         PrintError(options.VideoPath + ": the file has no video stream");
@@ -240,7 +239,7 @@ extern "C" void OnInterrupt(int) {
 int Export(const CliOptions &options) {
     TTerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video;
-    if (!OpenVideo(video, options.VideoPath, options.ImagesPerSecond, host, host))
+    if (!OpenAndProbe(video, options.VideoPath, options.ImagesPerSecond, host, host))
         return ExitFailure;
     if (video.Decoder.VideoStreamCount() == 0) {
         PrintError(options.VideoPath + ": the file has no video stream; Please input video file.");

@@ -45,8 +45,12 @@ void TParallelExportOutput::Resample(TDibRaster &, int32_t width, int32_t height
     PendingResize = ResampleStep{width, height, filterIndex};
 }
 
-void TParallelExportOutput::ApplyEffect(TDibRaster &, const std::string &effectName) {
+void TParallelExportOutput::ApplyEffect(TDibRaster &picture, const std::string &effectName) {
     PendingEffect = effectName;
+    // The job hands this same picture over next and never looks at it again: taking its
+    // pixels now saves copying a full-size frame once per picture.
+    Taken = std::move(picture);
+    TakenFrom = &picture;
 }
 
 void TParallelExportOutput::WritePicture(const TDibRaster &picture, const std::string &fileName,
@@ -62,7 +66,12 @@ void TParallelExportOutput::AddAnimationFrame(const TDibRaster &picture,
 void TParallelExportOutput::Enqueue(const TDibRaster &picture, bool animated,
                                     const std::string &fileName, const ExportRequest &request) {
     Task task;
-    task.Picture = picture;
+    if (&picture == TakenFrom)
+        task.Picture = std::move(Taken);
+    else
+        task.Picture = picture;
+    TakenFrom = nullptr;
+    Taken = TDibRaster{};
     task.Resize = PendingResize;
     task.Effect = PendingEffect;
     task.Animated = animated;

@@ -76,6 +76,8 @@ class TParallelExportOutput final : public TExportOutput {
     // The steps recorded for the frame the job is working on.
     std::optional<ResampleStep> PendingResize;
     std::string PendingEffect = "None";
+    TDibRaster Taken;
+    const TDibRaster *TakenFrom = nullptr;
     int64_t NextSequence = 0;
 
     std::mutex Lock;
