@@ -49,21 +49,22 @@ end=33.3
 
 now() { date +%s.%N; }
 
-# Runs a command, prints nothing, returns its wall time in seconds.
+# Runs a command, prints nothing; prints its wall time and its processor time (user +
+# system) in seconds. On a shared machine the processor time moves much less than the
+# wall time, so both are shown.
 timed() {
-    local t0 t1
-    t0=$(now)
-    "$@" >/dev/null 2>"$work/last-error" || { cat "$work/last-error" >&2; return 1; }
-    t1=$(now)
-    awk -v a="$t1" -v b="$t0" 'BEGIN { printf "%.3f", a - b }'
+    /usr/bin/time -f '%e %U %S' -o "$work/last-time" "$@" >/dev/null 2>"$work/last-error" ||
+        { cat "$work/last-error" >&2; return 1; }
+    awk '{ printf "%.3f %.3f", $1, $2 + $3 }' "$work/last-time"
 }
 
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
 div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 fmt() { LC_ALL=C printf '%.2f' "$1"; }
+wall() { echo "${1% *}"; }
+cpu() { echo "${1#* }"; }
 
 # case NAME OURS_ARGS... -- FFMPEG_ARGS... ; each side writes into its own empty folder.
-results=()
 run_case() {
     local name=$1; shift
     local ours=() theirs=()
@@ -81,12 +82,19 @@ run_case() {
     theirsSize=$(du -sk "$work/theirs" | cut -f1)
     reset_out; a2=$(timed "$cli" export "$video" --start $start --end $end --to "$work/ours" --quiet --overwrite all "${ours[@]}")
     b2=$(timed ffmpeg -v error -y -ss $start -i "$video" -t $length "${theirs[@]}")
-    local a b
-    a=$(min "$a1" "$a2"); b=$(min "$b1" "$b2")
-    printf '%-34s ours %6s s (%s, %s)  ffmpeg %6s s (%s, %s)  ratio %s  [%s files %s KB | %s files %s KB]\n' \
-        "$name" "$(fmt "$a")" "$(fmt "$a1")" "$(fmt "$a2")" "$(fmt "$b")" "$(fmt "$b1")" "$(fmt "$b2")" \
-        "$(fmt "$(div "$a" "$b")")" "$oursCount" "$oursSize" "$theirsCount" "$theirsSize"
+    local a b ac bc
+    a=$(min "$(wall "$a1")" "$(wall "$a2")"); b=$(min "$(wall "$b1")" "$(wall "$b2")")
+    ac=$(min "$(cpu "$a1")" "$(cpu "$a2")"); bc=$(min "$(cpu "$b1")" "$(cpu "$b2")")
+    printf '%s\n' "$name"
+    printf '    wall: ours %6s s (%s, %s)  ffmpeg %6s s (%s, %s)  ratio %s\n' \
+        "$(fmt "$a")" "$(fmt "$(wall "$a1")")" "$(fmt "$(wall "$a2")")" \
+        "$(fmt "$b")" "$(fmt "$(wall "$b1")")" "$(fmt "$(wall "$b2")")" "$(fmt "$(div "$a" "$b")")"
+    printf '    processor time: ours %6s s  ffmpeg %6s s  ratio %s\n' \
+        "$(fmt "$ac")" "$(fmt "$bc")" "$(fmt "$(div "$ac" "$bc")")"
+    printf '    files: ours %s, %s KB; ffmpeg %s, %s KB\n' \
+        "$oursCount" "$oursSize" "$theirsCount" "$theirsSize"
     LAST_OURS=$a
+    LAST_OURS_CPU=$ac
 }
 
 echo "Video: $video ($(ffprobe -v error -show_entries stream=width,height,r_frame_rate,codec_name -of csv=p=0 "$video"))"
@@ -96,19 +104,21 @@ echo
 # What ffmpeg needs just to decode the same range.
 d1=$(timed ffmpeg -v error -ss $start -i "$video" -t $length -f null -)
 d2=$(timed ffmpeg -v error -ss $start -i "$video" -t $length -f null -)
-decode=$(min "$d1" "$d2")
-echo "ffmpeg decode only                 $(fmt "$decode") s ($(fmt "$d1"), $(fmt "$d2"))"
+decode=$(min "$(wall "$d1")" "$(wall "$d2")")
+decodeCpu=$(min "$(cpu "$d1")" "$(cpu "$d2")")
+echo "ffmpeg decode only: wall $(fmt "$decode") s ($(fmt "$(wall "$d1")"), $(fmt "$(wall "$d2")")), processor time $(fmt "$decodeCpu") s"
 echo
 
-# JPEG quality 80 against ffmpeg's -q:v 4, which gives files of about the same size here
+# JPEG quality 80 against ffmpeg's -q:v 3, which gives files of about the same size here
 # (the sizes are printed beside each case).
 run_case "full-size JPEG, 10/s" --ips 10 --format jpg -- \
-    -vf fps=10 -q:v 4 "$work/theirs/f%03d.jpg"
+    -vf fps=10 -q:v 3 "$work/theirs/f%03d.jpg"
 full=$LAST_OURS
-echo "    target: ratio <= 0.85; ours / decode-only = $(fmt "$(div "$full" "$decode")") (target <= 1.4)"
+echo "    ours / ffmpeg decode-only: wall $(fmt "$(div "$full" "$decode")"), processor time $(fmt "$(div "$LAST_OURS_CPU" "$decodeCpu")")"
+echo "    targets: ratio <= 0.85; ours <= 1.4 x decode-only"
 
 run_case "640x360 Sharpen JPEG, 10/s" --ips 10 --format jpg --size 640x360 --filter sharpen -- \
-    -vf fps=10,scale=640:360:flags=lanczos -q:v 4 "$work/theirs/f%03d.jpg"
+    -vf fps=10,scale=640:360:flags=lanczos -q:v 3 "$work/theirs/f%03d.jpg"
 echo "    target: ratio <= 0.9"
 
 run_case "full-size PNG, 10/s" --ips 10 --format png -- \
