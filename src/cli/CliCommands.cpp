@@ -242,7 +242,8 @@ int Export(const CliOptions &options) {
     if (!OpenAndProbe(video, options.VideoPath, options.ImagesPerSecond, host, host))
         return ExitFailure;
     if (video.Decoder.VideoStreamCount() == 0) {
-        PrintError(options.VideoPath + ": the file has no video stream; Please input video file.");
+        PrintError(options.VideoPath +
+                   ": the file has no video stream; there is nothing to export");
         return ExitFailure;
     }
 
