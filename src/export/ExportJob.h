@@ -73,7 +73,15 @@ struct ExportResult {
     std::string FirstError; // the reason the first failed frame gave
 };
 
-// The export of the work area into pictures, with no window of its own. It expects the
+// The export of the work area into pictures, with no window of its own.
+//
+// A host drives it as the main window and its export dialog do:
+//   OpenVideo(...)                      the video is probed, the first picture shown
+//   area.StartUs / area.EndUs = ...     the work area
+//   job.SeekToWorkAreaStart()           what the run button does before the dialog shows
+//   job.RunExport(request)              the start button
+// and calls job.RequestCancel() from its own input handling (run while the job pumps) or
+// from a signal handler. It expects the
 // decoder to stand at the work-area start (the caller has sought there with SeekAndShow)
 // and leaves PositionUs at its last target time.
 //
@@ -83,6 +91,10 @@ class TExportJob {
   public:
     TExportJob(TCustomDecoder &decoder, const VideoInfo &info, WorkArea &area,
                PlaybackState &playback, TExportHost &host, TExportOutput &output);
+
+    // Seeks to the work-area start and shows the picture there, as the run button does
+    // before the dialog opens; false only when the search was aborted.
+    bool SeekToWorkAreaStart() { return Grabber.SeekAndShow(Area.StartUs); }
 
     ExportResult RunExport(const ExportRequest &request);
 

@@ -33,7 +33,7 @@ int CellIndex(int r, int g, int b) {
 
 // Sum of squared channel sums over the count: the part of the box's squared error that a
 // split can remove, so the gain of a split is what its two parts add over the whole box.
-double Weight(const CellStats& s) {
+double Weight(const CellStats &s) {
     if (s.Count == 0)
         return 0;
     double w = 0;
@@ -42,7 +42,7 @@ double Weight(const CellStats& s) {
     return w / static_cast<double>(s.Count);
 }
 
-void Accumulate(CellStats& into, const CellStats& s) {
+void Accumulate(CellStats &into, const CellStats &s) {
     into.Count += s.Count;
     for (int c = 0; c < 3; ++c)
         into.Sum[c] += s.Sum[c];
@@ -51,13 +51,13 @@ void Accumulate(CellStats& into, const CellStats& s) {
 // Projects the box onto each axis and finds the cut whose parts have the greatest
 // variance between them (n1 n2 / n times the squared distance of their means, which
 // equals the weight of the parts minus the weight of the whole).
-void FindBestSplit(Box& box, const std::vector<CellStats>& histogram) {
+void FindBestSplit(Box &box, const std::vector<CellStats> &histogram) {
     std::array<std::array<CellStats, kLevels>, 3> planes{};
     CellStats total;
     for (int r = box.Lo[0]; r <= box.Hi[0]; ++r)
         for (int g = box.Lo[1]; g <= box.Hi[1]; ++g)
             for (int b = box.Lo[2]; b <= box.Hi[2]; ++b) {
-                const CellStats& s = histogram[static_cast<size_t>(CellIndex(r, g, b))];
+                const CellStats &s = histogram[static_cast<size_t>(CellIndex(r, g, b))];
                 if (s.Count == 0)
                     continue;
                 Accumulate(planes[0][static_cast<size_t>(r)], s);
@@ -93,16 +93,16 @@ void FindBestSplit(Box& box, const std::vector<CellStats>& histogram) {
 
 } // namespace
 
-BoxSplitPalette BoxSplitQuantize(const TDibRaster& picture, int colours) {
+BoxSplitPalette BoxSplitQuantize(const TDibRaster &picture, int colours) {
     colours = std::clamp(colours, 1, 256);
     std::vector<CellStats> histogram(kCells);
     for (int y = 0; y < picture.RowCount; ++y) {
-        const uint8_t* row = picture.Row(y);
+        const uint8_t *row = picture.Row(y);
         for (int x = 0; x < picture.Width; ++x) {
             const uint32_t rgb = PixelRgb(picture, row, x);
             const int red = static_cast<int>(rgb >> 16), green = static_cast<int>((rgb >> 8) & 255),
                       blue = static_cast<int>(rgb & 255);
-            CellStats& s = histogram[static_cast<size_t>(BoxSplitPalette::Cell(red, green, blue))];
+            CellStats &s = histogram[static_cast<size_t>(BoxSplitPalette::Cell(red, green, blue))];
             ++s.Count;
             s.Sum[0] += static_cast<uint64_t>(red);
             s.Sum[1] += static_cast<uint64_t>(green);
@@ -116,7 +116,7 @@ BoxSplitPalette BoxSplitQuantize(const TDibRaster& picture, int colours) {
     FindBestSplit(boxes[0], histogram);
     while (static_cast<int>(boxes.size()) < colours) {
         auto best = std::max_element(boxes.begin(), boxes.end(),
-                                     [](const Box& a, const Box& b) { return a.Gain < b.Gain; });
+                                     [](const Box &a, const Box &b) { return a.Gain < b.Gain; });
         if (best->Axis < 0)
             break; // no box holds two colour cells any more
         Box upper = *best;
@@ -130,7 +130,7 @@ BoxSplitPalette BoxSplitQuantize(const TDibRaster& picture, int colours) {
     BoxSplitPalette result;
     result.CellEntry.assign(kCells, 0);
     for (size_t i = 0; i < boxes.size(); ++i) {
-        const Box& box = boxes[i];
+        const Box &box = boxes[i];
         RgbQuad mean{};
         if (box.Total.Count > 0) {
             const double n = static_cast<double>(box.Total.Count);

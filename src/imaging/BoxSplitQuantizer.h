@@ -22,4 +22,4 @@ struct BoxSplitPalette {
 };
 
 // `colours` is 1..256.
-BoxSplitPalette BoxSplitQuantize(const TDibRaster& picture, int colours);
+BoxSplitPalette BoxSplitQuantize(const TDibRaster &picture, int colours);

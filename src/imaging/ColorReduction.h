@@ -13,22 +13,33 @@ enum class GifQuality {
     Monochrome,
 };
 
+// The list's item texts, indexed by GifQuality; two of them end in a blank.
+inline constexpr const char *kGifQualityItemTexts[] = {
+    "Best Quality (slowest)", "Windows 256 Colors",   "Netscape 216 Colors", "GrayScale ",
+    "Windows 20 Colors",      "Windows 4 GrayScale ", "Monochrome B/W",
+};
+
 enum class DitherKind { Nearest, FloydSteinberg, Stucki };
 
 // An 8-bit picture (Raster.BitsPerPixel == 8) whose palette uses entries 0..ColorCount-1.
+// The raster has the source's width and height, rows bottom-up like every raster.
 struct IndexedPicture {
     TDibRaster Raster;
     int ColorCount = 0;
 };
 
-// Reduces a 24- or 32-bit picture to the fixed palette of `mode` (any mode but
-// BestQuality), with optional error diffusion. A picture of 8 bits or fewer is returned
-// with its own palette, unreduced.
-IndexedPicture ReduceToPalette(const TDibRaster& picture, GifQuality mode, DitherKind dither);
+// Reduces a 24- or 32-bit picture to the fixed palette of `mode`, with optional error
+// diffusion. BestQuality has no fixed palette: a lone picture then gets a palette of its
+// own from PaletteQuantizer(picture, 256), undithered. A picture of 8 bits or fewer is
+// returned with its own palette, unreduced, and ColorCount one past its highest index.
+IndexedPicture ReduceToPalette(const TDibRaster &picture, GifQuality mode, DitherKind dither);
 
 // Write-time reduction to 16 or 256 colours: grey ramp for all-grey pictures, exact
-// colours when few enough, NeuQuant for 256, box splitting for 16. No dithering.
-IndexedPicture PaletteQuantizer(const TDibRaster& picture, int colours);
+// colours when few enough (in the order first met from the top row), NeuQuant for 128 or
+// more, box splitting below. No dithering. `colours` is held within 2..256.
+IndexedPicture PaletteQuantizer(const TDibRaster &picture, int colours);
 
-// Write-time reduction to two colours, split at the luminance of the mean colour.
-IndexedPicture MeanThreshold(const TDibRaster& picture);
+// Write-time reduction to two colours, split at the luminance of the mean colour: entry 0
+// black, entry 1 white. A picture of one or two colours keeps them exactly (ColorCount 1 or
+// 2, in the order first met from the top row).
+IndexedPicture MeanThreshold(const TDibRaster &picture);

@@ -1,6 +1,7 @@
 #include "imaging/DibEffects.h"
 
 #include "imaging/ChannelTables.h"
+#include "imaging/VectorClones.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,16 +9,21 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
+
+// The routines hand each row to a small kernel that takes the row's address and width as
+// plain values: pixel stores through a byte pointer could otherwise alias the raster's own
+// fields, which would keep the compiler from vectorising the loops.
 
 namespace {
 
-bool HasPixels(const TDibRaster &r) {
+bool HasPixels(const TDibRaster& r) {
     return r.Width > 0 && r.RowCount > 0 && !r.IsEmpty();
 }
 
 // Calls body with the pixel width in bytes as a compile-time constant, so each routine is
 // one template over 1, 3 or 4 bytes instead of copied loops.
-template <typename Body> void ForDepth(const TDibRaster &r, const char *what, Body &&body) {
+template <typename Body> void ForDepth(const TDibRaster& r, const char* what, Body&& body) {
     switch (r.BitsPerPixel) {
     case 8:
         body(std::integral_constant<int, 1>{});
@@ -33,109 +39,135 @@ template <typename Body> void ForDepth(const TDibRaster &r, const char *what, Bo
     }
 }
 
-void RequireDepth(const TDibRaster &r, const char *what) {
+void RequireDepth(const TDibRaster& r, const char* what) {
     ForDepth(r, what, [](auto) {});
 }
 
 // Colour channels in a pixel of Bpp bytes: the fourth byte of 32-bit pixels is not colour.
 template <int Bpp> constexpr int kChannels = Bpp == 4 ? 3 : Bpp;
 
+// --- per-channel mappings ----------------------------------------------------------------
+
+template <int Bpp>
+STILLREEL_VECTOR_CLONES void
+LookupRow(uint8_t* __restrict p, int width, const uint8_t* __restrict blue,
+          const uint8_t* __restrict green, const uint8_t* __restrict red) {
+    for (int x = 0; x < width; ++x, p += Bpp) {
+        p[0] = blue[p[0]];
+        p[1] = green[p[1]];
+        p[2] = red[p[2]];
+    }
+}
+
+// Tables that keep a channel or set it to one value need no lookups: a mask and a value
+// laid out along the row do the same in one flat, vectorisable walk.
+STILLREEL_VECTOR_CLONES void MaskRow(uint8_t* __restrict p, int bytes,
+                                     const uint8_t* __restrict keep,
+                                     const uint8_t* __restrict set) {
+    for (int i = 0; i < bytes; ++i)
+        p[i] = static_cast<uint8_t>((p[i] & keep[i]) | set[i]);
+}
+
+bool IsIdentity(const ChannelTable& t) {
+    for (int i = 0; i < 256; ++i)
+        if (t[static_cast<size_t>(i)] != i)
+            return false;
+    return true;
+}
+
+bool IsConstant(const ChannelTable& t) {
+    return std::all_of(t.begin(), t.end(), [&](uint8_t v) { return v == t[0]; });
+}
+
 // Runs a byte mapping over the colour bytes of every pixel, or over the palette at 8 bits.
-void MapColours(TDibRaster &r, const ChannelTable &blue, const ChannelTable &green,
-                const ChannelTable &red, const char *what) {
+void MapColours(TDibRaster& r, const ChannelTable& blue, const ChannelTable& green,
+                const ChannelTable& red, const char* what) {
     if (r.BitsPerPixel == 8) {
-        for (RgbQuad &q : r.Palette) {
+        for (RgbQuad& q : r.Palette) {
             q.Blue = blue[q.Blue];
             q.Green = green[q.Green];
             q.Red = red[q.Red];
         }
         return;
     }
+    RequireDepth(r, what);
     if (!HasPixels(r))
         return;
-    ForDepth(r, what, [&](auto bpp) {
-        constexpr int Bpp = bpp();
-        for (int y = 0; y < r.RowCount; ++y) {
-            uint8_t *p = r.Row(y);
-            for (int x = 0; x < r.Width; ++x, p += Bpp) {
-                p[0] = blue[p[0]];
-                p[1] = green[p[1]];
-                p[2] = red[p[2]];
-            }
+    const int width = r.Width;
+    const int rows = r.RowCount;
+    const ChannelTable* tables[3] = {&blue, &green, &red};
+    if (std::all_of(std::begin(tables), std::end(tables),
+                    [](const ChannelTable* t) { return IsIdentity(*t) || IsConstant(*t); })) {
+        const int bpp = r.BytesPerPixel();
+        const int bytes = width * bpp;
+        std::vector<uint8_t> keep(static_cast<size_t>(bytes)), set(static_cast<size_t>(bytes));
+        for (int i = 0; i < bytes; ++i) {
+            const int c = i % bpp;
+            const bool kept = c == 3 || IsIdentity(*tables[c]);
+            keep[static_cast<size_t>(i)] = kept ? 0xFF : 0;
+            set[static_cast<size_t>(i)] = kept ? 0 : (*tables[c])[0];
         }
+        for (int y = 0; y < rows; ++y)
+            MaskRow(r.Row(y), bytes, keep.data(), set.data());
+        return;
+    }
+    ForDepth(r, what, [&](auto bpp) {
+        for (int y = 0; y < rows; ++y)
+            LookupRow<bpp()>(r.Row(y), width, blue.data(), green.data(), red.data());
     });
 }
 
-void MapColours(TDibRaster &r, const ChannelTable &table, const char *what) {
-    MapColours(r, table, table, table, what);
+STILLREEL_VECTOR_CLONES void InvertRow(uint8_t* __restrict p, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i)
+        p[i] = static_cast<uint8_t>(255 - p[i]);
+}
+
+template <int Bpp> STILLREEL_VECTOR_CLONES void InvertColourRow(uint8_t* __restrict p, int width) {
+    for (int x = 0; x < width; ++x, p += Bpp)
+        for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<uint8_t>(255 - p[c]);
+}
+
+STILLREEL_VECTOR_CLONES void ScreenRow(uint8_t* __restrict p, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        const unsigned dark = 255u - p[i];
+        p[i] = static_cast<uint8_t>(255u - ((dark * dark) >> 8));
+    }
+}
+
+template <int Bpp> STILLREEL_VECTOR_CLONES void LuminanceRow(uint8_t* __restrict p, int width) {
+    for (int x = 0; x < width; ++x, p += Bpp) {
+        const auto g = static_cast<uint8_t>((21u * p[2] + 71u * p[1] + 8u * p[0]) / 100u);
+        p[0] = g;
+        p[1] = g;
+        p[2] = g;
+    }
 }
 
 // --- diagonal neighbourhoods -------------------------------------------------------------
 //
-// Both the blur and the sharpen rewrite the raster in place while reading neighbours two
-// rows apart. A row whose clamped neighbour rows are other rows only reads rows that no
-// write of this row can touch, so it can be computed as a plain, vectorisable expression;
-// the first and last stored rows clamp onto themselves and are walked pixel by pixel,
-// reading what the walk has already rewritten, exactly as the single in-order pass does.
+// Both the blur and the sharpen rewrite the raster in place while reading neighbours d rows
+// away. A row whose clamped neighbour rows are other rows only reads rows that no write of
+// this row can touch, so it can be computed as a plain, vectorisable expression; the first
+// and last stored rows clamp onto themselves and are walked pixel by pixel, reading what the
+// walk has already rewritten, exactly as the single in-order pass does.
 
 struct DiagonalRows {
-    uint8_t *Row;
-    const uint8_t *Up;   // storage row y - d, clamped
-    const uint8_t *Down; // storage row y + d, clamped
+    uint8_t* Row;
+    const uint8_t* Up;   // storage row y - d, clamped
+    const uint8_t* Down; // storage row y + d, clamped
     bool SelfReferencing;
 };
 
-DiagonalRows RowsAt(TDibRaster &r, int y, int d) {
+DiagonalRows RowsAt(TDibRaster& r, int y, int d) {
     const int up = std::max(y - d, 0);
     const int down = std::min(y + d, r.RowCount - 1);
     return {r.Row(y), r.Row(up), r.Row(down), up == y || down == y};
 }
 
-template <int Bpp> inline int BlurSample(const uint8_t *up, const uint8_t *down, int l, int r) {
-    return (up[l] + up[r] + down[l] + down[r]) >> 2;
-}
-
-template <int Bpp>
-void BlurRowSeparate(uint8_t *__restrict out, const uint8_t *__restrict up,
-                     const uint8_t *__restrict down, int width, int d) {
-    constexpr int Ch = kChannels<Bpp>;
-    const int off = d * Bpp;
-    auto edge = [&](int x) {
-        const int l = std::max(x - d, 0) * Bpp;
-        const int r = std::min(x + d, width - 1) * Bpp;
-        for (int c = 0; c < Ch; ++c)
-            out[x * Bpp + c] = static_cast<uint8_t>(BlurSample<Bpp>(up + c, down + c, l, r));
-    };
-    const int interiorEnd = width - d;
-    for (int x = 0; x < std::min(d, width); ++x)
-        edge(x);
-    if (d < interiorEnd) {
-        if constexpr (Ch == Bpp) {
-            for (int i = d * Bpp; i < interiorEnd * Bpp; ++i)
-                out[i] = static_cast<uint8_t>(
-                    (up[i - off] + up[i + off] + down[i - off] + down[i + off]) >> 2);
-        } else {
-            for (int x = d; x < interiorEnd; ++x)
-                for (int c = 0; c < Ch; ++c) {
-                    const int i = x * Bpp + c;
-                    out[i] = static_cast<uint8_t>(
-                        (up[i - off] + up[i + off] + down[i - off] + down[i + off]) >> 2);
-                }
-        }
-    }
-    for (int x = std::max(interiorEnd, d); x < width; ++x)
-        edge(x);
-}
-
-template <int Bpp>
-void BlurRowInOrder(uint8_t *out, const uint8_t *up, const uint8_t *down, int width, int d) {
-    for (int x = 0; x < width; ++x) {
-        const int l = std::max(x - d, 0) * Bpp;
-        const int r = std::min(x + d, width - 1) * Bpp;
-        for (int c = 0; c < kChannels<Bpp>; ++c)
-            out[x * Bpp + c] = static_cast<uint8_t>(BlurSample<Bpp>(up + c, down + c, l, r));
-    }
-}
+struct BlurRule {
+    static uint8_t Apply(int corners, int) { return static_cast<uint8_t>(corners >> 2); }
+};
 
 // The five-tap kernel: Corner on each diagonal neighbour, Centre on the pixel, divided by
 // the weight sum (1 when the weights cancel out), truncated towards zero and clamped.
@@ -147,9 +179,29 @@ template <int Centre, int Corner> struct DiagonalKernel {
     }
 };
 
-template <typename Kernel, int Bpp>
-void KernelRowSeparate(uint8_t *__restrict row, const uint8_t *__restrict up,
-                       const uint8_t *__restrict down, int width, int d) {
+// -10 at the centre, 1 at the corners: (corners - 10 c) / -6. A negative quotient clamps to
+// 0 either way, so only the numerator 10 c - corners in 0..2550 needs dividing; a 16-bit
+// high multiply by 10923 divides it by 6 exactly and vectorises in 16-bit lanes.
+constexpr bool DividesBySixExactly() {
+    for (unsigned n = 0; n <= 2550; ++n)
+        if ((n * 10923u) >> 16 != n / 6)
+            return false;
+    return true;
+}
+static_assert(DividesBySixExactly());
+
+struct SharpenRule {
+    static uint8_t Apply(int corners, int centre) {
+        const int n = std::max(10 * centre - corners, 0);
+        const auto q = static_cast<uint16_t>((static_cast<uint32_t>(n) * 10923u) >> 16);
+        return static_cast<uint8_t>(q > 255 ? 255 : q);
+    }
+};
+
+template <typename Rule, int Bpp>
+STILLREEL_VECTOR_CLONES void DiagonalRowSeparate(uint8_t* __restrict row,
+                                                 const uint8_t* __restrict up,
+                                                 const uint8_t* __restrict down, int width, int d) {
     constexpr int Ch = kChannels<Bpp>;
     const int off = d * Bpp;
     auto edge = [&](int x) {
@@ -157,7 +209,7 @@ void KernelRowSeparate(uint8_t *__restrict row, const uint8_t *__restrict up,
         const int r = std::min(x + d, width - 1) * Bpp;
         for (int c = 0; c < Ch; ++c) {
             const int i = x * Bpp + c;
-            row[i] = Kernel::Apply(up[l + c] + up[r + c] + down[l + c] + down[r + c], row[i]);
+            row[i] = Rule::Apply(up[l + c] + up[r + c] + down[l + c] + down[r + c], row[i]);
         }
     };
     const int interiorEnd = width - d;
@@ -166,14 +218,14 @@ void KernelRowSeparate(uint8_t *__restrict row, const uint8_t *__restrict up,
     if (d < interiorEnd) {
         if constexpr (Ch == Bpp) {
             for (int i = d * Bpp; i < interiorEnd * Bpp; ++i)
-                row[i] = Kernel::Apply(up[i - off] + up[i + off] + down[i - off] + down[i + off],
-                                       row[i]);
+                row[i] =
+                    Rule::Apply(up[i - off] + up[i + off] + down[i - off] + down[i + off], row[i]);
         } else {
             for (int x = d; x < interiorEnd; ++x)
                 for (int c = 0; c < Ch; ++c) {
                     const int i = x * Bpp + c;
-                    row[i] = Kernel::Apply(
-                        up[i - off] + up[i + off] + down[i - off] + down[i + off], row[i]);
+                    row[i] = Rule::Apply(up[i - off] + up[i + off] + down[i - off] + down[i + off],
+                                         row[i]);
                 }
         }
     }
@@ -181,50 +233,86 @@ void KernelRowSeparate(uint8_t *__restrict row, const uint8_t *__restrict up,
         edge(x);
 }
 
-template <typename Kernel, int Bpp>
-void KernelRowInOrder(uint8_t *row, const uint8_t *up, const uint8_t *down, int width, int d) {
+template <typename Rule, int Bpp>
+void DiagonalRowInOrder(uint8_t* row, const uint8_t* up, const uint8_t* down, int width, int d) {
     for (int x = 0; x < width; ++x) {
         const int l = std::max(x - d, 0) * Bpp;
         const int r = std::min(x + d, width - 1) * Bpp;
         for (int c = 0; c < kChannels<Bpp>; ++c) {
             const int i = x * Bpp + c;
-            row[i] = Kernel::Apply(up[l + c] + up[r + c] + down[l + c] + down[r + c], row[i]);
+            row[i] = Rule::Apply(up[l + c] + up[r + c] + down[l + c] + down[r + c], row[i]);
         }
+    }
+}
+
+template <typename Rule, int Bpp> void DiagonalPass(TDibRaster& raster, int d) {
+    const int width = raster.Width;
+    const int rows = raster.RowCount;
+    for (int y = 0; y < rows; ++y) {
+        const DiagonalRows r = RowsAt(raster, y, d);
+        if (r.SelfReferencing)
+            DiagonalRowInOrder<Rule, Bpp>(r.Row, r.Up, r.Down, width, d);
+        else
+            DiagonalRowSeparate<Rule, Bpp>(r.Row, r.Up, r.Down, width, d);
     }
 }
 
 // --- noise ---------------------------------------------------------------------------------
 
-// splitmix64: fast, statistically sound for picture noise, and seeded differently per run.
-class NoiseGenerator {
-  public:
-    NoiseGenerator() {
+// Draw i of a frame mixes the frame's random key plus i times the golden ratio: one draw per
+// pixel in visiting order, but with no chain from one draw to the next, so a whole row of
+// draws can be computed side by side. Only the top 16 bits are used, which one
+// xor-shift-multiply round spreads well enough for picture noise.
+constexpr uint32_t kDrawStep = 0x9E3779B9u;
+
+inline uint32_t Mix32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    return x;
+}
+
+// Each frame takes a fresh key from a generator seeded once per thread.
+uint32_t NextNoiseKey() {
+    thread_local std::mt19937 keys([] {
         std::random_device device;
-        State = (static_cast<uint64_t>(device()) << 32) ^ device() ^
-                static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    }
-    // A whole number in 0..n-1; the bias of the multiply-shift is below 2^-26 for n <= 64.
-    uint32_t Below(uint32_t n) {
-        State += 0x9E3779B97F4A7C15ull;
-        uint64_t z = State;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<uint32_t>(((z >> 32) * n) >> 32);
-    }
+        std::seed_seq seed{
+            device(), device(),
+            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+        return std::mt19937(seed);
+    }());
+    return static_cast<uint32_t>(keys());
+}
 
-  private:
-    uint64_t State;
-};
+// A whole number in 0..range-1 from the top 16 bits of a draw; for the 50 levels of the
+// noise effect the levels differ in likelihood by less than 0.1 %.
+inline int Level(uint32_t draw, uint32_t range) {
+    return static_cast<int>(((draw >> 16) * range) >> 16);
+}
 
-NoiseGenerator &Noise() {
-    thread_local NoiseGenerator generator;
-    return generator;
+template <int Bpp>
+STILLREEL_VECTOR_CLONES void NoiseRowMono(uint8_t* __restrict p, int width, uint32_t first,
+                                          uint32_t range, int half) {
+    for (int x = 0; x < width; ++x, p += Bpp) {
+        const int offset = Level(Mix32(first + static_cast<uint32_t>(x) * kDrawStep), range) - half;
+        for (int c = 0; c < kChannels<Bpp>; ++c)
+            p[c] = static_cast<uint8_t>(std::clamp(p[c] + offset, 0, 255));
+    }
+}
+
+template <int Bpp>
+void NoiseRowPerChannel(uint8_t* p, int width, uint32_t first, uint32_t range, int half) {
+    uint32_t draw = first;
+    for (int x = 0; x < width; ++x, p += Bpp)
+        for (int c = 0; c < kChannels<Bpp>; ++c, draw += kDrawStep) {
+            const int offset = Level(Mix32(draw), range) - half;
+            p[c] = static_cast<uint8_t>(std::clamp(p[c] + offset, 0, 255));
+        }
 }
 
 } // namespace
 
-void GrayToIndexed(const TDibRaster &source, TDibRaster &target) {
+void GrayToIndexed(const TDibRaster& source, TDibRaster& target) {
     if (&source == &target)
         throw std::invalid_argument("GrayToIndexed needs a separate target raster");
     RequireDepth(source, "GrayToIndexed");
@@ -235,14 +323,16 @@ void GrayToIndexed(const TDibRaster &source, TDibRaster &target) {
     FillRampTable(third, 0, 0, 255, 85);
     if (!HasPixels(source))
         return;
+    const int width = source.Width;
+    const int rows = source.RowCount;
     ForDepth(source, "GrayToIndexed", [&](auto bpp) {
         constexpr int Bpp = bpp();
-        for (int y = 0; y < source.RowCount; ++y) {
-            const uint8_t *p = source.Row(y);
-            uint8_t *out = target.Row(y);
-            for (int x = 0; x < source.Width; ++x, p += Bpp) {
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* p = source.Row(y);
+            uint8_t* out = target.Row(y);
+            for (int x = 0; x < width; ++x, p += Bpp) {
                 if constexpr (Bpp == 1) {
-                    const RgbQuad &q = source.Palette[p[0]];
+                    const RgbQuad& q = source.Palette[p[0]];
                     out[x] = static_cast<uint8_t>(third[q.Blue] + third[q.Green] + third[q.Red]);
                 } else {
                     out[x] = static_cast<uint8_t>(third[p[0]] + third[p[1]] + third[p[2]]);
@@ -252,84 +342,60 @@ void GrayToIndexed(const TDibRaster &source, TDibRaster &target) {
     });
 }
 
-void InvertBytes(TDibRaster &raster) {
+void InvertBytes(TDibRaster& raster) {
     RequireDepth(raster, "InvertBytes");
-    uint8_t *p = raster.Pixels.data();
-    const size_t n = std::min<size_t>(raster.ImageSize, raster.Pixels.size());
-    for (size_t i = 0; i < n; ++i)
-        p[i] = static_cast<uint8_t>(~p[i]);
+    InvertRow(raster.Pixels.data(), std::min<size_t>(raster.ImageSize, raster.Pixels.size()));
 }
 
-void AddNoise(TDibRaster &raster, int amplitude, bool mono) {
+void AddNoise(TDibRaster& raster, int amplitude, bool mono) {
+    RequireDepth(raster, "AddNoise");
+    if (amplitude <= 0 || !HasPixels(raster))
+        return;
+    const int width = raster.Width;
+    const int rows = raster.RowCount;
+    const auto range = static_cast<uint32_t>(std::min(amplitude, 65536));
+    const int half = amplitude / 2;
+    uint32_t draw = NextNoiseKey();
     ForDepth(raster, "AddNoise", [&](auto bpp) {
         constexpr int Bpp = bpp();
-        constexpr int Ch = kChannels<Bpp>;
-        if (amplitude <= 0 || !HasPixels(raster))
-            return;
-        NoiseGenerator &noise = Noise();
-        const auto range = static_cast<uint32_t>(amplitude);
-        const int half = amplitude / 2;
-        for (int y = 0; y < raster.RowCount; ++y) {
-            uint8_t *p = raster.Row(y);
-            for (int x = 0; x < raster.Width; ++x, p += Bpp) {
-                if (mono) {
-                    const int offset = static_cast<int>(noise.Below(range)) - half;
-                    for (int c = 0; c < Ch; ++c)
-                        p[c] = static_cast<uint8_t>(std::clamp(p[c] + offset, 0, 255));
-                } else {
-                    for (int c = 0; c < Ch; ++c) {
-                        const int offset = static_cast<int>(noise.Below(range)) - half;
-                        p[c] = static_cast<uint8_t>(std::clamp(p[c] + offset, 0, 255));
-                    }
-                }
-            }
+        const auto drawsPerRow = static_cast<uint32_t>(width * (mono ? 1 : kChannels<Bpp>));
+        for (int y = 0; y < rows; ++y, draw += drawsPerRow * kDrawStep) {
+            if (mono)
+                NoiseRowMono<Bpp>(raster.Row(y), width, draw, range, half);
+            else
+                NoiseRowPerChannel<Bpp>(raster.Row(y), width, draw, range, half);
         }
     });
 }
 
-void BlurDiagonal(TDibRaster &raster, int passes) {
+void BlurDiagonal(TDibRaster& raster, int passes) {
     ForDepth(raster, "BlurDiagonal", [&](auto bpp) {
-        constexpr int Bpp = bpp();
         if (!HasPixels(raster))
             return;
         for (int d = 1; d <= passes; ++d)
-            for (int y = 0; y < raster.RowCount; ++y) {
-                const DiagonalRows rows = RowsAt(raster, y, d);
-                if (rows.SelfReferencing)
-                    BlurRowInOrder<Bpp>(rows.Row, rows.Up, rows.Down, raster.Width, d);
-                else
-                    BlurRowSeparate<Bpp>(rows.Row, rows.Up, rows.Down, raster.Width, d);
-            }
+            DiagonalPass<BlurRule, bpp()>(raster, d);
     });
 }
 
-void SharpenDiagonal(TDibRaster &raster, int distance) {
-    using Sharpen = DiagonalKernel<-10, 1>;
+void SharpenDiagonal(TDibRaster& raster, int distance) {
+    static_assert(DiagonalKernel<-10, 1>::kSum == -6);
     ForDepth(raster, "SharpenDiagonal", [&](auto bpp) {
-        constexpr int Bpp = bpp();
         if (!HasPixels(raster) || distance < 1)
             return;
-        for (int y = 0; y < raster.RowCount; ++y) {
-            const DiagonalRows rows = RowsAt(raster, y, distance);
-            if (rows.SelfReferencing)
-                KernelRowInOrder<Sharpen, Bpp>(rows.Row, rows.Up, rows.Down, raster.Width,
-                                               distance);
-            else
-                KernelRowSeparate<Sharpen, Bpp>(rows.Row, rows.Up, rows.Down, raster.Width,
-                                                distance);
-        }
+        DiagonalPass<SharpenRule, bpp()>(raster, distance);
     });
 }
 
-void EmbossHorizontal(TDibRaster &raster) {
+void EmbossHorizontal(TDibRaster& raster) {
     ForDepth(raster, "EmbossHorizontal", [&](auto bpp) {
         constexpr int Bpp = bpp();
         constexpr int Ch = kChannels<Bpp>;
         if (!HasPixels(raster))
             return;
         const int last = (raster.Width - 1) * Bpp;
-        for (int y = 0; y < raster.RowCount; ++y) {
-            uint8_t *p = raster.Row(y);
+        const int rows = raster.RowCount;
+        for (int y = 0; y < rows; ++y) {
+            uint8_t* p = raster.Row(y);
             // Reading ahead of the write keeps every right neighbour unprocessed.
             if constexpr (Ch == Bpp) {
                 for (int i = 0; i < last; ++i)
@@ -345,7 +411,7 @@ void EmbossHorizontal(TDibRaster &raster) {
     });
 }
 
-void ApplyChannelTables(TDibRaster &raster, int redAmount, int greenAmount, int blueAmount) {
+void ApplyChannelTables(TDibRaster& raster, int redAmount, int greenAmount, int blueAmount) {
     ChannelTable red{}, green{}, blue{};
     ChannelTableForAmount(redAmount, red);
     ChannelTableForAmount(greenAmount, green);
@@ -353,33 +419,27 @@ void ApplyChannelTables(TDibRaster &raster, int redAmount, int greenAmount, int 
     MapColours(raster, blue, green, red, "ApplyChannelTables");
 }
 
-void GrayScaleLuminance(TDibRaster &raster) {
+void GrayScaleLuminance(TDibRaster& raster) {
     if (raster.BitsPerPixel == 8) {
-        for (RgbQuad &q : raster.Palette) {
+        for (RgbQuad& q : raster.Palette) {
             const auto g = static_cast<uint8_t>((21 * q.Red + 71 * q.Green + 8 * q.Blue) / 100);
             q = {g, g, g, q.Reserved};
         }
         return;
     }
     ForDepth(raster, "GrayScaleLuminance", [&](auto bpp) {
-        constexpr int Bpp = bpp();
         if (!HasPixels(raster))
             return;
-        for (int y = 0; y < raster.RowCount; ++y) {
-            uint8_t *p = raster.Row(y);
-            for (int x = 0; x < raster.Width; ++x, p += Bpp) {
-                const auto g = static_cast<uint8_t>((21u * p[2] + 71u * p[1] + 8u * p[0]) / 100u);
-                p[0] = g;
-                p[1] = g;
-                p[2] = g;
-            }
-        }
+        const int width = raster.Width;
+        const int rows = raster.RowCount;
+        for (int y = 0; y < rows; ++y)
+            LuminanceRow<bpp()>(raster.Row(y), width);
     });
 }
 
-void InvertChannels(TDibRaster &raster) {
+void InvertChannels(TDibRaster& raster) {
     if (raster.BitsPerPixel == 8) {
-        for (RgbQuad &q : raster.Palette)
+        for (RgbQuad& q : raster.Palette)
             q = {static_cast<uint8_t>(255 - q.Blue), static_cast<uint8_t>(255 - q.Green),
                  static_cast<uint8_t>(255 - q.Red), q.Reserved};
         return;
@@ -388,32 +448,28 @@ void InvertChannels(TDibRaster &raster) {
         constexpr int Bpp = bpp();
         if (!HasPixels(raster))
             return;
-        for (int y = 0; y < raster.RowCount; ++y) {
-            uint8_t *p = raster.Row(y);
-            if constexpr (Bpp == 3) {
-                for (int i = 0; i < raster.Width * 3; ++i)
-                    p[i] = static_cast<uint8_t>(255 - p[i]);
-            } else {
-                for (int x = 0; x < raster.Width; ++x, p += Bpp)
-                    for (int c = 0; c < 3; ++c)
-                        p[c] = static_cast<uint8_t>(255 - p[c]);
-            }
+        const int width = raster.Width;
+        const int rows = raster.RowCount;
+        for (int y = 0; y < rows; ++y) {
+            if constexpr (Bpp == 3)
+                InvertRow(raster.Row(y), static_cast<size_t>(width) * 3);
+            else
+                InvertColourRow<Bpp>(raster.Row(y), width);
         }
     });
 }
 
-void ScreenBlendSelf(TDibRaster &raster) {
+void ScreenBlendSelf(TDibRaster& raster) {
+    if (raster.BitsPerPixel == 24 && HasPixels(raster)) {
+        // The colour bytes of a 24-bit row are contiguous: one flat walk per row.
+        const int bytes = raster.Width * 3;
+        const int rows = raster.RowCount;
+        for (int y = 0; y < rows; ++y)
+            ScreenRow(raster.Row(y), bytes);
+        return;
+    }
     ChannelTable screen{};
     for (int v = 0; v < 256; ++v)
         screen[static_cast<size_t>(v)] = static_cast<uint8_t>(255 - (255 - v) * (255 - v) / 256);
-    if (raster.BitsPerPixel == 24 && HasPixels(raster)) {
-        // The colour bytes of a 24-bit row are contiguous: one flat walk per row.
-        for (int y = 0; y < raster.RowCount; ++y) {
-            uint8_t *p = raster.Row(y);
-            for (int i = 0; i < raster.Width * 3; ++i)
-                p[i] = screen[p[i]];
-        }
-        return;
-    }
-    MapColours(raster, screen, "ScreenBlendSelf");
+    MapColours(raster, screen, screen, screen, "ScreenBlendSelf");
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-TRect FitRectangle(const TRect &frameRect, const TRect &areaRect) {
+TRect FitRectangle(const TRect& frameRect, const TRect& areaRect) {
     const double fw = frameRect.Width();
     const double fh = frameRect.Height();
     const double aw = areaRect.Width();
@@ -39,7 +39,7 @@ struct ColumnSample {
     uint32_t Fraction;
 };
 
-template <int Bpp, int Channels> void ScaleRows(const TDibRaster &source, TDibRaster &target) {
+template <int Bpp, int Channels> void ScaleRows(const TDibRaster& source, TDibRaster& target) {
     const uint32_t sw = static_cast<uint32_t>(source.Width);
     const uint32_t sh = static_cast<uint32_t>(source.RowCount);
     const uint32_t tw = static_cast<uint32_t>(target.Width);
@@ -49,7 +49,7 @@ template <int Bpp, int Channels> void ScaleRows(const TDibRaster &source, TDibRa
 
     std::vector<ColumnSample> columns(tw);
     uint64_t sx = 0;
-    for (auto &column : columns) {
+    for (auto& column : columns) {
         const auto x0 = static_cast<uint32_t>(sx >> 16);
         // With a one-pixel-wide source the right-hand weight is 0; reading the left
         // pixel again keeps the read inside the row.
@@ -62,16 +62,16 @@ template <int Bpp, int Channels> void ScaleRows(const TDibRaster &source, TDibRa
     for (uint32_t y = 0; y < th; ++y, sy += ystep) {
         const auto r0 = static_cast<uint32_t>(sy >> 16);
         const uint32_t r1 = r0 < sh - 1 ? r0 + 1 : r0;
-        const uint8_t *up = source.Row(static_cast<int>(r0));
-        const uint8_t *down = source.Row(static_cast<int>(r1));
+        const uint8_t* up = source.Row(static_cast<int>(r0));
+        const uint8_t* down = source.Row(static_cast<int>(r1));
         const auto fy = static_cast<uint32_t>(sy & 0xFFFF);
         // The two row weights add up to 65537, not 65536: a faithful quirk of the
         // fixed-point scheme that the results depend on.
         const uint32_t wUp = 65536 - fy;
         const uint32_t wDown = fy + 1;
-        uint8_t *out = target.Row(static_cast<int>(y));
+        uint8_t* out = target.Row(static_cast<int>(y));
         for (uint32_t x = 0; x < tw; ++x, out += Bpp) {
-            const ColumnSample &c = columns[x];
+            const ColumnSample& c = columns[x];
             const uint32_t w01 = (wUp * c.Fraction) >> 16;
             const uint32_t w00 = wUp - w01;
             const uint32_t w11 = (wDown * c.Fraction) >> 16;
@@ -87,7 +87,7 @@ template <int Bpp, int Channels> void ScaleRows(const TDibRaster &source, TDibRa
 
 } // namespace
 
-void ScaleBilinear(const TDibRaster &source, TDibRaster &target) {
+void ScaleBilinear(const TDibRaster& source, TDibRaster& target) {
     if (source.BitsPerPixel != target.BitsPerPixel)
         throw std::invalid_argument("ScaleBilinear needs rasters of the same depth");
     if (source.Width <= 0 || source.RowCount <= 0 || target.Width <= 0 || target.RowCount <= 0)

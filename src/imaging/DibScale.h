@@ -14,7 +14,7 @@ struct TRect {
     int32_t Width() const { return Right - Left; }
     int32_t Height() const { return Bottom - Top; }
     bool IsEmpty() const { return Width() <= 0 || Height() <= 0; }
-    friend bool operator==(const TRect &, const TRect &) = default;
+    friend bool operator==(const TRect&, const TRect&) = default;
 };
 
 // Where a frame of frameRect's size lands inside areaRect when it is scaled to fit with its
@@ -22,7 +22,7 @@ struct TRect {
 // bars left and right. Bars are rounded half to even. A frame or area with no pixels, or a
 // frame so wide or tall that its fitted height or width rounds away, gives an empty
 // rectangle (never one of negative size).
-TRect FitRectangle(const TRect &frameRect, const TRect &areaRect);
+TRect FitRectangle(const TRect& frameRect, const TRect& areaRect);
 
 // Fills the already allocated `target` from `source` by bilinear interpolation in 16.16
 // fixed point, rows in storage order. Both rasters must have the same depth (8, 24 or
@@ -32,4 +32,4 @@ TRect FitRectangle(const TRect &frameRect, const TRect &areaRect);
 // row 0, 255 scaled to four gives 0, 63, 127, 191.
 // A source or target without pixels leaves the target as it is.
 // Throws std::invalid_argument when the depths differ or are not 8, 24 or 32.
-void ScaleBilinear(const TDibRaster &source, TDibRaster &target);
+void ScaleBilinear(const TDibRaster& source, TDibRaster& target);

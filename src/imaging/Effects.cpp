@@ -3,41 +3,73 @@
 #include "imaging/ColorReduction.h"
 #include "imaging/DibEffects.h"
 #include "imaging/DibScale.h"
+#include "imaging/VectorClones.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
-// Brings an indexed picture of the same size back into the colour picture through its
-// palette, writing only blue, green and red.
-void PaintIndexed(const TDibRaster &indexed, TDibRaster &picture) {
-    if (indexed.BitsPerPixel != 8 || indexed.Width != picture.Width ||
-        indexed.RowCount != picture.RowCount)
-        throw std::logic_error("colour reduction changed the picture's size or depth");
-    const int bpp = picture.BytesPerPixel();
-    for (int y = 0; y < picture.RowCount; ++y) {
-        const uint8_t *index = indexed.Row(y);
-        uint8_t *p = picture.Row(y);
-        for (int x = 0; x < picture.Width; ++x, p += bpp) {
-            const RgbQuad &q = indexed.Palette[index[x]];
-            p[0] = q.Blue;
-            p[1] = q.Green;
-            p[2] = q.Red;
-        }
+template <int Bpp>
+STILLREEL_VECTOR_CLONES void PaintRow(uint8_t* __restrict p, const uint8_t* __restrict index,
+                                      int width, const RgbQuad* __restrict palette) {
+    for (int x = 0; x < width; ++x, p += Bpp) {
+        const RgbQuad& q = palette[index[x]];
+        p[0] = q.Blue;
+        p[1] = q.Green;
+        p[2] = q.Red;
     }
 }
 
-void BlackAndWhite(TDibRaster &picture) {
+// Two colours need no lookup: a select on "index is not 0" vectorises.
+template <int Bpp>
+STILLREEL_VECTOR_CLONES void PaintTwoColourRow(uint8_t* __restrict p,
+                                               const uint8_t* __restrict index, int width,
+                                               RgbQuad zero, RgbQuad one) {
+    for (int x = 0; x < width; ++x, p += Bpp) {
+        const bool first = index[x] == 0;
+        p[0] = first ? zero.Blue : one.Blue;
+        p[1] = first ? zero.Green : one.Green;
+        p[2] = first ? zero.Red : one.Red;
+    }
+}
+
+// Brings an indexed picture of the same size back into the colour picture through its
+// palette, writing only blue, green and red.
+void PaintIndexed(const IndexedPicture& reduced, TDibRaster& picture) {
+    const TDibRaster& indexed = reduced.Raster;
+    if (indexed.BitsPerPixel != 8 || indexed.Width != picture.Width ||
+        indexed.RowCount != picture.RowCount)
+        throw std::logic_error("colour reduction changed the picture's size or depth");
+    const int width = picture.Width;
+    const int rows = picture.RowCount;
+    const bool twoColours = reduced.ColorCount > 0 && reduced.ColorCount <= 2;
+    auto paint = [&](auto bpp) {
+        for (int y = 0; y < rows; ++y) {
+            if (twoColours)
+                PaintTwoColourRow<bpp()>(picture.Row(y), indexed.Row(y), width, indexed.Palette[0],
+                                         indexed.Palette[1]);
+            else
+                PaintRow<bpp()>(picture.Row(y), indexed.Row(y), width, indexed.Palette.data());
+        }
+    };
+    if (picture.BitsPerPixel == 24)
+        paint(std::integral_constant<int, 3>{});
+    else
+        paint(std::integral_constant<int, 4>{});
+}
+
+void BlackAndWhite(TDibRaster& picture) {
     if (picture.BitsPerPixel != 24 && picture.BitsPerPixel != 32)
         throw std::invalid_argument("Black/White needs a 24- or 32-bit picture");
     const IndexedPicture reduced =
         ReduceToPalette(picture, GifQuality::Monochrome, DitherKind::Nearest);
-    PaintIndexed(reduced.Raster, picture);
+    PaintIndexed(reduced, picture);
 }
 
 // The effects both pipelines do the same way.
-void ApplyCommonEffect(TDibRaster &picture, EffectKind kind) {
+void ApplyCommonEffect(TDibRaster& picture, EffectKind kind) {
     switch (kind) {
     case EffectKind::BlackWhite:
         BlackAndWhite(picture);
@@ -73,7 +105,7 @@ void ApplyCommonEffect(TDibRaster &picture, EffectKind kind) {
     }
 }
 
-bool HasPixels(const TDibRaster &r) {
+bool HasPixels(const TDibRaster& r) {
     return r.Width > 0 && r.RowCount > 0 && !r.IsEmpty();
 }
 
@@ -91,7 +123,7 @@ std::optional<EffectKind> EffectFromCaption(std::string_view caption) {
     return static_cast<EffectKind>(found - kEffectCaptions.begin());
 }
 
-void ApplyEffect(TDibRaster &picture, EffectKind kind) {
+void ApplyEffect(TDibRaster& picture, EffectKind kind) {
     if (kind == EffectKind::None || !HasPixels(picture))
         return;
     switch (kind) {
@@ -107,12 +139,12 @@ void ApplyEffect(TDibRaster &picture, EffectKind kind) {
     }
 }
 
-void ApplyEffect(TDibRaster &picture, const std::string &caption) {
+void ApplyEffect(TDibRaster& picture, const std::string& caption) {
     if (const auto kind = EffectFromCaption(caption))
         ApplyEffect(picture, *kind);
 }
 
-void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind) {
+void ApplyPreviewEffect(TDibRaster& frame, EffectKind kind) {
     if (kind == EffectKind::None || !HasPixels(frame))
         return;
     switch (kind) {
@@ -132,7 +164,7 @@ void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind) {
     }
 }
 
-void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind) {
+void PreviewFrame(TDibRaster& display, TDibRaster& frameBitmap, EffectKind kind) {
     if (static_cast<int64_t>(frameBitmap.Width) * frameBitmap.RowCount == 0 ||
         frameBitmap.IsEmpty())
         return;
@@ -154,6 +186,6 @@ void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind)
     frameBitmap.BlitTo(display, fit.Left, fit.Top);
 }
 
-void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, const std::string &caption) {
+void PreviewFrame(TDibRaster& display, TDibRaster& frameBitmap, const std::string& caption) {
     PreviewFrame(display, frameBitmap, EffectFromCaption(caption).value_or(EffectKind::None));
 }

@@ -40,17 +40,17 @@ std::optional<EffectKind> EffectFromCaption(std::string_view caption);
 // pictures are treated alike, their fourth byte kept) after it has been resampled.
 // "GrayScale" is luminance 21/71/8, "Invert" 255 - v per channel, "Black/White" the
 // monochrome reduction without dithering (white when 77 R + 150 G + 29 B > 32512).
-void ApplyEffect(TDibRaster &picture, EffectKind kind);
+void ApplyEffect(TDibRaster& picture, EffectKind kind);
 
 // The same, naming the effect by its caption; a caption that names no effect changes
 // nothing, so "None" and an unknown caption leave the picture untouched.
-void ApplyEffect(TDibRaster &picture, const std::string &caption);
+void ApplyEffect(TDibRaster& picture, const std::string& caption);
 
 // Preview: applies `kind` in place to the preview-sized 32-bit frame by the preview's own
 // rules, which differ from capture and export in two effects: "GrayScale" goes through an
 // 8-bit grey raster with equal channel weights (GrayToIndexed) and "Invert" complements
 // every byte (InvertBytes).
-void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind);
+void ApplyPreviewEffect(TDibRaster& frame, EffectKind kind);
 
 // Draws a frame into the preview area `display` (the 478 x 318, 32-bit preview picture):
 // fits the frame with its proportions kept, paints the whole display black, scales the
@@ -60,5 +60,5 @@ void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind);
 // A frame without pixels draws nothing and leaves both pictures as they are. A frame so
 // wide or tall that its fitted height or width rounds to zero leaves the display black and
 // the frame unscaled.
-void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, const std::string &caption);
-void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind);
+void PreviewFrame(TDibRaster& display, TDibRaster& frameBitmap, const std::string& caption);
+void PreviewFrame(TDibRaster& display, TDibRaster& frameBitmap, EffectKind kind);

@@ -16,7 +16,7 @@ int Luminance(uint32_t rgb) {
 
 } // namespace
 
-IndexedPicture MeanThreshold(const TDibRaster& picture) {
+IndexedPicture MeanThreshold(const TDibRaster &picture) {
     // A picture that is already two-coloured (a black-and-white frame, say) keeps its
     // colours exactly rather than being re-split at its mean.
     ExactColours exact;
@@ -29,7 +29,7 @@ IndexedPicture MeanThreshold(const TDibRaster& picture) {
     // Each channel's mean is the integer mean of the integer row means.
     int64_t sums[3] = {0, 0, 0};
     for (int y = 0; y < picture.RowCount; ++y) {
-        const uint8_t* row = picture.Row(y);
+        const uint8_t *row = picture.Row(y);
         int64_t rowSums[3] = {0, 0, 0};
         for (int x = 0; x < picture.Width; ++x) {
             const uint32_t rgb = PixelRgb(picture, row, x);
@@ -48,8 +48,8 @@ IndexedPicture MeanThreshold(const TDibRaster& picture) {
 
     IndexedPicture out = MakeIndexed(picture, MonochromePalette());
     for (int y = 0; y < picture.RowCount; ++y) {
-        const uint8_t* row = picture.Row(y);
-        uint8_t* dst = out.Raster.Row(y);
+        const uint8_t *row = picture.Row(y);
+        uint8_t *dst = out.Raster.Row(y);
         for (int x = 0; x < picture.Width; ++x)
             dst[x] = Luminance(PixelRgb(picture, row, x)) >= threshold ? 1 : 0;
     }

@@ -46,7 +46,7 @@ class Network {
         }
     }
 
-    void Learn(const TDibRaster& picture, int samplingFactor) {
+    void Learn(const TDibRaster &picture, int samplingFactor) {
         const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
         if (pixels == 0)
             return;
@@ -95,7 +95,7 @@ class Network {
     ColorTable Palette() const {
         ColorTable table;
         table.reserve(static_cast<size_t>(Size_));
-        for (const Neuron& n : Neurons_) {
+        for (const Neuron &n : Neurons_) {
             auto unbias = [](int v) {
                 return static_cast<uint8_t>(
                     std::clamp((v + (1 << (kNetBiasShift - 1))) >> kNetBiasShift, 0, 255));
@@ -110,7 +110,7 @@ class Network {
         int B, G, R;
     };
 
-    static uint32_t PixelAt(const TDibRaster& picture, int64_t position) {
+    static uint32_t PixelAt(const TDibRaster &picture, int64_t position) {
         const int y = static_cast<int>(position / picture.Width);
         const int x = static_cast<int>(position % picture.Width);
         return PixelRgb(picture, picture.Row(y), x);
@@ -130,7 +130,7 @@ class Network {
         int bestPos = 0;
         int bestBiasPos = 0;
         for (int i = 0; i < Size_; ++i) {
-            const Neuron& n = Neurons_[static_cast<size_t>(i)];
+            const Neuron &n = Neurons_[static_cast<size_t>(i)];
             const int distance = std::abs(n.B - b) + std::abs(n.G - g) + std::abs(n.R - r);
             if (distance < bestDistance) {
                 bestDistance = distance;
@@ -152,7 +152,7 @@ class Network {
     }
 
     void AlterSingle(int alpha, int i, int b, int g, int r) {
-        Neuron& n = Neurons_[static_cast<size_t>(i)];
+        Neuron &n = Neurons_[static_cast<size_t>(i)];
         n.B -= (alpha * (n.B - b)) / kInitAlpha;
         n.G -= (alpha * (n.G - g)) / kInitAlpha;
         n.R -= (alpha * (n.R - r)) / kInitAlpha;
@@ -167,13 +167,13 @@ class Network {
         while (j < hi || k > lo) {
             const int a = RadPower_[q++];
             if (j < hi) {
-                Neuron& n = Neurons_[static_cast<size_t>(j++)];
+                Neuron &n = Neurons_[static_cast<size_t>(j++)];
                 n.B -= static_cast<int>((static_cast<int64_t>(a) * (n.B - b)) / kAlphaRadBias);
                 n.G -= static_cast<int>((static_cast<int64_t>(a) * (n.G - g)) / kAlphaRadBias);
                 n.R -= static_cast<int>((static_cast<int64_t>(a) * (n.R - r)) / kAlphaRadBias);
             }
             if (k > lo) {
-                Neuron& n = Neurons_[static_cast<size_t>(k--)];
+                Neuron &n = Neurons_[static_cast<size_t>(k--)];
                 n.B -= static_cast<int>((static_cast<int64_t>(a) * (n.B - b)) / kAlphaRadBias);
                 n.G -= static_cast<int>((static_cast<int64_t>(a) * (n.G - g)) / kAlphaRadBias);
                 n.R -= static_cast<int>((static_cast<int64_t>(a) * (n.R - r)) / kAlphaRadBias);
@@ -198,7 +198,7 @@ int NeuQuantSamplingFactor(int64_t pixels) {
     return static_cast<int>(std::clamp(f, 1.0, 30.0));
 }
 
-ColorTable NeuQuantPalette(const TDibRaster& picture, int samplingFactor, int colours) {
+ColorTable NeuQuantPalette(const TDibRaster &picture, int samplingFactor, int colours) {
     Network network(std::clamp(colours, 8, 256));
     network.Learn(picture, std::clamp(samplingFactor, 1, 30));
     return network.Palette();

@@ -15,4 +15,4 @@
 int NeuQuantSamplingFactor(int64_t pixels);
 
 // Learns a palette of `colours` entries (at most 256) from the picture's pixels.
-ColorTable NeuQuantPalette(const TDibRaster& picture, int samplingFactor, int colours = 256);
+ColorTable NeuQuantPalette(const TDibRaster &picture, int samplingFactor, int colours = 256);

@@ -12,9 +12,12 @@ using namespace colour_reduction;
 
 namespace {
 
-bool AllGrey(const TDibRaster& picture) {
+constexpr int64_t kRefineSamples = 262144;
+constexpr int kRefinePasses = 3;
+
+bool AllGrey(const TDibRaster &picture) {
     for (int y = 0; y < picture.RowCount; ++y) {
-        const uint8_t* row = picture.Row(y);
+        const uint8_t *row = picture.Row(y);
         for (int x = 0; x < picture.Width; ++x) {
             const uint32_t rgb = PixelRgb(picture, row, x);
             if ((rgb >> 16) != (rgb & 255) || ((rgb >> 8) & 255) != (rgb & 255))
@@ -24,7 +27,7 @@ bool AllGrey(const TDibRaster& picture) {
     return true;
 }
 
-IndexedPicture GreyRamp(const TDibRaster& picture, int count) {
+IndexedPicture GreyRamp(const TDibRaster &picture, int count) {
     ColorTable ramp;
     for (int q = 0; q < count; ++q) {
         const auto v = static_cast<uint8_t>(q * 256 / count);
@@ -32,94 +35,65 @@ IndexedPicture GreyRamp(const TDibRaster& picture, int count) {
     }
     IndexedPicture out = MakeIndexed(picture, ramp);
     for (int y = 0; y < picture.RowCount; ++y) {
-        const uint8_t* row = picture.Row(y);
-        uint8_t* dst = out.Raster.Row(y);
+        const uint8_t *row = picture.Row(y);
+        uint8_t *dst = out.Raster.Row(y);
         for (int x = 0; x < picture.Width; ++x)
             dst[x] = static_cast<uint8_t>((PixelRgb(picture, row, x) & 255) * count / 256);
     }
     return out;
 }
 
-// Exact nearest entry by |dR| + |dG| + |dB| (the lower entry on a tie), searched among the
-// entries that can be nearest anywhere in the pixel's 15-bit colour cell. An entry is a
-// candidate for a cell when its least distance to the cell is no more than the smallest
-// greatest distance of any entry; the candidates of a cell are found the first time a
-// pixel falls into it.
-class NearestMapper {
-  public:
-    explicit NearestMapper(const ColorTable& palette) : Palette_(palette), CellStart_(32768, -1) {
-        Candidates_.reserve(1 << 16);
-    }
-
-    uint8_t operator()(uint32_t rgb) {
-        const int red = static_cast<int>(rgb >> 16), green = static_cast<int>((rgb >> 8) & 255),
-                  blue = static_cast<int>(rgb & 255);
-        const int cell = ((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3);
-        int start = CellStart_[static_cast<size_t>(cell)];
-        if (start < 0)
-            start = BuildCell(cell);
-        const uint8_t* c = Candidates_.data() + start + 1;
-        const int stored = Candidates_[static_cast<size_t>(start)];
-        const int n = stored == 0 ? 256 : stored;
-        int best = c[0];
-        int bestDistance = Distance(best, red, green, blue);
-        for (int i = 1; i < n && bestDistance > 0; ++i) {
-            const int d = Distance(c[i], red, green, blue);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = c[i];
-            }
+// The network settles near, not at, the colours that serve the picture best. A few Lloyd
+// passes finish the job: every entry moves to the mean of the sampled pixels that take
+// it, which lowers their squared error. The sample is scattered over the whole picture
+// by stepping a prime that does not divide the pixel count.
+void RefinePalette(const TDibRaster &picture, ColorTable &palette) {
+    const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
+    if (pixels == 0)
+        return;
+    const int64_t count = std::min<int64_t>(pixels, kRefineSamples);
+    int64_t step = 503;
+    for (int64_t prime : {499, 491, 487, 503})
+        if (pixels % prime != 0) {
+            step = prime;
+            break;
         }
-        return static_cast<uint8_t>(best);
+    std::vector<uint32_t> samples(static_cast<size_t>(count));
+    int64_t position = 0;
+    for (auto &sample : samples) {
+        sample = PixelRgb(picture, picture.Row(static_cast<int>(position / picture.Width)),
+                          static_cast<int>(position % picture.Width));
+        position = (position + step) % pixels;
     }
-
-  private:
-    int Distance(int entry, int red, int green, int blue) const {
-        const RgbQuad& p = Palette_[static_cast<size_t>(entry)];
-        return std::abs(p.Red - red) + std::abs(p.Green - green) + std::abs(p.Blue - blue);
-    }
-
-    static int LeastDistance(int v, int lo) {
-        return v < lo ? lo - v : (v > lo + 7 ? v - lo - 7 : 0);
-    }
-    static int GreatestDistance(int v, int lo) {
-        return std::max(std::abs(v - lo), std::abs(v - lo - 7));
-    }
-
-    // Stores the cell's candidates as a count followed by the entries in ascending order.
-    int BuildCell(int cell) {
-        const int lo[3] = {(cell >> 10) << 3, ((cell >> 5) & 31) << 3, (cell & 31) << 3};
-        int bound = 1 << 30;
-        for (const RgbQuad& p : Palette_)
-            bound =
-                std::min(bound, GreatestDistance(p.Red, lo[0]) + GreatestDistance(p.Green, lo[1]) +
-                                    GreatestDistance(p.Blue, lo[2]));
-        const int start = static_cast<int>(Candidates_.size());
-        Candidates_.push_back(0);
-        int count = 0;
-        for (size_t i = 0; i < Palette_.size(); ++i) {
-            const RgbQuad& p = Palette_[i];
-            if (LeastDistance(p.Red, lo[0]) + LeastDistance(p.Green, lo[1]) +
-                    LeastDistance(p.Blue, lo[2]) <=
-                bound) {
-                Candidates_.push_back(static_cast<uint8_t>(i));
-                ++count;
-            }
+    struct Sum {
+        int64_t Count, Red, Green, Blue;
+    };
+    std::vector<Sum> sums(palette.size());
+    for (int pass = 0; pass < kRefinePasses; ++pass) {
+        std::fill(sums.begin(), sums.end(), Sum{0, 0, 0, 0});
+        NearestMapper nearest(palette);
+        for (uint32_t rgb : samples) {
+            Sum &s = sums[nearest(rgb)];
+            ++s.Count;
+            s.Red += rgb >> 16;
+            s.Green += (rgb >> 8) & 255;
+            s.Blue += rgb & 255;
         }
-        // 256 candidates would not fit the count byte; a count of 0 then stands for 256.
-        Candidates_[static_cast<size_t>(start)] = static_cast<uint8_t>(count);
-        CellStart_[static_cast<size_t>(cell)] = start;
-        return start;
+        for (size_t i = 0; i < palette.size(); ++i) {
+            const Sum &s = sums[i];
+            if (s.Count == 0)
+                continue;
+            auto mean = [&](int64_t total) {
+                return static_cast<uint8_t>((total + s.Count / 2) / s.Count);
+            };
+            palette[i] = {mean(s.Blue), mean(s.Green), mean(s.Red), 0};
+        }
     }
-
-    const ColorTable& Palette_;
-    std::vector<int> CellStart_;
-    std::vector<uint8_t> Candidates_;
-};
+}
 
 } // namespace
 
-IndexedPicture PaletteQuantizer(const TDibRaster& picture, int colours) {
+IndexedPicture PaletteQuantizer(const TDibRaster &picture, int colours) {
     colours = std::clamp(colours, 2, 256);
     if (AllGrey(picture))
         return GreyRamp(picture, colours);
@@ -135,8 +109,8 @@ IndexedPicture PaletteQuantizer(const TDibRaster& picture, int colours) {
         const BoxSplitPalette boxes = BoxSplitQuantize(picture, colours);
         IndexedPicture out = MakeIndexed(picture, boxes.Palette);
         for (int y = 0; y < picture.RowCount; ++y) {
-            const uint8_t* row = picture.Row(y);
-            uint8_t* dst = out.Raster.Row(y);
+            const uint8_t *row = picture.Row(y);
+            uint8_t *dst = out.Raster.Row(y);
             for (int x = 0; x < picture.Width; ++x) {
                 const uint32_t rgb = PixelRgb(picture, row, x);
                 dst[x] = boxes.CellEntry[static_cast<size_t>(BoxSplitPalette::Cell(
@@ -148,22 +122,9 @@ IndexedPicture PaletteQuantizer(const TDibRaster& picture, int colours) {
     }
 
     const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
-    const ColorTable palette = NeuQuantPalette(picture, NeuQuantSamplingFactor(pixels), colours);
+    ColorTable palette = NeuQuantPalette(picture, NeuQuantSamplingFactor(pixels), colours);
+    RefinePalette(picture, palette);
     IndexedPicture out = MakeIndexed(picture, palette);
-    NearestMapper nearest(palette);
-    for (int y = 0; y < picture.RowCount; ++y) {
-        const uint8_t* row = picture.Row(y);
-        uint8_t* dst = out.Raster.Row(y);
-        uint32_t last = 0xFFFFFFFFu;
-        uint8_t lastIndex = 0;
-        for (int x = 0; x < picture.Width; ++x) {
-            const uint32_t rgb = PixelRgb(picture, row, x);
-            if (rgb != last) {
-                last = rgb;
-                lastIndex = nearest(rgb);
-            }
-            dst[x] = lastIndex;
-        }
-    }
+    NearestMapper(palette).MapInto(picture, out.Raster);
     return out;
 }

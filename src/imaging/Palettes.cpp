@@ -55,33 +55,33 @@ ColorTable BuildHalftone() {
 
 } // namespace
 
-const ColorTable& WebPalette() {
+const ColorTable &WebPalette() {
     static const ColorTable table = BuildWeb();
     return table;
 }
 
-const ColorTable& GrayPalette256() {
+const ColorTable &GrayPalette256() {
     static const ColorTable table = BuildGray256();
     return table;
 }
 
-const ColorTable& GrayPalette4() {
+const ColorTable &GrayPalette4() {
     static const ColorTable table = {Rgb(0, 0, 0), Rgb(128, 128, 128), Rgb(192, 192, 192),
                                      Rgb(255, 255, 255)};
     return table;
 }
 
-const ColorTable& MonochromePalette() {
+const ColorTable &MonochromePalette() {
     static const ColorTable table = {Rgb(0, 0, 0), Rgb(255, 255, 255)};
     return table;
 }
 
-const ColorTable& SystemPalette20() {
+const ColorTable &SystemPalette20() {
     static const ColorTable table = BuildSystem20();
     return table;
 }
 
-const ColorTable& HalftonePalette() {
+const ColorTable &HalftonePalette() {
     static const ColorTable table = BuildHalftone();
     return table;
 }

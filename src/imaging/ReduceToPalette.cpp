@@ -12,11 +12,11 @@ using namespace colour_reduction;
 namespace {
 
 // Palette entry with the smallest |dR| + |dG| + |dB|, the lower entry on a tie.
-int NearestEntry(const ColorTable& palette, int red, int green, int blue) {
+int NearestEntry(const ColorTable &palette, int red, int green, int blue) {
     int best = 0;
     int bestDistance = 1 << 30;
     for (size_t i = 0; i < palette.size(); ++i) {
-        const RgbQuad& p = palette[i];
+        const RgbQuad &p = palette[i];
         const int d = std::abs(p.Red - red) + std::abs(p.Green - green) + std::abs(p.Blue - blue);
         if (d < bestDistance) {
             bestDistance = d;
@@ -32,15 +32,15 @@ int NearestEntry(const ColorTable& palette, int red, int green, int blue) {
 // first colour that reached it.
 class NearestRule {
   public:
-    explicit NearestRule(const ColorTable& palette) : Palette_(palette), Cache_(32768, -1) {
+    explicit NearestRule(const ColorTable &palette) : Palette_(palette), Cache_(32768, -1) {
         for (size_t i = 0; i < palette.size(); ++i) {
-            int16_t& cell = Cache_[Key(palette[i].Red, palette[i].Green, palette[i].Blue)];
+            int16_t &cell = Cache_[Key(palette[i].Red, palette[i].Green, palette[i].Blue)];
             if (cell < 0)
                 cell = static_cast<int16_t>(i);
         }
     }
     int operator()(int red, int green, int blue) {
-        int16_t& cell = Cache_[Key(red, green, blue)];
+        int16_t &cell = Cache_[Key(red, green, blue)];
         if (cell < 0)
             cell = static_cast<int16_t>(NearestEntry(Palette_, red, green, blue));
         return cell;
@@ -50,7 +50,7 @@ class NearestRule {
     static size_t Key(int red, int green, int blue) {
         return static_cast<size_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
     }
-    const ColorTable& Palette_;
+    const ColorTable &Palette_;
     std::vector<int16_t> Cache_;
 };
 
@@ -89,11 +89,11 @@ constexpr Kernel kStucki{42, 2, {8, 4}, {{2, 4, 8, 4, 2}, {1, 2, 4, 2, 1}}};
 
 // Picture rows are visited from the top. Without diffusion every row runs left to right.
 template <int Bpp, class Rule>
-void MapNearest(const TDibRaster& picture, TDibRaster& out, Rule& rule) {
+void MapNearest(const TDibRaster &picture, TDibRaster &out, Rule &rule) {
     for (int py = 0; py < picture.RowCount; ++py) {
         const int y = picture.RowCount - 1 - py;
-        const uint8_t* src = picture.Row(y);
-        uint8_t* dst = out.Row(y);
+        const uint8_t *src = picture.Row(y);
+        uint8_t *dst = out.Row(y);
         for (int x = 0; x < picture.Width; ++x, src += Bpp)
             dst[x] = static_cast<uint8_t>(rule(src[2], src[1], src[0]));
     }
@@ -103,31 +103,31 @@ void MapNearest(const TDibRaster& picture, TDibRaster& out, Rule& rule) {
 // divisor, accumulated per channel in rows padded by two cells on each side; what lands
 // in the padding is outside the picture and is never read, which drops it.
 template <int Bpp, class Rule>
-void Diffuse(const TDibRaster& picture, TDibRaster& out, Rule& rule, const ColorTable& palette,
-             const Kernel& k) {
+void Diffuse(const TDibRaster &picture, TDibRaster &out, Rule &rule, const ColorTable &palette,
+             const Kernel &k) {
     const int width = picture.Width;
     const size_t rowCells = static_cast<size_t>(width + 4) * 3;
     std::vector<int> buffers(rowCells * 3, 0);
-    int* rows[3] = {buffers.data(), buffers.data() + rowCells, buffers.data() + 2 * rowCells};
+    int *rows[3] = {buffers.data(), buffers.data() + rowCells, buffers.data() + 2 * rowCells};
     const int half = k.Divisor / 2;
 
     for (int py = 0; py < picture.RowCount; ++py) {
         const int y = picture.RowCount - 1 - py;
-        const uint8_t* src = picture.Row(y);
-        uint8_t* dst = out.Row(y);
+        const uint8_t *src = picture.Row(y);
+        uint8_t *dst = out.Row(y);
         const int dir = (py % 2 == 0) ? 1 : -1;
-        int* cur = rows[0];
+        int *cur = rows[0];
         const int xStart = dir > 0 ? 0 : width - 1;
         for (int i = 0, x = xStart; i < width; ++i, x += dir) {
-            const uint8_t* p = src + static_cast<size_t>(x) * Bpp;
-            int* e = cur + static_cast<size_t>(x + 2) * 3;
+            const uint8_t *p = src + static_cast<size_t>(x) * Bpp;
+            int *e = cur + static_cast<size_t>(x + 2) * 3;
             // Division truncates toward zero, as the rounding of the accumulated error wants.
             const int red = std::clamp(p[2] + (e[0] + half) / k.Divisor, 0, 255);
             const int green = std::clamp(p[1] + (e[1] + half) / k.Divisor, 0, 255);
             const int blue = std::clamp(p[0] + (e[2] + half) / k.Divisor, 0, 255);
             const int index = rule(red, green, blue);
             dst[x] = static_cast<uint8_t>(index);
-            const RgbQuad& chosen = palette[static_cast<size_t>(index)];
+            const RgbQuad &chosen = palette[static_cast<size_t>(index)];
             const int err[3] = {red - chosen.Red, green - chosen.Green, blue - chosen.Blue};
             if (err[0] == 0 && err[1] == 0 && err[2] == 0)
                 continue;
@@ -135,18 +135,18 @@ void Diffuse(const TDibRaster& picture, TDibRaster& out, Rule& rule, const Color
                 const int w = k.Ahead[a];
                 if (w == 0)
                     continue;
-                int* t = e + (a + 1) * dir * 3;
+                int *t = e + (a + 1) * dir * 3;
                 t[0] += w * err[0];
                 t[1] += w * err[1];
                 t[2] += w * err[2];
             }
             for (int r = 0; r < k.Rows; ++r) {
-                int* below = rows[r + 1] + static_cast<size_t>(x + 2) * 3;
+                int *below = rows[r + 1] + static_cast<size_t>(x + 2) * 3;
                 for (int d = -2; d <= 2; ++d) {
                     const int w = k.Below[r][d + 2];
                     if (w == 0)
                         continue;
-                    int* t = below + d * dir * 3;
+                    int *t = below + d * dir * 3;
                     t[0] += w * err[0];
                     t[1] += w * err[1];
                     t[2] += w * err[2];
@@ -162,7 +162,7 @@ void Diffuse(const TDibRaster& picture, TDibRaster& out, Rule& rule, const Color
 }
 
 template <int Bpp, class Rule>
-void Reduce(const TDibRaster& picture, TDibRaster& out, Rule rule, const ColorTable& palette,
+void Reduce(const TDibRaster &picture, TDibRaster &out, Rule rule, const ColorTable &palette,
             DitherKind dither) {
     switch (dither) {
     case DitherKind::Nearest:
@@ -178,8 +178,8 @@ void Reduce(const TDibRaster& picture, TDibRaster& out, Rule rule, const ColorTa
 }
 
 template <int Bpp>
-void ReduceWithMode(const TDibRaster& picture, TDibRaster& out, GifQuality mode,
-                    const ColorTable& palette, DitherKind dither) {
+void ReduceWithMode(const TDibRaster &picture, TDibRaster &out, GifQuality mode,
+                    const ColorTable &palette, DitherKind dither) {
     switch (mode) {
     case GifQuality::Netscape216:
         Reduce<Bpp>(picture, out, SixLevelRule{}, palette, dither);
@@ -196,7 +196,7 @@ void ReduceWithMode(const TDibRaster& picture, TDibRaster& out, GifQuality mode,
     }
 }
 
-const ColorTable& PaletteOf(GifQuality mode) {
+const ColorTable &PaletteOf(GifQuality mode) {
     switch (mode) {
     case GifQuality::Netscape216:
         return WebPalette();
@@ -215,13 +215,13 @@ const ColorTable& PaletteOf(GifQuality mode) {
 
 } // namespace
 
-IndexedPicture ReduceToPalette(const TDibRaster& picture, GifQuality mode, DitherKind dither) {
+IndexedPicture ReduceToPalette(const TDibRaster &picture, GifQuality mode, DitherKind dither) {
     if (picture.BitsPerPixel <= 8) {
         IndexedPicture out;
         out.Raster = picture;
         int highest = 0;
         for (int y = 0; y < picture.RowCount; ++y) {
-            const uint8_t* row = picture.Row(y);
+            const uint8_t *row = picture.Row(y);
             for (int x = 0; x < picture.Width; ++x)
                 highest = std::max<int>(highest, row[x]);
         }
@@ -232,7 +232,7 @@ IndexedPicture ReduceToPalette(const TDibRaster& picture, GifQuality mode, Dithe
     if (mode == GifQuality::BestQuality)
         return PaletteQuantizer(picture, 256);
 
-    const ColorTable& palette = PaletteOf(mode);
+    const ColorTable &palette = PaletteOf(mode);
     IndexedPicture out = MakeIndexed(picture, palette);
     if (picture.BitsPerPixel == 24)
         ReduceWithMode<3>(picture, out.Raster, mode, palette, dither);

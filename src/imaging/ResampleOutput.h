@@ -28,8 +28,8 @@ std::pair<int32_t, int32_t> ResampledSize(int32_t inWidth, int32_t inHeight, int
 // Pixel coordinates count from the top row of the picture. At 32 bits all four bytes are
 // resampled. A picture without pixels is left as it is.
 // Throws std::invalid_argument for other depths or a size too large to allocate as a raster.
-void ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter);
+void ResampleOutput(TDibRaster& picture, int32_t width, int32_t height, ResizeFilter filter);
 
 // The same with the interpolation list's item index (0 Smooth, 1 Sharpen, 2 Sawtooth).
 // Any other index leaves the picture unresized and returns false.
-bool ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, int filterIndex);
+bool ResampleOutput(TDibRaster& picture, int32_t width, int32_t height, int filterIndex);

@@ -115,7 +115,7 @@ class FixtureExport : public ::testing::Test {
         Area.StartUs = startUs;
         Area.EndUs = endUs;
         if (seekToStart)
-            Grabber.SeekAndShow(startUs);
+            Job.SeekToWorkAreaStart();
         Host.Shown.clear();
         return Job.RunExport(Request);
     }

@@ -316,3 +316,20 @@ TEST_F(ScriptedExport, AnimatedGifOverwrite) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptedExport, EndCheckStopsWhenDecodingRunsPastTheWorkArea) {
+    // 50 pictures a second from 25 frames a second: every advance decodes at least one
+    // frame, so the decoder passes the end of the work area halfway through the count.
+    Request.ImagesPerSecond = 50;
+    EndUs = 1000000;
+    const ExportResult result = Run();
+    EXPECT_EQ(result.FrameCount, 50);
+    ASSERT_EQ(result.Written, 26);
+    EXPECT_EQ(Output.Files.front().Frame, 1);
+    EXPECT_EQ(Output.Files.back().Frame, 26);
+    EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+}
+
+} // namespace

@@ -9,17 +9,17 @@
 
 struct Rgb {
     int Red, Green, Blue;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
+    friend bool operator==(const Rgb &, const Rgb &) = default;
 };
 
 // A picture whose pixel (x, y), counted from the top-left, is colour(x, y).
-inline TDibRaster MakePicture(int width, int height, const std::function<Rgb(int, int)>& colour,
+inline TDibRaster MakePicture(int width, int height, const std::function<Rgb(int, int)> &colour,
                               uint16_t bits = 24) {
     TDibRaster r;
     r.Allocate(width, height, bits);
     const int bpp = bits / 8;
     for (int y = 0; y < height; ++y) {
-        uint8_t* row = r.Row(height - 1 - y);
+        uint8_t *row = r.Row(height - 1 - y);
         for (int x = 0; x < width; ++x) {
             const Rgb c = colour(x, y);
             row[x * bpp] = static_cast<uint8_t>(c.Blue);
@@ -34,22 +34,22 @@ inline TDibRaster MakeUniform(int width, int height, Rgb colour) {
     return MakePicture(width, height, [=](int, int) { return colour; });
 }
 
-inline Rgb PixelOf(const TDibRaster& r, int x, int y) {
-    const uint8_t* row = r.Row(r.RowCount - 1 - y);
+inline Rgb PixelOf(const TDibRaster &r, int x, int y) {
+    const uint8_t *row = r.Row(r.RowCount - 1 - y);
     if (r.BitsPerPixel == 8) {
-        const RgbQuad& q = r.Palette[row[x]];
+        const RgbQuad &q = r.Palette[row[x]];
         return {q.Red, q.Green, q.Blue};
     }
     const int bpp = r.BytesPerPixel();
     return {row[x * bpp + 2], row[x * bpp + 1], row[x * bpp]};
 }
 
-inline int IndexOf(const IndexedPicture& p, int x, int y) {
+inline int IndexOf(const IndexedPicture &p, int x, int y) {
     return p.Raster.Row(p.Raster.RowCount - 1 - y)[x];
 }
 
-inline Rgb EntryOf(const IndexedPicture& p, int index) {
-    const RgbQuad& q = p.Raster.Palette[static_cast<size_t>(index)];
+inline Rgb EntryOf(const IndexedPicture &p, int index) {
+    const RgbQuad &q = p.Raster.Palette[static_cast<size_t>(index)];
     return {q.Red, q.Green, q.Blue};
 }
 
@@ -78,7 +78,7 @@ inline TDibRaster MakePhotoLike(int width, int height, uint32_t seed = 1, uint16
             double c[3] = {128 + 90 * std::sin(u * 3.1 + v * 1.7),
                            120 + 80 * std::cos(u * 2.3 - v * 2.9 + 0.5),
                            110 + 95 * std::sin(v * 3.7 + 1.3 - u)};
-            for (const Disc& d : discs) {
+            for (const Disc &d : discs) {
                 const double dist = std::hypot(u - d.X, v - d.Y) / d.Radius;
                 const double w = std::clamp(1.5 - dist, 0.0, 1.0);
                 c[0] += w * (d.Colour.Red - c[0]);
@@ -97,7 +97,7 @@ inline TDibRaster MakePhotoLike(int width, int height, uint32_t seed = 1, uint16
 }
 
 // Peak signal-to-noise ratio of a reduced picture against its original, over all channels.
-inline double Psnr(const TDibRaster& original, const TDibRaster& reduced) {
+inline double Psnr(const TDibRaster &original, const TDibRaster &reduced) {
     double squared = 0;
     for (int y = 0; y < original.RowCount; ++y)
         for (int x = 0; x < original.Width; ++x) {

@@ -38,7 +38,7 @@ TEST(MeanThreshold, OneColourStaysThatColour) {
 }
 
 struct SplitCase {
-    const char* name;
+    const char *name;
     std::vector<std::vector<Rgb>> rows; // from the top
     std::vector<std::vector<int>> white;
 };
@@ -56,7 +56,7 @@ const SplitCase kSplits[] = {
 };
 
 TEST(MeanThreshold, SplitsAtTheLuminanceOfTheMeanColour) {
-    for (const auto& c : kSplits) {
+    for (const auto &c : kSplits) {
         SCOPED_TRACE(c.name);
         const int h = static_cast<int>(c.rows.size());
         const int w = static_cast<int>(c.rows[0].size());

@@ -14,11 +14,11 @@
 
 namespace {
 
-int Distance(const Rgb& a, const Rgb& b) {
+int Distance(const Rgb &a, const Rgb &b) {
     return std::abs(a.Red - b.Red) + std::abs(a.Green - b.Green) + std::abs(a.Blue - b.Blue);
 }
 
-void ExpectLossless(const TDibRaster& picture, const IndexedPicture& out) {
+void ExpectLossless(const TDibRaster &picture, const IndexedPicture &out) {
     ASSERT_EQ(out.Raster.BitsPerPixel, 8);
     for (int y = 0; y < picture.RowCount; ++y)
         for (int x = 0; x < picture.Width; ++x)
@@ -26,26 +26,26 @@ void ExpectLossless(const TDibRaster& picture, const IndexedPicture& out) {
 }
 
 // libimagequant's 256-colour palette and plain remap of the same picture, as an 8-bit picture.
-[[maybe_unused]] TDibRaster ReferenceReduction(const TDibRaster& picture) {
+TDibRaster ReferenceReduction(const TDibRaster &picture) {
     const int w = picture.Width, h = picture.RowCount;
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Rgb c = PixelOf(picture, x, y);
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            uint8_t *p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             p[0] = static_cast<uint8_t>(c.Red);
             p[1] = static_cast<uint8_t>(c.Green);
             p[2] = static_cast<uint8_t>(c.Blue);
             p[3] = 255;
         }
-    liq_attr* attr = liq_attr_create();
-    liq_image* image = liq_image_create_rgba(attr, rgba.data(), w, h, 0);
-    liq_result* result = nullptr;
+    liq_attr *attr = liq_attr_create();
+    liq_image *image = liq_image_create_rgba(attr, rgba.data(), w, h, 0);
+    liq_result *result = nullptr;
     EXPECT_EQ(liq_image_quantize(image, attr, &result), LIQ_OK);
     liq_set_dithering_level(result, 0);
     std::vector<uint8_t> indices(static_cast<size_t>(w) * h);
     liq_write_remapped_image(result, image, indices.data(), indices.size());
-    const liq_palette* palette = liq_get_palette(result);
+    const liq_palette *palette = liq_get_palette(result);
     TDibRaster out;
     out.Allocate(w, h, 8);
     for (unsigned i = 0; i < palette->count; ++i)
@@ -92,7 +92,7 @@ TEST(PaletteQuantizer, GreyPicturesTakeTheUniformRamp) {
 }
 
 struct ExactCase {
-    const char* name;
+    const char *name;
     int distinct;
     int colours;
     uint16_t bits;
@@ -104,7 +104,7 @@ const ExactCase kExact[] = {
 };
 
 TEST(PaletteQuantizer, FewColoursAreKeptExactlyInOrderFirstMet) {
-    for (const auto& c : kExact) {
+    for (const auto &c : kExact) {
         SCOPED_TRACE(c.name);
         // Colour k of a scrambled list; the picture repeats them in a shuffled order.
         auto colour = [](int k) { return Rgb{(k * 37) % 256, (k * 101 + 7) % 256, k % 3 * 60}; };
@@ -150,14 +150,14 @@ TEST(PaletteQuantizer, SixteenColourEntriesAreTheMeansOfTheirBoxes) {
             // Every pixel of one 15-bit cell takes the same entry.
             auto [it, inserted] = cellEntry.emplace(cell, index);
             EXPECT_EQ(it->second, index);
-            auto& s = sums[index];
+            auto &s = sums[index];
             std::get<0>(s) += c.Red;
             std::get<1>(s) += c.Green;
             std::get<2>(s) += c.Blue;
             ++std::get<3>(s);
         }
     EXPECT_EQ(sums.size(), 16u);
-    for (const auto& [index, s] : sums) {
+    for (const auto &[index, s] : sums) {
         const Rgb entry = EntryOf(out, index);
         const double n = std::get<3>(s);
         EXPECT_NEAR(entry.Red, std::get<0>(s) / n, 0.5);
@@ -194,6 +194,19 @@ const SamplingCase kSampling[] = {
 };
 
 TEST(PaletteQuantizer, NeuQuantSamplingFactor) {
-    for (const auto& c : kSampling)
+    for (const auto &c : kSampling)
         EXPECT_EQ(NeuQuantSamplingFactor(c.pixels), c.factor) << c.pixels;
+}
+
+TEST(PaletteQuantizer, TwoHundredFiftySixColourQualityMatchesReference) {
+    for (uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        const auto picture = MakePhotoLike(480, 360, seed);
+        const double ours = Psnr(picture, PaletteQuantizer(picture, 256).Raster);
+        const double reference = Psnr(picture, ReferenceReduction(picture));
+        RecordProperty("psnr_ours", std::to_string(ours));
+        RecordProperty("psnr_reference", std::to_string(reference));
+        std::printf("PSNR ours %.2f dB, libimagequant %.2f dB\n", ours, reference);
+        EXPECT_GE(ours, reference - 1.5);
+    }
 }

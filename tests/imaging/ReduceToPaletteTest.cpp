@@ -9,14 +9,15 @@
 
 namespace {
 
-// A 6 x 4 picture of scattered colours; the expected indices below were worked out by hand
-// from the colour rules, the serpentine scan and the rounding of the accumulated error.
+// An 8 x 5 picture of scattered colours, chosen so that a change to any diffusion weight,
+// to the rounding of the accumulated error or to the serpentine scan changes the result.
+// The expected indices below were worked out from the colour rules by hand.
 Rgb Scattered(int x, int y) {
-    return {(x * 28 + y * 217 + 110) % 256, (x * 39 + y * 4 + 98) % 256,
-            (x * 208 + y * 130 + 243) % 256};
+    return {(x * 21 + y * 100 + 208) % 256, (x * 92 + y * 3 + 199) % 256,
+            (x * 156 + y * 223 + 245) % 256};
 }
 
-std::vector<std::vector<int>> Indices(const IndexedPicture& p) {
+std::vector<std::vector<int>> Indices(const IndexedPicture &p) {
     std::vector<std::vector<int>> rows;
     for (int y = 0; y < p.Raster.RowCount; ++y) {
         rows.emplace_back();
@@ -26,7 +27,7 @@ std::vector<std::vector<int>> Indices(const IndexedPicture& p) {
     return rows;
 }
 
-int WhiteCount(const IndexedPicture& p) {
+int WhiteCount(const IndexedPicture &p) {
     int whites = 0;
     for (int y = 0; y < p.Raster.RowCount; ++y)
         for (int x = 0; x < p.Raster.Width; ++x)
@@ -37,7 +38,7 @@ int WhiteCount(const IndexedPicture& p) {
 } // namespace
 
 struct ColourRuleCase {
-    const char* name;
+    const char *name;
     GifQuality mode;
     Rgb colour;
     Rgb expected;
@@ -70,7 +71,7 @@ const ColourRuleCase kColourRules[] = {
 };
 
 TEST(ReduceToPalette, ColourRules) {
-    for (const auto& c : kColourRules) {
+    for (const auto &c : kColourRules) {
         SCOPED_TRACE(c.name);
         const auto out = ReduceToPalette(MakeUniform(3, 2, c.colour), c.mode, DitherKind::Nearest);
         ASSERT_EQ(out.Raster.BitsPerPixel, 8);
@@ -90,7 +91,7 @@ const PaletteSizeCase kPaletteSizes[] = {
 
 TEST(ReduceToPalette, OutputCarriesTheModesPalette) {
     const auto picture = MakePicture(7, 5, Scattered);
-    for (const auto& c : kPaletteSizes) {
+    for (const auto &c : kPaletteSizes) {
         SCOPED_TRACE(c.colours);
         const auto out = ReduceToPalette(picture, c.mode, DitherKind::FloydSteinberg);
         EXPECT_EQ(out.ColorCount, c.colours);
@@ -124,7 +125,7 @@ TEST(ReduceToPalette, NearestCacheKeepsTheFirstAnswerForACell) {
 }
 
 struct WorkedDitherCase {
-    const char* name;
+    const char *name;
     GifQuality mode;
     DitherKind dither;
     std::vector<std::vector<int>> expected; // rows from the top
@@ -133,38 +134,49 @@ const WorkedDitherCase kWorkedDither[] = {
     {"six-level without diffusion",
      GifQuality::Netscape216,
      DitherKind::Nearest,
-     {{82, 87, 128, 134, 175, 144},
-      {50, 85, 90, 136, 111, 146},
-      {16, 51, 57, 98, 73, 108},
-      {158, 13, 54, 64, 75, 80}}},
+     {{166, 146, 156, 28, 8, 48, 63, 79},
+      {64, 38, 48, 99, 79, 130, 134, 114},
+      {135, 109, 124, 170, 150, 21, 25, 10},
+      {206, 0, 16, 62, 42, 93, 97, 82},
+      {62, 72, 87, 133, 118, 164, 168, 153}}},
     {"six-level Floyd-Steinberg",
      GifQuality::Netscape216,
      DitherKind::FloydSteinberg,
-     {{82, 94, 129, 170, 175, 180},
-      {50, 91, 132, 136, 111, 152},
-      {17, 58, 93, 98, 109, 114},
-      {194, 20, 60, 107, 76, 81}}},
+     {{166, 153, 193, 28, 8, 54, 63, 79},
+      {64, 44, 90, 99, 115, 130, 140, 150},
+      {135, 110, 167, 171, 187, 22, 68, 47},
+      {207, 7, 52, 68, 42, 93, 103, 82},
+      {98, 78, 129, 133, 160, 165, 174, 196}}},
     {"six-level Stucki",
      GifQuality::Netscape216,
      DitherKind::Stucki,
-     {{82, 88, 129, 170, 175, 180},
-      {50, 91, 96, 136, 111, 152},
-      {17, 58, 93, 98, 109, 114},
-      {194, 19, 61, 100, 76, 81}}},
+     {{166, 147, 193, 28, 8, 54, 63, 79},
+      {64, 44, 90, 99, 115, 130, 140, 150},
+      {135, 115, 167, 171, 186, 22, 32, 47},
+      {207, 7, 58, 62, 42, 93, 103, 118},
+      {98, 78, 129, 133, 154, 165, 174, 195}}},
     {"threshold Floyd-Steinberg",
      GifQuality::Monochrome,
      DitherKind::FloydSteinberg,
-     {{0, 1, 1, 1, 1, 0}, {1, 0, 0, 1, 0, 0}, {0, 1, 1, 1, 0, 0}, {1, 0, 1, 0, 1, 0}}},
+     {{1, 0, 1, 0, 0, 1, 1, 0},
+      {1, 0, 0, 1, 1, 0, 1, 0},
+      {1, 0, 1, 1, 0, 1, 1, 0},
+      {1, 0, 0, 1, 0, 1, 0, 1},
+      {1, 0, 1, 1, 0, 1, 1, 0}}},
     {"threshold Stucki",
      GifQuality::Monochrome,
      DitherKind::Stucki,
-     {{0, 1, 1, 1, 1, 0}, {1, 0, 0, 1, 0, 0}, {0, 1, 1, 1, 0, 0}, {1, 0, 0, 1, 0, 0}}},
+     {{1, 0, 1, 1, 0, 0, 1, 0},
+      {1, 0, 0, 1, 0, 1, 1, 0},
+      {1, 0, 1, 1, 0, 0, 1, 0},
+      {1, 0, 0, 1, 0, 1, 1, 1},
+      {1, 0, 1, 1, 0, 1, 1, 0}}},
 };
 
 TEST(ReduceToPalette, WorkedDithering) {
     for (uint16_t bits : {24, 32}) {
-        const auto picture = MakePicture(6, 4, Scattered, bits);
-        for (const auto& c : kWorkedDither) {
+        const auto picture = MakePicture(8, 5, Scattered, bits);
+        for (const auto &c : kWorkedDither) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(bits);
             EXPECT_EQ(Indices(ReduceToPalette(picture, c.mode, c.dither)), c.expected);
@@ -235,4 +247,15 @@ TEST(ReduceToPalette, EmptyPictureGivesEmptyResult) {
     const auto out = ReduceToPalette(empty, GifQuality::Windows20, DitherKind::Stucki);
     EXPECT_EQ(out.Raster.Width, 0);
     EXPECT_EQ(out.Raster.BitsPerPixel, 8);
+}
+
+TEST(ReduceToPalette, BestQualityLearnsItsOwnPaletteWithoutDithering) {
+    const auto picture = MakePhotoLike(64, 48);
+    const auto dithered =
+        ReduceToPalette(picture, GifQuality::BestQuality, DitherKind::FloydSteinberg);
+    const auto plain = ReduceToPalette(picture, GifQuality::BestQuality, DitherKind::Nearest);
+    EXPECT_EQ(dithered.ColorCount, 256);
+    EXPECT_EQ(dithered.Raster.Palette, plain.Raster.Palette);
+    EXPECT_EQ(dithered.Raster.Pixels, plain.Raster.Pixels);
+    EXPECT_EQ(dithered.Raster.Pixels, PaletteQuantizer(picture, 256).Raster.Pixels);
 }

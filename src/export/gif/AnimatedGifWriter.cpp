@@ -5,8 +5,10 @@
 #include "export/gif/GifOptimizer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace {
@@ -28,39 +30,51 @@ void TakeIndexed(const IndexedPicture &picture, GifFrame &frame) {
     frame.Colors.assign(r.Palette.begin(), r.Palette.begin() + colours);
 }
 
-// Draws the picture at the top-left of a width x height blue-green-red canvas, top row
-// first; what it does not cover stays black, what lies outside is cut off.
-std::vector<uint8_t> ToBgrRows(const TDibRaster &picture, int width, int height) {
-    std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3, 0);
-    const int rows = std::min(height, picture.RowCount);
-    const int columns = std::min(width, picture.Width);
-    for (int y = 0; y < rows; ++y) {
+// Draws row y (from the top) of the picture as `width` blue-green-red pixels: what the
+// picture does not cover is black, what lies beyond `width` is cut off.
+void DrawBgrRow(const TDibRaster &picture, int y, uint8_t *dst, int width) {
+    int columns = 0;
+    if (y < picture.RowCount) {
         const uint8_t *src = picture.Row(picture.Height > 0 ? picture.RowCount - 1 - y : y);
-        uint8_t *dst = out.data() + static_cast<size_t>(y) * width * 3;
+        columns = std::min(width, picture.Width);
         switch (picture.BitsPerPixel) {
         case 24:
             std::memcpy(dst, src, static_cast<size_t>(columns) * 3);
             break;
         case 32:
-            for (int x = 0; x < columns; ++x, src += 4, dst += 3) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
+            for (int x = 0; x < columns; ++x, src += 4) {
+                dst[x * 3] = src[0];
+                dst[x * 3 + 1] = src[1];
+                dst[x * 3 + 2] = src[2];
             }
             break;
         case 8:
-            for (int x = 0; x < columns; ++x, dst += 3) {
+            for (int x = 0; x < columns; ++x) {
                 const RgbQuad &c = picture.Palette[src[x]];
-                dst[0] = c.Blue;
-                dst[1] = c.Green;
-                dst[2] = c.Red;
+                dst[x * 3] = c.Blue;
+                dst[x * 3 + 1] = c.Green;
+                dst[x * 3 + 2] = c.Red;
             }
             break;
         default:
             throw WriteError("an animated GIF frame must have 8, 24 or 32 bits per pixel");
         }
     }
-    return out;
+    std::fill(dst + columns * 3, dst + width * 3, uint8_t{0});
+}
+
+// Frames a strip raster of this width and frame height can hold: its size field is 32 bits.
+int MostStripFrames(int width, int height) {
+    const uint64_t frameBytes = static_cast<uint64_t>(DibRowStride(width, 24)) * height;
+    return static_cast<int>(std::min<uint64_t>(UINT32_MAX / frameBytes, INT32_MAX / height));
+}
+
+// Copies the first `frames` frames of a strip (the top of the picture, so the last stored
+// rows) into the top of another strip.
+void CopyStripTop(const TDibRaster &from, TDibRaster &to, int frames, int height) {
+    const int rows = frames * height;
+    std::memcpy(to.Row(to.RowCount - rows), from.Row(from.RowCount - rows),
+                static_cast<size_t>(rows) * from.RowStride);
 }
 
 // Shows the busy cursor for as long as it lives, also when saving fails.
@@ -89,13 +103,42 @@ void AnimatedGifWriter::Begin(const AnimatedGifOptions &options) {
 void AnimatedGifWriter::Discard() {
     Active = false;
     Image = GifImage{};
-    StripFrames.clear();
-    StripFrames.shrink_to_fit();
+    Strip = TDibRaster();
+    StripCapacity = StripCount = 0;
 }
 
 int AnimatedGifWriter::FrameCount() const {
-    return Options.Quality == GifQuality::BestQuality ? static_cast<int>(StripFrames.size())
+    return Options.Quality == GifQuality::BestQuality ? StripCount
                                                       : static_cast<int>(Image.Frames.size());
+}
+
+void AnimatedGifWriter::AppendToStrip(const TDibRaster &picture) {
+    const int w = Options.Width, h = Options.Height;
+    if (picture.BitsPerPixel != 8 && picture.BitsPerPixel != 24 && picture.BitsPerPixel != 32)
+        throw WriteError("an animated GIF frame must have 8, 24 or 32 bits per pixel");
+    if (StripCount == StripCapacity) {
+        const int most = MostStripFrames(w, h);
+        if (StripCount >= most)
+            throw WriteError("the animation has too many frames for one shared palette");
+        // Sized once when the run says how many frames it expects, doubled otherwise.
+        int capacity = StripCapacity == 0 ? std::max(Options.ExpectedFrames, 8)
+                                          : std::max(StripCapacity * 2, Options.ExpectedFrames);
+        capacity = std::min(capacity, most);
+        TDibRaster bigger;
+        try {
+            bigger.Allocate(w, h * capacity, 24);
+        } catch (const std::bad_alloc &) {
+            throw WriteError("not enough memory to hold the animation's frames");
+        }
+        if (StripCount > 0)
+            CopyStripTop(Strip, bigger, StripCount, h);
+        Strip = std::move(bigger);
+        StripCapacity = capacity;
+    }
+    // Frame k fills picture rows k*h .. (k+1)*h - 1; stored rows run bottom-up.
+    for (int y = 0; y < h; ++y)
+        DrawBgrRow(picture, y, Strip.Row(Strip.RowCount - 1 - (StripCount * h + y)), w);
+    ++StripCount;
 }
 
 int AnimatedGifWriter::NextDelay() {
@@ -111,12 +154,7 @@ void AnimatedGifWriter::AddFrame(const TDibRaster &picture) {
         throw WriteError("an animated GIF frame has no pixels");
 
     if (Options.Quality == GifQuality::BestQuality) {
-        // The strip is one raster, whose size field is 32 bits wide.
-        const uint64_t stripBytes = static_cast<uint64_t>(DibRowStride(Options.Width, 24)) *
-                                    Options.Height * (StripFrames.size() + 1);
-        if (stripBytes > UINT32_MAX)
-            throw WriteError("the animation has too many frames for one shared palette");
-        StripFrames.push_back(ToBgrRows(picture, Options.Width, Options.Height));
+        AppendToStrip(picture);
         return;
     }
 
@@ -133,27 +171,25 @@ void AnimatedGifWriter::AddFrame(const TDibRaster &picture) {
 }
 
 GifImage AnimatedGifWriter::AssembleSharedPalette(GifWriterHost &host) {
-    const int n = static_cast<int>(StripFrames.size());
+    const int n = StripCount;
     const int w = Options.Width, h = Options.Height;
     host.SetProgressRange(0, n - 1);
     host.SetProgress(0);
     host.PumpDelay(0);
 
     // All frames stacked top to bottom in one picture, so one palette is learned from the
-    // whole animation. Each frame's own copy goes as soon as it is in the strip.
+    // whole animation. Room left for frames that never came is cut off first.
     IndexedPicture shared;
     {
-        TDibRaster strip;
-        strip.Allocate(w, h * n, 24);
-        for (int k = 0; k < n; ++k) {
-            for (int y = 0; y < h; ++y)
-                std::memcpy(strip.Row(h * n - 1 - (k * h + y)),
-                            StripFrames[static_cast<size_t>(k)].data() +
-                                static_cast<size_t>(y) * w * 3,
-                            static_cast<size_t>(w) * 3);
-            std::vector<uint8_t>().swap(StripFrames[static_cast<size_t>(k)]);
+        TDibRaster strip = std::move(Strip);
+        Strip = TDibRaster();
+        StripCapacity = StripCount = 0;
+        if (strip.RowCount != h * n) {
+            TDibRaster exact;
+            exact.Allocate(w, h * n, 24);
+            CopyStripTop(strip, exact, n, h);
+            strip = std::move(exact);
         }
-        StripFrames.clear();
         shared = PaletteQuantizer(strip, 256);
     }
     const TDibRaster &indexed = shared.Raster;
@@ -195,25 +231,29 @@ bool AnimatedGifWriter::FinishAndSave(const std::string &path, GifWriterHost &ho
         ~Release() { Writer.Discard(); }
     } release{*this};
 
-    GifImage image;
-    std::optional<BusyCursor> busy;
-    if (Options.Quality == GifQuality::BestQuality) {
-        busy.emplace(host);
-        image = AssembleSharedPalette(host);
-        OptimizeGif(image, false);
-    } else {
-        image = std::move(Image);
-        for (const GifFrame &frame : image.Frames) {
-            image.ScreenWidth = std::max(image.ScreenWidth, frame.Width);
-            image.ScreenHeight = std::max(image.ScreenHeight, frame.Height);
+    try {
+        GifImage image;
+        std::optional<BusyCursor> busy;
+        if (Options.Quality == GifQuality::BestQuality) {
+            busy.emplace(host);
+            image = AssembleSharedPalette(host);
+            OptimizeGif(image, false);
+        } else {
+            image = std::move(Image);
+            for (const GifFrame &frame : image.Frames) {
+                image.ScreenWidth = std::max(image.ScreenWidth, frame.Width);
+                image.ScreenHeight = std::max(image.ScreenHeight, frame.Height);
+            }
+            OptimizeGif(image, true);
+            MergeIntoGlobalColorTable(image);
         }
-        OptimizeGif(image, true);
-        MergeIntoGlobalColorTable(image);
-    }
 
-    host.SetProgressRange(0, 100);
-    host.SetProgress(0);
-    SaveGif(image, path, [&](int percent) { host.SetProgress(percent); });
-    host.SetProgress(100);
+        host.SetProgressRange(0, 100);
+        host.SetProgress(0);
+        SaveGif(image, path, [&](int percent) { host.SetProgress(percent); });
+        host.SetProgress(100);
+    } catch (const std::bad_alloc &) {
+        throw WriteError("not enough memory to save " + path);
+    }
     return true;
 }

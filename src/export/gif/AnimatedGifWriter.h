@@ -16,7 +16,9 @@ class GifWriterHost {
     virtual ~GifWriterHost() = default;
     virtual void SetProgressRange(int /*minimum*/, int /*maximum*/) {}
     virtual void SetProgress(int /*value*/) {}
-    // Lets pending window messages run, waiting about this long while doing so.
+    // Lets pending window messages run, waiting about this long while doing so. Assembling
+    // a "Best Quality (slowest)" animation asks for 10 and then 50 ms per frame, the pauses
+    // the export dialog has always taken there; a host without windows returns at once.
     virtual void PumpDelay(int /*milliseconds*/) {}
     virtual void SetBusyCursor(bool /*busy*/) {}
 };
@@ -28,6 +30,7 @@ struct AnimatedGifOptions {
     std::string DelayText = "0.1";                // the delay box, in seconds
     int Width = 0;                                // output width and height of the frames
     int Height = 0;
+    int ExpectedFrames = 0; // the run's frame count when known: sizes the strip once
 };
 
 // Builds one animated GIF from the frames of an export run.
@@ -51,7 +54,9 @@ class AnimatedGifWriter {
 
     // The delay box may be edited while a run goes on; its text is read for every frame.
     void SetDelayText(std::string_view text) { Delay = std::string(text); }
-    // The delay box's text as last read, rewritten in shortest form ("abc" becomes "0.1").
+    // The delay box's text as last read for a frame, in shortest form ("abc" becomes
+    // "0.1"); the caller writes it back into the box. "Best Quality (slowest)" reads the
+    // delay while saving, the other modes as each frame is added.
     const std::string &DelayText() const { return Delay; }
 
     // Adds a processed picture as the next frame. Throws when it cannot be reduced; the
@@ -71,12 +76,16 @@ class AnimatedGifWriter {
 
   private:
     int NextDelay();
+    void AppendToStrip(const TDibRaster &picture);
     GifImage AssembleSharedPalette(GifWriterHost &host);
 
     bool Active = false;
     AnimatedGifOptions Options;
     std::string Delay = "0.1";
     GifImage Image;
-    // Best quality only: each frame as blue-green-red rows, top row first, Width x Height.
-    std::vector<std::vector<uint8_t>> StripFrames;
+    // Best quality only: the frames stacked top to bottom in one 24-bit picture with room
+    // for StripCapacity frames, of which the first StripCount are filled.
+    TDibRaster Strip;
+    int StripCapacity = 0;
+    int StripCount = 0;
 };

@@ -1,11 +1,18 @@
 #include "export/gif/GifLzw.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 
 constexpr int MaxCodeBits = 12;
 constexpr uint32_t MaxCode = (1u << MaxCodeBits) - 1;
+constexpr int HashBits = 13; // 8192 slots for at most 3838 strings: short probe runs
+constexpr uint32_t HashMask = (1u << HashBits) - 1;
+
+uint32_t HashSlot(uint32_t key) {
+    return (key * 0x9E3779B1u) >> (32 - HashBits);
+}
 
 // Packs codes least significant bit first and frames the bytes into sub-blocks as they come,
 // so the compressed data is never copied a second time.
@@ -76,11 +83,7 @@ void GifLzwEncoder::Encode(const uint8_t *indices, size_t count, int minCodeSize
                            std::vector<uint8_t> &out) {
     if (minCodeSize < 2 || minCodeSize > 8)
         throw std::invalid_argument("GIF minimum code size must be 2..8");
-    if (SymbolBits != minCodeSize) {
-        SymbolBits = minCodeSize;
-        Child.assign(static_cast<size_t>(MaxCode + 1) << SymbolBits, 0);
-        UsedSlots.clear();
-    }
+    Table.assign(HashMask + 1, 0);
     out.push_back(static_cast<uint8_t>(minCodeSize));
 
     const uint32_t clearCode = 1u << minCodeSize;
@@ -88,12 +91,10 @@ void GifLzwEncoder::Encode(const uint8_t *indices, size_t count, int minCodeSize
     const uint32_t symbolLimit = clearCode;
     int codeBits = minCodeSize + 1;
     uint32_t lastCode = endCode; // the highest code assigned so far
-    uint16_t *child = Child.data();
+    uint32_t *table = Table.data();
 
     auto resetTable = [&] {
-        for (uint32_t slot : UsedSlots)
-            child[slot] = 0;
-        UsedSlots.clear();
+        std::fill(Table.begin(), Table.end(), 0u);
         codeBits = minCodeSize + 1;
         lastCode = endCode;
     };
@@ -108,15 +109,18 @@ void GifLzwEncoder::Encode(const uint8_t *indices, size_t count, int minCodeSize
             const uint32_t symbol = indices[i];
             if (symbol >= symbolLimit)
                 throw std::invalid_argument("GIF pixel index beyond its colour table");
-            const uint32_t slot = (prefix << SymbolBits) | symbol;
-            if (child[slot] != 0) {
-                prefix = child[slot];
+            const uint32_t key = (prefix << 8) | symbol;
+            uint32_t slot = HashSlot(key);
+            uint32_t entry;
+            while ((entry = table[slot]) != 0 && (entry >> MaxCodeBits) != key)
+                slot = (slot + 1) & HashMask;
+            if (entry != 0) {
+                prefix = entry & MaxCode;
                 continue;
             }
             writer.Put(prefix, codeBits);
             ++lastCode;
-            child[slot] = static_cast<uint16_t>(lastCode);
-            UsedSlots.push_back(slot);
+            table[slot] = (key << MaxCodeBits) | lastCode;
             if (lastCode >= (1u << codeBits) && codeBits < MaxCodeBits)
                 ++codeBits;
             // Clearing one code early keeps every code within 12 bits without the decoder

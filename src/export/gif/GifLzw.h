@@ -5,8 +5,7 @@
 #include <vector>
 
 // The variable-length-code LZW compressor of GIF image data. One encoder can compress any
-// number of images; its dictionary table is kept between them so that only the entries an
-// image actually used are cleared again.
+// number of images, reusing its dictionary.
 class GifLzwEncoder {
   public:
     // Appends one image's table-based image data to `out`: the minimum code size byte, the
@@ -15,11 +14,10 @@ class GifLzwEncoder {
     void Encode(const uint8_t *indices, size_t count, int minCodeSize, std::vector<uint8_t> &out);
 
   private:
-    // Child[prefix << CodeBits + symbol] is the code of prefix followed by symbol, 0 for none
-    // (no string code is ever 0, since 0 is below the clear code).
-    std::vector<uint16_t> Child;
-    std::vector<uint32_t> UsedSlots;
-    int SymbolBits = 0;
+    // Open-addressed hash of the strings in the dictionary: each entry packs the string's
+    // key (prefix code and appended symbol, 20 bits) above its code (12 bits); 0 is empty,
+    // since no string has a code below the end code. Small enough to stay in the cache.
+    std::vector<uint32_t> Table;
 };
 
 // Smallest GIF colour-table size (a power of two, at least 2) holding `count` entries, and

@@ -13,9 +13,35 @@ uint32_t Packed(const RgbQuad &c) {
 
 using Counts = std::array<uint64_t, 256>;
 
+// Adds how often each index occurs. Four partial tables keep runs of one index from
+// waiting on their own previous increment.
+void CountIndices(const std::vector<uint8_t> &indices, Counts &counts) {
+    std::array<std::array<uint32_t, 256>, 4> part{};
+    const uint8_t *p = indices.data();
+    size_t n = indices.size();
+    while (n > 0) {
+        // uint32 partial counts cannot overflow within one chunk
+        const size_t chunk = std::min<size_t>(n, size_t{1} << 30);
+        size_t i = 0;
+        for (; i + 4 <= chunk; i += 4) {
+            ++part[0][p[i]];
+            ++part[1][p[i + 1]];
+            ++part[2][p[i + 2]];
+            ++part[3][p[i + 3]];
+        }
+        for (; i < chunk; ++i)
+            ++part[0][p[i]];
+        for (int v = 0; v < 256; ++v) {
+            counts[v] += uint64_t{part[0][v]} + part[1][v] + part[2][v] + part[3][v];
+            part[0][v] = part[1][v] = part[2][v] = part[3][v] = 0;
+        }
+        p += chunk;
+        n -= chunk;
+    }
+}
+
 void CountUse(const GifFrame &frame, Counts &counts) {
-    for (uint8_t i : frame.Indices)
-        ++counts[i];
+    CountIndices(frame.Indices, counts);
     // The transparent colour has to stay a valid entry even where no pixel shows it.
     if (frame.HasTransparency())
         counts[static_cast<size_t>(frame.TransparentIndex)] += 1;
@@ -86,13 +112,12 @@ void MergeUnchangedPixels(GifImage &image) {
             frame.Height != before.Height || frame.HasTransparency() || before.HasTransparency())
             continue;
 
-        std::array<bool, 256> used{};
-        for (uint8_t i : frame.Indices)
-            used[i] = true;
-        const auto freeEntry = std::find(used.begin(), used.end(), false);
-        if (freeEntry == used.end())
+        Counts counts{};
+        CountIndices(frame.Indices, counts);
+        const auto freeEntry = std::find(counts.begin(), counts.end(), 0u);
+        if (freeEntry == counts.end())
             continue;
-        const int transparent = static_cast<int>(freeEntry - used.begin());
+        const int transparent = static_cast<int>(freeEntry - counts.begin());
 
         const auto colours = PackedTable(frame.TableIn(image.GlobalColors));
         const auto previous = PackedTable(before.TableIn(image.GlobalColors));
@@ -186,11 +211,12 @@ bool MergeIntoGlobalColorTable(GifImage &image) {
     // Colours by how many opaque pixels show them over the whole animation.
     std::unordered_map<uint32_t, uint64_t> use;
     std::vector<std::pair<uint32_t, RgbQuad>> firstSeen;
-    for (const GifFrame &frame : image.Frames) {
+    std::vector<Counts> frameCounts(image.Frames.size());
+    for (size_t f = 0; f < image.Frames.size(); ++f) {
+        const GifFrame &frame = image.Frames[f];
         const ColorTable &table = frame.TableIn(image.GlobalColors);
-        Counts counts{};
-        for (uint8_t i : frame.Indices)
-            ++counts[i];
+        Counts &counts = frameCounts[f];
+        CountIndices(frame.Indices, counts);
         for (size_t i = 0; i < table.size(); ++i) {
             if (counts[i] == 0 || static_cast<int>(i) == frame.TransparentIndex)
                 continue;
@@ -215,13 +241,12 @@ bool MergeIntoGlobalColorTable(GifImage &image) {
     if (global.empty())
         global.push_back(RgbQuad{});
 
-    for (GifFrame &frame : image.Frames) {
+    for (size_t f = 0; f < image.Frames.size(); ++f) {
+        GifFrame &frame = image.Frames[f];
         const ColorTable &table = frame.TableIn(image.GlobalColors);
         std::array<uint8_t, 256> map{};
         std::array<bool, 256> used{};
-        Counts counts{};
-        for (uint8_t i : frame.Indices)
-            ++counts[i];
+        const Counts &counts = frameCounts[f];
         for (size_t i = 0; i < table.size(); ++i)
             if (counts[i] > 0 && static_cast<int>(i) != frame.TransparentIndex) {
                 map[i] = globalIndex.at(Packed(table[i]));

@@ -61,7 +61,11 @@ void WriteFileReplacing(const std::string &path, std::span<const uint8_t> bytes)
         mode = existing.st_mode & 07777;
     }
 
-    std::string temp = path + ".XXXXXX";
+    // A short hidden name in the destination's folder: the rename then stays within one
+    // file system, and a destination name near the length limit still leaves room.
+    const auto slash = path.find_last_of('/');
+    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                       ".stillreel-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw WriteError("cannot create " + path + ": " + Reason());

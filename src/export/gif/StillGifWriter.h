@@ -6,4 +6,4 @@
 
 // Writes one picture as a GIF89a file holding a single image with its palette as the
 // global colour table. Throws WriteError when the file cannot be written.
-void WriteStillGif(const IndexedPicture &picture, const std::string &path);
+void WriteStillGif(const IndexedPicture& picture, const std::string& path);

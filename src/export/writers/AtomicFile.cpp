@@ -84,9 +84,13 @@ void WriteFileAtomically(const std::string &path, std::span<const uint8_t> bytes
     if (exists) {
         if (S_ISDIR(existing.st_mode))
             throw WriteError("Cannot write " + path + ": it is a folder");
-        // Renaming over a read-only file would succeed; the user's protection must win.
+        // Renaming over a read-only file would succeed; the user's protection must win. A
+        // file without any write permission counts as read-only even for the superuser,
+        // as a read-only attribute would.
         if (access(target.c_str(), W_OK) != 0)
             throw WriteError("Cannot write " + path + ": " + Reason(errno));
+        if ((existing.st_mode & 0222) == 0)
+            throw WriteError("Cannot write " + path + ": the file is read-only");
     }
 
     TempFile temp(target);
@@ -102,10 +106,9 @@ void WriteFileAtomically(const std::string &path, std::span<const uint8_t> bytes
     }
     if (exists)
         fchmod(temp.Fd, existing.st_mode & 07777);
-    // Flushing before the rename is what keeps a crash from leaving an empty file behind
-    // the new name.
-    if (fdatasync(temp.Fd) != 0 && errno != EINVAL)
-        throw WriteError("Cannot write " + path + ": " + Reason(errno));
+    // No flush to the disk before the rename: the rename alone keeps readers from ever
+    // seeing a partial picture, and a flush per frame would slow a long export down
+    // several times over.
     int fd = temp.Fd;
     temp.Fd = -1;
     if (close(fd) != 0)

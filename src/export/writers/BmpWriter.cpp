@@ -67,13 +67,16 @@ std::vector<uint8_t> EncodeBmp(const IndexedPicture &picture, int bitsPerPixel,
     const TDibRaster &r = picture.Raster;
     const int width = r.Width;
     const int height = r.RowCount;
-    const int entries = std::clamp(picture.ColorCount, 1, 1 << bitsPerPixel);
+    // The OS/2 header has no count of colours used: its palette is always full.
+    const int entries = layout == BitmapLayout::Os2
+                            ? 1 << bitsPerPixel
+                            : std::clamp(picture.ColorCount, 1, 1 << bitsPerPixel);
     const size_t stride = static_cast<size_t>(DibRowStride(width, bitsPerPixel));
     ByteBuffer out;
     WriteHeaders(out, width, height, bitsPerPixel, entries, layout,
                  static_cast<uint32_t>(stride * height));
     for (int i = 0; i < entries; ++i) {
-        const RgbQuad &c = r.Palette[static_cast<size_t>(i)];
+        const RgbQuad c = i < picture.ColorCount ? r.Palette[static_cast<size_t>(i)] : RgbQuad{};
         out.U8(c.Blue);
         out.U8(c.Green);
         out.U8(c.Red);

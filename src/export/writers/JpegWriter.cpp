@@ -71,13 +71,13 @@ bool RunEncoder(Encoding &e, const TDibRaster &picture, int quality,
 
 } // namespace
 
-std::vector<uint8_t> BuildExifBlock(const ExifFields& exif) {
+std::vector<uint8_t> BuildExifBlock(const ExifFields &exif) {
     struct Field {
         uint16_t Tag;
-        const std::string* Text;
+        const std::string *Text;
     };
     std::vector<Field> fields;
-    for (const Field& f :
+    for (const Field &f :
          {Field{271, &exif.Make}, Field{272, &exif.Model}, Field{305, &exif.Software}})
         if (!f.Text->empty())
             fields.push_back(f);
@@ -94,7 +94,7 @@ std::vector<uint8_t> BuildExifBlock(const ExifFields& exif) {
     // Texts longer than four bytes (with their terminating zero) follow the directory.
     const uint32_t dataOffset = 8 + 2 + count * 12 + 4;
     ByteBuffer data;
-    for (const Field& f : fields) {
+    for (const Field &f : fields) {
         const uint32_t length = static_cast<uint32_t>(f.Text->size() + 1);
         out.U16(f.Tag);
         out.U16(2); // ASCII

@@ -13,10 +13,13 @@ int Luminance(const RgbQuad &c) {
 }
 
 void WriteHeader(ByteBuffer &out, const char *magic, int width, int height, bool withMax) {
-    out.Text(magic);
-    out.Text("\n" + std::to_string(width) + " " + std::to_string(height) + "\n");
-    if (withMax)
-        out.Text("255\n");
+    std::string header = magic;
+    header += '\n';
+    header += std::to_string(width);
+    header += ' ';
+    header += std::to_string(height);
+    header += withMax ? "\n255\n" : "\n";
+    out.Text(header);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,7 +80,12 @@ inline ReadGif ReadGifFile(const std::string &path) {
         throw std::runtime_error("giflib cannot read " + path + ": " + message);
     }
     ReadGif result;
-    result.Version = DGifGetGifVersion(gif);
+    {
+        std::ifstream header(path, std::ios::binary);
+        char signature[6] = {};
+        header.read(signature, 6);
+        result.Version.assign(signature, 6);
+    }
     result.ScreenWidth = gif->SWidth;
     result.ScreenHeight = gif->SHeight;
     result.GlobalColors = ReadGifTable(gif->SColorMap);

@@ -111,6 +111,14 @@ TEST(StillGifWriter, ReplacesAnExistingFileWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
+TEST(StillGifWriter, WritesANameAtTheLengthLimit) {
+    GifTestFolder folder;
+    const std::string path = folder.File(std::string(251, 'n') + ".gif");
+    WriteStillGif(MakePicture(2, 2, {0, 1, 1, 0}, 2), path);
+    EXPECT_EQ(ReadGifFile(path).Frames.size(), 1u);
+    EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
 TEST(StillGifWriter, RefusesUnwritableDestinationsAndKeepsWhatIsThere) {
     GifTestFolder folder;
     const IndexedPicture picture = MakePicture(4, 4, std::vector<uint8_t>(16, 1), 2);

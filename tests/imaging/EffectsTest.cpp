@@ -1,0 +1,220 @@
+#include "imaging/Effects.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+
+namespace {
+
+using Bgr = std::array<uint8_t, 3>;
+
+TDibRaster Uniform(int width, int height, uint16_t bits, Bgr colour, uint8_t fourth = 0) {
+    TDibRaster r;
+    r.Allocate(width, height, bits);
+    const int bpp = bits / 8;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = r.Row(y) + x * bpp;
+            std::copy(colour.begin(), colour.end(), p);
+            if (bpp == 4)
+                p[3] = fourth;
+        }
+    return r;
+}
+
+// Picture coordinates: y counts from the top row.
+Bgr At(const TDibRaster& r, int x, int y) {
+    const uint8_t* p = r.Row(r.RowCount - 1 - y) + x * r.BytesPerPixel();
+    return {p[0], p[1], p[2]};
+}
+
+void Set(TDibRaster& r, int x, int y, Bgr colour) {
+    uint8_t* p = r.Row(r.RowCount - 1 - y) + x * r.BytesPerPixel();
+    std::copy(colour.begin(), colour.end(), p);
+}
+
+TDibRaster Display() {
+    TDibRaster display;
+    display.Allocate(478, 318, 32);
+    std::fill(display.Pixels.begin(), display.Pixels.end(), uint8_t{0x99});
+    return display;
+}
+
+} // namespace
+
+TEST(EffectCaptions, MatchExactlyAndRoundTrip) {
+    for (int i = 0; i < kEffectCount; ++i) {
+        const auto kind = static_cast<EffectKind>(i);
+        EXPECT_EQ(EffectFromCaption(EffectCaption(kind)), kind) << i;
+    }
+    EXPECT_EQ(EffectFromCaption("Black/White"), EffectKind::BlackWhite);
+    EXPECT_EQ(EffectFromCaption("GrayScale"), EffectKind::GrayScale);
+    EXPECT_EQ(EffectCaption(EffectKind::Blue), "Blue");
+    for (const char* caption : {"none", "black/white", "Grayscale", "Blur ", " Blur", "", "Red!"})
+        EXPECT_FALSE(EffectFromCaption(caption).has_value()) << '"' << caption << '"';
+}
+
+TEST(ApplyEffect, NoneAndUnknownCaptionsLeaveThePicture) {
+    std::mt19937 random(6);
+    TDibRaster original;
+    original.Allocate(7, 5, 24);
+    for (auto& b : original.Pixels)
+        b = static_cast<uint8_t>(random());
+    for (const char* caption : {"None", "none", "blur", "Sepia", ""}) {
+        TDibRaster picture = original;
+        ApplyEffect(picture, std::string(caption));
+        EXPECT_EQ(picture.Pixels, original.Pixels) << '"' << caption << '"';
+    }
+}
+
+struct EffectCase {
+    const char* caption;
+    Bgr in, out;
+};
+// Capture and export: one uniform picture per case, so neighbourhood effects reduce to
+// their rule on a single colour.
+const EffectCase kOutputEffects[] = {
+    {"Black/White", {128, 128, 128}, {255, 255, 255}},
+    {"Black/White", {127, 127, 127}, {0, 0, 0}},
+    {"Black/White", {0, 0, 255}, {0, 0, 0}},
+    {"Black/White", {0, 255, 0}, {255, 255, 255}},
+    {"GrayScale", {0, 0, 255}, {53, 53, 53}},
+    {"GrayScale", {0, 255, 0}, {181, 181, 181}},
+    {"GrayScale", {255, 0, 0}, {20, 20, 20}},
+    {"Emboss", {40, 90, 200}, {127, 127, 127}},
+    {"Invert", {0, 100, 255}, {255, 155, 0}},
+    {"Blur", {40, 90, 200}, {40, 90, 200}},
+    {"Sharpen", {40, 90, 200}, {40, 90, 200}},
+    {"Brighten", {0, 64, 128}, {1, 113, 192}},
+    {"Red", {30, 20, 10}, {0, 0, 10}},
+    {"Green", {30, 20, 10}, {0, 20, 0}},
+    {"Blue", {30, 20, 10}, {30, 0, 0}},
+};
+
+TEST(ApplyEffect, OutputRulesOnUniformPictures) {
+    for (uint16_t bits : {24, 32})
+        for (const auto& c : kOutputEffects) {
+            SCOPED_TRACE(testing::Message() << bits << "-bit " << c.caption);
+            TDibRaster picture = Uniform(6, 4, bits, c.in, 0x42);
+            ApplyEffect(picture, std::string(c.caption));
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 6; ++x)
+                    ASSERT_EQ(At(picture, x, y), c.out) << x << "," << y;
+            if (bits == 32) {
+                EXPECT_EQ(picture.Row(2)[4 * 3 + 3], 0x42);
+            }
+        }
+}
+
+TEST(ApplyEffect, NoiseMovesChannelsTogether) {
+    TDibRaster picture = Uniform(64, 64, 24, {60, 110, 160});
+    ApplyEffect(picture, std::string("Noise"));
+    int changed = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Bgr p = At(picture, x, y);
+            ASSERT_EQ(p[1] - p[0], 50);
+            ASSERT_EQ(p[2] - p[1], 50);
+            ASSERT_GE(p[0], 35);
+            ASSERT_LE(p[0], 84);
+            changed += p[0] != 60;
+        }
+    EXPECT_GT(changed, 64 * 64 * 9 / 10);
+}
+
+TEST(ApplyEffect, BlackWhiteWorksPixelByPixel) {
+    TDibRaster picture = Uniform(3, 2, 24, {0, 0, 0});
+    Set(picture, 1, 0, {200, 200, 200});
+    Set(picture, 2, 1, {127, 128, 128}); // 77*128 + 150*128 + 29*127 = 32739 > 32512
+    ApplyEffect(picture, EffectKind::BlackWhite);
+    EXPECT_EQ(At(picture, 0, 0), (Bgr{0, 0, 0}));
+    EXPECT_EQ(At(picture, 1, 0), (Bgr{255, 255, 255}));
+    EXPECT_EQ(At(picture, 2, 1), (Bgr{255, 255, 255}));
+    EXPECT_EQ(At(picture, 1, 1), (Bgr{0, 0, 0}));
+}
+
+TEST(ApplyPreviewEffect, GreyAndInvertFollowThePreviewRules) {
+    TDibRaster red = Uniform(4, 3, 32, {0, 0, 255}, 0x10);
+    ApplyPreviewEffect(red, EffectKind::GrayScale);
+    EXPECT_EQ(red.BitsPerPixel, 32);
+    EXPECT_EQ(At(red, 3, 2), (Bgr{84, 84, 84}));
+
+    TDibRaster grey = Uniform(4, 3, 32, {128, 128, 128});
+    ApplyPreviewEffect(grey, EffectKind::GrayScale);
+    EXPECT_EQ(At(grey, 0, 0), (Bgr{128, 128, 128}));
+
+    TDibRaster inverted = Uniform(4, 3, 32, {0, 100, 255}, 0x10);
+    ApplyPreviewEffect(inverted, EffectKind::Invert);
+    EXPECT_EQ(At(inverted, 1, 1), (Bgr{255, 155, 0}));
+    EXPECT_EQ(inverted.Row(1)[4 + 3], 0xEF); // the fourth byte too
+
+    TDibRaster brightened = Uniform(4, 3, 32, {0, 64, 128});
+    ApplyPreviewEffect(brightened, EffectKind::Brighten);
+    EXPECT_EQ(At(brightened, 2, 2), (Bgr{1, 113, 192}));
+}
+
+TEST(PreviewFrame, FitsScalesAndDrawsBetweenBlackBars) {
+    // 1280 x 720: top half red, bottom half blue, so a flipped or misplaced picture shows.
+    TDibRaster frame = Uniform(1280, 720, 32, {255, 0, 0});
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 1280; ++x)
+            Set(frame, x, y, {0, 0, 255});
+    TDibRaster display = Display();
+    PreviewFrame(display, frame, std::string("None"));
+
+    EXPECT_EQ(frame.Width, 478);
+    EXPECT_EQ(frame.RowCount, 268);
+    EXPECT_EQ(frame.BitsPerPixel, 32);
+    for (int x : {0, 200, 477}) {
+        EXPECT_EQ(At(display, x, 0), (Bgr{0, 0, 0}));
+        EXPECT_EQ(At(display, x, 24), (Bgr{0, 0, 0}));
+        EXPECT_EQ(At(display, x, 25), (Bgr{0, 0, 255}));
+        EXPECT_EQ(At(display, x, 150), (Bgr{0, 0, 255}));
+        EXPECT_EQ(At(display, x, 170), (Bgr{255, 0, 0}));
+        EXPECT_EQ(At(display, x, 292), (Bgr{255, 0, 0}));
+        EXPECT_EQ(At(display, x, 293), (Bgr{0, 0, 0}));
+        EXPECT_EQ(At(display, x, 317), (Bgr{0, 0, 0}));
+    }
+}
+
+TEST(PreviewFrame, AppliesTheEffectToTheScaledPicture) {
+    struct Case {
+        const char* caption;
+        Bgr in, shown;
+    };
+    const Case cases[] = {
+        {"Invert", {0, 100, 255}, {255, 155, 0}},
+        {"GrayScale", {0, 0, 255}, {84, 84, 84}},
+        {"Red", {30, 20, 10}, {0, 0, 10}},
+        {"red", {30, 20, 10}, {30, 20, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        TDibRaster frame = Uniform(720, 576, 32, c.in);
+        TDibRaster display = Display();
+        PreviewFrame(display, frame, std::string(c.caption));
+        EXPECT_EQ(frame.Width, 398);
+        EXPECT_EQ(At(display, 39, 100), (Bgr{0, 0, 0}));
+        EXPECT_EQ(At(display, 40, 100), c.shown);
+        EXPECT_EQ(At(display, 437, 317), c.shown);
+        EXPECT_EQ(At(display, 438, 100), (Bgr{0, 0, 0}));
+        EXPECT_EQ(At(frame, 0, 0), c.shown);
+    }
+}
+
+TEST(PreviewFrame, EmptyAndDegenerateFramesDrawNothing) {
+    TDibRaster empty;
+    empty.Allocate(0, 10, 32);
+    TDibRaster display = Display();
+    const auto before = display.Pixels;
+    PreviewFrame(display, empty, std::string("Blur"));
+    EXPECT_EQ(display.Pixels, before);
+
+    TDibRaster sliver = Uniform(100000, 1, 32, {9, 9, 9});
+    PreviewFrame(display, sliver, std::string("None"));
+    EXPECT_EQ(sliver.Width, 100000);
+    for (uint8_t b : display.Pixels)
+        ASSERT_EQ(b, 0);
+}
