@@ -283,10 +283,6 @@ int Export(const CliOptions &options) {
     request.Serial = options.Serial;
     request.Gif = options.Gif;
 
-    // The Run button stands the decoder at the work-area start before the dialog opens.
-    TFrameGrabber grabber(video.Decoder, video.Info, video.Playback, host, host);
-    grabber.SeekAndShow(video.Area.StartUs);
-
     TPictureWriter saveImage;
     AnimatedGifWriter gif;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
@@ -305,6 +301,8 @@ int Export(const CliOptions &options) {
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
     TExportJob job(video.Decoder, video.Info, video.Area, video.Playback, host, *output);
+    // The Run button stands the decoder at the work-area start before the dialog opens.
+    job.SeekToWorkAreaStart();
     InterruptedJob = &job;
     const auto previous = std::signal(SIGINT, OnInterrupt);
     ExportResult result = job.RunExport(request);
