@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -110,6 +111,9 @@ struct TAVDecoder::Impl {
     AVCodecContext *codec = nullptr;
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
+    // Receives the next picture: avcodec_receive_frame empties its target even when it has
+    // nothing to give, and the last picture must outlive a failed decode.
+    AVFrame *incoming = nullptr;
     int streamIndex = -1;
     int videoStreams = -1;
     bool demuxerDone = false; // the decoder has been sent its final flush
@@ -140,6 +144,8 @@ struct TAVDecoder::Impl {
         scalerFormat = -1;
         if (frame)
             av.av_frame_free(&frame);
+        if (incoming)
+            av.av_frame_free(&incoming);
         if (packet)
             av.av_packet_free(&packet);
         if (codec)
@@ -271,7 +277,8 @@ bool TAVDecoder::Open(const std::string &fileName) {
     }
     d->packet = av.av_packet_alloc();
     d->frame = av.av_frame_alloc();
-    if (!d->packet || !d->frame) {
+    d->incoming = av.av_frame_alloc();
+    if (!d->packet || !d->frame || !d->incoming) {
         d->CloseFile();
         return d->Fail("out of memory");
     }
@@ -350,8 +357,10 @@ bool TAVDecoder::Decode() {
         return d->Fail("no video is open");
     auto &av = d->av;
     for (;;) {
-        int rc = av.avcodec_receive_frame(d->codec, d->frame);
+        int rc = av.avcodec_receive_frame(d->codec, d->incoming);
         if (rc == 0) {
+            std::swap(d->frame, d->incoming);
+            av.av_frame_unref(d->incoming);
             d->pictureReady = true;
             d->frameTime = d->TimeOf(d->frame->best_effort_timestamp);
             return true;

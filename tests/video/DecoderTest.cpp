@@ -99,6 +99,13 @@ TEST_F(Decoder, DecodesEveryPictureInOrderThenReportsEnd) {
     }
     EXPECT_FALSE(decoder.Decode());
     EXPECT_EQ(decoder.LastError(), "stream eof reached.");
+
+    // The end of the stream keeps the last picture: the export writes it again and a
+    // capture after a seek past the end takes it.
+    EXPECT_TRUE(decoder.PictureReady());
+    TDibRaster last;
+    ASSERT_TRUE(decoder.CopyPicture(last)) << decoder.LastError();
+    EXPECT_EQ(fixtures::ReadFrameNumber(last), 49);
 }
 
 TEST_F(Decoder, CopiesBottomUpAtTheOutputDepth) {

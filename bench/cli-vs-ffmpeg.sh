@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Times `stillreel-cli export` against the ffmpeg tool making the same pictures from the
+# same video: the same work area, images per second, size and format. Each case runs
+# A B A B (ours, ffmpeg, ours, ffmpeg) and the best of each pair is compared, which tames
+# some of the noise of a shared machine; the figures still move from run to run.
+#
+# The video is 60 s of 1920x1080 H.264 at 25 fps with real detail: a large cloud-like
+# picture with texture at every scale, panned across, with light noise on every frame.
+# Key frames fall every 10 s, and the work area starts at 23.3 s, off a key frame, so
+# both programs decode from the key frame at 20 s before the first picture.
+#
+# Usage: bench/cli-vs-ffmpeg.sh [BUILD_DIR]   (default build/release)
+# The video is kept in BUILD_DIR/bench-video/ and made again only when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/release}
+cli=$build/bin/stillreel-cli
+[ -x "$cli" ] || { echo "build stillreel-cli first ($cli not found)" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "the ffmpeg tool is needed (scripts/install-deps.sh)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (package time)" >&2; exit 1; }
+
+media=$build/bench-video
+video=$media/detail-1080p25-60s-v2.mp4
+work=$(mktemp -d "${TMPDIR:-/tmp}/stillreel-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$media"
+
+if [ ! -s "$video" ]; then
+    echo "Making the test video (once; takes a few minutes)..."
+    ffmpeg -v error -y -filter_complex "\
+nullsrc=s=24x14:d=0.04,format=gray,geq=lum='random(0)*255',scale=2880:1620:flags=bicubic[o1];\
+nullsrc=s=160x90:d=0.04,format=gray,geq=lum='random(0)*255',scale=2880:1620:flags=bicubic[o2];\
+nullsrc=s=960x540:d=0.04,format=gray,geq=lum='random(0)*255',scale=2880:1620:flags=bicubic[o3];\
+[o1][o2]blend=all_expr='A*0.7+B*0.3'[m];\
+[m][o3]blend=all_expr='A*0.85+B*0.15',eq=contrast=1.8,format=gbrp,\
+geq=r='g(X,Y)*(0.6+0.4*sin(X/377+Y/611))':g='g(X,Y)*(0.55+0.45*cos(X/523-Y/287))':\
+b='g(X,Y)*(0.5+0.5*sin(Y/199+1))',unsharp=5:5:0.8" -frames:v 1 "$media/still.png"
+    ffmpeg -v error -y -loop 1 -framerate 25 -i "$media/still.png" -t 60 \
+        -vf "crop=1920:1080:x='(iw-ow)*t/60':y='(ih-oh)*(0.5+0.45*sin(t/6))',noise=alls=3:allf=t,format=yuv420p" \
+        -c:v libx264 -preset veryfast -crf 22 -x264-params keyint=250:min-keyint=250:scenecut=0 \
+        -an "$video.partial.mp4"
+    mv "$video.partial.mp4" "$video"
+fi
+
+start=23.3
+length=10
+end=33.3
+
+now() { date +%s.%N; }
+
+# Runs a command, prints nothing; prints its wall time and its processor time (user +
+# system) in seconds. On a shared machine the processor time moves much less than the
+# wall time, so both are shown.
+timed() {
+    /usr/bin/time -f '%e %U %S' -o "$work/last-time" "$@" >/dev/null 2>"$work/last-error" ||
+        { cat "$work/last-error" >&2; return 1; }
+    awk '{ printf "%.3f %.3f", $1, $2 + $3 }' "$work/last-time"
+}
+
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
+div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+fmt() { LC_ALL=C printf '%.2f' "$1"; }
+wall() { echo "${1% *}"; }
+cpu() { echo "${1#* }"; }
+
+# case NAME OURS_ARGS... -- FFMPEG_ARGS... ; each side writes into its own empty folder.
+run_case() {
+    local name=$1; shift
+    local ours=() theirs=()
+    while [ "$1" != "--" ]; do ours+=("$1"); shift; done
+    shift
+    theirs=("$@")
+    local a1 b1 a2 b2
+    reset_out() { rm -rf "$work/ours" "$work/theirs"; mkdir -p "$work/ours" "$work/theirs"; }
+    reset_out; a1=$(timed "$cli" export "$video" --start $start --end $end --to "$work/ours" --quiet --overwrite all "${ours[@]}")
+    b1=$(timed ffmpeg -v error -y -ss $start -i "$video" -t $length "${theirs[@]}")
+    local oursCount theirsCount oursSize theirsSize
+    oursCount=$(find "$work/ours" -type f | wc -l)
+    theirsCount=$(find "$work/theirs" -type f | wc -l)
+    oursSize=$(du -sk "$work/ours" | cut -f1)
+    theirsSize=$(du -sk "$work/theirs" | cut -f1)
+    reset_out; a2=$(timed "$cli" export "$video" --start $start --end $end --to "$work/ours" --quiet --overwrite all "${ours[@]}")
+    b2=$(timed ffmpeg -v error -y -ss $start -i "$video" -t $length "${theirs[@]}")
+    local a b ac bc
+    a=$(min "$(wall "$a1")" "$(wall "$a2")"); b=$(min "$(wall "$b1")" "$(wall "$b2")")
+    ac=$(min "$(cpu "$a1")" "$(cpu "$a2")"); bc=$(min "$(cpu "$b1")" "$(cpu "$b2")")
+    printf '%s\n' "$name"
+    printf '    wall: ours %6s s (%s, %s)  ffmpeg %6s s (%s, %s)  ratio %s\n' \
+        "$(fmt "$a")" "$(fmt "$(wall "$a1")")" "$(fmt "$(wall "$a2")")" \
+        "$(fmt "$b")" "$(fmt "$(wall "$b1")")" "$(fmt "$(wall "$b2")")" "$(fmt "$(div "$a" "$b")")"
+    printf '    processor time: ours %6s s  ffmpeg %6s s  ratio %s\n' \
+        "$(fmt "$ac")" "$(fmt "$bc")" "$(fmt "$(div "$ac" "$bc")")"
+    printf '    files: ours %s, %s KB; ffmpeg %s, %s KB\n' \
+        "$oursCount" "$oursSize" "$theirsCount" "$theirsSize"
+    LAST_OURS=$a
+    LAST_OURS_CPU=$ac
+}
+
+echo "Video: $video ($(ffprobe -v error -show_entries stream=width,height,r_frame_rate,codec_name -of csv=p=0 "$video"))"
+echo "Work area $start s to $end s; $(nproc) processors; best of two runs each, A B A B."
+echo
+
+# What ffmpeg needs just to decode the same range.
+d1=$(timed ffmpeg -v error -ss $start -i "$video" -t $length -f null -)
+d2=$(timed ffmpeg -v error -ss $start -i "$video" -t $length -f null -)
+decode=$(min "$(wall "$d1")" "$(wall "$d2")")
+decodeCpu=$(min "$(cpu "$d1")" "$(cpu "$d2")")
+echo "ffmpeg decode only: wall $(fmt "$decode") s ($(fmt "$(wall "$d1")"), $(fmt "$(wall "$d2")")), processor time $(fmt "$decodeCpu") s"
+echo
+
+# JPEG quality 80 against ffmpeg's -q:v 3, which gives files of about the same size here
+# (the sizes are printed beside each case).
+run_case "full-size JPEG, 10/s" --ips 10 --format jpg -- \
+    -vf fps=10 -q:v 3 "$work/theirs/f%03d.jpg"
+full=$LAST_OURS
+echo "    ours / ffmpeg decode-only: wall $(fmt "$(div "$full" "$decode")"), processor time $(fmt "$(div "$LAST_OURS_CPU" "$decodeCpu")")"
+echo "    targets: ratio <= 0.85; ours <= 1.4 x decode-only"
+
+run_case "640x360 Sharpen JPEG, 10/s" --ips 10 --format jpg --size 640x360 --filter sharpen -- \
+    -vf fps=10,scale=640:360:flags=lanczos -q:v 3 "$work/theirs/f%03d.jpg"
+echo "    target: ratio <= 0.9"
+
+run_case "full-size PNG, 10/s" --ips 10 --format png -- \
+    -vf fps=10 "$work/theirs/f%03d.png"
+echo "    target: ratio <= 0.6 (ffmpeg writes 24-bit PNGs, we write palette PNGs)"
+
+run_case "480x270 GIF Best Quality, 100 frames" --ips 10 --format anigif --size 480x270 \
+    --gif-quality best -- \
+    -filter_complex "fps=10,scale=480:270:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=floyd_steinberg" \
+    "$work/theirs/anim.gif"
+echo "    target: ratio <= 0.3 (ffmpeg: palettegen + paletteuse over the same frames)"
+echo
+
+# Peak memory of a serial export (--jobs 1) should not grow with the number of pictures.
+peak() {
+    rm -rf "$work/mem"; mkdir -p "$work/mem"
+    /usr/bin/time -v "$cli" export "$video" --to "$work/mem" --quiet --overwrite all --jobs 1 "$@" \
+        2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+m10=$(peak --start 0 --end 10 --ips 2)
+m60=$(peak --start 0 --end 60 --ips 2)
+p10=$(peak --start 0 --end 10 --ips 2 --jobs 2)
+p60=$(peak --start 0 --end 60 --ips 2 --jobs 2)
+echo "Peak memory, full-size JPEG at 2/s:"
+echo "    serial    10 s (20 pictures): $((m10 / 1024)) MB    60 s (120 pictures): $((m60 / 1024)) MB"
+echo "    2 workers 10 s (20 pictures): $((p10 / 1024)) MB    60 s (120 pictures): $((p60 / 1024)) MB"

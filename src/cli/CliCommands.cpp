@@ -1,0 +1,424 @@
+#include "cli/CliCommands.h"
+
+#include "cli/CliArguments.h"
+#include "cli/ParallelExportOutput.h"
+#include "cli/TerminalHost.h"
+#include "export/ExportJob.h"
+#include "export/OutputNaming.h"
+#include "export/PictureWriter.h"
+#include "export/WriteError.h"
+#include "imaging/Effects.h"
+#include "imaging/ResampleOutput.h"
+#include "video/AVDecoder.h"
+#include "video/FrameGrabber.h"
+#include "video/Timing.h"
+#include "video/VideoProbe.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void PrintError(const std::string &message) {
+    std::fprintf(stderr, "stillreel-cli: %s\n", message.c_str());
+}
+
+// The video as the main window holds it after OPEN_BUTTON: the decoder, what the probe
+// learned, the work area and the decode clock.
+struct OpenedVideo {
+    TAVDecoder Decoder;
+    VideoInfo Info;
+    WorkArea Area;
+    PlaybackState Playback;
+    std::string Path; // absolute, as the open dialog gives it
+};
+
+// Opens and probes a video as the main window does; prints why not and returns false
+// when it cannot.
+bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerSecond,
+                  TPictureSink &sink, TMessagePump &pump) {
+    std::error_code error;
+    if (!fs::exists(path, error)) {
+        PrintError(path + ": no such file");
+        return false;
+    }
+    if (fs::is_directory(path, error)) {
+        PrintError(path + ": is a folder, not a video");
+        return false;
+    }
+    video.Path = fs::absolute(path, error).lexically_normal().string();
+    if (video.Path.empty())
+        video.Path = path;
+    TFrameGrabber grabber(video.Decoder, video.Info, video.Playback, sink, pump);
+    switch (OpenVideo(video.Decoder, ProgramFolder() + "/LibAV", video.Path, grabber, video.Info,
+                      video.Area, video.Playback, imagesPerSecond)) {
+    case OpenOutcome::Opened:
+        return true;
+    case OpenOutcome::LibrariesMissing:
+        PrintError(std::string(LaunchErrorText) + " (" + video.Decoder.LastError() + ")");
+        return false;
+    case OpenOutcome::Unrecognized:
+        break;
+    }
+    const std::string reason = video.Decoder.LastError();
+    PrintError(path + ": " + TerminalText(UnrecognizedVideoText) +
+               (reason.empty() ? "" : " (" + reason + ")"));
+    return false;
+}
+
+// pic_width and pic_height for a size choice, by the main window's constrain-proportion
+// rule: the missing side is the given one over (or times) the video's width / height.
+bool OutputSize(const SizeChoice &size, const VideoInfo &info, double &width, double &height) {
+    if (size.Original) {
+        width = info.Width;
+        height = info.Height;
+        return true;
+    }
+    const double ratio = static_cast<double>(info.Width) / static_cast<double>(info.Height);
+    width = size.Width;
+    height = size.Height;
+    if (size.Width == 0)
+        width = static_cast<double>(RoundHalfEven(size.Height * ratio));
+    else if (size.Height == 0)
+        height = static_cast<double>(RoundHalfEven(size.Width / ratio));
+    if (width < 1 || height < 1 || width > 10000 || height > 10000) {
+        PrintError("--size gives " + std::to_string(static_cast<long>(width)) + " x " +
+                   std::to_string(static_cast<long>(height)) +
+                   " for this video; each side must be from 1 to 10000 pixels");
+        return false;
+    }
+    return true;
+}
+
+OverwritePolicy DefaultPolicy(const CliOptions &options) {
+    if (options.Overwrite)
+        return *options.Overwrite;
+    return isatty(STDIN_FILENO) && isatty(STDERR_FILENO) ? OverwritePolicy::Ask
+                                                         : OverwritePolicy::Stop;
+}
+
+std::string JsonString(const std::string &text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+int Probe(const CliOptions &options) {
+    TTerminalHost quiet(OverwritePolicy::Stop, true);
+    OpenedVideo video;
+    if (!OpenAndProbe(video, options.VideoPath, 1, quiet, quiet))
+        return ExitFailure;
+    const VideoInfo &info = video.Info;
+    if (options.Json) {
+        std::printf("{\"DurationUs\": %lld, \"Width\": %d, \"Height\": %d, \"FramesPerSecond\": "
+                    "%lld, \"TotalFrames\": %lld, \"FrameIntervalUs\": %lld, \"Path\": %s}\n",
+                    static_cast<long long>(info.DurationUs), info.Width, info.Height,
+                    static_cast<long long>(info.FramesPerSecond),
+                    static_cast<long long>(info.TotalFrames),
+                    static_cast<long long>(info.FrameIntervalUs), JsonString(video.Path).c_str());
+    } else {
+        const VideoFacts facts = DescribeVideo(info, video.Area, LocaleDecimalSeparator());
+        std::printf("Duration:      %s\n"
+                    "Total frames:  %s\n"
+                    "Size:          %s\n"
+                    "Aspect:        %s\n"
+                    "Frame Rate:    %s\n",
+                    facts.Duration.c_str(), facts.Frames.c_str(), facts.Size.c_str(),
+                    facts.Aspect.c_str(), facts.FrameRate.c_str());
+    }
+    if (video.Decoder.VideoStreamCount() == 0)
+        PrintError(options.VideoPath + ": the file has no video stream; it cannot be exported");
+    return ExitSuccess;
+}
+
+// Every extension the capture's save dialog offers.
+bool CaptureExtensionKnown(const std::string &extension) {
+    static const char *const known[] = {".jpg", ".gif", ".tif", ".pcx", ".png",
+                                        ".bmp", ".tga", ".pxm", ".ppm", ".pgm",
+                                        ".pbm", ".jp2", ".j2k", ".dcx", ".ico"};
+    return std::find(std::begin(known), std::end(known), extension) != std::end(known);
+}
+
+int Capture(const CliOptions &options) {
+    const std::string extension = LowerCaseExtension(options.OutputFile);
+    if (!CaptureExtensionKnown(extension)) {
+        PrintError(options.OutputFile + ": unknown picture format '" + extension +
+                   "'; use .jpg .gif .tif .pcx .png .bmp .tga .pxm .ppm .pgm .pbm .jp2 .j2k "
+                   ".dcx or .ico");
+        return ExitFailure;
+    }
+    TTerminalHost host(DefaultPolicy(options), true);
+    OpenedVideo video;
+    if (!OpenAndProbe(video, options.VideoPath, 1, host, host))
+        return ExitFailure;
+    if (video.Decoder.VideoStreamCount() == 0) {
+        PrintError(options.VideoPath + ": the file has no video stream");
+        return ExitFailure;
+    }
+    TFrameGrabber grabber(video.Decoder, video.Info, video.Playback, host, host);
+    if (options.AtUs)
+        grabber.SeekAndShow(*options.AtUs);
+
+    TDibRaster picture;
+    if (!video.Decoder.PictureReady() || !grabber.CopyToFramePicture(picture)) {
+        PrintError("***ReadFrame failed: " + video.Decoder.LastError());
+        return ExitFailure;
+    }
+    double width = 0, height = 0;
+    if (!OutputSize(options.Size, video.Info, width, height))
+        return ExitFailure;
+    try {
+        // A capture always goes through the filter, even at the picture's own size.
+        ResampleOutput(picture, static_cast<int32_t>(RoundHalfEven(width)),
+                       static_cast<int32_t>(RoundHalfEven(height)), options.FilterIndex);
+        ApplyEffect(picture, options.Effect);
+    } catch (const std::exception &error) {
+        PrintError(std::string("cannot process the picture: ") + error.what());
+        return ExitFailure;
+    }
+
+    std::error_code error;
+    if (fs::exists(options.OutputFile, error)) {
+        const OverwriteAnswer answer = host.AskOverwrite(MakeOverwriteQuestion(options.OutputFile));
+        if (answer != OverwriteAnswer::Yes && answer != OverwriteAnswer::YesToAll) {
+            if (answer == OverwriteAnswer::No || answer == OverwriteAnswer::Closed) {
+                PrintError(options.OutputFile + " exists; left as it is");
+                return ExitSuccess;
+            }
+            PrintError(options.OutputFile +
+                       " already exists; not overwritten (use --overwrite all to replace it)");
+            return ExitFailure;
+        }
+    }
+    try {
+        TPictureWriter writer;
+        const bool written =
+            options.SerialOptionsGiven
+                ? writer.WriteSerialPicture(picture, options.OutputFile, options.Serial)
+                : writer.WritePicture(picture, options.OutputFile);
+        if (!written)
+            throw WriteError("no writer for " + options.OutputFile);
+    } catch (const std::exception &failure) {
+        PrintError(failure.what());
+        return ExitFailure;
+    }
+    if (!options.Quiet)
+        std::printf("Captured %d x %d picture to %s\n", picture.Width, picture.Height,
+                    options.OutputFile.c_str());
+    return ExitSuccess;
+}
+
+std::atomic<TExportJob *> InterruptedJob{nullptr};
+
+extern "C" void OnInterrupt(int) {
+    if (TExportJob *job = InterruptedJob.load())
+        job->RequestCancel();
+    // A second Ctrl-C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+}
+
+int Export(const CliOptions &options) {
+    TTerminalHost host(DefaultPolicy(options), options.Quiet);
+    OpenedVideo video;
+    if (!OpenAndProbe(video, options.VideoPath, options.ImagesPerSecond, host, host))
+        return ExitFailure;
+    if (video.Decoder.VideoStreamCount() == 0) {
+        PrintError(options.VideoPath +
+                   ": the file has no video stream; there is nothing to export");
+        return ExitFailure;
+    }
+
+    // The work area, as the time edits would accept it.
+    const int64_t duration = video.Info.DurationUs;
+    const int64_t start = options.StartUs.value_or(0);
+    const int64_t end = options.EndUs.value_or(video.Area.EndUs);
+    if (start >= duration) {
+        PrintError("--start " + TimeText(start) + " is not before the end of the video (" +
+                   TimeText(duration) + ")");
+        return ExitFailure;
+    }
+    if (end > duration) {
+        PrintError("--end " + TimeText(end) + " lies beyond the end of the video (" +
+                   TimeText(duration) + ")");
+        return ExitFailure;
+    }
+    if (start >= end) {
+        PrintError("--start must come before --end");
+        return ExitFailure;
+    }
+    video.Area.StartUs = start;
+    video.Area.EndUs = end;
+    video.Playback.PositionUs = start;
+
+    ExportRequest request;
+    request.VideoPath = video.Path;
+    request.ImagesPerSecond = options.ImagesPerSecond;
+    if (!OutputSize(options.Size, video.Info, request.PicWidth, request.PicHeight))
+        return ExitFailure;
+    request.FilterIndex = options.FilterIndex;
+    request.EffectName = std::string(EffectCaption(options.Effect));
+    request.SerialPictures = !FormatIsAnimated(options.Format);
+    request.OriginalFolder = !options.ToFolder;
+    request.FolderText = options.ToFolder.value_or("");
+    request.FormatIndex = FormatIndexOf(options.Format);
+    request.Serial = options.Serial;
+    request.Gif = options.Gif;
+
+    TPictureWriter saveImage;
+    AnimatedGifWriter gif;
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(processors);
+    std::unique_ptr<TParallelExportOutput> parallel;
+    std::unique_ptr<TStandardExportOutput> serial;
+    TExportOutput *output = nullptr;
+    if (jobs > 1) {
+        parallel = std::make_unique<TParallelExportOutput>(jobs, saveImage);
+        output = parallel.get();
+    } else {
+        serial = std::make_unique<TStandardExportOutput>(saveImage, gif);
+        output = serial.get();
+    }
+
+    host.SetDestination(
+        DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
+    TExportJob job(video.Decoder, video.Info, video.Area, video.Playback, host, *output);
+    // The Run button stands the decoder at the work-area start before the dialog opens.
+    job.SeekToWorkAreaStart();
+    InterruptedJob = &job;
+    const auto previous = std::signal(SIGINT, OnInterrupt);
+    ExportResult result = job.RunExport(request);
+    if (parallel)
+        parallel->Drain();
+    std::signal(SIGINT, previous);
+    InterruptedJob = nullptr;
+    host.FinishProgress();
+
+    int32_t failed = result.Failed;
+    int32_t written = result.Written;
+    std::string firstError = result.FirstError;
+    if (parallel) {
+        const int32_t late = parallel->Failed();
+        failed += late;
+        written = std::max(0, written - late);
+        if (firstError.empty())
+            firstError = parallel->FirstError();
+    }
+
+    if (result.Outcome == ExportOutcome::Refused)
+        return ExitFailure; // the job's notice said why
+    const bool animated = ExportIsAnimated(request);
+    const std::string folder =
+        DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
+    if (result.Outcome == ExportOutcome::Cancelled) {
+        PrintError("interrupted; " + std::to_string(written) + " of " +
+                   std::to_string(result.FrameCount) + " pictures written" +
+                   (animated ? " (the animated GIF is not saved)" : ""));
+        return ExitInterrupted;
+    }
+
+    int status = ExitSuccess;
+    if (result.FrameCount < 1) {
+        PrintError("the work area (" + TimeText(video.Area.EndUs - video.Area.StartUs) +
+                   ") makes no picture at this many images per second");
+        return ExitFailure;
+    }
+    if (!host.StoppedAt().empty()) {
+        PrintError(result.LastFileName +
+                   " already exists; stopped there (use --overwrite all, skip or ask)");
+        status = ExitFailure;
+    }
+    if (failed > 0) {
+        if (written == 0 && !animated)
+            PrintError(TerminalText(NothingWrittenText(firstError)));
+        else
+            PrintError(std::to_string(failed) + " of " + std::to_string(failed + written) +
+                       " pictures could not be written: " + firstError);
+        status = ExitFailure;
+    }
+    if (animated && !result.AnimationSaved) {
+        if (result.Declined > 0 && host.StoppedAt().empty())
+            PrintError(result.LastFileName + " exists; left as it is");
+        status = status == ExitSuccess && result.Declined > 0 ? ExitSuccess : ExitFailure;
+    }
+    if (!options.Quiet) {
+        if (animated && result.AnimationSaved) {
+            std::printf("Saved animated GIF %s (%d frames)\n", result.LastFileName.c_str(),
+                        written);
+        } else if (!animated) {
+            std::printf("Wrote %d of %d pictures to %s", written, result.FrameCount,
+                        folder.empty() ? "the current folder" : folder.c_str());
+            if (written > 0)
+                std::printf(
+                    " (%s ... %s)",
+                    FileNamePart(OutputFileName(folder, VideoBaseName(request.VideoPath), false,
+                                                ExportFormatKey(request), 0, result.FrameCount))
+                        .c_str(),
+                    FileNamePart(result.LastFileName).c_str());
+            if (result.Declined > 0)
+                std::printf("; %d existing %s left untouched", result.Declined,
+                            result.Declined == 1 ? "file" : "files");
+            std::printf("\n");
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+std::string ProgramFolder() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return ".";
+    return self.parent_path().string();
+}
+
+int RunCli(const std::vector<std::string> &arguments) {
+    CliOptions options;
+    try {
+        options = ParseCliArguments(arguments);
+    } catch (const UsageError &error) {
+        PrintError(error.what());
+        std::fprintf(stderr, "Try 'stillreel-cli --help' for more information.\n");
+        return ExitUsage;
+    }
+    try {
+        switch (options.Command) {
+        case CliCommandKind::Help:
+            std::fputs(HelpText().c_str(), stdout);
+            return ExitSuccess;
+        case CliCommandKind::Version:
+            std::printf("stillreel-cli 1.0.0\n");
+            return ExitSuccess;
+        case CliCommandKind::Probe:
+            return Probe(options);
+        case CliCommandKind::Capture:
+            return Capture(options);
+        case CliCommandKind::Export:
+            return Export(options);
+        }
+    } catch (const std::exception &error) {
+        PrintError(error.what());
+        return ExitFailure;
+    }
+    return ExitFailure;
+}

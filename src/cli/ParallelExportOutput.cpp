@@ -1,0 +1,190 @@
+#include "cli/ParallelExportOutput.h"
+
+#include "export/WriteError.h"
+#include "imaging/Effects.h"
+#include "imaging/ResampleOutput.h"
+#include "video/Timing.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// The GIF writer reports its assembly to the export host's progress display.
+class GifProgressToExportHost final : public GifWriterHost {
+  public:
+    explicit GifProgressToExportHost(TExportHost &host) : Host(host) {}
+    void SetProgressRange(int /*minimum*/, int maximum) override { Host.SetProgressRange(maximum); }
+    void SetProgress(int value) override { Host.SetProgress(value); }
+    void PumpDelay(int milliseconds) override { Host.PumpDelay(milliseconds); }
+
+  private:
+    TExportHost &Host;
+};
+
+} // namespace
+
+TParallelExportOutput::TParallelExportOutput(int workers, const TPictureWriter &writer)
+    : Capacity(static_cast<size_t>(std::max(2, workers))) {
+    for (int i = 0; i < std::max(1, workers); ++i)
+        Workers.emplace_back(&TParallelExportOutput::Work, this, writer);
+}
+
+TParallelExportOutput::~TParallelExportOutput() {
+    {
+        std::lock_guard guard(Lock);
+        Stopping = true;
+    }
+    QueueChanged.notify_all();
+    GifTurn.notify_all();
+    for (auto &worker : Workers)
+        worker.join();
+}
+
+void TParallelExportOutput::Resample(TDibRaster &, int32_t width, int32_t height, int filterIndex) {
+    PendingResize = ResampleStep{width, height, filterIndex};
+}
+
+void TParallelExportOutput::ApplyEffect(TDibRaster &picture, const std::string &effectName) {
+    PendingEffect = effectName;
+    // The job hands this same picture over next and never looks at it again: taking its
+    // pixels now saves copying a full-size frame once per picture.
+    Taken = std::move(picture);
+    TakenFrom = &picture;
+}
+
+void TParallelExportOutput::WritePicture(const TDibRaster &picture, const std::string &fileName,
+                                         const ExportRequest &request) {
+    Enqueue(picture, false, fileName, request);
+}
+
+void TParallelExportOutput::AddAnimationFrame(const TDibRaster &picture,
+                                              const ExportRequest &request) {
+    Enqueue(picture, true, {}, request);
+}
+
+void TParallelExportOutput::Enqueue(const TDibRaster &picture, bool animated,
+                                    const std::string &fileName, const ExportRequest &request) {
+    Task task;
+    if (&picture == TakenFrom)
+        task.Picture = std::move(Taken);
+    else
+        task.Picture = picture;
+    TakenFrom = nullptr;
+    Taken = TDibRaster{};
+    task.Resize = PendingResize;
+    task.Effect = PendingEffect;
+    task.Animated = animated;
+    task.FileName = fileName;
+    task.Setup = request.Serial;
+    task.DelayText = request.Gif.DelayText;
+    PendingResize.reset();
+    PendingEffect = "None";
+
+    std::unique_lock guard(Lock);
+    QueueChanged.wait(guard, [&] { return Queue.size() < Capacity; });
+    task.Sequence = NextSequence++;
+    Queue.push_back(std::move(task));
+    ++Outstanding;
+    QueueChanged.notify_all();
+}
+
+void TParallelExportOutput::Work(TPictureWriter writer) {
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock guard(Lock);
+            QueueChanged.wait(guard, [&] { return Stopping || !Queue.empty(); });
+            if (Queue.empty())
+                return;
+            task = std::move(Queue.front());
+            Queue.pop_front();
+        }
+        QueueChanged.notify_all();
+        Process(task, writer);
+        {
+            std::lock_guard guard(Lock);
+            --Outstanding;
+        }
+        QueueChanged.notify_all();
+    }
+}
+
+void TParallelExportOutput::Process(Task &task, TPictureWriter &writer) {
+    bool ready = true;
+    try {
+        if (task.Resize)
+            ::ResampleOutput(task.Picture, task.Resize->Width, task.Resize->Height,
+                             task.Resize->FilterIndex);
+        ::ApplyEffect(task.Picture, task.Effect);
+        if (!task.Animated && !writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup))
+            throw WriteError("no writer for " + task.FileName);
+    } catch (const std::exception &error) {
+        ready = false;
+        RecordFailure(error.what());
+    } catch (...) {
+        ready = false;
+        RecordFailure("unknown error");
+    }
+    if (!task.Animated)
+        return;
+
+    // A frame that failed still takes its turn, so the frames after it are not held up.
+    std::unique_lock guard(Lock);
+    GifTurn.wait(guard, [&] { return Stopping || NextGifSequence == task.Sequence; });
+    if (ready && !Stopping) {
+        try {
+            Gif.SetDelayText(task.DelayText);
+            Gif.AddFrame(task.Picture);
+        } catch (const std::exception &error) {
+            if (FailedCount++ == 0)
+                FirstFailure = error.what();
+        }
+    }
+    ++NextGifSequence;
+    GifTurn.notify_all();
+}
+
+void TParallelExportOutput::RecordFailure(const std::string &reason) {
+    std::lock_guard guard(Lock);
+    if (FailedCount++ == 0)
+        FirstFailure = reason;
+}
+
+void TParallelExportOutput::Drain() {
+    std::unique_lock guard(Lock);
+    QueueChanged.wait(guard, [&] { return Outstanding == 0; });
+}
+
+void TParallelExportOutput::BeginAnimation(const ExportRequest &request) {
+    Drain();
+    AnimatedGifOptions options = request.Gif;
+    options.Width = static_cast<int>(RoundHalfEven(request.PicWidth));
+    options.Height = static_cast<int>(RoundHalfEven(request.PicHeight));
+    std::lock_guard guard(Lock);
+    Gif.Begin(options);
+    NextGifSequence = NextSequence;
+}
+
+void TParallelExportOutput::FinishAnimation(const std::string &fileName, const ExportRequest &,
+                                            TExportHost &host) {
+    Drain();
+    GifProgressToExportHost progress(host);
+    if (!Gif.FinishAndSave(fileName, progress))
+        throw WriteError("not one frame could be added to " + fileName);
+}
+
+void TParallelExportOutput::DiscardAnimation() {
+    Drain();
+    Gif.Discard();
+}
+
+int32_t TParallelExportOutput::Failed() {
+    std::lock_guard guard(Lock);
+    return FailedCount;
+}
+
+std::string TParallelExportOutput::FirstError() {
+    std::lock_guard guard(Lock);
+    return FirstFailure;
+}

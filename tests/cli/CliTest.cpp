@@ -1,0 +1,526 @@
+// Runs the real stillreel-cli on fixture videos and checks what it prints and writes. The
+// pictures are read back with the ffmpeg tool, an independent reader, and the frame number
+// each fixture picture carries tells which frame a file received.
+
+#include "fixtures/VideoFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCli = std::string(STILLREEL_BIN_DIR) + "/stillreel-cli";
+
+std::string ReadText(const fs::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct CliRun {
+    int Status = -1;
+    std::string Output; // standard output and standard error together
+};
+
+// A fresh folder per test, holding a copy of the video so "Original Folder" writes there.
+class Cli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Folder = fs::path(fixtures::FixtureFolder()) / "cli" /
+                 (std::string(info->test_suite_name()) + "." + info->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+    }
+
+    std::string CopyVideo(const std::string &fixture, const std::string &name = "clip.avi") {
+        const fs::path target = Folder / name;
+        fs::copy_file(fixture, target, fs::copy_options::overwrite_existing);
+        return target.string();
+    }
+
+    CliRun Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), kCli);
+        CliRun run;
+        const std::string log = (Folder / "cli.log").string();
+        run.Status = fixtures::RunProgram(arguments, log);
+        run.Output = ReadText(log);
+        return run;
+    }
+
+    // The files of the folder with this extension, sorted by name.
+    std::vector<std::string> Files(const std::string &extension, const fs::path &in = {}) {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(in.empty() ? Folder : in))
+            if (entry.path().extension() == extension)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path Folder;
+};
+
+// Reads a P6 portable pixmap into a 24-bit bottom-up raster.
+TDibRaster ReadPpm(const fs::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    TDibRaster picture;
+    if (magic != "P6" || width <= 0 || height <= 0 || maximum != 255)
+        return picture;
+    picture.Allocate(width, height, 24);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        in.read(reinterpret_cast<char *>(row.data()), static_cast<std::streamsize>(row.size()));
+        uint8_t *target = picture.Row(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            target[3 * x] = row[3 * x + 2];
+            target[3 * x + 1] = row[3 * x + 1];
+            target[3 * x + 2] = row[3 * x];
+        }
+    }
+    return picture;
+}
+
+// Every picture of a file (one, or each frame of an animated GIF) as the ffmpeg tool reads
+// it.
+std::vector<TDibRaster> ReadPictures(const fs::path &file) {
+    static int reads = 0;
+    const fs::path frames =
+        fs::path(fixtures::FixtureFolder()) / "cli-reads" / std::to_string(++reads);
+    fs::remove_all(frames);
+    fs::create_directories(frames);
+    const int status =
+        fixtures::RunProgram({"ffmpeg", "-v", "error", "-i", file.string(), "-vsync", "0",
+                              "-pix_fmt", "rgb24", (frames / "%04d.ppm").string()});
+    std::vector<TDibRaster> pictures;
+    if (status != 0)
+        return pictures;
+    for (int i = 1; fs::exists(frames / (std::to_string(10000 + i).substr(1) + ".ppm")); ++i)
+        pictures.push_back(ReadPpm(frames / (std::to_string(10000 + i).substr(1) + ".ppm")));
+    return pictures;
+}
+
+TDibRaster ReadPicture(const fs::path &file) {
+    auto pictures = ReadPictures(file);
+    return pictures.empty() ? TDibRaster{} : pictures.front();
+}
+
+int FrameOf(const fs::path &file) {
+    return fixtures::ReadFrameNumber(ReadPicture(file));
+}
+
+std::vector<int> FramesOf(const fs::path &folder, const std::vector<std::string> &names) {
+    std::vector<int> frames;
+    for (const auto &name : names)
+        frames.push_back(FrameOf(folder / name));
+    return frames;
+}
+
+TEST_F(Cli, ProbePrintsWhatTheMainWindowShows) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const CliRun run = Run({"probe", video});
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_EQ(run.Output, "Duration:      00:00:12:000\n"
+                          "Total frames:  300\n"
+                          "Size:          320 x 240\n"
+                          "Aspect:        1.33 : 1\n"
+                          "Frame Rate:    25 FPS\n");
+
+    const CliRun json = Run({"probe", video, "--json"});
+    EXPECT_EQ(json.Status, 0) << json.Output;
+    for (const char *field :
+         {"\"DurationUs\": 12000000", "\"Width\": 320", "\"Height\": 240",
+          "\"FramesPerSecond\": 25", "\"TotalFrames\": 300", "\"FrameIntervalUs\": 40000"})
+        EXPECT_NE(json.Output.find(field), std::string::npos) << field << " in " << json.Output;
+    EXPECT_EQ(json.Output.front(), '{');
+}
+
+TEST_F(Cli, ProbeOfOddFiles) {
+    // 29.97 frames per second count as 29; above 30 as 25.
+    const CliRun ntsc = Run({"probe", fixtures::Rate2997()});
+    EXPECT_EQ(ntsc.Status, 0) << ntsc.Output;
+    EXPECT_NE(ntsc.Output.find("Frame Rate:    29 FPS"), std::string::npos) << ntsc.Output;
+    const CliRun fast = Run({"probe", fixtures::Rate60()});
+    EXPECT_NE(fast.Output.find("Frame Rate:    25 FPS"), std::string::npos) << fast.Output;
+
+    const CliRun audio = Run({"probe", fixtures::AudioOnly()});
+    EXPECT_NE(audio.Output.find("Size:          -1 x -1"), std::string::npos) << audio.Output;
+    EXPECT_NE(audio.Output.find("1 FPS"), std::string::npos) << audio.Output;
+
+    for (const std::string &bad : {fixtures::RandomBytes(), fixtures::ZeroByte()}) {
+        SCOPED_TRACE(bad);
+        const CliRun run = Run({"probe", bad});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Output.find("Can not be recognize the video format!"), std::string::npos)
+            << run.Output;
+    }
+    const CliRun missing = Run({"probe", (Folder / "nothing-here.avi").string()});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Output.find("no such file"), std::string::npos) << missing.Output;
+}
+
+TEST_F(Cli, ExportedFilesHoldTheFramesOfTheirTimes) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+
+    // The run seeks to the start first, which leaves the second picture; each later one is
+    // the first frame at or after start + k steps.
+    const CliRun run = Run({"export", video, "--end", "10", "--quiet"});
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    const auto names = Files(".jpg");
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "clip00.jpg", "clip01.jpg", "clip02.jpg", "clip03.jpg", "clip04.jpg",
+                         "clip05.jpg", "clip06.jpg", "clip07.jpg", "clip08.jpg", "clip09.jpg"}));
+    EXPECT_EQ(FramesOf(Folder, names),
+              (std::vector<int>{1, 25, 50, 75, 100, 125, 150, 175, 200, 225}));
+
+    // A work area off the start, in clock form, at two pictures a second, into a folder.
+    const fs::path out = Folder / "out";
+    const CliRun half = Run({"export", video, "--start", "00:00:02.500", "--end", "4.5", "--ips",
+                             "2", "--to", out.string(), "--format", "png", "--quiet"});
+    ASSERT_EQ(half.Status, 0) << half.Output;
+    const auto pngs = Files(".png", out);
+    EXPECT_EQ(pngs, (std::vector<std::string>{"clip0.png", "clip1.png", "clip2.png", "clip3.png"}));
+    EXPECT_EQ(FramesOf(out, pngs), (std::vector<int>{64, 75, 88, 100}));
+
+    // Past the last frame the decoder has nothing more to give: the last picture is
+    // written again.
+    const fs::path tail = Folder / "tail";
+    const CliRun end =
+        Run({"export", video, "--start", "11.5", "--ips", "25", "--to", tail.string(), "--quiet"});
+    ASSERT_EQ(end.Status, 0) << end.Output;
+    EXPECT_EQ(FramesOf(tail, Files(".jpg", tail)),
+              (std::vector<int>{289, 290, 291, 292, 293, 294, 295, 296, 297, 298, 299, 299}));
+}
+
+TEST_F(Cli, PictureOptionsReachTheFiles) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    struct Case {
+        const char *name;
+        std::vector<std::string> options;
+        const char *extension;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"width only follows the proportions", {"--size", "160x"}, ".jpg", 160, 120},
+        {"height only follows the proportions",
+         {"--size", "x60", "--format", "bmp"},
+         ".bmp",
+         80,
+         60},
+        {"both sides",
+         {"--size", "200x100", "--format", "tif", "--tif-compression", "lzw"},
+         ".tif",
+         200,
+         100},
+        {"256-colour TGA", {"--format", "tga", "--tga", "256", "--tga-rle"}, ".tga", 320, 240},
+        {"still GIF pictures", {"--format", "gif", "--filter", "sawtooth"}, ".gif", 320, 240},
+        {"PCX", {"--format", "pcx", "--size", "original"}, ".pcx", 320, 240},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = Folder / c.name;
+        std::vector<std::string> arguments = {"export", video,  "--end",      "2", "--ips",
+                                              "1",      "--to", out.string(), "-q"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = Run(arguments);
+        ASSERT_EQ(run.Status, 0) << run.Output;
+        const auto names = Files(c.extension, out);
+        ASSERT_EQ(names.size(), 2u);
+        const TDibRaster picture = ReadPicture(out / names[1]);
+        EXPECT_EQ(picture.Width, c.width);
+        EXPECT_EQ(picture.Height, c.height);
+        EXPECT_EQ(fixtures::ReadFrameNumber(picture), 25);
+    }
+
+    // An effect by its caption in any case: "Invert" turns the picture into its negative.
+    const fs::path plain = Folder / "plain", inverted = Folder / "inverted";
+    ASSERT_EQ(Run({"export", video, "--end", "1", "--format", "bmp", "--to", plain.string(), "-q"})
+                  .Status,
+              0);
+    ASSERT_EQ(Run({"export", video, "--end", "1", "--format", "bmp", "--effect", "iNVERT", "--to",
+                   inverted.string(), "-q"})
+                  .Status,
+              0);
+    const TDibRaster a = ReadPicture(plain / "clip0.bmp");
+    const TDibRaster b = ReadPicture(inverted / "clip0.bmp");
+    ASSERT_EQ(a.Width, b.Width);
+    for (int y : {0, 100, 239})
+        for (int x : {0, 160, 319})
+            EXPECT_EQ(a.Row(y)[3 * x + 1] + b.Row(y)[3 * x + 1], 255) << x << "," << y;
+}
+
+TEST_F(Cli, AnimatedGifHoldsEveryFrameInOrder) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const CliRun run = Run({"export", video, "--end", "3", "--ips", "2", "--format", "anigif",
+                            "--size", "160x", "--gif-quality", "win256", "--gif-delay", "0.5"});
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find("Saved animated GIF " + (Folder / "clip.gif").string()),
+              std::string::npos)
+        << run.Output;
+    const auto pictures = ReadPictures(Folder / "clip.gif");
+    std::vector<int> frames;
+    for (const auto &picture : pictures)
+        frames.push_back(fixtures::ReadFrameNumber(picture));
+    EXPECT_EQ(frames, (std::vector<int>{1, 13, 25, 38, 50, 63}));
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures[0].Width, 160);
+    EXPECT_EQ(pictures[0].Height, 120);
+}
+
+// The worker threads must write exactly what the single-threaded job writes.
+TEST_F(Cli, WorkerThreadsWriteWhatTheSerialJobWrites) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const std::vector<std::vector<std::string>> choices = {
+        {"--format", "jpg", "--size", "200x", "--effect", "emboss"},
+        {"--format", "png", "--filter", "smooth", "--size", "x100"},
+        {"--format", "bmp", "--bmp", "bw-dither", "--effect", "blur"},
+        {"--format", "ico", "--ico-size", "64", "--ico-colors", "16m"},
+        {"--format", "anigif", "--size", "160x", "--gif-quality", "best"},
+        {"--format", "anigif", "--size", "160x", "--gif-quality", "web216", "--gif-dither", "off"},
+    };
+    for (size_t i = 0; i < choices.size(); ++i) {
+        SCOPED_TRACE(choices[i][1] + " " + std::to_string(i));
+        const fs::path serial = Folder / ("serial" + std::to_string(i));
+        const fs::path parallel = Folder / ("parallel" + std::to_string(i));
+        for (const auto &[folder, jobs] : {std::pair{serial, "1"}, std::pair{parallel, "4"}}) {
+            std::vector<std::string> arguments = {"export", video, "--end", "6",
+                                                  "--ips",  "5",   "--to",  folder.string(),
+                                                  "--jobs", jobs,  "-q"};
+            arguments.insert(arguments.end(), choices[i].begin(), choices[i].end());
+            ASSERT_EQ(Run(arguments).Status, 0);
+        }
+        std::vector<std::string> serialNames, parallelNames;
+        for (const auto &entry : fs::directory_iterator(serial))
+            serialNames.push_back(entry.path().filename().string());
+        for (const auto &entry : fs::directory_iterator(parallel))
+            parallelNames.push_back(entry.path().filename().string());
+        std::sort(serialNames.begin(), serialNames.end());
+        std::sort(parallelNames.begin(), parallelNames.end());
+        ASSERT_FALSE(serialNames.empty());
+        EXPECT_EQ(serialNames, parallelNames);
+        for (const auto &name : serialNames)
+            EXPECT_TRUE(ReadText(serial / name) == ReadText(parallel / name)) << name;
+    }
+}
+
+TEST_F(Cli, OverwriteModes) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const fs::path existing = Folder / "clip1.jpg";
+    const auto reset = [&] {
+        for (const auto &name : Files(".jpg"))
+            fs::remove(Folder / name);
+        std::ofstream(existing) << "keep me";
+    };
+    const std::vector<std::string> export3 = {"export", video, "--end", "3", "-q"};
+    const auto with = [&](const std::string &mode) {
+        auto arguments = export3;
+        if (!mode.empty()) {
+            arguments.push_back("--overwrite");
+            arguments.push_back(mode);
+        }
+        return arguments;
+    };
+
+    // Without a terminal the run stops at the first existing file; what came before stays.
+    reset();
+    CliRun run = Run(with(""));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Output.find(existing.string() + " already exists"), std::string::npos)
+        << run.Output;
+    EXPECT_EQ(ReadText(existing), "keep me");
+    EXPECT_EQ(Files(".jpg"), (std::vector<std::string>{"clip0.jpg", "clip1.jpg"}));
+
+    reset();
+    EXPECT_EQ(Run(with("stop")).Status, 1);
+    EXPECT_EQ(Files(".jpg"), (std::vector<std::string>{"clip0.jpg", "clip1.jpg"}));
+
+    // No keeps the file, and the next file still gets its own frame.
+    reset();
+    run = Run(with("skip"));
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_EQ(ReadText(existing), "keep me");
+    EXPECT_EQ(Files(".jpg"), (std::vector<std::string>{"clip0.jpg", "clip1.jpg", "clip2.jpg"}));
+    EXPECT_EQ(FrameOf(Folder / "clip2.jpg"), 50);
+
+    reset();
+    run = Run(with("all"));
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_EQ(FrameOf(existing), 25);
+
+    // "ask" without a terminal to ask on stops rather than guess.
+    reset();
+    EXPECT_EQ(Run(with("ask")).Status, 1);
+    EXPECT_EQ(ReadText(existing), "keep me");
+}
+
+TEST_F(Cli, CaptureWritesEveryFormatByExtension) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    struct Case {
+        const char *file;
+        std::vector<std::string> options;
+        int width, height, frame;
+    };
+    // The first picture is on screen after opening; --at shows the picture after the
+    // first one that reached the time, as a click on the position bar does.
+    const Case cases[] = {
+        {"first.png", {}, 320, 240, 0},
+        {"at4.jpg", {"--at", "4"}, 320, 240, 101},
+        {"small.bmp", {"--at", "00:00:02", "--size", "160x"}, 160, 120, 51},
+        {"tiff.tif", {"--at", "1"}, 320, 240, 26},
+        {"still.gif", {"--at", "1"}, 320, 240, 26},
+        {"targa.tga", {"--at", "1"}, 320, 240, 26},
+        {"pixmap.ppm", {"--at", "1"}, 320, 240, 26},
+        {"paint.pcx", {"--at", "1"}, 320, 240, 26},
+        {"jpeg2000.jp2", {"--at", "1"}, 320, 240, 26},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> arguments = {"capture", video, "-o", (Folder / c.file).string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = Run(arguments);
+        ASSERT_EQ(run.Status, 0) << run.Output;
+        const TDibRaster picture = ReadPicture(Folder / c.file);
+        EXPECT_EQ(picture.Width, c.width);
+        EXPECT_EQ(picture.Height, c.height);
+        EXPECT_EQ(fixtures::ReadFrameNumber(picture), c.frame);
+    }
+
+    // An icon is squeezed to its square size.
+    ASSERT_EQ(
+        Run({"capture", video, "-o", (Folder / "icon.ico").string(), "--ico-size", "16"}).Status,
+        0);
+    const std::string icon = ReadText(Folder / "icon.ico");
+    ASSERT_GE(icon.size(), 8u);
+    EXPECT_EQ(static_cast<unsigned char>(icon[6]), 16); // width byte of the one entry
+}
+
+TEST_F(Cli, CaptureRefusals) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const CliRun unknown = Run({"capture", video, "-o", (Folder / "picture.xyz").string()});
+    EXPECT_EQ(unknown.Status, 1);
+    EXPECT_NE(unknown.Output.find("unknown picture format '.xyz'"), std::string::npos)
+        << unknown.Output;
+    EXPECT_FALSE(fs::exists(Folder / "picture.xyz"));
+
+    const fs::path existing = Folder / "taken.png";
+    std::ofstream(existing) << "keep me";
+    EXPECT_EQ(Run({"capture", video, "-o", existing.string()}).Status, 1);
+    EXPECT_EQ(ReadText(existing), "keep me");
+    EXPECT_EQ(Run({"capture", video, "-o", existing.string(), "--overwrite", "all"}).Status, 0);
+    EXPECT_EQ(FrameOf(existing), 0);
+
+    // A seek past the end leaves the last picture the search decoded in the decoder.
+    const CliRun late = Run({"capture", video, "-o", (Folder / "late.png").string(), "--at", "99"});
+    EXPECT_EQ(late.Status, 0) << late.Output;
+    EXPECT_EQ(FrameOf(Folder / "late.png"), 299);
+}
+
+TEST_F(Cli, UsageErrors) {
+    const std::string video = CopyVideo(fixtures::Mpeg4Avi());
+    struct Case {
+        const char *name;
+        std::vector<std::string> arguments;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "no command"},
+        {"unknown command", {"convert", video}, "unknown command"},
+        {"unknown option", {"export", video, "--fast"}, "unknown option '--fast'"},
+        {"option of another command", {"probe", video, "--ips", "2"}, "does not apply to probe"},
+        {"missing value", {"export", video, "--ips"}, "--ips needs a value"},
+        {"zero rate", {"export", video, "--ips", "0"}, "--ips"},
+        {"bad time", {"export", video, "--start", "1:2:3:4"}, "a time is"},
+        {"minutes over 59 in the seconds", {"export", video, "--end", "00:00:75"}, "a time is"},
+        {"start after end", {"export", video, "--start", "5", "--end", "4"}, "--start"},
+        {"bad size", {"export", video, "--size", "big"}, "--size"},
+        {"zero side", {"export", video, "--size", "0x10"}, "--size"},
+        {"bad effect", {"export", video, "--effect", "sepia"}, "Black/White"},
+        {"bad format", {"export", video, "--format", "webp"}, "--format takes"},
+        {"quality out of range", {"export", video, "--jpeg-quality", "101"}, "1 to 100"},
+        {"no video", {"probe"}, "needs a video"},
+        {"two videos", {"probe", video, video}, "more than one video"},
+        {"capture without output", {"capture", video}, "-o FILE"},
+        {"flag with a value", {"export", video, "--tga-rle=yes"}, "takes no value"},
+        {"bad colour", {"export", video, "--ico-transparent", "white"}, "RRGGBB"},
+        {"bad delay", {"export", video, "--gif-delay", "-1"}, "--gif-delay"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Run(c.arguments);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Output.find(c.says), std::string::npos) << run.Output;
+    }
+
+    const CliRun help = Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    for (const char *option : {"--ips", "--overwrite ask|all|skip|stop", "--gif-quality",
+                               "--ico-transparent", "hh:mm:ss"})
+        EXPECT_NE(help.Output.find(option), std::string::npos) << option;
+}
+
+TEST_F(Cli, RunErrorsExitWithOne) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    struct Case {
+        const char *name;
+        std::vector<std::string> arguments;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"start past the end", {"export", video, "--start", "20"}, "not before the end"},
+        {"end past the end", {"export", video, "--end", "00:01:00"}, "beyond the end"},
+        {"folder whose parent is missing",
+         {"export", video, "--to", (Folder / "no" / "such" / "folder").string()},
+         "Error! current path is disabled!"},
+        {"work area too short for one picture",
+         {"export", video, "--start", "1", "--end", "1.2"},
+         "makes no picture"},
+        {"not a video", {"export", fixtures::RandomBytes()}, "Can not be recognize"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Run(c.arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Output.find(c.says), std::string::npos) << run.Output;
+    }
+    EXPECT_TRUE(Files(".jpg").empty());
+}
+
+TEST_F(Cli, ProgressLinesWithoutATerminal) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const CliRun run = Run({"export", video, "--end", "10"});
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find("pictures 5/10 (50%)\n"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("pictures 10/10 (100%)\n"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find('\r'), std::string::npos) << "no bar drawing into a log";
+    EXPECT_NE(run.Output.find("Wrote 10 of 10 pictures to " + Folder.string() + "/"),
+              std::string::npos)
+        << run.Output;
+
+    for (const auto &name : Files(".jpg"))
+        fs::remove(Folder / name);
+    const CliRun quiet = Run({"export", video, "--end", "10", "--quiet"});
+    EXPECT_EQ(quiet.Status, 0);
+    EXPECT_EQ(quiet.Output, "");
+}
+
+TEST_F(Cli, FfmpegIsLoadedFromLibAVNotLinked) {
+    const std::string log = (Folder / "ldd.log").string();
+    ASSERT_EQ(fixtures::RunProgram({"ldd", kCli}, log), 0);
+    const std::string libraries = ReadText(log);
+    for (const char *name : {"libavcodec", "libavformat", "libavutil", "libswscale"})
+        EXPECT_EQ(libraries.find(name), std::string::npos) << name << " linked:\n" << libraries;
+}
+
+} // namespace
