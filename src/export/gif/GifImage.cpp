@@ -2,7 +2,7 @@
 
 #include "export/WriteError.h"
 #include "export/gif/GifLzw.h"
-#include "export/gif/GifOutputFile.h"
+#include "export/writers/AtomicFile.h"
 
 #include <algorithm>
 #include <string>
@@ -141,5 +141,5 @@ std::vector<uint8_t> EncodeGif(const GifImage &image, const GifProgress &progres
 
 void SaveGif(const GifImage &image, const std::string &path, const GifProgress &progress) {
     const std::vector<uint8_t> bytes = EncodeGif(image, progress);
-    WriteFileReplacing(path, bytes);
+    WriteFileAtomically(path, bytes);
 }

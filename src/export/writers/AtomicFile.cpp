@@ -44,11 +44,12 @@ class TempFile {
     explicit TempFile(const std::string &target) {
         auto slash = target.rfind('/');
         std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
         std::random_device seed;
         std::mt19937 generator(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            Path = folder + "." + name + "." + std::to_string(generator() % 1000000000u) + ".tmp";
+            // A short hidden name of its own, so that a target whose name is already at the
+            // file system's length limit can still be written.
+            Path = folder + ".stillreel-" + std::to_string(generator() % 1000000000u) + ".tmp";
             // O_EXCL never follows or reuses a name someone else placed here; 0666 lets the
             // umask decide the permissions, as for any newly created file.
             Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
