@@ -41,9 +41,6 @@ TForm1 *Form1 = nullptr;
 namespace {
 
 // The maker's pages and mailbox behind the footer and menu buttons.
-constexpr const char *SocialPageAddress = "https://www.facebook.com/tessaline.stillreel";
-constexpr const char *TwitterPageAddress = "https://twitter.com/tessaline";
-constexpr const char *SupportMailAddress = "mailto:support@tessaline.example?subject=Stillreel";
 constexpr const char *HelpFileName = "Stillreel Help.html";
 constexpr const char *PathPrompt = "Please click 'Open' button to load your video.";
 
@@ -809,7 +806,7 @@ void TForm1::HOME_BUTTONClick() {
 }
 
 void TForm1::BrioButton4Click() {
-    OpenAddress(QUrl(SocialPageAddress));
+    OpenAddress(QUrl(Links::SocialPageAddress));
 }
 
 void TForm1::BrioButton3Click() {
@@ -817,11 +814,11 @@ void TForm1::BrioButton3Click() {
 }
 
 void TForm1::ProductInfo1Click() {
-    OpenAddress(QUrl(SupportMailAddress));
+    OpenAddress(QUrl(Links::SupportMailAddress));
 }
 
 void TForm1::CheckUpdate1Click() {
-    OpenAddress(QUrl(TwitterPageAddress));
+    OpenAddress(QUrl(Links::TwitterPageAddress));
 }
 
 void TForm1::About1Click() {
