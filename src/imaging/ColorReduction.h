@@ -19,6 +19,10 @@ inline constexpr const char *kGifQualityItemTexts[] = {
     "Windows 20 Colors",      "Windows 4 GrayScale ", "Monochrome B/W",
 };
 
+// White when 77 R + 150 G + 29 B exceeds this (127 * 256): mid grey 128 is the first grey
+// that turns white.
+inline constexpr int MonochromeThreshold = 32512;
+
 enum class DitherKind { Nearest, FloydSteinberg, Stucki };
 
 // An 8-bit picture (Raster.BitsPerPixel == 8) whose palette uses entries 0..ColorCount-1.

@@ -7,65 +7,31 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <type_traits>
 
 namespace {
 
-template <int Bpp>
-STILLREEL_VECTOR_CLONES void PaintRow(uint8_t *__restrict p, const uint8_t *__restrict index,
-                                      int width, const RgbQuad *__restrict palette) {
+// The monochrome reduction without diffusion picks black or white per pixel by the
+// threshold alone, so the effect thresholds in place: the same pixels as reducing to the
+// two-colour palette and painting it back, without the 8-bit picture in between.
+template <int Bpp> STILLREEL_VECTOR_CLONES void ThresholdRow(uint8_t *__restrict p, int width) {
     for (int x = 0; x < width; ++x, p += Bpp) {
-        const RgbQuad &q = palette[index[x]];
-        p[0] = q.Blue;
-        p[1] = q.Green;
-        p[2] = q.Red;
+        const int luminance = 77 * p[2] + 150 * p[1] + 29 * p[0];
+        const uint8_t v = luminance > MonochromeThreshold ? 255 : 0;
+        p[0] = v;
+        p[1] = v;
+        p[2] = v;
     }
-}
-
-// Two colours need no lookup: a select on "index is not 0" vectorises.
-template <int Bpp>
-STILLREEL_VECTOR_CLONES void PaintTwoColourRow(uint8_t *__restrict p,
-                                               const uint8_t *__restrict index, int width,
-                                               RgbQuad zero, RgbQuad one) {
-    for (int x = 0; x < width; ++x, p += Bpp) {
-        const bool first = index[x] == 0;
-        p[0] = first ? zero.Blue : one.Blue;
-        p[1] = first ? zero.Green : one.Green;
-        p[2] = first ? zero.Red : one.Red;
-    }
-}
-
-// Brings an indexed picture of the same size back into the colour picture through its
-// palette, writing only blue, green and red.
-void PaintIndexed(const IndexedPicture &reduced, TDibRaster &picture) {
-    const TDibRaster &indexed = reduced.Raster;
-    if (indexed.BitsPerPixel != 8 || indexed.Width != picture.Width ||
-        indexed.RowCount != picture.RowCount)
-        throw std::logic_error("colour reduction changed the picture's size or depth");
-    const int width = picture.Width;
-    const int rows = picture.RowCount;
-    const bool twoColours = reduced.ColorCount > 0 && reduced.ColorCount <= 2;
-    auto paint = [&](auto bpp) {
-        for (int y = 0; y < rows; ++y) {
-            if (twoColours)
-                PaintTwoColourRow<bpp()>(picture.Row(y), indexed.Row(y), width, indexed.Palette[0],
-                                         indexed.Palette[1]);
-            else
-                PaintRow<bpp()>(picture.Row(y), indexed.Row(y), width, indexed.Palette.data());
-        }
-    };
-    if (picture.BitsPerPixel == 24)
-        paint(std::integral_constant<int, 3>{});
-    else
-        paint(std::integral_constant<int, 4>{});
 }
 
 void BlackAndWhite(TDibRaster &picture) {
     if (picture.BitsPerPixel != 24 && picture.BitsPerPixel != 32)
         throw std::invalid_argument("Black/White needs a 24- or 32-bit picture");
-    const IndexedPicture reduced =
-        ReduceToPalette(picture, GifQuality::Monochrome, DitherKind::Nearest);
-    PaintIndexed(reduced, picture);
+    for (int y = 0; y < picture.RowCount; ++y) {
+        if (picture.BitsPerPixel == 24)
+            ThresholdRow<3>(picture.Row(y), picture.Width);
+        else
+            ThresholdRow<4>(picture.Row(y), picture.Width);
+    }
 }
 
 // The effects both pipelines do the same way.

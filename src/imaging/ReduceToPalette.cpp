@@ -67,10 +67,9 @@ struct LuminanceRule {
     }
 };
 
-// 32512 is 127 * 256: mid grey 128 is the first grey that turns white.
 struct ThresholdRule {
     int operator()(int red, int green, int blue) const {
-        return 77 * red + 150 * green + 29 * blue > 32512 ? 1 : 0;
+        return 77 * red + 150 * green + 29 * blue > MonochromeThreshold ? 1 : 0;
     }
 };
 

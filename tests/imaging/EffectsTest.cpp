@@ -1,5 +1,7 @@
 #include "imaging/Effects.h"
 
+#include "imaging/ColorReduction.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -133,6 +135,35 @@ TEST(ApplyEffect, BlackWhiteWorksPixelByPixel) {
     EXPECT_EQ(At(picture, 1, 0), (Bgr{255, 255, 255}));
     EXPECT_EQ(At(picture, 2, 1), (Bgr{255, 255, 255}));
     EXPECT_EQ(At(picture, 1, 1), (Bgr{0, 0, 0}));
+}
+
+// The effect is the monochrome reduction painted back, pixel for pixel, at both depths;
+// the fourth byte of a 32-bit picture is left alone.
+TEST(ApplyEffect, BlackWhiteMatchesTheMonochromeReduction) {
+    std::mt19937 random(7);
+    for (uint16_t bits : {uint16_t{24}, uint16_t{32}}) {
+        SCOPED_TRACE(bits);
+        TDibRaster picture;
+        picture.Allocate(37, 11, bits);
+        for (auto &b : picture.Pixels)
+            b = static_cast<uint8_t>(random());
+        const TDibRaster before = picture;
+        const IndexedPicture reduced =
+            ReduceToPalette(before, GifQuality::Monochrome, DitherKind::Nearest);
+        ApplyEffect(picture, EffectKind::BlackWhite);
+        const int bpp = bits / 8;
+        for (int y = 0; y < picture.RowCount; ++y)
+            for (int x = 0; x < picture.Width; ++x) {
+                const RgbQuad c = reduced.Raster.Palette[reduced.Raster.Row(y)[x]];
+                const uint8_t *p = picture.Row(y) + x * bpp;
+                ASSERT_EQ(p[0], c.Blue);
+                ASSERT_EQ(p[1], c.Green);
+                ASSERT_EQ(p[2], c.Red);
+                if (bpp == 4) {
+                    ASSERT_EQ(p[3], before.Row(y)[x * 4 + 3]);
+                }
+            }
+    }
 }
 
 TEST(ApplyPreviewEffect, GreyAndInvertFollowThePreviewRules) {
