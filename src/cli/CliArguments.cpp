@@ -363,19 +363,19 @@ CliOptions ParseCliArguments(const std::vector<std::string> &arguments) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        const auto spec = kOptions.find(name);
-        if (spec == kOptions.end())
+        const auto option = kOptions.find(name);
+        if (option == kOptions.end())
             throw UsageError("unknown option '" + name + "'");
-        const bool accepted = (o.Command == CliCommandKind::Probe && spec->second.Probe) ||
-                              (o.Command == CliCommandKind::Capture && spec->second.Capture) ||
-                              (o.Command == CliCommandKind::Export && spec->second.Export);
+        const bool accepted = (o.Command == CliCommandKind::Probe && option->second.Probe) ||
+                              (o.Command == CliCommandKind::Capture && option->second.Capture) ||
+                              (o.Command == CliCommandKind::Export && option->second.Export);
         if (!accepted)
             throw UsageError(name + " does not apply to " + CommandName(o.Command));
-        if (spec->second.TakesValue && !value) {
+        if (option->second.TakesValue && !value) {
             if (i + 1 >= arguments.size())
                 throw UsageError(name + " needs a value");
             value = arguments[++i];
-        } else if (!spec->second.TakesValue && value) {
+        } else if (!option->second.TakesValue && value) {
             throw UsageError(name + " takes no value");
         }
         Apply(o, name, value.value_or(""));
