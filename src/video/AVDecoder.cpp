@@ -45,7 +45,7 @@ YuvMatrix MatrixOf(int swsColorspace) {
     }
 }
 
-// Planar 8-bit formats the table converter handles, with their chroma subsampling.
+// Planar 8-bit formats our own converter handles, with their chroma subsampling.
 bool PlanarLayout(int format, int &shiftX, int &shiftY) {
     switch (format) {
     case AV_PIX_FMT_YUV420P:
@@ -128,10 +128,10 @@ struct TAVDecoder::Impl {
     bool scalerFullRange = false;
     int scalerDepth = 0;
 
-    // Tables of the table converter, rebuilt when the colours change.
-    YuvToBgrTables tables;
-    int tablesColorspace = -1;
-    bool tablesFullRange = false;
+    // Coefficients of our own converter, rebuilt when the colours change.
+    YuvToBgrCoefficients coefficients;
+    int coefficientsColorspace = -1;
+    bool coefficientsFullRange = false;
 
     ~Impl() { CloseFile(); }
 
@@ -421,10 +421,10 @@ bool TAVDecoder::CopyPicture(TDibRaster &target) {
     if (PlanarLayout(frame->format, shiftX, shiftY)) {
         const int colorspace = SwsColorspace(frame);
         const bool fullRange = IsFullRange(frame);
-        if (colorspace != d->tablesColorspace || fullRange != d->tablesFullRange) {
-            BuildYuvToBgrTables(MatrixOf(colorspace), fullRange, d->tables);
-            d->tablesColorspace = colorspace;
-            d->tablesFullRange = fullRange;
+        if (colorspace != d->coefficientsColorspace || fullRange != d->coefficientsFullRange) {
+            d->coefficients = MakeYuvToBgrCoefficients(MatrixOf(colorspace), fullRange);
+            d->coefficientsColorspace = colorspace;
+            d->coefficientsFullRange = fullRange;
         }
         const PlanarYuv source{{frame->data[0], frame->data[1], frame->data[2]},
                                {frame->linesize[0], frame->linesize[1], frame->linesize[2]},
@@ -432,7 +432,7 @@ bool TAVDecoder::CopyPicture(TDibRaster &target) {
                                frame->height,
                                shiftX,
                                shiftY};
-        ConvertYuvToBgr(source, d->tables, topRow, -target.RowStride, depth / 8);
+        ConvertYuvToBgr(source, d->coefficients, topRow, -target.RowStride, depth / 8);
         return true;
     }
     if (!d->ConfigureScaler(depth)) {

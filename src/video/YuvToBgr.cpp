@@ -1,6 +1,11 @@
 #include "video/YuvToBgr.h"
 
+#include "imaging/VectorClones.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,59 +33,95 @@ int32_t Fixed(double v) {
     return static_cast<int32_t>(std::lround(v * 65536.0));
 }
 
-inline uint8_t Clip(int32_t v) {
-    v >>= 16;
-    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+// Centred chroma of one row, one entry per picture column: plain loops over contiguous
+// arrays, which the vectoriser turns into wide instructions.
+STILLREEL_VECTOR_CLONES void SpreadChroma(const uint8_t *__restrict chroma, int width, int shiftX,
+                                          int32_t *__restrict out) {
+    if (shiftX == 0) {
+        for (int x = 0; x < width; ++x)
+            out[x] = chroma[x] - 128;
+        return;
+    }
+    const int samples = (width + 1) / 2;
+    for (int i = 0; i < samples; ++i) {
+        const int32_t c = chroma[i] - 128;
+        out[2 * i] = c;
+        out[2 * i + 1] = c;
+    }
 }
 
-template <int BytesPerPixel>
-void ConvertRows(const PlanarYuv &s, const YuvToBgrTables &t, uint8_t *topRow,
-                 std::ptrdiff_t stride) {
-    for (int y = 0; y < s.Height; ++y) {
-        const uint8_t *luma = s.Planes[0] + static_cast<std::ptrdiff_t>(y) * s.Strides[0];
-        const uint8_t *cb =
-            s.Planes[1] + static_cast<std::ptrdiff_t>(y >> s.ChromaShiftY) * s.Strides[1];
-        const uint8_t *cr =
-            s.Planes[2] + static_cast<std::ptrdiff_t>(y >> s.ChromaShiftY) * s.Strides[2];
-        uint8_t *out = topRow + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = 0; x < s.Width; ++x) {
-            const int cx = x >> s.ChromaShiftX;
-            const int32_t l = t.Luma[luma[x]];
-            const uint8_t u = cb[cx];
-            const uint8_t v = cr[cx];
-            out[0] = Clip(l + t.BlueFromCb[u]);
-            out[1] = Clip(l + t.GreenFromCb[u] + t.GreenFromCr[v]);
-            out[2] = Clip(l + t.RedFromCr[v]);
-            if constexpr (BytesPerPixel == 4)
-                out[3] = 0;
-            out += BytesPerPixel;
-        }
+// One row as packed 0x00RRGGBB words, which are the blue, green, red, reserved bytes of a
+// 32-bit pixel in memory order.
+STILLREEL_VECTOR_CLONES void ConvertRow(const uint8_t *__restrict luma,
+                                        const int32_t *__restrict cb, const int32_t *__restrict cr,
+                                        int width, YuvToBgrCoefficients k,
+                                        uint32_t *__restrict out) {
+    for (int x = 0; x < width; ++x) {
+        // The half added here turns the final shift into rounding to nearest.
+        const int32_t l = (luma[x] - k.LumaOffset) * k.LumaScale + 32768;
+        const int32_t u = cb[x];
+        const int32_t v = cr[x];
+        const int32_t blue = std::clamp((l + k.BlueFromCb * u) >> 16, 0, 255);
+        const int32_t green = std::clamp((l + k.GreenFromCb * u + k.GreenFromCr * v) >> 16, 0, 255);
+        const int32_t red = std::clamp((l + k.RedFromCr * v) >> 16, 0, 255);
+        out[x] = static_cast<uint32_t>(blue) | static_cast<uint32_t>(green) << 8 |
+                 static_cast<uint32_t>(red) << 16;
+    }
+}
+
+STILLREEL_VECTOR_CLONES void PackThreeBytes(const uint32_t *__restrict words, int width,
+                                            uint8_t *__restrict out) {
+    for (int x = 0; x < width; ++x) {
+        out[3 * x] = static_cast<uint8_t>(words[x]);
+        out[3 * x + 1] = static_cast<uint8_t>(words[x] >> 8);
+        out[3 * x + 2] = static_cast<uint8_t>(words[x] >> 16);
     }
 }
 
 } // namespace
 
-void BuildYuvToBgrTables(YuvMatrix matrix, bool fullRange, YuvToBgrTables &tables) {
+YuvToBgrCoefficients MakeYuvToBgrCoefficients(YuvMatrix matrix, bool fullRange) {
     const auto [kr, kb] = WeightsOf(matrix);
     const double kg = 1.0 - kr - kb;
-    const double lumaScale = fullRange ? 1.0 : 255.0 / 219.0;
     const double chromaScale = fullRange ? 1.0 : 255.0 / 224.0;
-    const int lumaOffset = fullRange ? 0 : 16;
-    for (int i = 0; i < 256; ++i) {
-        const double c = (i - 128) * chromaScale;
-        // The half added here turns the final shift into rounding to nearest.
-        tables.Luma[i] = Fixed((i - lumaOffset) * lumaScale) + 32768;
-        tables.RedFromCr[i] = Fixed(2.0 * (1.0 - kr) * c);
-        tables.BlueFromCb[i] = Fixed(2.0 * (1.0 - kb) * c);
-        tables.GreenFromCb[i] = Fixed(-2.0 * kb * (1.0 - kb) / kg * c);
-        tables.GreenFromCr[i] = Fixed(-2.0 * kr * (1.0 - kr) / kg * c);
-    }
+    YuvToBgrCoefficients k;
+    k.LumaScale = Fixed(fullRange ? 1.0 : 255.0 / 219.0);
+    k.LumaOffset = fullRange ? 0 : 16;
+    k.RedFromCr = Fixed(2.0 * (1.0 - kr) * chromaScale);
+    k.BlueFromCb = Fixed(2.0 * (1.0 - kb) * chromaScale);
+    k.GreenFromCb = Fixed(-2.0 * kb * (1.0 - kb) / kg * chromaScale);
+    k.GreenFromCr = Fixed(-2.0 * kr * (1.0 - kr) / kg * chromaScale);
+    return k;
 }
 
-void ConvertYuvToBgr(const PlanarYuv &source, const YuvToBgrTables &tables, uint8_t *topRow,
-                     std::ptrdiff_t stride, int bytesPerPixel) {
-    if (bytesPerPixel == 4)
-        ConvertRows<4>(source, tables, topRow, stride);
-    else
-        ConvertRows<3>(source, tables, topRow, stride);
+void ConvertYuvToBgr(const PlanarYuv &source, const YuvToBgrCoefficients &coefficients,
+                     uint8_t *topRow, std::ptrdiff_t stride, int bytesPerPixel) {
+    const int width = source.Width;
+    // Row buffers are sized once per picture; the chroma rows are refilled only when the
+    // picture row moves on to a new chroma row.
+    std::vector<int32_t> cb(static_cast<size_t>(width) + 1);
+    std::vector<int32_t> cr(static_cast<size_t>(width) + 1);
+    std::vector<uint32_t> words(bytesPerPixel == 4 ? 0 : static_cast<size_t>(width));
+    int chromaRow = -1;
+    for (int y = 0; y < source.Height; ++y) {
+        const int wanted = y >> source.ChromaShiftY;
+        if (wanted != chromaRow) {
+            chromaRow = wanted;
+            const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(wanted);
+            SpreadChroma(source.Planes[1] + row * source.Strides[1], width, source.ChromaShiftX,
+                         cb.data());
+            SpreadChroma(source.Planes[2] + row * source.Strides[2], width, source.ChromaShiftX,
+                         cr.data());
+        }
+        const uint8_t *luma = source.Planes[0] + static_cast<std::ptrdiff_t>(y) * source.Strides[0];
+        uint8_t *out = topRow + static_cast<std::ptrdiff_t>(y) * stride;
+        if (bytesPerPixel == 4) {
+            // Raster rows are 4-byte aligned, so a 32-bit row holds whole words.
+            ConvertRow(luma, cb.data(), cr.data(), width, coefficients,
+                       reinterpret_cast<uint32_t *>(out));
+        } else {
+            ConvertRow(luma, cb.data(), cr.data(), width, coefficients, words.data());
+            PackThreeBytes(words.data(), width, out);
+        }
+    }
 }
