@@ -224,8 +224,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                 ExportTask task = TakePicture(request, animated, fileName);
                 task.Sequence = Submitted;
                 Pump();
-                ++Submitted;
                 Output.Submit(std::move(task));
+                ++Submitted;
             }
         } catch (const std::exception &error) {
             // One frame's failure must not end the export; it is counted and reported at
