@@ -1,5 +1,7 @@
 #include "setup/SetupPayload.h"
 
+#include "platform/ProductInfo.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -17,9 +19,10 @@ const QString kBin = QStringLiteral(STILLREEL_BIN_DIR "/");
 
 } // namespace
 
-TEST(SetupPayload, InstallListNamesTheElevenFilesInOrder) {
+TEST(SetupPayload, InstallListNamesTheProductFilesInOrder) {
     const QStringList list = SetupPayloadInstallList();
-    ASSERT_EQ(list.size(), 11);
+    ASSERT_EQ(list.size(), 12);
+    EXPECT_EQ(list, ProductFileNames()) << "the uninstaller removes what the setup installs";
     EXPECT_EQ(list[0], "Stillreel Help.html");
     EXPECT_EQ(list[1], "Stillreel");
     EXPECT_EQ(list[2], "Unreel");
@@ -30,6 +33,7 @@ TEST(SetupPayload, InstallListNamesTheElevenFilesInOrder) {
         SCOPED_TRACE(libraries[i]);
         EXPECT_TRUE(list[3 + i].startsWith(QStringLiteral("LibAV/") + libraries[i]));
     }
+    EXPECT_EQ(list[11], kProductIconName);
 }
 
 TEST(SetupPayload, EveryEntryIsItsSourceFileByteForByte) {
