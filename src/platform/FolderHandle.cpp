@@ -84,17 +84,16 @@ FolderHandle FolderHandle::OpenWithoutLinks(const QString &path) {
 FolderHandle FolderHandle::Subfolder(const QString &name) const {
     if (!IsOpen() || !IsOneComponent(name))
         return FolderHandle(-1, EINVAL);
-    const int fd =
-        ::openat(Fd, QFile::encodeName(name).constData(), kFolderFlags | O_NOFOLLOW);
+    const int fd = ::openat(Fd, QFile::encodeName(name).constData(), kFolderFlags | O_NOFOLLOW);
     return FolderHandle(fd, fd < 0 ? errno : 0);
 }
 
 void WriteReplacing(const FolderHandle &folder, const QString &name, QByteArrayView bytes,
                     mode_t mode, const QString &shownPath) {
     if (!folder.IsOpen() || !IsOneComponent(name))
-        throw PlatformError(QStringLiteral("Cannot write %1: %2")
-                                .arg(shownPath, SystemError(folder.IsOpen() ? EINVAL
-                                                                            : folder.Error())));
+        throw PlatformError(
+            QStringLiteral("Cannot write %1: %2")
+                .arg(shownPath, SystemError(folder.IsOpen() ? EINVAL : folder.Error())));
     const QByteArray finalName = QFile::encodeName(name);
     // A hidden name with a random part, created only if it does not exist yet, so it can
     // neither meet a file of the user's nor be prepared in advance by someone else.

@@ -232,7 +232,8 @@ std::optional<QString> RegistryFile::ReadString(const QString &key, const QStrin
                 return v.Data;
     }
     // A registry that was never told about a desktop folder still gives the user's real one.
-    if (SameName(wanted, NormalizedKey(kShellFoldersKey)) && SameName(name, QStringLiteral("Desktop")))
+    if (SameName(wanted, NormalizedKey(kShellFoldersKey)) &&
+        SameName(name, QStringLiteral("Desktop")))
         return GetSpecialFolder(SpecialFolder::Desktop);
     return std::nullopt;
 }

@@ -115,8 +115,7 @@ void SaveShellLink(const ShellLink &link, const QString &file) {
 
 void CreateShortcut(const QString &target, const QStringList &arguments, const QString &linkFile,
                     const QString &description) {
-    CreateShortcut(ShellLink{target, arguments, FolderOf(target), description, {}, {}},
-                   linkFile);
+    CreateShortcut(ShellLink{target, arguments, FolderOf(target), description, {}, {}}, linkFile);
 }
 
 void CreateShortcut(const ShellLink &link, const QString &linkFile) {

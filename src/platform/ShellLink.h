@@ -11,7 +11,7 @@ struct ShellLink {
     QStringList Arguments;
     QString WorkingFolder; // defaults to the target's folder
     QString Description;
-    QString Icon;          // an icon file, shown by desktops and menus
+    QString Icon; // an icon file, shown by desktops and menus
     // For a program: the kinds of file it opens (MIME types). With any, desktops offer the
     // program for such files and hand it the chosen file after its arguments.
     QStringList OpensTypes;

@@ -27,8 +27,7 @@ QString UserDirValue(QString value, const QString &home) {
             ++i;
         path += quoted[i];
     }
-    if (path.startsWith(QStringLiteral("$HOME")) &&
-        (path.size() == 5 || path[5] == u'/'))
+    if (path.startsWith(QStringLiteral("$HOME")) && (path.size() == 5 || path[5] == u'/'))
         path = home + path.mid(5);
     for (QChar c : path)
         if (c.unicode() < 0x20)

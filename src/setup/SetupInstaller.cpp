@@ -21,12 +21,12 @@ constexpr mode_t kProgramMode = 0755;
 
 // The kinds of video the program opens, offered to file managers for "Open with".
 const QStringList kVideoTypes = {
-    QStringLiteral("video/mp4"),        QStringLiteral("video/x-matroska"),
-    QStringLiteral("video/webm"),       QStringLiteral("video/quicktime"),
-    QStringLiteral("video/x-msvideo"),  QStringLiteral("video/mpeg"),
-    QStringLiteral("video/mp2t"),       QStringLiteral("video/x-flv"),
-    QStringLiteral("video/x-ms-wmv"),   QStringLiteral("video/3gpp"),
-    QStringLiteral("video/ogg"),        QStringLiteral("video/x-m4v"),
+    QStringLiteral("video/mp4"),       QStringLiteral("video/x-matroska"),
+    QStringLiteral("video/webm"),      QStringLiteral("video/quicktime"),
+    QStringLiteral("video/x-msvideo"), QStringLiteral("video/mpeg"),
+    QStringLiteral("video/mp2t"),      QStringLiteral("video/x-flv"),
+    QStringLiteral("video/x-ms-wmv"),  QStringLiteral("video/3gpp"),
+    QStringLiteral("video/ogg"),       QStringLiteral("video/x-m4v"),
 };
 
 const QString kLibAV = QStringLiteral("LibAV");
@@ -69,10 +69,10 @@ SetupInstaller::Outcome SetupInstaller::Install(const QString &destination, bool
     const FolderHandle installFolder = FolderHandle::Open(Dir);
     const QString libav = Dir + kLibAV;
     struct stat st {};
-    const bool libavIsLink = installFolder.IsOpen() &&
-                             ::fstatat(installFolder.Descriptor(), "LibAV", &st,
-                                       AT_SYMLINK_NOFOLLOW) == 0 &&
-                             S_ISLNK(st.st_mode);
+    const bool libavIsLink =
+        installFolder.IsOpen() &&
+        ::fstatat(installFolder.Descriptor(), "LibAV", &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode);
     if (libavIsLink) {
         LastError = QStringLiteral("The folder %1 is a link to another place. Setup writes the "
                                    "libraries only into a folder of its own: remove the link "
@@ -136,10 +136,9 @@ bool SetupInstaller::WriteEntry(const FolderHandle &installFolder, int n) {
     try {
         // Programs and libraries are runnable as they were when they were packed; documents
         // are not.
-        WriteReplacing(*folder, parts.last(),
-                       QByteArrayView(resource->Data, qsizetype(resource->Size)),
-                       IsProgram(*resource) ? kProgramMode : kDocumentMode,
-                       Dir + Env.InstallList[n - 1]);
+        WriteReplacing(
+            *folder, parts.last(), QByteArrayView(resource->Data, qsizetype(resource->Size)),
+            IsProgram(*resource) ? kProgramMode : kDocumentMode, Dir + Env.InstallList[n - 1]);
     } catch (const PlatformError &) {
         return false;
     }
@@ -197,8 +196,7 @@ void SetupInstaller::SaveRemovalList(const FolderHandle &installFolder) {
     QByteArray bytes;
     for (const QString &line : Removal)
         bytes += line.toUtf8() + "\r\n";
-    WriteReplacing(installFolder, kRemovalListName, bytes, kDocumentMode,
-                   Dir + kRemovalListName);
+    WriteReplacing(installFolder, kRemovalListName, bytes, kDocumentMode, Dir + kRemovalListName);
 }
 
 void SetupInstaller::WriteUninstallEntry() {

@@ -24,10 +24,10 @@ class SetupInstaller {
 
     // How the installation talks to whoever shows it.
     struct Host {
-        std::function<void()> FolderReady;                        // files are about to go in
-        std::function<bool()> KeepGoing;                          // false: the user left
+        std::function<void()> FolderReady;                           // files are about to go in
+        std::function<bool()> KeepGoing;                             // false: the user left
         std::function<void(int n, const QString &path)> FileWritten; // entry n (from 1) is in
-        std::function<void(const QString &text)> Notice;          // a plain message
+        std::function<void(const QString &text)> Notice;             // a plain message
         std::function<void()> Beep;
     };
 

@@ -21,6 +21,11 @@ QString WithSlash(const QString &folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+// A folder as the setup writes it, with or without its trailing "/".
+bool IsPlainFolder(const QString &folder) {
+    return IsPlainAbsolutePath(folder.endsWith(u'/') ? folder.chopped(1) : folder);
+}
+
 } // namespace
 
 std::optional<QStringList> LoadRemovalList(const QString &path) {
@@ -58,15 +63,15 @@ bool IsPlainAbsolutePath(const QString &path) {
 RemovalScope::RemovalScope(const QString &installLocation, const QString &listLastLine,
                            const QString &desktopFolder, const QString &programsFolder) {
     const QString install = WithSlash(installLocation);
-    if (IsPlainAbsolutePath(install.chopped(1)) && IsPlainAbsolutePath(listLastLine) &&
+    if (IsPlainFolder(installLocation) && IsPlainAbsolutePath(listLastLine) &&
         listLastLine == install + listLastLine.section(u'/', -1)) {
         for (const QString &name : ProductFileNames())
             Allowed.insert(install + name);
         Allowed.insert(install + kRemovalListName);
     }
-    if (IsPlainAbsolutePath(desktopFolder))
+    if (IsPlainFolder(desktopFolder))
         Allowed.insert(WithSlash(desktopFolder) + kProductName + kLinkExtension);
-    if (!programsFolder.isEmpty() && IsPlainAbsolutePath(WithSlash(programsFolder).chopped(1)))
+    if (IsPlainFolder(programsFolder))
         for (const QString &entry : kProgramsGroupEntries)
             Allowed.insert(WithSlash(programsFolder) + kProductName + u'/' + entry +
                            kLinkExtension);

@@ -258,8 +258,8 @@ void TUnreelForm::Timer1Timer() {
     }
 
     const int count = ListBox1->count();
-    const RemovalScope scope(installLocation, ListBox1->item(count - 1)->text(),
-                             Env.DesktopFolder, Env.ProgramsFolder);
+    const RemovalScope scope(installLocation, ListBox1->item(count - 1)->text(), Env.DesktopFolder,
+                             Env.ProgramsFolder);
     int leftAlone = 0;
     for (int i = 1; i < count; ++i) {
         const QString path = ListBox1->item(i)->text();

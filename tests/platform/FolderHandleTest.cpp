@@ -46,7 +46,8 @@ struct Umask {
 TEST(WriteReplacing, ReplacesALinkAtTheNameAndLeavesItsTargetAlone) {
     QTemporaryDir dir;
     Write(dir.filePath("precious"), "keep me");
-    ASSERT_TRUE(QFile::setPermissions(dir.filePath("precious"), QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(dir.filePath("precious"), QFile::ReadOwner | QFile::WriteOwner));
     QDir(dir.path()).mkdir("install");
     ASSERT_TRUE(QFile::link(dir.filePath("precious"), dir.filePath("install/Stillreel")));
 
@@ -57,8 +58,10 @@ TEST(WriteReplacing, ReplacesALinkAtTheNameAndLeavesItsTargetAlone) {
     EXPECT_EQ(Mode(dir.filePath("precious")), 0600);
     EXPECT_FALSE(QFileInfo(dir.filePath("install/Stillreel")).isSymLink());
     EXPECT_EQ(Read(dir.filePath("install/Stillreel")), "program");
-    EXPECT_EQ(Mode(dir.filePath("install/Stillreel")), 0755) << "the mode asked for, not the umask's";
-    EXPECT_EQ(Entries(dir.filePath("install")), QStringList{"Stillreel"}) << "no temporary file left";
+    EXPECT_EQ(Mode(dir.filePath("install/Stillreel")), 0755)
+        << "the mode asked for, not the umask's";
+    EXPECT_EQ(Entries(dir.filePath("install")), QStringList{"Stillreel"})
+        << "no temporary file left";
 }
 
 TEST(WriteReplacing, AFailureLeavesNoTemporaryFileAndSaysWhichFile) {

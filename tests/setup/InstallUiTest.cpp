@@ -43,8 +43,9 @@ QString ValidatorComplaints(const QString &entry) {
     if (!validator.waitForFinished(10000))
         return "desktop-file-validate did not run (install desktop-file-utils)";
     const QString said = validator.readAllStandardOutput() + validator.readAllStandardError();
-    return validator.exitCode() == 0 ? said : "exit " + QString::number(validator.exitCode()) +
-                                                  ": " + said;
+    return validator.exitCode() == 0
+               ? said
+               : "exit " + QString::number(validator.exitCode()) + ": " + said;
 }
 
 bool IsExecutable(const QString &path) {
@@ -173,8 +174,8 @@ void InstallUiTest::completeInstallation() {
                               .toUtf8() +
                           "\n"));
     const QByteArray programEntry = ReadFile(group + "Stillreel.desktop");
-    QVERIFY(programEntry.contains("\nExec=" + QuoteExecArgument(dir + "Stillreel").toUtf8() +
-                                  " %f\n"));
+    QVERIFY(
+        programEntry.contains("\nExec=" + QuoteExecArgument(dir + "Stillreel").toUtf8() + " %f\n"));
     QVERIFY(programEntry.contains("\nMimeType=" + kVideoTypes.toUtf8() + "\n"));
     QVERIFY(programEntry.contains("\nIcon=" + dir.toUtf8() + "Stillreel.svg\n"));
     for (const QString &entry : QDir(group).entryList(QDir::Files))
@@ -509,11 +510,11 @@ void InstallUiTest::unusableLibAVFolderLetsTheUserChooseAgain() {
     QCOMPARE(boxes.Boxes.size(), 1);
     QCOMPARE(boxes.Boxes[0].Title, QString("Error"));
     QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
-    QCOMPARE(boxes.Boxes[0].Text,
-             link ? "The folder " + dest + "/LibAV is a link to another place. Setup writes the "
-                                           "libraries only into a folder of its own: remove the "
-                                           "link or choose another destination."
-                  : "Cannot create the folder " + dest + "/LibAV.");
+    QCOMPARE(boxes.Boxes[0].Text, link ? "The folder " + dest +
+                                             "/LibAV is a link to another place. Setup writes the "
+                                             "libraries only into a folder of its own: remove the "
+                                             "link or choose another destination."
+                                       : "Cannot create the folder " + dest + "/LibAV.");
     QVERIFY(QDir(elsewhere).isEmpty());
     QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
     // Not stranded: back on the destination page with the folder as it was, from where
@@ -537,9 +538,8 @@ void InstallUiTest::cancelWhileInstallingEndsTheInstallation() {
         TSetupForm form(home.Environment());
         MessageBoxWatcher boxes;
         boxes.Answer(answer);
-        QTimer::singleShot(60, &form, [&form] {
-            QTest::mouseClick(form.Button14, Qt::LeftButton);
-        });
+        QTimer::singleShot(60, &form,
+                           [&form] { QTest::mouseClick(form.Button14, Qt::LeftButton); });
         Install(form, dir);
         QCOMPARE(boxes.Boxes.size(), 1);
         QCOMPARE(boxes.Boxes[0].Title, QString("Tip"));

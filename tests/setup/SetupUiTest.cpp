@@ -224,8 +224,8 @@ void SetupUiTest::defaultFolder_data() {
     QTest::newRow("user, 32-bit on 64-bit") << 1000u << plain << true << "~/Stillreel";
     // Such a user running as themselves cannot make a folder in /opt.
     QTest::newRow("member of sudo") << 1000u << sudoer << false << "~/Stillreel";
-    QTest::newRow("member of wheel and admin") << 1000u << QStringList{"wheel", "admin"} << false
-                                               << "~/Stillreel";
+    QTest::newRow("member of wheel and admin")
+        << 1000u << QStringList{"wheel", "admin"} << false << "~/Stillreel";
 }
 
 void SetupUiTest::defaultFolder() {

@@ -76,9 +76,9 @@ struct FakeInstall {
         Registry = Root.filePath("config/Tessaline/registry.reg");
         QDir().mkpath(Temp);
         QFile::setPermissions(Temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Files = QStringList{Install + "Stillreel Help.html", Install + "Stillreel",
-                            Install + "Unreel",
-                            Install + ProductFileNames().filter("LibAV/libavcodec").value(0)};
+        Files =
+            QStringList{Install + "Stillreel Help.html", Install + "Stillreel", Install + "Unreel",
+                        Install + ProductFileNames().filter("LibAV/libavcodec").value(0)};
         Files << Desktop + "Stillreel.desktop";
         for (const char *link :
              {"Stillreel", "Stillreel HELP", "Uninstall", "Stillreel on the Web"})
@@ -398,10 +398,8 @@ const TamperCase kTamperCases[] = {
      },
      0, true},
     {"a list naming the registry file",
-     [](FakeInstall &fx, QStringList &lines, const QString &) {
-         lines.insert(1, fx.Registry);
-     },
-     1, true},
+     [](FakeInstall &fx, QStringList &lines, const QString &) { lines.insert(1, fx.Registry); }, 1,
+     true},
     {"a last line naming another folder",
      [](FakeInstall &, QStringList &lines, const QString &outside) {
          Write(outside + "Stillreel", "a program of the user's");
