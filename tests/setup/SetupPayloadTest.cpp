@@ -3,6 +3,7 @@
 #include "platform/ProductInfo.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,20 @@ TEST(SetupPayload, TheSetupProgramCarriesEveryFile) {
         EXPECT_GE(setup.indexOf(source), 0);
     }
     EXPECT_GT(setup.size(), total);
+}
+
+// Desktops draw the icon from the installed file; a picture that does not parse leaves the
+// program's entries without one.
+TEST(SetupPayload, TheIconIsAWellFormedSquareSvgPicture) {
+    QXmlStreamReader svg(ReadFile(kBin + kProductIconName));
+    ASSERT_TRUE(svg.readNextStartElement());
+    EXPECT_EQ(svg.name(), u"svg");
+    EXPECT_EQ(svg.attributes().value("viewBox"), u"0 0 256 256");
+    int shapes = 0;
+    while (!svg.atEnd())
+        if (svg.readNext() == QXmlStreamReader::StartElement &&
+            (svg.name() == u"path" || svg.name() == u"rect" || svg.name() == u"circle"))
+            ++shapes;
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_GT(shapes, 0);
 }
