@@ -25,8 +25,6 @@ class TSetupForm : public QWidget {
     bool ProgramEnded() const { return Ended; }
     // The page on show.
     TWizardPage *CurrentPage() const { return Current; }
-    // The folder the summary shows and "Install" installs into.
-    const QString &Destination() const { return DestinationFolder; }
     const SetupInstaller &Installer() const { return Steps; }
 
     TWizardPage *Panel1, *Panel1_5, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
@@ -82,7 +80,7 @@ class TSetupForm : public QWidget {
 
     SetupEnvironment Env;
     SetupInstaller Steps;
-    QString DestinationFolder;
+    QString DestinationFolder; // what the summary shows and "Install" installs into
     TWizardPage *Current = nullptr;
     bool Ended = false;
 };
