@@ -144,7 +144,6 @@ void TForm1::BuildLayout() {
     path->setPalette(pathColours);
     path->setStyleSheet("QLineEdit { background: white; border: 1px solid #c8d1db;"
                         " border-radius: 3px; padding: 0 4px; }");
-    path->installEventFilter(this);
 
     Panel3 = new QFrame(this);
     Panel3->setObjectName("Panel3");
@@ -291,9 +290,6 @@ void TForm1::BuildOutputControls() {
     pic_height->setGeometry(717, 191, 46, 20);
     connect(pic_width, &QSpinBox::valueChanged, this, [this](int) { pic_widthChange(); });
     connect(pic_height, &QSpinBox::valueChanged, this, [this](int) { pic_heightChange(); });
-    // A key typed into either size box makes the size the user's own.
-    pic_width->installEventFilter(this);
-    pic_height->installEventFilter(this);
 
     CheckBox5 = new QCheckBox("  Constrain Proportion", this);
     CheckBox5->setObjectName("CheckBox5");
@@ -379,7 +375,8 @@ void TForm1::ConfigureSaveDialog() {
 void TForm1::FormCreate() {
     SettingsFolder = ComputeSettingsFolder();
     SetRoundedRegion(this);
-    // The marker-drag watcher sees every mouse event of the program first.
+    // The marker-drag watcher sees every mouse event of the program first, and every key:
+    // no control gets a watcher of its own, or a key would reach the handler twice.
     qApp->installEventFilter(this);
     VideoInfo.FramesPerSecond = 0;
     VideoInfo.TotalFrames = 0;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace mainwindow;
 
 namespace {
@@ -144,6 +146,57 @@ class TimelineUiTest : public QObject {
         QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
         QVERIFY(form->PlaybackState.Stopped);
         QVERIFY(ShownFrame(*form) > reached);
+    }
+
+    void eachSpacePressTogglesPlaybackOnce() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QWindow *window = form->windowHandle();
+        const struct {
+            const char *Name;
+            QWidget *Focus;
+        } focused[] = {
+            {"the video name box", form->path}, {"the width box", form->pic_width},
+            {"images per second", form->IPS},   {"a time edit", form->SH_EDIT},
+            {"the window itself", form.get()},
+        };
+        const struct {
+            const char *Name;
+            std::function<void()> Stop;
+        } stops[] = {
+            {"Space again", [&] { QTest::keyClick(window, Qt::Key_Space); }},
+            {"the pause button", [&] { Click(form->PAUSE_BUTTON); }},
+        };
+        for (const auto &f : focused)
+            for (const auto &s : stops) {
+                const QString name = QString("%1, stopped by %2").arg(f.Name, s.Name);
+                f.Focus->setFocus();
+                QVERIFY2(QApplication::focusWidget() == f.Focus, qPrintable(name));
+                bool playing = false;
+                bool stopped = false;
+                // Should a press toggle twice, playback would run on to the end: a guard
+                // pauses again and again, so a fault shows as a failed check, not a long wait.
+                QTimer guard;
+                guard.setInterval(50);
+                connect(&guard, &QTimer::timeout, form.get(), [&] { Click(form->PAUSE_BUTTON); });
+                QTimer::singleShot(300, form.get(), [&] {
+                    playing = !form->PlaybackState.Stopped;
+                    // Still stopped a while later: nothing started playback again.
+                    QTimer::singleShot(200, form.get(), [&] {
+                        stopped = form->PlaybackState.Stopped;
+                        guard.start();
+                    });
+                    s.Stop();
+                });
+                QTest::keyClick(window, Qt::Key_Space); // returns once playback has ended
+                QTRY_VERIFY(guard.isActive());
+                guard.stop();
+                QVERIFY2(playing, qPrintable(name));
+                QVERIFY2(stopped, qPrintable(name));
+                QVERIFY2(ShownFrame(*form) < 250, qPrintable(name));
+            }
     }
 
     void playEndsAtTheWorkAreaEnd() {
