@@ -53,6 +53,17 @@ void DragMarker(TBrioImage *marker, int dx) {
                         marker->mapFromGlobal(pressedAt + QPoint(dx, 0)));
 }
 
+// The same drag as a user makes it: events to the window, which finds the control under
+// the pointer by itself.
+void DragOnWindow(TForm1 &form, QPoint from, int dx) {
+    QWindow *window = form.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    const int steps = std::max(1, std::abs(dx) / 4);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + QPoint(dx * i / steps, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(dx, 0));
+}
+
 } // namespace
 
 class TimelineUiTest : public QObject {
@@ -310,6 +321,35 @@ class TimelineUiTest : public QObject {
         DragMarker(form->Panel1, -400);
         QCOMPARE(form->Panel1->x(), 274);
         QCOMPARE(form->WorkArea.StartUs, 1);
+    }
+
+    void aPressOnAnyRowOfAMarkerDragsIt() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // The top of the pennant, the rows beside the work-area bar and its point.
+        const int rows[] = {1, 5, 7, 8, 10, 11, 16};
+        const struct {
+            const char *Name;
+            TBrioImage *Marker;
+            int Dx;
+        } markers[] = {
+            {"start", form->Panel1, 8},
+            {"end", form->Panel2, -8},
+        };
+        for (const auto &m : markers)
+            for (int row : rows) {
+                const QString name = QString("%1 marker, row %2").arg(m.Name).arg(row);
+                const int before = m.Marker->x();
+                const QPoint at = m.Marker->geometry().topLeft() + QPoint(5, row);
+                QVERIFY2(form->childAt(at) == m.Marker, qPrintable(name));
+                DragOnWindow(*form, at, m.Dx);
+                QVERIFY2(m.Marker->x() == before + m.Dx, qPrintable(name));
+                QVERIFY2(!form->PlaybackState.DraggingMarker, qPrintable(name));
+            }
+        // Each drag was committed: 7 steps of 8 pixels are 56 pixels, frame 81 of 300 (3.24 s)
+        // from the left and frame 219 (8.76 s) from the right.
+        QCOMPARE(form->WorkArea.StartUs, 3240000);
+        QCOMPARE(form->WorkArea.EndUs, 8760000);
     }
 
     void markersIgnoreDragsWithoutAVideo() {
