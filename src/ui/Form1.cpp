@@ -78,6 +78,13 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, QRect at, bool bold = fa
     return l;
 }
 
+// The spin edits keep their arrows, so a mouse can step them; the text gets the rest of
+// the narrow box.
+void StyleSpinEdit(QAbstractSpinBox *box) {
+    box->setFont(Skin::UiFont(10));
+    box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+}
+
 // "#.##": at most two decimals, no trailing zeros, no zero before the separator.
 QString RatioText(double ratio) {
     QString text = QString::number(ratio, 'f', 2);
@@ -281,8 +288,7 @@ void TForm1::BuildOutputControls() {
         *box = new QSpinBox(this);
         (*box)->setRange(0, 10000);
         (*box)->setSingleStep(1);
-        (*box)->setFont(Skin::UiFont(11));
-        (*box)->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        StyleSpinEdit(*box);
     }
     pic_width->setObjectName("pic_width");
     pic_width->setGeometry(625, 191, 46, 20);
@@ -316,8 +322,7 @@ void TForm1::BuildOutputControls() {
     IPS->setDecimals(2);
     IPS->setValue(1);
     IPS->setGeometry(521, 308, 46, 20);
-    IPS->setFont(Skin::UiFont(11));
-    IPS->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    StyleSpinEdit(IPS);
     connect(IPS, &QDoubleSpinBox::valueChanged, this, [this](double) { IPSChange(); });
     MakeLabel(this, "Images Per Second.", QRect(571, 311, 98, 16))->setFont(Skin::UiFont(10));
     total_info = MakeLabel(this, QString(), QRect(670, 311, 104, 16), false, "total_info");

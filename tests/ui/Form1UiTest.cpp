@@ -226,6 +226,35 @@ class Form1UiTest : public QObject {
         QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion  1.33 : 1"));
     }
 
+    void spinEditsStepByTheirArrows() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // Free sides, so each box moves alone.
+        QTest::mouseClick(form->CheckBox5, Qt::LeftButton, {}, QPoint(5, 9));
+        const struct {
+            const char *Name;
+            QAbstractSpinBox *Box;
+            bool Up;
+            int Clicks;
+            const char *Shows;
+        } cases[] = {
+            {"width up", form->pic_width, true, 2, "322"},
+            {"width down", form->pic_width, false, 1, "321"},
+            {"height down", form->pic_height, false, 3, "237"},
+            {"images per second up", form->IPS, true, 1, "1.50"},
+            {"images per second down", form->IPS, false, 3, "0.00"},
+        };
+        for (const auto &c : cases) {
+            // The arrows are the right end of the box, up above down.
+            const QPoint arrow(c.Box->width() - 5, c.Up ? 4 : c.Box->height() - 4);
+            for (int i = 0; i < c.Clicks; ++i)
+                QTest::mouseClick(c.Box, Qt::LeftButton, {}, arrow);
+            QVERIFY2(c.Box->text() == c.Shows, qPrintable(QString(c.Name) + ": " + c.Box->text()));
+        }
+        // The count follows the stepped value.
+        QCOMPARE(form->total_info->text(), QString("Total:0 Frames."));
+    }
+
     void imagesPerSecondCountsTheExport() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
