@@ -162,8 +162,11 @@ void TForm1::BuildLayout() {
     display->setCursor(Qt::PointingHandCursor);
     DisplayRaster.Allocate(478, 318, 32);
     ShowDisplay();
-    connect(display, &TBrioImage::OnMouseDown, this,
-            [this](Qt::MouseButton, QPoint) { displayClick(); });
+    // The other buttons are left free for the desktop's own uses.
+    connect(display, &TBrioImage::OnMouseDown, this, [this](Qt::MouseButton button, QPoint) {
+        if (button == Qt::LeftButton)
+            displayClick();
+    });
 
     const struct {
         TBrioButton **Button;

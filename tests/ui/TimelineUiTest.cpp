@@ -210,6 +210,29 @@ class TimelineUiTest : public QObject {
             }
     }
 
+    void onlyTheLeftButtonPlaysFromThePreview() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        const struct {
+            Qt::MouseButton Button;
+            bool Plays;
+        } cases[] = {{Qt::RightButton, false}, {Qt::MiddleButton, false}, {Qt::LeftButton, true}};
+        for (const auto &c : cases) {
+            bool played = false;
+            // Whatever started is paused again, so a click that plays shows here.
+            QTimer::singleShot(300, form.get(), [&] {
+                played = !form->PlaybackState.Stopped;
+                Click(form->PAUSE_BUTTON);
+            });
+            const int before = ShownFrame(*form);
+            QTest::mouseClick(form->display, c.Button, {}, QPoint(200, 150));
+            QTRY_VERIFY(form->PlaybackState.Stopped);
+            QTest::qWait(350);
+            QCOMPARE(played, c.Plays);
+            QCOMPARE(ShownFrame(*form) > before, c.Plays);
+        }
+    }
+
     void playEndsAtTheWorkAreaEnd() {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
