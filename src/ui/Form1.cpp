@@ -194,7 +194,7 @@ void TForm1::BuildLayout() {
     BuildTimeline();
     BuildWorkAreaControls();
 
-    // The facts of the loaded video, two columns of three rows.
+    // The facts of the loaded video, two columns of three rows, read row by row.
     MakeLabel(this, "Video Information", QRect(518, 50, 200, 16), true);
     const struct {
         QLabel **Value;
@@ -202,16 +202,18 @@ void TForm1::BuildLayout() {
         const char *Caption;
         int X, Y, CaptionWidth, ValueWidth;
     } facts[] = {
-        {&duration_info, "duration_info", "Duration:", 518, 78, 60, 74},
-        {&size_info, "size_info", "Size:", 518, 94, 60, 74},
-        {&work_info, "work_info", "Work Area:", 518, 110, 60, 74},
-        {&frame_info, "frame_info", "Total frames:", 653, 78, 71, 51},
-        {&aspect_info, "aspect_info", "Aspect:", 653, 94, 71, 51},
-        {&fps_info, "fps_info", "Frame Rate:", 653, 110, 71, 51},
+        {&duration_info, "duration_info", "Duration:", 516, 78, 56, 70},
+        {&frame_info, "frame_info", "Total frames:", 645, 78, 60, 68},
+        {&size_info, "size_info", "Size:", 516, 94, 56, 70},
+        {&aspect_info, "aspect_info", "Aspect:", 645, 94, 60, 68},
+        {&fps_info, "fps_info", "Frame Rate:", 516, 110, 56, 70},
+        {&work_info, "work_info", "Work Area:", 645, 110, 60, 68},
     };
     // A size smaller than the body's, so the longest times keep clear of the next caption.
     for (const auto &f : facts) {
-        MakeLabel(this, f.Caption, QRect(f.X, f.Y, f.CaptionWidth, 16))->setFont(Skin::UiFont(10));
+        MakeLabel(this, f.Caption, QRect(f.X, f.Y, f.CaptionWidth, 16), false,
+                  qPrintable(QString(f.Name) + "_caption"))
+            ->setFont(Skin::UiFont(9));
         *f.Value = MakeLabel(this, QString(), QRect(f.X + f.CaptionWidth, f.Y, f.ValueWidth, 16),
                              false, f.Name);
         (*f.Value)->setFont(Skin::UiFont(10));
@@ -277,7 +279,7 @@ void TForm1::BuildLayout() {
 }
 
 void TForm1::BuildOutputControls() {
-    MakeLabel(this, "Output Size:", QRect(514, 161, 77, 16), true);
+    MakeLabel(this, "Output Size:", QRect(513, 161, 79, 16), true);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName("ComboBox2");
     ComboBox2->addItems({"Original Size", "User-defined"});
@@ -285,8 +287,8 @@ void TForm1::BuildOutputControls() {
     ComboBox2->setFont(Skin::UiFont(11));
     connect(ComboBox2, &QComboBox::activated, this, [this](int) { ComboBox2Select(); });
 
-    MakeLabel(this, "Width:", QRect(590, 193, 35, 16));
-    MakeLabel(this, "Height:", QRect(678, 193, 39, 16));
+    MakeLabel(this, "Width:", QRect(587, 193, 37, 16));
+    MakeLabel(this, "Height:", QRect(674, 193, 42, 16));
     for (QSpinBox **box : {&pic_width, &pic_height}) {
         *box = new QSpinBox(this);
         (*box)->setRange(0, 10000);
@@ -304,8 +306,10 @@ void TForm1::BuildOutputControls() {
     CheckBox5->setObjectName("CheckBox5");
     CheckBox5->setChecked(true);
     CheckBox5->setGeometry(593, 224, 173, 18);
-    // Room for the ratio after the caption.
+    // Room for the ratio after the caption; the caption's own leading spaces stand apart
+    // from the box.
     CheckBox5->setFont(Skin::UiFont(10));
+    CheckBox5->setStyleSheet("QCheckBox { spacing: 0px; }");
     connect(CheckBox5, &QCheckBox::clicked, this, &TForm1::CheckBox5Click);
 
     auto *interpolation =
@@ -327,8 +331,11 @@ void TForm1::BuildOutputControls() {
     IPS->setGeometry(521, 308, 46, 20);
     StyleSpinEdit(IPS);
     connect(IPS, &QDoubleSpinBox::valueChanged, this, [this](double) { IPSChange(); });
-    MakeLabel(this, "Images Per Second.", QRect(571, 311, 98, 16))->setFont(Skin::UiFont(10));
+    MakeLabel(this, "Images Per Second.", QRect(569, 311, 100, 16))->setFont(Skin::UiFont(10));
     total_info = MakeLabel(this, QString(), QRect(670, 311, 104, 16), false, "total_info");
+    // The count keeps a gap after the caption before it.
+    total_info->setFont(Skin::UiFont(10));
+    total_info->setIndent(6);
 
     RadioButton1 = new QRadioButton("Serial Pictures", this);
     RadioButton1->setObjectName("RadioButton1");

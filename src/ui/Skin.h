@@ -3,9 +3,12 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // The program's artwork, drawn in code once per run: window backgrounds with their title
 // bars, the four-state strips of the picture buttons, the button strip of the message
@@ -25,6 +28,10 @@ QImage AboutBackground();   // 400 x 234, the about window
 QImage SplashPicture();     // 430 x 239, the splash
 QImage PickerBackground();  // 202 x 529, the effect picker, titled "Effects"
 QImage ExportBackground();  // 459 x 326, the export dialog
+
+// The panels of the main window's background that its controls and captions sit on, in
+// window coordinates; the last one is the current effect's.
+const std::vector<QRect> &MainPanels();
 
 // Four-state strips (normal, hover, pressed, disabled side by side) for the title bars.
 QImage CloseButton();    // 4 x 45 x 19, close button of the small windows

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -224,6 +225,88 @@ class Form1UiTest : public QObject {
         QVERIFY(form->CheckBox5->isChecked());
         QVERIFY(form->ConstrainProportion);
         QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion  1.33 : 1"));
+    }
+
+    void videoFactsStandInTheirRows() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // Row by row, left to right, each value right of its caption.
+        const struct {
+            QLabel *Value;
+            const char *Caption;
+            int Row;
+            int Column;
+        } facts[] = {
+            {form->duration_info, "Duration:", 78, 0}, {form->frame_info, "Total frames:", 78, 1},
+            {form->size_info, "Size:", 94, 0},         {form->aspect_info, "Aspect:", 94, 1},
+            {form->fps_info, "Frame Rate:", 110, 0},   {form->work_info, "Work Area:", 110, 1},
+        };
+        const int columnSplit = facts[1].Value->x();
+        for (const auto &f : facts) {
+            QCOMPARE(f.Value->y(), f.Row);
+            QCOMPARE(f.Value->x() >= columnSplit, f.Column == 1);
+            QLabel *caption =
+                form->findChild<QLabel *>(QString(f.Value->objectName()) + "_caption");
+            QVERIFY2(caption, f.Caption);
+            QCOMPARE(caption->text(), QString(f.Caption));
+            QCOMPARE(caption->y(), f.Row);
+            QVERIFY(caption->geometry().right() < f.Value->x());
+            QVERIFY(f.Value->x() - caption->geometry().right() < 20);
+        }
+    }
+
+    void everyCaptionFitsItsPlace() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // The longest texts the facts and the count take in ordinary use.
+        form->IPS->setValue(2.5);
+        form->fps_info->setText("25 FPS");
+        QStringList faults;
+        QList<QPair<QRect, QString>> texts;
+        for (QLabel *l : form->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            if (!l->isVisible() || l->text().isEmpty())
+                continue;
+            const QFontMetrics fm(l->font());
+            QRect room = l->contentsRect();
+            if (l->indent() > 0)
+                room.setLeft(room.left() + l->indent());
+            const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+            const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 1000), flags, l->text());
+            const QRect shown =
+                QStyle::alignedRect(Qt::LeftToRight, l->alignment(), need.size(), room)
+                    .translated(l->pos());
+            const QString name = l->objectName().isEmpty() ? l->text() : l->objectName();
+            if (need.width() > room.width() || need.height() > room.height())
+                faults << QString("%1 needs %2 x %3 in %4 x %5")
+                              .arg(name)
+                              .arg(need.width())
+                              .arg(need.height())
+                              .arg(room.width())
+                              .arg(room.height());
+            bool onAPanel = false;
+            for (const QRect &panel : Skin::MainPanels())
+                onAPanel = onAPanel || panel.contains(shown);
+            if (!onAPanel)
+                faults << name + " runs off its panel";
+            for (const auto &other : texts)
+                if (other.first.intersects(shown))
+                    faults << name + " runs into " + other.second;
+            texts << qMakePair(shown, name);
+        }
+        for (QWidget *w : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QLabel *>(w) || w == form->MAIN_IMAGE || !w->isVisible())
+                continue;
+            for (const auto &text : texts)
+                if (text.first.intersects(w->geometry()))
+                    faults << text.second + " runs under " + w->objectName();
+        }
+        for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+            if (!qobject_cast<QToolButton *>(b) && b->sizeHint().width() > b->width())
+                faults << QString("%1 needs %2 pixels in %3")
+                              .arg(b->objectName())
+                              .arg(b->sizeHint().width())
+                              .arg(b->width());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     void spinEditsStepByTheirArrows() {
