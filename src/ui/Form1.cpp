@@ -8,6 +8,7 @@
 #include "ui/EffectPicker.h"
 #include "ui/Links.h"
 #include "ui/MessageAsk.h"
+#include "ui/PicturePreview.h"
 #include "ui/RunForm.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
@@ -379,6 +380,7 @@ void TForm1::ConfigureSaveDialog() {
     SaveDialog->setNameFilters(list);
     SaveDialog->selectNameFilter(list[2]);
     SaveDialog->setDefaultSuffix("tif");
+    TPicturePreview::AttachTo(SaveDialog);
     // A name typed without an extension takes the chosen filter's.
     connect(SaveDialog, &QFileDialog::filterSelected, SaveDialog, [this](const QString &filter) {
         const int star = filter.lastIndexOf("*.");
