@@ -615,6 +615,10 @@ QImage StartButton() {
     return ButtonStrip({84, 84}, Glyph::Start, "Start");
 }
 
+QImage StopButton() {
+    return ButtonStrip({84, 84}, Glyph::Stop, "Stop");
+}
+
 QImage FolderButton() {
     return ButtonStrip({20, 20}, Glyph::Folder);
 }

@@ -81,6 +81,7 @@ QImage RunButton();                 // 93 x 44, opens the export dialog
 QImage HelpButton();                // 67 x 21
 QImage HomeButton();                // 67 x 21
 QImage StartButton();               // 84 x 84, the export dialog's start
+QImage StopButton();                // 84 x 84, the same button while a run goes on
 QImage FolderButton();              // 20 x 20, the export dialog's folder picker
 
 // The twelve effects: "None" and the eleven effects, numbered as the effect choice.
