@@ -373,10 +373,18 @@ QImage Convolve(const QImage &src, const std::array<int, 9> &k, int divisor, int
 } // namespace
 
 QFont UiFont(int pixelSize, bool bold) {
-    QFont f("DejaVu Sans");
+    QFont f;
+    f.setFamilies(UiFontFamilies());
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
+}
+
+const QStringList &UiFontFamilies() {
+    // The first face draws the texts; the second has the full-width punctuation of the
+    // program's messages (the full-width comma), which the first lacks.
+    static const QStringList families = {"DejaVu Sans", "Droid Sans Fallback"};
+    return families;
 }
 
 QImage Logo(int size) {

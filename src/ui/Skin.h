@@ -18,8 +18,10 @@ namespace Skin {
 
 constexpr int TitleBarHeight = 26;
 
-// The sans face that stands in for the classic dialog font, at a pixel size.
+// The sans face that stands in for the classic dialog font, at a pixel size, with a
+// second face behind it for the characters the first has no picture of.
 QFont UiFont(int pixelSize, bool bold = false);
+const QStringList &UiFontFamilies();
 
 // Backgrounds, each the size of its window.
 QImage MainBackground();    // 790 x 530, the main window

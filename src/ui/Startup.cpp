@@ -17,6 +17,10 @@ void InitialiseApplication() {
     QApplication::setOrganizationName("Tessaline");
     QApplication::setDesktopFileName("stillreel");
     QApplication::setWindowIcon(Skin::AppIcon());
+    // The plain message boxes and the file dialogs draw with the windows' faces too.
+    QFont font = QApplication::font();
+    font.setFamilies(Skin::UiFontFamilies());
+    QApplication::setFont(font);
 }
 
 TStillreelApp::TStillreelApp(TDecoderFactory makeDecoder) : MakeDecoder(std::move(makeDecoder)) {}
