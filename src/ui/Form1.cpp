@@ -21,6 +21,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -119,6 +122,8 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     setObjectName("Form1");
     setWindowTitle("Stillreel");
     setFixedSize(790, 530);
+    // A video file dropped anywhere on the window opens as the open button would open it.
+    setAcceptDrops(true);
     LibAVFolder = QCoreApplication::applicationDirPath() + "/LibAV";
     BuildLayout();
     FormCreate();
@@ -433,6 +438,35 @@ void TForm1::moveEvent(QMoveEvent *e) {
     if (EffectPicker)
         EffectPicker->FollowMainWindow();
     emit Moved();
+}
+
+namespace {
+
+// The one local file a drop carries, or nothing: web addresses, text and several files at
+// once are not videos to open.
+QString DroppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
+        return {};
+    return url.toLocalFile();
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent *e) {
+    if (!DroppedFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *e) {
+    const QString file = DroppedFile(e->mimeData());
+    if (file.isEmpty())
+        return;
+    e->acceptProposedAction();
+    // The drop returns to the source at once; the open runs from the window's own loop.
+    QTimer::singleShot(0, this, [this, file] { OpenVideoFile(file); });
 }
 
 void TForm1::closeEvent(QCloseEvent *e) {

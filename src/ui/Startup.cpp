@@ -10,6 +10,8 @@
 #include "ui/SureForm.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 void InitialiseApplication() {
     QApplication::setApplicationName("Stillreel");
@@ -78,6 +80,8 @@ int TStillreelApp::Run() {
     if (!Main)
         return 1;
     Main->show();
+    if (!OpenAtStart.isEmpty())
+        QTimer::singleShot(0, Main.get(), [this] { Main->OpenVideoFile(OpenAtStart); });
     return QApplication::exec();
 }
 
@@ -85,4 +89,12 @@ int TStillreelApp::Start() {
     CreateWindows();
     ShowSplash();
     return Run();
+}
+
+void TStillreelApp::TakeArguments(const QStringList &arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith('-')) {
+            OpenAtStart = QFileInfo(arguments[i]).absoluteFilePath();
+            return;
+        }
 }

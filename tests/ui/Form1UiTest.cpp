@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -478,6 +479,58 @@ class Form1UiTest : public QObject {
             QVERIFY2(frame >= 50 && frame <= 127, qPrintable(f + ' ' + QString::number(frame)));
             QVERIFY(frame > previous);
             previous = frame;
+        }
+    }
+
+    void aDroppedLocalVideoOpensAndOtherDropsAreIgnored() {
+        const QString video = QString::fromStdString(fixtures::Mpeg4Avi());
+        const auto urls = [](QList<QUrl> list) {
+            auto *data = new QMimeData;
+            data->setUrls(list);
+            return data;
+        };
+        const auto text = [] {
+            auto *data = new QMimeData;
+            data->setText("/not/a/file/but/text.avi");
+            return data;
+        };
+        const struct {
+            const char *Name;
+            std::function<QMimeData *()> Data;
+            bool Opens;
+        } cases[] = {
+            {"a local video", [&] { return urls({QUrl::fromLocalFile(video)}); }, true},
+            {"a web address",
+             [&] { return urls({QUrl("https://www.tessaline.example/clip.avi")}); }, false},
+            {"a folder", [&] { return urls({QUrl::fromLocalFile(home.path())}); }, false},
+            {"two files",
+             [&] {
+                 return urls({QUrl::fromLocalFile(video), QUrl::fromLocalFile(video)});
+             },
+             false},
+            {"text", text, false},
+        };
+        for (const auto &c : cases) {
+            auto form = MakeForm();
+            QVERIFY(form);
+            std::unique_ptr<QMimeData> data(c.Data());
+            // Over the preview, which passes drops on to its window.
+            const QPoint at(200, 150);
+            QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(form->display, &enter);
+            QVERIFY2(enter.isAccepted() == c.Opens, c.Name);
+            if (enter.isAccepted()) {
+                QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+                QApplication::sendEvent(form->display, &drop);
+            }
+            QTest::qWait(100);
+            if (c.Opens) {
+                QTRY_COMPARE(form->frame_info->text(), QString("50"));
+                QCOMPARE(form->path->text(), video);
+            } else {
+                QVERIFY2(form->frame_info->text().isEmpty(), c.Name);
+                QVERIFY2(form->path->text().isEmpty(), c.Name);
+            }
         }
     }
 
