@@ -65,8 +65,12 @@ void TForm1::CAP_BUTTONClick() {
                                     ? BitmapLayout::Os2
                                     : BitmapLayout::Windows;
     try {
-        // A name whose extension is none of the writer's formats writes nothing.
-        (void)save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout);
+        // A name whose extension is none of the writer's formats writes nothing; the user
+        // hears why.
+        if (!save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout))
+            ShowNotice(this, QString("The picture format of %1 is unknown.\rNothing was "
+                                     "written; please choose one of the listed formats.")
+                                 .arg(QFileInfo(fileName).fileName()));
     } catch (const std::exception &e) {
         ShowNotice(this, QString::fromLocal8Bit(e.what()));
     }

@@ -8,6 +8,7 @@
 #include "ui/EffectPicker.h"
 #include "ui/Links.h"
 #include "ui/MessageAsk.h"
+#include "ui/OpenAddress.h"
 #include "ui/PicturePreview.h"
 #include "ui/RunForm.h"
 #include "ui/Skin.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
@@ -108,11 +108,6 @@ void ShowPlainMessage(QWidget *over, const QString &text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, over);
     box.exec();
-}
-
-void OpenAddress(const QUrl &url) {
-    // Failures are the desktop's to report; the program goes on either way.
-    QDesktopServices::openUrl(url);
 }
 
 } // namespace
@@ -810,8 +805,16 @@ void TForm1::RUN_BUTTONClick() {
         ShowPlainMessage(this, "Please input video file.");
         return;
     }
-    if (path->text().isEmpty() || IPS->value() == 0)
+    // Nothing to export; say why rather than do nothing.
+    if (path->text().isEmpty()) {
+        ShowPlainMessage(this, "Please input video file.");
         return;
+    }
+    if (IPS->value() == 0) {
+        ShowNotice(this, "Images Per Second is 0: there are no pictures to export.\rPlease "
+                         "set a number above 0.");
+        return;
+    }
     TBusyLoop busy(*this);
     setCursor(Qt::WaitCursor);
     SeekAndShow(WorkArea.StartUs);
@@ -845,16 +848,19 @@ void TForm1::EXIT_BUTTONClick() {
 
 void TForm1::HELP_BUTTONClick() {
     const QString help = QCoreApplication::applicationDirPath() + '/' + HelpFileName;
-    if (QFileInfo::exists(help))
-        OpenAddress(QUrl::fromLocalFile(help));
+    if (!QFileInfo::exists(help)) {
+        ShowNotice(this, QString("The help file %1 is missing.\rPlease reinstall.").arg(help));
+        return;
+    }
+    OpenAddress(this, QUrl::fromLocalFile(help));
 }
 
 void TForm1::HOME_BUTTONClick() {
-    OpenAddress(QUrl(Links::MakerAddress));
+    OpenAddress(this, QUrl(Links::MakerAddress));
 }
 
 void TForm1::BrioButton4Click() {
-    OpenAddress(QUrl(Links::SocialPageAddress));
+    OpenAddress(this, QUrl(Links::SocialPageAddress));
 }
 
 void TForm1::BrioButton3Click() {
@@ -862,11 +868,11 @@ void TForm1::BrioButton3Click() {
 }
 
 void TForm1::ProductInfo1Click() {
-    OpenAddress(QUrl(Links::SupportMailAddress));
+    OpenAddress(this, QUrl(Links::SupportMailAddress));
 }
 
 void TForm1::CheckUpdate1Click() {
-    OpenAddress(QUrl(Links::TwitterPageAddress));
+    OpenAddress(this, QUrl(Links::TwitterPageAddress));
 }
 
 void TForm1::About1Click() {

@@ -270,6 +270,17 @@ class CaptureUiTest : public QObject {
         QCOMPARE(ReadIndependently(file, home.path()).Width, 320);
     }
 
+    void anUnknownFormatIsReportedAndWritesNothing() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        const QString file = out.path() + "/frame.xyz";
+        QString notice;
+        AnswerMessage(&notice);
+        Capture(*form, file);
+        QVERIFY2(notice.contains("frame.xyz") && notice.contains("unknown"), qPrintable(notice));
+        QVERIFY(!QFile::exists(file));
+    }
+
     void noDecodedPictureReportsTheDecoderError() {
         // The container opens but holds no video: the player is enabled, yet nothing was
         // ever decoded.

@@ -7,10 +7,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -19,6 +21,23 @@
 #include <QToolButton>
 
 using namespace mainwindow;
+
+// Stands in for the desktop's program for an address, keeping what it was given.
+class LinkRecorder : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> Opened;
+  public slots:
+    void Open(const QUrl &url) { Opened << url; }
+};
+
+namespace {
+
+void Click(QWidget *w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+} // namespace
 
 class Form1UiTest : public QObject {
     Q_OBJECT
@@ -378,8 +397,11 @@ class Form1UiTest : public QObject {
         QVERIFY(form);
         form->WorkArea.StartUs = 4000000;
         form->IPS->setValue(0);
-        // Nothing at 0 images per second.
+        // Nothing at 0 images per second, and the user hears why.
+        QString notice;
+        AnswerMessage(&notice);
         QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY2(notice.startsWith("Images Per Second is 0"), qPrintable(notice));
         QCOMPARE(ShownFrame(*form), 0);
         form->IPS->setValue(1);
         QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
@@ -532,6 +554,43 @@ class Form1UiTest : public QObject {
                 QVERIFY2(form->path->text().isEmpty(), c.Name);
             }
         }
+    }
+
+    void linksThatCannotBeOpenedSayWhy() {
+        auto form = MakeForm();
+        QVERIFY(form);
+        // The test's platform has no program for web pages or mail; the help file is not
+        // installed beside the test.
+        const struct {
+            const char *Name;
+            std::function<void()> Press;
+            const char *Says;
+        } cases[] = {
+            {"help", [&] { Click(form->HELP_BUTTON); }, "help file"},
+            {"home page", [&] { Click(form->HOME_BUTTON); }, "https://www.tessaline.example/"},
+            {"social page", [&] { Click(form->BrioButton4); }, "tessaline.example/social/"},
+            {"support mail", [&] { form->ProductInfo1->trigger(); }, "support@tessaline.example"},
+            {"news page", [&] { form->CheckUpdate1->trigger(); }, "tessaline.example/news/"},
+        };
+        for (const auto &c : cases) {
+            QString notice;
+            AnswerMessage(&notice);
+            c.Press();
+            QVERIFY2(notice.contains(c.Says), qPrintable(QString(c.Name) + ": " + notice));
+        }
+        // With a program for web pages, the page goes to it and nothing is said.
+        LinkRecorder recorder;
+        QDesktopServices::setUrlHandler("https", &recorder, "Open");
+        bool asked = false;
+        WhenModal<Tsure_Form>([&](Tsure_Form *f) {
+            asked = true;
+            f->close();
+        });
+        Click(form->HOME_BUTTON);
+        QTest::qWait(100);
+        QDesktopServices::unsetUrlHandler("https");
+        QVERIFY(!asked);
+        QCOMPARE(recorder.Opened, (QList<QUrl>{QUrl("https://www.tessaline.example/")}));
     }
 
     void typingIntoTheNameBoxPointsToTheOpenButton() {

@@ -652,6 +652,24 @@ class RunFormUiTest : public QObject {
         QVERIFY(!form->Running());
     }
 
+    void aFolderThatCannotBeOpenedIsReported() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
+        main.Area.EndUs = 1000000;
+        main.SeekToStart();
+        WriteSettings(outFolder, "1", "6");
+        ShowDialog(main.Context(settingsFolder));
+        // No program for folders on this desktop.
+        QDesktopServices::unsetUrlHandler("file");
+        answers = {Answer::Ok, Answer::Ok};
+        Click(form->BrioButton1);
+        QDesktopServices::setUrlHandler("file", this, "RecordOpened");
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].Mode, int(MessageNotice));
+        QVERIFY2(shown[1].Text.contains(outFolder), qPrintable(shown[1].Text));
+    }
+
     void exportResizesAndAppliesTheEffect() {
         QVERIFY(QDir().mkpath(outFolder));
         MainWindowState main;
