@@ -4,6 +4,7 @@
 #include "export/WriteError.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
+#include "ui/FileDialogs.h"
 #include "ui/Form1.h"
 #include "ui/MessageAsk.h"
 #include "video/Timing.h"
@@ -51,15 +52,11 @@ void TForm1::CAP_BUTTONClick() {
     QCoreApplication::processEvents();
     ApplyEffect(picture, Label11->text().toStdString());
 
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) {
-        QCoreApplication::processEvents();
-        return;
-    }
+    const QString fileName = RunFileDialog(*SaveDialog, SettingsFolder, CaptureFolderKey);
     QCoreApplication::processEvents();
-    const QString fileName = SaveDialog->selectedFiles().constFirst();
-    if (QFileInfo::exists(fileName) && !AskCaptureOverwrite(this, fileName))
-        return;
     if (fileName.isEmpty())
+        return;
+    if (QFileInfo::exists(fileName) && !AskCaptureOverwrite(this, fileName))
         return;
     const BitmapLayout layout = SaveDialog->selectedNameFilter() == Os2BitmapFilter
                                     ? BitmapLayout::Os2

@@ -6,6 +6,7 @@
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
 #include "ui/EffectPicker.h"
+#include "ui/FileDialogs.h"
 #include "ui/Links.h"
 #include "ui/MessageAsk.h"
 #include "ui/OpenAddress.h"
@@ -615,8 +616,9 @@ void TForm1::OPEN_BUTTONClick() {
     OPEN_BUTTON->setEnabled(false);
     QCoreApplication::processEvents();
     OpenDialog->selectNameFilter(OpenFilters[6]);
-    if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty()) {
-        OpenVideoFile(OpenDialog->selectedFiles().constFirst());
+    const QString chosen = RunFileDialog(*OpenDialog, SettingsFolder, OpenFolderKey);
+    if (!chosen.isEmpty()) {
+        OpenVideoFile(chosen);
         return;
     }
     QCoreApplication::processEvents();

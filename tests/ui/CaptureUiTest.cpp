@@ -270,6 +270,28 @@ class CaptureUiTest : public QObject {
         QCOMPARE(ReadIndependently(file, home.path()).Width, 320);
     }
 
+    void saveDialogStartsInTheFolderUsedLast() {
+        QTemporaryDir pictures;
+        {
+            auto form = OpenedForm(fixtures::Mpeg4Avi());
+            QVERIFY(form);
+            Capture(*form, pictures.path() + "/first.png");
+            QVERIFY(QFile::exists(pictures.path() + "/first.png"));
+        }
+        // The next run, and the open dialog's folder apart from it.
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        QString startFolder, startName;
+        WhenModal<QFileDialog>([&](QFileDialog *d) {
+            startFolder = d->directory().absolutePath();
+            startName = d->findChild<QLineEdit *>("fileNameEdit")->text();
+            d->reject();
+        });
+        QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(startFolder, pictures.path());
+        QCOMPARE(startName, QString());
+    }
+
     void anUnknownFormatIsReportedAndWritesNothing() {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);

@@ -1,17 +1,22 @@
 #include "MainWindowTestSupport.h"
 
+#include "app/ExportSettings.h"
+#include "app/ProfileFile.h"
 #include "ui/BrioButton.h"
 #include "ui/EffectPicker.h"
 #include "ui/RunForm.h"
 #include "ui/Skin.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
@@ -195,6 +200,61 @@ class Form1UiTest : public QObject {
         QTest::mouseClick(form->OPEN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(form->frame_info->text(), QString("50"));
         QVERIFY(form->OPEN_BUTTON->isEnabled());
+    }
+
+    void openDialogStartsAfreshInTheFolderUsedLast() {
+        QTemporaryDir videos;
+        const QString video = videos.path() + "/clip.avi";
+        QVERIFY(QFile::copy(QString::fromStdString(fixtures::Mpeg4Avi()), video));
+        {
+            auto form = MakeForm();
+            QVERIFY(form);
+            ChooseInFileDialog(video);
+            Click(form->OPEN_BUTTON);
+            QCOMPARE(form->path->text(), video);
+            // Kept for the next run, beside the export's keys.
+            QCOMPARE(ReadProfileString(SetupIniPath(form->SettingsFolder), SetupSection,
+                                       "OpenFolder", "-"),
+                     videos.path());
+        }
+        // The next run: the dialog starts there, its name box empty; a name typed in is the
+        // whole name; the completion list goes with the dialog.
+        auto form = MakeForm();
+        QVERIFY(form);
+        QString startFolder, startName;
+        QLineEdit *name = nullptr;
+        bool listShown = false;
+        WhenModal<QFileDialog>([&](QFileDialog *d) {
+            startFolder = d->directory().absolutePath();
+            name = d->findChild<QLineEdit *>("fileNameEdit");
+            startName = name->text();
+            QTest::qWaitFor([&] {
+                return d->findChild<QListView *>("listView")
+                           ->model()
+                           ->rowCount(d->findChild<QListView *>("listView")->rootIndex()) > 0;
+            });
+            QTest::keyClicks(name, "cl");
+            listShown = QTest::qWaitFor([&] { return name->completer()->popup()->isVisible(); });
+            QTest::keyClicks(name, "ip.avi");
+            static_cast<QDialog *>(d)->accept();
+        });
+        Click(form->OPEN_BUTTON);
+        QCOMPARE(startFolder, videos.path());
+        QCOMPARE(startName, QString());
+        QCOMPARE(form->path->text(), video);
+        QVERIFY(listShown);
+        QVERIFY(!name->completer()->popup()->isVisible());
+
+        // A folder that has gone since is not where the next run's dialog starts.
+        QVERIFY(videos.remove());
+        form = MakeForm();
+        QVERIFY(form);
+        WhenModal<QFileDialog>([&](QFileDialog *d) {
+            startFolder = d->directory().absolutePath();
+            d->reject();
+        });
+        Click(form->OPEN_BUTTON);
+        QVERIFY(startFolder != videos.path());
     }
 
     void missingLibrariesAskForAReinstall() {
