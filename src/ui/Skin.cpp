@@ -447,9 +447,10 @@ QImage MainBackground() {
     QPainter p(&img);
     DrawBody(p, w, h);
     DrawTitleBar(p, w, "Stillreel", "Video to still pictures");
-    // The video line, the preview and the player, the facts, the output choices and the
-    // footer; the controls sit on these panels.
-    DrawPanel(p, QRect(14, 42, 490, 44));
+    // The video line, the player, the facts, the output choices and the effect; the
+    // controls sit on these panels, and the preview's frame over the video line's edge.
+    for (const QRect &panel : MainPanels())
+        DrawPanel(p, panel, panel == MainPanels().back() ? QColor(0xf8, 0xfa, 0xfc) : Panel);
     p.setPen(Ink);
     p.setFont(UiFont(12, true));
     p.drawText(QRect(24, 54, 72, 21), Qt::AlignLeft | Qt::AlignVCenter, "Video:");
@@ -462,8 +463,6 @@ QImage MainBackground() {
     p.drawRoundedRect(QRectF(14.5, 82.5, 490, 326), 5, 5);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(21, 87, 478, 318, Qt::black);
-    for (const QRect &panel : MainPanels())
-        DrawPanel(p, panel, panel == MainPanels().back() ? QColor(0xf8, 0xfa, 0xfc) : Panel);
     // Footer.
     p.fillRect(2, 486, w - 3, h - 488, QColor(0xd9, 0xe0, 0xe8));
     p.fillRect(2, 486, w - 3, 1, PanelBorder);
