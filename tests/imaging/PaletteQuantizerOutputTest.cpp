@@ -68,12 +68,16 @@ const PinCase kPins[] = {
 
 } // namespace
 
+// The work is split differently for each thread count; the result must not change.
 TEST(PaletteQuantizerOutput, TwoHundredFiftySixColoursMatchPinnedOutput) {
     for (const auto &c : kPins) {
-        SCOPED_TRACE(c.name);
-        const IndexedPicture out = PaletteQuantizer(c.picture(), 256);
-        ASSERT_EQ(out.ColorCount, 256); // the picture has too many colours to keep them
-        const uint64_t hash = HashOf(out);
-        EXPECT_EQ(hash, c.expected) << std::hex << "0x" << hash;
+        const TDibRaster picture = c.picture();
+        for (int threads : {1, 2, 5}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            const IndexedPicture out = PaletteQuantizer(picture, 256, threads);
+            ASSERT_EQ(out.ColorCount, 256); // the picture has too many colours to keep them
+            const uint64_t hash = HashOf(out);
+            EXPECT_EQ(hash, c.expected) << std::hex << "0x" << hash;
+        }
     }
 }
