@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 int32_t DibRowStride(int32_t width, uint16_t bitsPerPixel) {
     if (bitsPerPixel == 32)

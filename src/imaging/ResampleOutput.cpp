@@ -13,11 +13,11 @@
 namespace {
 
 // Feeds the picture's rows, from the top, through a row resampler; each row is copied
-// with spare bytes at its end, since the filters read four bytes per pixel.
+// with the spare bytes at its end that the filters read past the last pixel.
 void Resample(const TDibRaster &in, TDibRaster &out, ResizeFilter filter) {
     RowResampler resampler(in.Width, in.RowCount, out, filter);
     const size_t bytes = static_cast<size_t>(in.Width) * in.BytesPerPixel();
-    std::vector<uint8_t> padded(bytes + 4, 0);
+    std::vector<uint8_t> padded(bytes + RowResampler::kSpareBytes, 0);
     for (int32_t y = 0; y < in.RowCount; ++y)
         if (resampler.Needs(y)) {
             std::memcpy(padded.data(), in.Row(in.Height > 0 ? in.RowCount - 1 - y : y), bytes);

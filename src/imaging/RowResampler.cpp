@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define STILLREEL_AVX2_WINDOWS 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -157,6 +161,89 @@ void FilterAcross(const uint8_t *__restrict src, uint8_t *__restrict dst, int32_
     }
 }
 
+#if defined(STILLREEL_AVX2_WINDOWS)
+// The taps of each output pixel as one window of consecutive source pixels, four at a
+// time, with the weights of pixels the window covers but no tap uses set to 0 and the
+// weights of a pixel that mirroring takes twice added up. Whole numbers add up the same in
+// any order, so the sums are those of the taps one by one.
+struct TapWindows {
+    std::vector<uint32_t> Start; // per output index, byte offset of the window's first pixel
+    std::vector<uint32_t> Begin; // per output index, into the groups; one extra at the end
+    // Per group of four pixels: their weights as the 16-bit lanes of one multiply-add,
+    // first pixel, second, first, second, ... then third, fourth, ...
+    std::vector<int16_t> Weights;
+    bool Fits = true; // every pixel's weight fits 16 bits
+};
+
+TapWindows MakeWindows(const Contributions &c, uint32_t step) {
+    TapWindows w;
+    const size_t outputs = c.Scale.size();
+    w.Start.reserve(outputs);
+    w.Begin.reserve(outputs + 1);
+    std::vector<int32_t> perPixel;
+    for (size_t i = 0; i < outputs; ++i) {
+        w.Begin.push_back(static_cast<uint32_t>(w.Weights.size() / 16));
+        uint32_t first = UINT32_MAX, last = 0;
+        for (uint32_t k = c.Begin[i]; k < c.Begin[i + 1]; ++k) {
+            first = std::min(first, c.Offset[k] / step);
+            last = std::max(last, c.Offset[k] / step);
+        }
+        if (first > last) { // no taps: the sum is 0
+            w.Start.push_back(0);
+            continue;
+        }
+        perPixel.assign((last - first + 4) / 4 * 4, 0);
+        for (uint32_t k = c.Begin[i]; k < c.Begin[i + 1]; ++k)
+            perPixel[c.Offset[k] / step - first] += c.Weight[k];
+        for (int32_t weight : perPixel)
+            w.Fits = w.Fits && weight >= INT16_MIN && weight <= INT16_MAX;
+        w.Start.push_back(first * step);
+        for (size_t g = 0; g < perPixel.size(); g += 4)
+            for (size_t half = 0; half < 2; ++half)
+                for (int lane = 0; lane < 4; ++lane)
+                    for (size_t pixel = 0; pixel < 2; ++pixel)
+                        w.Weights.push_back(static_cast<int16_t>(perPixel[g + 2 * half + pixel]));
+    }
+    w.Begin.push_back(static_cast<uint32_t>(w.Weights.size() / 16));
+    return w;
+}
+
+// With 16-bit weights the products and their sums stay far within 32 bits. Reads 16 bytes
+// from the first pixel of each group of four.
+template <int Bpp>
+__attribute__((target("avx2"))) void
+FilterAcrossWindows(const uint8_t *__restrict src, uint8_t *__restrict dst, int32_t outW,
+                    const TapWindows &windows, const double *__restrict scale) {
+    // Pixels one and two, then three and four, byte by byte side by side.
+    const __m128i interleave =
+        Bpp == 4 ? _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15)
+                 : _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 6, 9, 7, 10, 8, 11, -1, -1);
+    const uint32_t *begin = windows.Begin.data();
+    const int16_t *weights = windows.Weights.data();
+    for (int32_t i = 0; i < outW; ++i, dst += Bpp) {
+        const uint8_t *p = src + windows.Start[static_cast<size_t>(i)];
+        __m256i acc = _mm256_setzero_si256();
+        for (uint32_t g = begin[i]; g < begin[i + 1]; ++g, p += 4 * Bpp) {
+            const __m128i bytes =
+                _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), interleave);
+            const __m256i w =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(weights + 16 * g));
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_cvtepu8_epi16(bytes), w));
+        }
+        // ToByte on all four sums at once, with the same double arithmetic.
+        const __m128i sums =
+            _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+        __m256d q = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(sums), _mm256_set1_pd(scale[i])),
+                                  _mm256_set1_pd(kQuotientNudge));
+        q = _mm256_min_pd(_mm256_max_pd(q, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+        int32_t bytes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes), _mm256_cvttpd_epi32(q));
+        for (int ch = 0; ch < Bpp; ++ch)
+            dst[ch] = static_cast<uint8_t>(bytes[ch]);
+    }
+}
+#endif
+
 STILLREEL_VECTOR_CLONES void AccumulateRow(int32_t *__restrict sums, const uint8_t *__restrict row,
                                            int32_t weight, size_t bytes) {
     for (size_t x = 0; x < bytes; ++x)
@@ -188,6 +275,10 @@ struct RowResampler::Plan {
     // Filtered
     Contributions Across, Down;
     PairedTaps Paired;
+#if defined(STILLREEL_AVX2_WINDOWS)
+    TapWindows Windows;
+    bool UseWindows = false;
+#endif
     size_t TmpStride = 0;
     std::vector<uint8_t> Tmp;
     // Nearest
@@ -213,6 +304,12 @@ struct RowResampler::Plan {
         const double support = filter == ResizeFilter::Smooth ? 2 : 3;
         Across = BuildContributions(inW, outW, kernel, support, step);
         Paired = PairUp(Across);
+#if defined(STILLREEL_AVX2_WINDOWS)
+        if (__builtin_cpu_supports("avx2")) {
+            Windows = MakeWindows(Across, step);
+            UseWindows = Windows.Fits;
+        }
+#endif
         Down = BuildContributions(inH, outH, kernel, support, 1);
         for (uint32_t row : Down.Offset)
             Needed[row] = 1;
@@ -266,6 +363,15 @@ void RowResampler::Add(int32_t y, const uint8_t *row) {
         return;
     }
     uint8_t *tmp = p.Tmp.data() + p.TmpStride * static_cast<size_t>(y);
+#if defined(STILLREEL_AVX2_WINDOWS)
+    if (p.UseWindows) {
+        if (p.Bpp == 3)
+            FilterAcrossWindows<3>(row, tmp, p.Out.Width, p.Windows, p.Across.Scale.data());
+        else
+            FilterAcrossWindows<4>(row, tmp, p.Out.Width, p.Windows, p.Across.Scale.data());
+        return;
+    }
+#endif
     if (p.Bpp == 3)
         FilterAcross<3>(row, tmp, p.Out.Width, p.Paired, p.Across.Scale.data());
     else

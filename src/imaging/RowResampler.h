@@ -25,8 +25,10 @@ class RowResampler {
     bool Needs(int32_t y) const;
 
     // Takes source row y, rows given in increasing order, each row that Needs asks for.
-    // The row must be readable for 4 bytes past its last pixel.
+    // The row must be readable for kSpareBytes past its last pixel; what they hold does not
+    // matter.
     void Add(int32_t y, const uint8_t *row);
+    static constexpr int kSpareBytes = 16;
 
     // Completes the output picture once every needed row has been added.
     void Finish();

@@ -31,8 +31,9 @@ void ConvertAndResample(const PlanarYuv &source, const YuvToBgrCoefficients &coe
     RowResampler resampler(source.Width, source.Height, out, filter);
     const int bytesPerPixel = out.BytesPerPixel();
     // Whole 32-bit words per row, and the spare bytes the resampler reads past a row.
-    const std::ptrdiff_t stride =
-        (static_cast<std::ptrdiff_t>(source.Width) * bytesPerPixel + 4 + 3) / 4 * 4;
+    const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(source.Width) * bytesPerPixel +
+                                   RowResampler::kSpareBytes + 3) /
+                                  4 * 4;
     std::vector<uint8_t> band(static_cast<size_t>(stride) * kBandRows, 0);
     for (int first = 0; first < source.Height; first += kBandRows) {
         const int count = std::min(kBandRows, source.Height - first);
