@@ -2,6 +2,7 @@
 
 #include "app/ExportSettings.h"
 #include "export/ExportJob.h"
+#include "export/ExportPipeline.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
 #include "ui/RunFormHost.h"
@@ -23,6 +24,9 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSlider>
+
+#include <algorithm>
+#include <thread>
 
 TRUN_FORM *RUN_FORM = nullptr;
 
@@ -499,7 +503,7 @@ void TRUN_FORM::ComboBox1Change() {
     ShowOnlyPanel(panel);
     if (panel == gif_setup)
         SetHintLinesVisible(true);
-    Request.FormatIndex = ComboBox1->currentIndex();
+    Request.Format = FormatOfListItem(Animated(), ComboBox1->currentIndex());
 }
 
 void TRUN_FORM::SetDestinationLook(bool toFolder) {
@@ -597,12 +601,12 @@ void TRUN_FORM::ReadRequest() {
     const double height = Context.VideoInfo ? Context.VideoInfo->Height : 0;
     Request.PicWidth = Context.pic_width ? Context.pic_width() : width;
     Request.PicHeight = Context.pic_height ? Context.pic_height() : height;
-    Request.FilterIndex = Context.ComboBox1 ? Context.ComboBox1() : 1;
-    Request.EffectName = Context.Label11 ? Context.Label11().toStdString() : "None";
-    Request.SerialPictures = !Animated();
+    Request.Filter = ResizeFilterOfListIndex(Context.ComboBox1 ? Context.ComboBox1() : 1)
+                         .value_or(ResizeFilter::Sharpen);
+    Request.Effect = EffectOfCaption(Context.Label11 ? Context.Label11().toStdString() : "None");
     Request.OriginalFolder = RadioButton1->isChecked();
     Request.FolderText = Edit1->text().toStdString();
-    Request.FormatIndex = ComboBox1->currentIndex();
+    Request.Format = FormatOfListItem(Animated(), ComboBox1->currentIndex());
     OptionsChanged();
 }
 
@@ -646,14 +650,18 @@ void TRUN_FORM::RunExport() {
         ExportCountFor(WorkSecondsFor(Context.WorkArea->StartUs, Context.WorkArea->EndUs),
                        Request.ImagesPerSecond);
     TPictureWriter &writer = Context.save_image ? *Context.save_image : OwnWriter;
-    Output = std::make_unique<TStandardExportOutput>(writer, Gif);
+    // The pictures are resized, passed through the effect and encoded on worker threads
+    // while this thread decodes on and keeps the windows alive.
+    const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Job.reset();
+    Output = std::make_unique<TExportPipeline>(workers > 1 ? workers : 0, writer, Gif);
     Job = std::make_unique<TExportJob>(*Context.FAVProbe, *Context.VideoInfo, *Context.WorkArea,
                                        *Context.PlaybackState, *Host, *Output);
     Result = std::make_unique<ExportResult>(Job->RunExport(Request));
     if (Context.FramePicture && !Job->FramePicture().IsEmpty())
         *Context.FramePicture = Job->FramePicture();
     // The writer reads the delay box for the frames and gives it back in shortest form.
-    if (ExportIsAnimated(Request) && Result->Written > 0)
+    if (DescribeFormat(Request.Format).Animated && Result->Written > 0)
         ani_delay->setText(QString::fromStdString(Gif.DelayText()));
 }
 

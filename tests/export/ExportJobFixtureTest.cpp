@@ -5,6 +5,7 @@
 #include "export/ExportJob.h"
 
 #include "export/ExportJobTestSupport.h"
+#include "export/ExportPipeline.h"
 #include "fixtures/VideoFixtures.h"
 #include "video/Timing.h"
 #include "video/VideoProbe.h"
@@ -73,6 +74,10 @@ std::vector<int> FramesInAnimation(const std::string &fileName, const fs::path &
 
 class FixtureExport : public ::testing::Test {
   protected:
+    // `workers` 0 is the plain serial path of `--jobs 1`; more spread the pictures over
+    // worker threads.
+    explicit FixtureExport(int workers = 0) : Output(workers, SaveImage, Gif) {}
+
     void SetUp() override {
         ASSERT_TRUE(Decoder.LoadLibraries(fixtures::LibAVFolder())) << Decoder.LastError();
         Folder = fs::temp_directory_path() /
@@ -142,7 +147,7 @@ class FixtureExport : public ::testing::Test {
     TFrameGrabber Grabber{Decoder, Info, Playback, Host, Host};
     TPictureWriter SaveImage;
     AnimatedGifWriter Gif;
-    TStandardExportOutput Output{SaveImage, Gif};
+    TExportPipeline Output;
     TExportJob Job{Decoder, Info, Area, Playback, Host, Output};
     ExportRequest Request;
     fs::path Folder;
@@ -209,7 +214,7 @@ TEST_F(FixtureExport, VideoWithoutTimeStampsIsSteppedByTheDecodeClock) {
 
 TEST_F(FixtureExport, DeclinedOverwriteKeepsFileAndNumbering) {
     std::ofstream(File("numbered-long1.bmp")) << "keep me";
-    Request.FormatIndex = 1;
+    Request.Format = ExportFormat::Bmp;
     Host.OverwriteAnswers = {OverwriteAnswer::No};
     const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 3000000, 1.0);
     EXPECT_EQ(result.Declined, 1);
@@ -224,7 +229,7 @@ TEST_F(FixtureExport, DeclinedOverwriteKeepsFileAndNumbering) {
 
 TEST_F(FixtureExport, ClosingTheQuestionWindowAnswersNo) {
     std::ofstream(File("numbered-long0.png")) << "keep me";
-    Request.FormatIndex = 6;
+    Request.Format = ExportFormat::Png;
     Host.OverwriteAnswers = {OverwriteAnswer::Closed};
     Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
     EXPECT_EQ(ReadText(File("numbered-long0.png")), "keep me");
@@ -293,8 +298,8 @@ TEST_F(FixtureExport, UnwritableDestinationIsReportedNotSwallowed) {
 TEST_F(FixtureExport, ResizedAndEffectedPicturesKeepTheirFrames) {
     Request.PicWidth = 160;
     Request.PicHeight = 120;
-    Request.EffectName = "Invert";
-    Request.FormatIndex = 1;
+    Request.Effect = EffectKind::Invert;
+    Request.Format = ExportFormat::Bmp;
     Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
     const TDibRaster picture = ReadWithImageMagick(File("numbered-long1.bmp"));
     ASSERT_FALSE(picture.IsEmpty());
@@ -308,8 +313,7 @@ TEST_F(FixtureExport, ResizedAndEffectedPicturesKeepTheirFrames) {
 }
 
 TEST_F(FixtureExport, AnimatedGifEndToEnd) {
-    Request.SerialPictures = false;
-    Request.FormatIndex = 0;
+    Request.Format = ExportFormat::AnimatedGif;
     Request.PicWidth = 160;
     Request.PicHeight = 120;
     Request.Gif.Quality = GifQuality::Windows256;
@@ -339,7 +343,7 @@ TEST_F(FixtureExport, AnimatedGifEndToEnd) {
 namespace {
 
 TEST_F(FixtureExport, AnimatedGifThatCannotBeSavedIsReported) {
-    Request.SerialPictures = false;
+    Request.Format = ExportFormat::AnimatedGif;
     Request.Gif.Quality = GifQuality::Netscape216;
     Request.FolderText = "/proc/self"; // refuses new files, even to the superuser
     const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
@@ -352,6 +356,79 @@ TEST_F(FixtureExport, AnimatedGifThatCannotBeSavedIsReported) {
         << Host.Notices[0];
     EXPECT_FALSE(Host.Busy);
     EXPECT_FALSE(Job.Running());
+}
+
+} // namespace
+
+namespace {
+
+// The same runs with resizing, effects and encoding on three worker threads.
+class ParallelFixtureExport : public FixtureExport {
+  protected:
+    ParallelFixtureExport() : FixtureExport(3) {}
+};
+
+TEST_F(ParallelFixtureExport, FilesKeepTheFramesOfTheirTimes) {
+    for (const auto &c : {kRuns[1], kRuns[4]}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        const ExportResult result = Export(fixtures::Mpeg4AviLong(), c.startUs, c.endUs, c.ips);
+        const int count = static_cast<int>(c.frames.size());
+        EXPECT_EQ(result.Written, count);
+        EXPECT_EQ(result.Failed, 0);
+        EXPECT_EQ(FramesInFiles("numbered-long", "jpg", count), c.frames);
+    }
+}
+
+TEST_F(ParallelFixtureExport, AWorkerThatFailsIsCountedAndReported) {
+    // A folder where the third picture belongs: the question is answered Yes, and the
+    // worker that writes it fails.
+    fs::create_directory(File("numbered-long2.jpg"));
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 5000000, 1.0);
+    EXPECT_EQ(result.Outcome, ExportOutcome::Completed);
+    EXPECT_EQ(result.Written, 4);
+    EXPECT_EQ(result.Failed, 1);
+    EXPECT_NE(result.FirstError.find("numbered-long2.jpg"), std::string::npos) << result.FirstError;
+    EXPECT_EQ(Host.Questions,
+              (std::vector<std::string>{"                 Generation process finish!\r         "
+                                        "1 of 5 pictures could not be written.\r         "
+                                        "Do you want to open destination folder?"}));
+    EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 5), (std::vector<int>{1, 25, -2, 75, 100}));
+}
+
+TEST_F(ParallelFixtureExport, CancelInMidRunCountsWhatWasWritten) {
+    Host.OnPump = [&] {
+        if (!Host.Progress.empty() && Host.Progress.back() == 4)
+            Job.RequestCancel();
+    };
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 10000000, 1.0);
+    EXPECT_EQ(result.Outcome, ExportOutcome::Cancelled);
+    // The pictures handed over before the cancel are finished, and only they.
+    EXPECT_EQ(result.Written, 4);
+    EXPECT_EQ(result.Failed, 0);
+    EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 4, 10), (std::vector<int>{1, 25, 50, 75}));
+    EXPECT_FALSE(fs::exists(File("numbered-long04.jpg")));
+    EXPECT_TRUE(Host.Questions.empty());
+}
+
+TEST_F(ParallelFixtureExport, AnimationFramesJoinInOrder) {
+    for (GifQuality quality : {GifQuality::Windows256, GifQuality::BestQuality}) {
+        SCOPED_TRACE(static_cast<int>(quality));
+        Request.Format = ExportFormat::AnimatedGif;
+        Request.PicWidth = 160;
+        Request.PicHeight = 120;
+        Request.Gif.Quality = quality;
+        Host.OverwriteAnswers = {OverwriteAnswer::Yes};
+        const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 6000000, 1.0);
+        EXPECT_TRUE(result.AnimationSaved);
+        EXPECT_EQ(result.Written, 6);
+        const fs::path scratch = Folder / "frames";
+        fs::remove_all(scratch);
+        fs::create_directory(scratch);
+        EXPECT_EQ(FramesInAnimation(File("numbered-long.gif"), scratch),
+                  (std::vector<int>{1, 25, 50, 75, 100, 125}));
+    }
 }
 
 } // namespace
