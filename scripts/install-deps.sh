@@ -13,9 +13,9 @@ PACKAGES=(
     # windows
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
     # picture encoders
-    libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
+    libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev libwebp-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev libgif-dev libjpeg-turbo-progs
+    libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev libgif-dev libjpeg-turbo-progs webp
     xvfb xauth imagemagick ffmpeg python3-pil libglib2.0-bin time
 )
 
