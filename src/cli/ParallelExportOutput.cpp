@@ -36,7 +36,7 @@ TParallelExportOutput::~TParallelExportOutput() {
         Stopping = true;
     }
     QueueChanged.notify_all();
-    GifTurn.notify_all();
+    FrameTurn.notify_all();
     for (auto &worker : Workers)
         worker.join();
 }
@@ -78,7 +78,7 @@ void TParallelExportOutput::Enqueue(const TDibRaster &picture, bool animated,
     task.Animated = animated;
     task.FileName = fileName;
     task.Setup = request.Serial;
-    task.DelayText = request.Gif.DelayText;
+    task.DelayText = AnimationDelayText(request);
     PendingResize.reset();
     PendingEffect = EffectKind::None;
 
@@ -132,18 +132,17 @@ void TParallelExportOutput::Process(Task &task, TPictureWriter &writer) {
 
     // A frame that failed still takes its turn, so the frames after it are not held up.
     std::unique_lock guard(Lock);
-    GifTurn.wait(guard, [&] { return Stopping || NextGifSequence == task.Sequence; });
+    FrameTurn.wait(guard, [&] { return Stopping || NextFrameSequence == task.Sequence; });
     if (ready && !Stopping) {
         try {
-            Gif.SetDelayText(task.DelayText);
-            Gif.AddFrame(task.Picture);
+            Animation.AddFrame(task.Picture, task.DelayText);
         } catch (const std::exception &error) {
             if (FailedCount++ == 0)
                 FirstFailure = error.what();
         }
     }
-    ++NextGifSequence;
-    GifTurn.notify_all();
+    ++NextFrameSequence;
+    FrameTurn.notify_all();
 }
 
 void TParallelExportOutput::RecordFailure(const std::string &reason) {
@@ -159,25 +158,22 @@ void TParallelExportOutput::Drain() {
 
 void TParallelExportOutput::BeginAnimation(const ExportRequest &request) {
     Drain();
-    AnimatedGifOptions options = request.Gif;
-    options.Width = static_cast<int>(RoundHalfEven(request.PicWidth));
-    options.Height = static_cast<int>(RoundHalfEven(request.PicHeight));
     std::lock_guard guard(Lock);
-    Gif.Begin(options);
-    NextGifSequence = NextSequence;
+    Animation.Begin(request);
+    NextFrameSequence = NextSequence;
 }
 
 void TParallelExportOutput::FinishAnimation(const std::string &fileName, const ExportRequest &,
                                             TExportHost &host) {
     Drain();
     GifProgressToExportHost progress(host);
-    if (!Gif.FinishAndSave(fileName, progress))
+    if (!Animation.FinishAndSave(fileName, progress))
         throw WriteError("not one frame could be added to " + fileName);
 }
 
 void TParallelExportOutput::DiscardAnimation() {
     Drain();
-    Gif.Discard();
+    Animation.Discard();
 }
 
 int32_t TParallelExportOutput::Failed() {

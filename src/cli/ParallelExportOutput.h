@@ -1,8 +1,8 @@
 #pragma once
 
+#include "export/ExportAnimation.h"
 #include "export/ExportJob.h"
 #include "export/PictureWriter.h"
-#include "export/gif/AnimatedGifWriter.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,7 +21,7 @@
 //
 // Every worker writes with its own copy of the picture writer, which sets all of a
 // format's parameters before each file, so each file comes out as the serial job would
-// write it. Frames join the animated GIF strictly in frame order. Only "Noise", being
+// write it. Frames join the animated file strictly in frame order. Only "Noise", being
 // random, differs between runs.
 //
 // Because the job hears of a picture's failure only later, failures are counted here; the
@@ -87,10 +87,10 @@ class TParallelExportOutput final : public TExportOutput {
     int64_t Outstanding = 0; // queued or being processed
     bool Stopping = false;
 
-    // The animated GIF takes frames in order: a finished frame waits for its turn.
-    AnimatedGifWriter Gif;
-    int64_t NextGifSequence = 0;
-    std::condition_variable GifTurn;
+    // The animated file takes frames in order: a finished frame waits for its turn.
+    ExportAnimation Animation;
+    int64_t NextFrameSequence = 0;
+    std::condition_variable FrameTurn;
 
     int32_t FailedCount = 0;
     std::string FirstFailure;

@@ -50,26 +50,22 @@ void TStandardExportOutput::WritePicture(const TDibRaster &picture, const std::s
 }
 
 void TStandardExportOutput::BeginAnimation(const ExportRequest &request) {
-    AnimatedGifOptions options = request.Gif;
-    options.Width = static_cast<int>(RoundHalfEven(request.PicWidth));
-    options.Height = static_cast<int>(RoundHalfEven(request.PicHeight));
-    Gif.Begin(options);
+    Animation.Begin(request);
 }
 
 void TStandardExportOutput::AddAnimationFrame(const TDibRaster &picture,
                                               const ExportRequest &request) {
-    Gif.SetDelayText(request.Gif.DelayText);
-    Gif.AddFrame(picture);
+    Animation.AddFrame(picture, AnimationDelayText(request));
 }
 
 void TStandardExportOutput::FinishAnimation(const std::string &fileName, const ExportRequest &,
                                             TExportHost &host) {
     GifProgressToHost progress(host);
-    Gif.FinishAndSave(fileName, progress);
+    Animation.FinishAndSave(fileName, progress);
 }
 
 void TStandardExportOutput::DiscardAnimation() {
-    Gif.Discard();
+    Animation.Discard();
 }
 
 std::string CompletionText(int32_t failed, int32_t attempted) {
@@ -88,8 +84,9 @@ std::string NothingWrittenText(const std::string &reason) {
     return text;
 }
 
-std::string AnimationNotSavedText(const std::string &reason) {
-    std::string text = "          Error! the animated GIF could not be saved!";
+std::string AnimationNotSavedText(ExportFormat format, const std::string &reason) {
+    std::string text = std::string("          Error! the animated ") + AnimationFileKind(format) +
+                       " could not be saved!";
     if (!reason.empty())
         text += "\r" + reason;
     return text;
@@ -279,7 +276,7 @@ void TExportJob::Complete(const ExportRequest &request, bool animated, ExportRes
                 result.AnimationSaved = true;
                 wroteFile = true;
             } catch (const std::exception &error) {
-                Host.ShowNotice(AnimationNotSavedText(error.what()));
+                Host.ShowNotice(AnimationNotSavedText(request.Format, error.what()));
             }
         } else {
             Output.DiscardAnimation();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ExportAnimation.h"
 #include "export/ExportHost.h"
 #include "export/ExportRequest.h"
 #include "imaging/DibRaster.h"
@@ -32,11 +33,11 @@ class TExportOutput {
 };
 
 // The program's own resizing, effects and writers: `save_image`'s writer, shared with
-// capture, and the animated GIF writer.
+// capture, and the animated file's writers.
 class TStandardExportOutput final : public TExportOutput {
   public:
-    TStandardExportOutput(TPictureWriter &saveImage, AnimatedGifWriter &gif)
-        : SaveImage(saveImage), Gif(gif) {}
+    TStandardExportOutput(TPictureWriter &saveImage, ExportAnimation &animation)
+        : SaveImage(saveImage), Animation(animation) {}
     void Resample(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter) override;
     void ApplyEffect(TDibRaster &picture, EffectKind effect) override;
     void WritePicture(const TDibRaster &picture, const std::string &fileName,
@@ -49,7 +50,7 @@ class TStandardExportOutput final : public TExportOutput {
 
   private:
     TPictureWriter &SaveImage;
-    AnimatedGifWriter &Gif;
+    ExportAnimation &Animation;
 };
 
 inline constexpr const char *FinishedText =
@@ -66,7 +67,7 @@ enum class ExportOutcome {
 struct ExportResult {
     ExportOutcome Outcome = ExportOutcome::Refused;
     int32_t FrameCount = 0;
-    int32_t Written = 0;  // files written, or frames added to the animated GIF
+    int32_t Written = 0;  // files written, or frames added to the animated file
     int32_t Failed = 0;   // frames whose picture could not be taken, processed or written
     int32_t Declined = 0; // frames declined or cancelled at the overwrite question
     bool AnimationSaved = false;
@@ -133,5 +134,5 @@ std::string CompletionText(int32_t failed, int32_t attempted);
 // The notice of a run in which not one picture could be written.
 std::string NothingWrittenText(const std::string &reason);
 
-// The notice of an animated GIF that could not be saved.
-std::string AnimationNotSavedText(const std::string &reason);
+// The notice of an animated file that could not be saved.
+std::string AnimationNotSavedText(ExportFormat format, const std::string &reason);

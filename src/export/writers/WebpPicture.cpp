@@ -11,9 +11,6 @@ WebPConfig MakeWebpConfig(const WebpOptions &options) {
         throw WriteError("the WebP library does not match the one Stillreel was built with");
     if (options.Lossless) {
         config.lossless = 1;
-        // Lossless pictures keep the colour under transparent pixels too, so a frame drawn
-        // over the one before shows exactly the pixels it was given.
-        config.exact = 1;
         // For lossless pictures quality and method only set how hard the encoder searches.
         // This effort comes within a few percent of libwebp's default size, sometimes below
         // it, on both synthetic and natural frames, in a third to a quarter of the time.
