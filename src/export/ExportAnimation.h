@@ -7,17 +7,38 @@
 
 #include <string>
 
-// The one animated file of an export run, in the animated format the request names. Every
+// The animated file an export run begins: its format and that format's choices, with the
+// output size filled in.
+struct AnimationSetup {
+    ExportFormat Format = ExportFormat::AnimatedGif;
+    AnimatedGifOptions Gif;
+    AnimatedWebpOptions Webp;
+};
+
+// The setup of the request's animated format at the request's output size.
+AnimationSetup AnimationSetupOf(const ExportRequest &request);
+
+// A frame made ready to join the animation, on any thread.
+struct PreparedAnimationFrame {
+    PreparedGifFrame Gif; // an animated GIF's frame, reduced to its palette
+    TDibRaster Picture;   // an animated WebP's frame, encoded as it joins
+};
+
+// The one animated file of an export run, in the animated format its setup names. Every
 // export output drives the animated GIF and the animated WebP writer through it alike.
 class ExportAnimation {
   public:
-    // Starts an animation in the request's format, its frames at the request's output
-    // size, discarding any unsaved one. Throws WriteError when it cannot begin.
-    void Begin(const ExportRequest &request);
+    // Starts a new animation, discarding any unsaved one. Throws WriteError when it
+    // cannot begin.
+    void Begin(const AnimationSetup &setup);
 
-    // Adds the next frame, waiting the delay this text of the delay box gives. Throws
-    // WriteError when the frame cannot be added; the run may go on without it.
-    void AddFrame(const TDibRaster &picture, const std::string &delayText);
+    // Adding a frame in two steps, so frames can be made ready on several threads and join
+    // in order: PrepareFrame only reads what Begin set and may run on any thread while no
+    // Begin runs; AppendFrame takes one frame at a time, in frame order, and waits the delay
+    // the delay box's text gives. Both throw WriteError for a frame that cannot be added;
+    // the animation then stays as it was, so the run can go on without it.
+    PreparedAnimationFrame PrepareFrame(TDibRaster picture) const;
+    void AppendFrame(PreparedAnimationFrame frame, const std::string &delayText);
 
     // Writes the file; the animated GIF's assembly reports to `host`. False, writing
     // nothing, when no frame was added; throws WriteError when the file cannot be written.

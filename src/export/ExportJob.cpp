@@ -6,6 +6,7 @@
 #include "imaging/ResampleOutput.h"
 #include "video/Timing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -33,40 +34,6 @@ class GifProgressToHost final : public GifWriterHost {
 };
 
 } // namespace
-
-void TStandardExportOutput::Resample(TDibRaster &picture, int32_t width, int32_t height,
-                                     ResizeFilter filter) {
-    ResampleOutput(picture, width, height, filter);
-}
-
-void TStandardExportOutput::ApplyEffect(TDibRaster &picture, EffectKind effect) {
-    ::ApplyEffect(picture, effect);
-}
-
-void TStandardExportOutput::WritePicture(const TDibRaster &picture, const std::string &fileName,
-                                         const ExportRequest &request) {
-    if (!SaveImage.WriteSerialPicture(picture, fileName, request.Serial))
-        throw WriteError("no writer for " + fileName);
-}
-
-void TStandardExportOutput::BeginAnimation(const ExportRequest &request) {
-    Animation.Begin(request);
-}
-
-void TStandardExportOutput::AddAnimationFrame(const TDibRaster &picture,
-                                              const ExportRequest &request) {
-    Animation.AddFrame(picture, AnimationDelayText(request));
-}
-
-void TStandardExportOutput::FinishAnimation(const std::string &fileName, const ExportRequest &,
-                                            TExportHost &host) {
-    GifProgressToHost progress(host);
-    Animation.FinishAndSave(fileName, progress);
-}
-
-void TStandardExportOutput::DiscardAnimation() {
-    Animation.Discard();
-}
 
 std::string CompletionText(int32_t failed, int32_t attempted) {
     if (failed <= 0)
@@ -101,6 +68,69 @@ bool FileExists(const std::string &fileName) {
 
 } // namespace
 
+void TExportJob::Pump() {
+    Host.ProcessMessages();
+    LastPump = std::chrono::steady_clock::now();
+}
+
+void TExportJob::PumpIfDue() {
+    const auto frameTime = std::chrono::microseconds(std::max<int64_t>(Info.FrameIntervalUs, 1000));
+    if (std::chrono::steady_clock::now() - LastPump >= frameTime)
+        Pump();
+}
+
+ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
+                                   const std::string &fileName) {
+    if (!Grabber.CopyToFramePicture(Frame))
+        throw std::runtime_error("no decoded picture: " + Decoder.LastError());
+    ExportTask task;
+    task.Picture = Frame;
+    if (Info.Width != request.PicWidth || Info.Height != request.PicHeight) {
+        task.Resize = true;
+        task.Width = static_cast<int32_t>(RoundHalfEven(request.PicWidth));
+        task.Height = static_cast<int32_t>(RoundHalfEven(request.PicHeight));
+    }
+    task.Filter = request.Filter;
+    task.Effect = request.Effect;
+    task.AnimationFrame = animated;
+    if (animated) {
+        task.DelayText = AnimationDelayText(request);
+    } else {
+        task.FileName = fileName;
+        task.Setup = request.Serial;
+    }
+    return task;
+}
+
+namespace {
+
+void CountFailure(ExportResult &result, const std::string &reason) {
+    if (result.Failed++ == 0)
+        result.FirstError = reason;
+}
+
+} // namespace
+
+void TExportJob::Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result) {
+    for (const ExportTaskOutcome &outcome : outcomes) {
+        ++Returned;
+        if (outcome.Done)
+            ++result.Written;
+        else
+            CountFailure(result, outcome.Error);
+    }
+}
+
+void TExportJob::CollectAll(ExportResult &result) {
+    const int waitMs = static_cast<int>(std::clamp<int64_t>(Info.FrameIntervalUs / 1000, 1, 100));
+    Count(Output.TakeOutcomes(0), result);
+    while (Returned < Submitted) {
+        Count(Output.TakeOutcomes(waitMs), result);
+        if (Returned < Submitted)
+            Pump();
+    }
+}
+
 ExportResult TExportJob::RunExport(const ExportRequest &request) {
     ExportResult result;
     RunningFlag = true;
@@ -123,6 +153,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
 
     const std::string formatKey(DescribeFormat(request.Format).Key);
     const bool animated = DescribeFormat(request.Format).Animated;
+    Submitted = Returned = 0;
 
     Area.WorkSeconds = WorkSecondsFor(Area.StartUs, Area.EndUs);
     Area.ExportCount = ExportCountFor(Area.WorkSeconds, request.ImagesPerSecond);
@@ -134,13 +165,13 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     Host.SetProgressRange(frameCount);
     Host.SetProgress(0);
     int32_t progress = 0;
-    Host.ProcessMessages();
+    Pump();
 
     // An animation that cannot even begin fails every frame, which completion reports.
     std::string animationError;
     if (animated) {
         try {
-            Output.BeginAnimation(request);
+            Output.BeginAnimation(AnimationSetupOf(request));
         } catch (const std::exception &error) {
             animationError = error.what();
         }
@@ -154,7 +185,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
         if (CancelFlag)
             break;
         Host.SetProgress(++progress);
-        Host.ProcessMessages();
+        Pump();
 
         bool leaveLoop = false;
         try {
@@ -164,7 +195,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
             bool skipPicture = false;
             if (!yesToAll && FileExists(fileName)) {
                 const OverwriteAnswer answer = Host.AskOverwrite(MakeOverwriteQuestion(fileName));
-                Host.ProcessMessages();
+                Pump();
                 switch (answer) {
                 case OverwriteAnswer::Cancel:
                     ++result.Declined;
@@ -188,42 +219,38 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
             if (!leaveLoop && !skipPicture) {
                 if (!animationError.empty())
                     throw std::runtime_error(animationError);
-                if (!Grabber.CopyToFramePicture(Frame))
-                    throw std::runtime_error("no decoded picture: " + Decoder.LastError());
-                TDibRaster picture = Frame;
-                if (Info.Width != request.PicWidth || Info.Height != request.PicHeight)
-                    Output.Resample(picture, static_cast<int32_t>(RoundHalfEven(request.PicWidth)),
-                                    static_cast<int32_t>(RoundHalfEven(request.PicHeight)),
-                                    request.Filter);
-                Output.ApplyEffect(picture, request.Effect);
-                Host.ProcessMessages();
-                if (animated)
-                    Output.AddAnimationFrame(picture, request);
-                else
-                    Output.WritePicture(picture, fileName, request);
-                ++result.Written;
+                ExportTask task = TakePicture(request, animated, fileName);
+                task.Sequence = Submitted;
+                Pump();
+                ++Submitted;
+                Output.Submit(std::move(task));
             }
         } catch (const std::exception &error) {
             // One frame's failure must not end the export; it is counted and reported at
             // completion instead.
-            if (result.Failed++ == 0)
-                result.FirstError = error.what();
+            CountFailure(result, error.what());
         } catch (...) {
-            if (result.Failed++ == 0)
-                result.FirstError = "unknown error";
+            CountFailure(result, "unknown error");
         }
+        Count(Output.TakeOutcomes(0), result);
         if (leaveLoop)
             break;
 
+        // A video that cannot be read on ends the run; what was taken is still completed.
         try {
             if (!AdvanceToNextFrameTime(request))
                 break;
+        } catch (const std::exception &error) {
+            CountFailure(result, std::string("cannot read on in the video: ") + error.what());
+            break;
         } catch (...) {
+            CountFailure(result, "cannot read on in the video: unknown error");
             break;
         }
         if (CancelFlag)
             break;
     }
+    CollectAll(result);
 
     if (CancelFlag) {
         if (animated)
@@ -231,14 +258,14 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
         result.Outcome = ExportOutcome::Cancelled;
         return result;
     }
-    Complete(request, animated, result);
+    Complete(request.Format, result);
     result.Outcome = ExportOutcome::Completed;
     return result;
 }
 
 int64_t TExportJob::ReachedTime() const {
-    const int64_t frameTime = Decoder.FrameTime();
-    return frameTime > 0 ? frameTime : Playback.DecodePositionUs;
+    // Only a picture without a time stamp falls back on the clock of decoded pictures.
+    return Decoder.FrameHasTimeStamp() ? Decoder.FrameTime() : Playback.DecodePositionUs;
 }
 
 bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request) {
@@ -259,24 +286,26 @@ bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request) {
     while (target > reached && !CancelFlag) {
         if (!Decoder.Decode())
             break;
-        Host.PumpDelay(1);
+        PumpIfDue();
         Playback.DecodePositionUs += Info.FrameIntervalUs;
         reached = ReachedTime();
     }
     return true;
 }
 
-void TExportJob::Complete(const ExportRequest &request, bool animated, ExportResult &result) {
+void TExportJob::Complete(ExportFormat format, ExportResult &result) {
+    const bool animated = DescribeFormat(format).Animated;
     Host.SetBusy(true);
     bool wroteFile = false;
     if (animated) {
         if (result.Declined == 0 && result.Written > 0) {
             try {
-                Output.FinishAnimation(result.LastFileName, request, Host);
+                GifProgressToHost progress(Host);
+                Output.FinishAnimation(result.LastFileName, progress);
                 result.AnimationSaved = true;
                 wroteFile = true;
             } catch (const std::exception &error) {
-                Host.ShowNotice(AnimationNotSavedText(request.Format, error.what()));
+                Host.ShowNotice(AnimationNotSavedText(format, error.what()));
             }
         } else {
             Output.DiscardAnimation();
@@ -293,7 +322,7 @@ void TExportJob::Complete(const ExportRequest &request, bool animated, ExportRes
         Host.ShowNotice(NothingWrittenText(result.FirstError));
     }
 
-    Host.ProcessMessages();
+    Pump();
     Host.SetBusy(false);
     RunningFlag = false;
 }

@@ -5,6 +5,7 @@
 #include "export/ExportJob.h"
 
 #include "export/ExportJobTestSupport.h"
+#include "export/ExportPipeline.h"
 #include "export/writers/WebpReadBack.h"
 #include "fixtures/VideoFixtures.h"
 #include "video/Timing.h"
@@ -74,6 +75,10 @@ std::vector<int> FramesInAnimation(const std::string &fileName, const fs::path &
 
 class FixtureExport : public ::testing::Test {
   protected:
+    // `workers` 0 is the plain serial path of `--jobs 1`; more spread the pictures over
+    // worker threads.
+    explicit FixtureExport(int workers = 0) : Output(workers, SaveImage, Animation) {}
+
     void SetUp() override {
         ASSERT_TRUE(Decoder.LoadLibraries(fixtures::LibAVFolder())) << Decoder.LastError();
         Folder = fs::temp_directory_path() /
@@ -143,7 +148,7 @@ class FixtureExport : public ::testing::Test {
     TFrameGrabber Grabber{Decoder, Info, Playback, Host, Host};
     TPictureWriter SaveImage;
     ExportAnimation Animation;
-    TStandardExportOutput Output{SaveImage, Animation};
+    TExportPipeline Output;
     TExportJob Job{Decoder, Info, Area, Playback, Host, Output};
     ExportRequest Request;
     fs::path Folder;
@@ -382,6 +387,79 @@ TEST_F(FixtureExport, AnimatedWebpEndToEnd) {
     EXPECT_EQ(info.CanvasHeight, 120);
     EXPECT_EQ(info.LoopCount, 0);
     EXPECT_EQ(info.Durations(), (std::vector<int>{500, 500, 500, 500}));
+}
+
+} // namespace
+
+namespace {
+
+// The same runs with resizing, effects and encoding on three worker threads.
+class ParallelFixtureExport : public FixtureExport {
+  protected:
+    ParallelFixtureExport() : FixtureExport(3) {}
+};
+
+TEST_F(ParallelFixtureExport, FilesKeepTheFramesOfTheirTimes) {
+    for (const auto &c : {kRuns[1], kRuns[4]}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        const ExportResult result = Export(fixtures::Mpeg4AviLong(), c.startUs, c.endUs, c.ips);
+        const int count = static_cast<int>(c.frames.size());
+        EXPECT_EQ(result.Written, count);
+        EXPECT_EQ(result.Failed, 0);
+        EXPECT_EQ(FramesInFiles("numbered-long", "jpg", count), c.frames);
+    }
+}
+
+TEST_F(ParallelFixtureExport, AWorkerThatFailsIsCountedAndReported) {
+    // A folder where the third picture belongs: the question is answered Yes, and the
+    // worker that writes it fails.
+    fs::create_directory(File("numbered-long2.jpg"));
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 5000000, 1.0);
+    EXPECT_EQ(result.Outcome, ExportOutcome::Completed);
+    EXPECT_EQ(result.Written, 4);
+    EXPECT_EQ(result.Failed, 1);
+    EXPECT_NE(result.FirstError.find("numbered-long2.jpg"), std::string::npos) << result.FirstError;
+    EXPECT_EQ(Host.Questions,
+              (std::vector<std::string>{"                 Generation process finish!\r         "
+                                        "1 of 5 pictures could not be written.\r         "
+                                        "Do you want to open destination folder?"}));
+    EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 5), (std::vector<int>{1, 25, -2, 75, 100}));
+}
+
+TEST_F(ParallelFixtureExport, CancelInMidRunCountsWhatWasWritten) {
+    Host.OnPump = [&] {
+        if (!Host.Progress.empty() && Host.Progress.back() == 4)
+            Job.RequestCancel();
+    };
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 10000000, 1.0);
+    EXPECT_EQ(result.Outcome, ExportOutcome::Cancelled);
+    // The pictures handed over before the cancel are finished, and only they.
+    EXPECT_EQ(result.Written, 4);
+    EXPECT_EQ(result.Failed, 0);
+    EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 4, 10), (std::vector<int>{1, 25, 50, 75}));
+    EXPECT_FALSE(fs::exists(File("numbered-long04.jpg")));
+    EXPECT_TRUE(Host.Questions.empty());
+}
+
+TEST_F(ParallelFixtureExport, AnimationFramesJoinInOrder) {
+    for (GifQuality quality : {GifQuality::Windows256, GifQuality::BestQuality}) {
+        SCOPED_TRACE(static_cast<int>(quality));
+        Request.Format = ExportFormat::AnimatedGif;
+        Request.PicWidth = 160;
+        Request.PicHeight = 120;
+        Request.Gif.Quality = quality;
+        Host.OverwriteAnswers = {OverwriteAnswer::Yes};
+        const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 6000000, 1.0);
+        EXPECT_TRUE(result.AnimationSaved);
+        EXPECT_EQ(result.Written, 6);
+        const fs::path scratch = Folder / "frames";
+        fs::remove_all(scratch);
+        fs::create_directory(scratch);
+        EXPECT_EQ(FramesInAnimation(File("numbered-long.gif"), scratch),
+                  (std::vector<int>{1, 25, 50, 75, 100, 125}));
+    }
 }
 
 } // namespace

@@ -64,6 +64,7 @@ class TScriptedDecoder final : public TCustomDecoder {
             return NoFrameTime;
         return S.TimeStamps ? Current * S.IntervalUs : S.TimeWithoutStamp;
     }
+    bool FrameHasTimeStamp() const override { return Ready && S.TimeStamps; }
     bool PictureReady() const override { return Ready; }
     void SetOutputDepth(int bits) override { Depth = bits; }
     int OutputDepth() const override { return Depth; }
