@@ -12,6 +12,8 @@ PACKAGES=(
     libavdevice59 libavfilter8 libsdl2-2.0-0
     # windows
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+    fonts-droid-fallback  # the full-width comma of some messages, which DejaVu lacks
+    qt6-image-formats-plugins  # TIFF and Targa pictures in the capture dialog's preview
     # picture encoders
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev libwebp-dev
     # tests and benchmarks

@@ -222,8 +222,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                 ExportTask task = TakePicture(request, animated, fileName);
                 task.Sequence = Submitted;
                 Pump();
-                ++Submitted;
                 Output.Submit(std::move(task));
+                ++Submitted;
             }
         } catch (const std::exception &error) {
             // One frame's failure must not end the export; it is counted and reported at
@@ -279,6 +279,8 @@ bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request) {
         Grabber.SeekAndShow(target);
         return true;
     }
+    // Decoding forward passes over every picture before the target.
+    Decoder.SkipPicturesBefore(target);
     if (!Decoder.Decode())
         return true;
     Playback.DecodePositionUs += Info.FrameIntervalUs;

@@ -5,6 +5,7 @@
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 #include "ui/CaptureFilters.h"
+#include "ui/FileDialogs.h"
 #include "ui/Form1.h"
 #include "ui/MessageAsk.h"
 #include "video/Timing.h"
@@ -46,21 +47,21 @@ void TForm1::CAP_BUTTONClick() {
     QCoreApplication::processEvents();
     ApplyEffect(picture, Label11->text().toStdString());
 
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) {
-        QCoreApplication::processEvents();
-        return;
-    }
+    const QString fileName = RunFileDialog(*SaveDialog, SettingsFolder, CaptureFolderKey);
     QCoreApplication::processEvents();
-    const QString fileName = SaveDialog->selectedFiles().constFirst();
-    if (QFileInfo::exists(fileName) && !AskCaptureOverwrite(this, fileName))
-        return;
     if (fileName.isEmpty())
+        return;
+    if (QFileInfo::exists(fileName) && !AskCaptureOverwrite(this, fileName))
         return;
     // Only the OS/2 filter's layout is not told by the file's extension alone.
     const BitmapLayout layout = CaptureLayoutOfFilter(SaveDialog->selectedNameFilter());
     try {
-        // A name whose extension is none of the writer's formats writes nothing.
-        (void)save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout);
+        // A name whose extension is none of the writer's formats writes nothing; the user
+        // hears why.
+        if (!save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout))
+            ShowNotice(this, QString("The picture format of %1 is unknown.\rNothing was "
+                                     "written; please choose one of the listed formats.")
+                                 .arg(QFileInfo(fileName).fileName()));
     } catch (const std::exception &e) {
         ShowNotice(this, QString::fromLocal8Bit(e.what()));
     }

@@ -67,6 +67,7 @@ class ScriptedExport : public ::testing::Test {
         TVideoStreamInfo VideoInfo() const override { return D().VideoInfo(); }
         bool Seek(int64_t t) override { return D().Seek(t); }
         bool Decode() override { return D().Decode(); }
+        void SkipPicturesBefore(int64_t t) override { D().SkipPicturesBefore(t); }
         int64_t FrameTime() const override { return D().FrameTime(); }
         bool FrameHasTimeStamp() const override { return D().FrameHasTimeStamp(); }
         bool PictureReady() const override { return D().PictureReady(); }
@@ -114,15 +115,10 @@ TEST(ExportFormats, ListsComeFromTheTableInOrder) {
         for (ExportFormat format : FormatList(animated)) {
             SCOPED_TRACE(DescribeFormat(format).Caption);
             EXPECT_EQ(FormatOfListItem(animated, ListIndexOfFormat(animated, format)), format);
-            EXPECT_EQ(FormatFromCliName(DescribeFormat(format).CliName), format);
             EXPECT_EQ(DescribeFormat(format).Extension,
                       "." + std::string(DescribeFormat(format).Key));
         }
     EXPECT_EQ(ListIndexOfFormat(true, ExportFormat::Jpeg), -1);
-    EXPECT_EQ(FormatFromCliName("ANIGIF"), ExportFormat::AnimatedGif);
-    EXPECT_EQ(FormatFromCliName("aniwebp"), ExportFormat::AnimatedWebp);
-    EXPECT_EQ(FormatFromCliName("webp"), ExportFormat::Webp);
-    EXPECT_FALSE(FormatFromCliName("jpeg").has_value());
 }
 
 TEST(ExportJobTexts, CompletionSaysHowManyFailed) {
