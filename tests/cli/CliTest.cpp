@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -97,8 +99,8 @@ TDibRaster ReadPpm(const fs::path &file) {
 // it.
 std::vector<TDibRaster> ReadPictures(const fs::path &file) {
     static int reads = 0;
-    const fs::path frames =
-        fs::path(fixtures::FixtureFolder()) / "cli-reads" / std::to_string(++reads);
+    const fs::path frames = fs::path(fixtures::FixtureFolder()) / "cli-reads" /
+                            (std::to_string(::getpid()) + "-" + std::to_string(++reads));
     fs::remove_all(frames);
     fs::create_directories(frames);
     const int status =
@@ -264,8 +266,8 @@ TEST_F(Cli, PictureOptionsReachTheFiles) {
 // The frames of an animated WebP as ImageMagick composes them; ffmpeg reads only stills.
 std::vector<TDibRaster> ReadWebpAnimation(const fs::path &file) {
     static int reads = 0;
-    const fs::path frames =
-        fs::path(fixtures::FixtureFolder()) / "cli-webp-reads" / std::to_string(++reads);
+    const fs::path frames = fs::path(fixtures::FixtureFolder()) / "cli-webp-reads" /
+                            (std::to_string(::getpid()) + "-" + std::to_string(++reads));
     fs::remove_all(frames);
     fs::create_directories(frames);
     std::vector<TDibRaster> pictures;
