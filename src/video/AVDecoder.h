@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/DibRaster.h"
+#include "imaging/RotatePicture.h"
 
 #include <cstdint>
 #include <limits>
@@ -8,7 +9,9 @@
 #include <string>
 
 struct TFileStreamInfo {
-    int64_t DurationUs = -1; // -1 when the file gives none
+    int64_t DurationUs = -1;  // -1 when the file gives none
+    std::string CreationTime; // the container's creation time tag as written, "" when none
+    std::string Location;     // its ISO 6709 location tag, "" when none
 };
 
 struct TVideoStreamInfo {
@@ -17,6 +20,8 @@ struct TVideoStreamInfo {
     int32_t FrameRateNumerator = -1;
     int32_t FrameRateDenominator = -1;
     int64_t DurationUs = -1;
+    // How the pictures are turned to stand upright; width and height stay as coded.
+    PictureOrientation Orientation;
 };
 
 // Frame time of a decoder that has no picture since the last open or seek.
