@@ -16,7 +16,7 @@ PACKAGES=(
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev libgif-dev libjpeg-turbo-progs
-    xvfb xauth imagemagick ffmpeg python3-pil libglib2.0-bin time
+    xvfb xauth imagemagick ffmpeg python3-pil libglib2.0-bin time libimage-exiftool-perl
 )
 
 missing=()
