@@ -405,6 +405,10 @@ bool TAVDecoder::PictureReady() const {
     return d->pictureReady;
 }
 
+bool TAVDecoder::KeyFrame() const {
+    return d->pictureReady && d->frame->key_frame != 0;
+}
+
 void TAVDecoder::SetOutputDepth(int bitsPerPixel) {
     d->outputDepth = bitsPerPixel;
 }

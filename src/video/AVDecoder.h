@@ -42,6 +42,8 @@ class TCustomDecoder {
     virtual bool Decode() = 0;
     virtual int64_t FrameTime() const = 0;
     virtual bool PictureReady() const = 0;
+    // Whether the last picture was a key frame (false while none is ready).
+    virtual bool KeyFrame() const = 0;
     virtual void SetOutputDepth(int bitsPerPixel) = 0;
     virtual int OutputDepth() const = 0;
     // Copies the last picture at its coded size, converted to the output depth, into the
@@ -69,6 +71,7 @@ class TAVDecoder final : public TCustomDecoder {
     bool Decode() override;
     int64_t FrameTime() const override;
     bool PictureReady() const override;
+    bool KeyFrame() const override;
     void SetOutputDepth(int bitsPerPixel) override;
     int OutputDepth() const override;
     bool CopyPicture(TDibRaster &target) override;
