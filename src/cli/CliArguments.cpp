@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -43,15 +44,30 @@ int ParseIntIn(const std::string &option, const std::string &text, int low, int 
 
 template <typename T>
 T Choose(const std::string &option, const std::string &text,
-         const std::vector<std::pair<const char *, T>> &choices) {
+         const std::vector<std::pair<std::string_view, T>> &choices) {
     const std::string key = Lower(text);
     std::string names;
     for (const auto &[name, value] : choices) {
         if (key == name)
             return value;
-        names += names.empty() ? name : std::string("|") + name;
+        names += (names.empty() ? "" : "|") + std::string(name);
     }
     throw UsageError(option + " takes " + names + ", not '" + text + "'");
+}
+
+// The command line's words for a table's rows, in the table's order.
+std::vector<std::pair<std::string_view, ExportFormat>> FormatWords() {
+    std::vector<std::pair<std::string_view, ExportFormat>> words;
+    for (const ExportFormatDescription &row : kExportFormats)
+        words.emplace_back(row.CliName, row.Format);
+    return words;
+}
+
+std::vector<std::pair<std::string_view, ResizeFilter>> FilterWords() {
+    std::vector<std::pair<std::string_view, ResizeFilter>> words;
+    for (const ResizeFilterDescription &row : kResizeFilters)
+        words.emplace_back(row.Key, row.Filter);
+    return words;
 }
 
 SizeChoice ParseSize(const std::string &text) {
@@ -97,11 +113,6 @@ RgbQuad ParseColour(const std::string &text) {
     return RgbQuad{static_cast<uint8_t>(rgb & 0xFF), static_cast<uint8_t>((rgb >> 8) & 0xFF),
                    static_cast<uint8_t>((rgb >> 16) & 0xFF), 0};
 }
-
-const std::vector<std::pair<const char *, std::string>> kFormats = {
-    {"jpg", "jpg"}, {"bmp", "bmp"}, {"gif", "gif"}, {"tga", "tga"},       {"tif", "tif"},
-    {"pcx", "pcx"}, {"png", "png"}, {"ico", "ico"}, {"anigif", "anigif"},
-};
 
 // Options that take a value, by the commands that accept them.
 struct OptionSpec {
@@ -161,7 +172,7 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
                              value + "'");
         o.ImagesPerSecond = *ips;
     } else if (name == "--format") {
-        o.Format = Choose(name, value, kFormats);
+        o.Format = Choose(name, value, FormatWords());
     } else if (name == "--to") {
         if (value.empty())
             throw UsageError("--to needs a folder");
@@ -179,13 +190,13 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
     } else if (name == "--size") {
         o.Size = ParseSize(value);
     } else if (name == "--filter") {
-        o.FilterIndex = Choose<int>(name, value, {{"smooth", 0}, {"sharpen", 1}, {"sawtooth", 2}});
+        o.Filter = Choose(name, value, FilterWords());
     } else if (name == "--effect") {
         const auto effect = EffectFromName(value);
         if (!effect) {
             std::string names;
-            for (const auto caption : kEffectCaptions)
-                names += (names.empty() ? "" : ", ") + std::string(caption);
+            for (const EffectDescription &row : kEffects)
+                names += (names.empty() ? "" : ", ") + std::string(row.Caption);
             throw UsageError("--effect takes one of " + names + ", not '" + value + "'");
         }
         o.Effect = *effect;
@@ -299,22 +310,10 @@ int64_t ParseTime(const std::string &text) {
 
 std::optional<EffectKind> EffectFromName(const std::string &name) {
     const std::string key = Lower(name);
-    for (int i = 0; i < kEffectCount; ++i)
-        if (Lower(std::string(kEffectCaptions[static_cast<size_t>(i)])) == key)
-            return static_cast<EffectKind>(i);
+    for (const EffectDescription &row : kEffects)
+        if (Lower(std::string(row.Caption)) == key)
+            return row.Kind;
     return std::nullopt;
-}
-
-int FormatIndexOf(const std::string &format) {
-    static const char *const serial[] = {"jpg", "bmp", "gif", "tga", "tif", "pcx", "png", "ico"};
-    for (int i = 0; i < 8; ++i)
-        if (format == serial[i])
-            return i;
-    return 0; // the animated list has one entry
-}
-
-bool FormatIsAnimated(const std::string &format) {
-    return format == "anigif";
 }
 
 CliOptions ParseCliArguments(const std::vector<std::string> &arguments) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "export/ExportFormat.h"
 #include "export/PictureWriter.h"
 #include "export/gif/AnimatedGifWriter.h"
 #include "imaging/Effects.h"
+#include "imaging/ResampleOutput.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,7 +49,7 @@ struct CliOptions {
     std::optional<int64_t> StartUs;
     std::optional<int64_t> EndUs;
     double ImagesPerSecond = 1;
-    std::string Format = "jpg"; // jpg bmp gif tga tif pcx png ico, or anigif
+    ExportFormat Format = ExportFormat::Jpeg;
     std::optional<std::string> ToFolder;
     bool Quiet = false;
     int Jobs = 0; // 0: one worker per processor; 1: the plain serial job
@@ -55,7 +57,7 @@ struct CliOptions {
     // capture and export
     std::optional<OverwritePolicy> Overwrite; // unset: ask on a terminal, else stop
     SizeChoice Size;
-    int FilterIndex = 1; // Smooth, Sharpen (default), Sawtooth
+    ResizeFilter Filter = ResizeFilter::Sharpen;
     EffectKind Effect = EffectKind::None;
     SerialPictureSetup Serial;
     // Whether any serial-format option was given; a capture without one writes with the
@@ -72,11 +74,6 @@ int64_t ParseTime(const std::string &text);
 
 // The effect whose caption matches without regard to case ("black/white").
 std::optional<EffectKind> EffectFromName(const std::string &name);
-
-// The format list index of the export dialog for a --format value, and whether it is the
-// animated GIF.
-int FormatIndexOf(const std::string &format);
-bool FormatIsAnimated(const std::string &format);
 
 // The full --help text.
 std::string HelpText();

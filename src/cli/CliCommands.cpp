@@ -3,6 +3,7 @@
 #include "cli/CliArguments.h"
 #include "cli/ParallelExportOutput.h"
 #include "cli/TerminalHost.h"
+#include "export/CaptureFormat.h"
 #include "export/ExportJob.h"
 #include "export/OutputNaming.h"
 #include "export/PictureWriter.h"
@@ -150,20 +151,33 @@ int Probe(const CliOptions &options) {
     return ExitSuccess;
 }
 
-// Every extension the capture's save dialog offers.
-bool CaptureExtensionKnown(const std::string &extension) {
-    static const char *const known[] = {".jpg", ".gif", ".tif", ".pcx", ".png",
-                                        ".bmp", ".tga", ".pxm", ".ppm", ".pgm",
-                                        ".pbm", ".jp2", ".j2k", ".dcx", ".ico"};
-    return std::find(std::begin(known), std::end(known), extension) != std::end(known);
+// Every extension a capture writes: those of the capture's save dialog, then those of the
+// export formats, each once, in that order.
+std::vector<std::string_view> CaptureExtensions() {
+    std::vector<std::string_view> known;
+    const auto add = [&](std::string_view extension) {
+        if (std::find(known.begin(), known.end(), extension) == known.end())
+            known.push_back(extension);
+    };
+    for (const CaptureFormatDescription &row : kCaptureFormats)
+        add(row.Extension);
+    for (const ExportFormatDescription &row : kExportFormats)
+        add(row.Extension);
+    return known;
 }
 
 int Capture(const CliOptions &options) {
     const std::string extension = LowerCaseExtension(options.OutputFile);
-    if (!CaptureExtensionKnown(extension)) {
-        PrintError(options.OutputFile + ": unknown picture format '" + extension +
-                   "'; use .jpg .gif .tif .pcx .png .bmp .tga .pxm .ppm .pgm .pbm .jp2 .j2k "
-                   ".dcx or .ico");
+    const std::vector<std::string_view> known = CaptureExtensions();
+    if (std::find(known.begin(), known.end(), extension) == known.end()) {
+        std::string list;
+        for (size_t i = 0; i < known.size(); ++i)
+            list += std::string(i == 0                  ? ""
+                                : i + 1 == known.size() ? " or "
+                                                        : " ") +
+                    std::string(known[i]);
+        PrintError(options.OutputFile + ": unknown picture format '" + extension + "'; use " +
+                   list);
         return ExitFailure;
     }
     TTerminalHost host(DefaultPolicy(options), true);
@@ -189,7 +203,7 @@ int Capture(const CliOptions &options) {
     try {
         // A capture always goes through the filter, even at the picture's own size.
         ResampleOutput(picture, static_cast<int32_t>(RoundHalfEven(width)),
-                       static_cast<int32_t>(RoundHalfEven(height)), options.FilterIndex);
+                       static_cast<int32_t>(RoundHalfEven(height)), options.Filter);
         ApplyEffect(picture, options.Effect);
     } catch (const std::exception &error) {
         PrintError(std::string("cannot process the picture: ") + error.what());
@@ -274,12 +288,11 @@ int Export(const CliOptions &options) {
     request.ImagesPerSecond = options.ImagesPerSecond;
     if (!OutputSize(options.Size, video.Info, request.PicWidth, request.PicHeight))
         return ExitFailure;
-    request.FilterIndex = options.FilterIndex;
-    request.EffectName = std::string(EffectCaption(options.Effect));
-    request.SerialPictures = !FormatIsAnimated(options.Format);
+    request.Filter = options.Filter;
+    request.Effect = options.Effect;
+    request.Format = options.Format;
     request.OriginalFolder = !options.ToFolder;
     request.FolderText = options.ToFolder.value_or("");
-    request.FormatIndex = FormatIndexOf(options.Format);
     request.Serial = options.Serial;
     request.Gif = options.Gif;
 
@@ -325,7 +338,7 @@ int Export(const CliOptions &options) {
 
     if (result.Outcome == ExportOutcome::Refused)
         return ExitFailure; // the job's notice said why
-    const bool animated = ExportIsAnimated(request);
+    const bool animated = DescribeFormat(request.Format).Animated;
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
     if (result.Outcome == ExportOutcome::Cancelled) {
@@ -370,7 +383,8 @@ int Export(const CliOptions &options) {
                 std::printf(
                     " (%s ... %s)",
                     FileNamePart(OutputFileName(folder, VideoBaseName(request.VideoPath), false,
-                                                ExportFormatKey(request), 0, result.FrameCount))
+                                                std::string(DescribeFormat(request.Format).Key), 0,
+                                                result.FrameCount))
                         .c_str(),
                     FileNamePart(result.LastFileName).c_str());
             if (result.Declined > 0)

@@ -41,12 +41,13 @@ TParallelExportOutput::~TParallelExportOutput() {
         worker.join();
 }
 
-void TParallelExportOutput::Resample(TDibRaster &, int32_t width, int32_t height, int filterIndex) {
-    PendingResize = ResampleStep{width, height, filterIndex};
+void TParallelExportOutput::Resample(TDibRaster &, int32_t width, int32_t height,
+                                     ResizeFilter filter) {
+    PendingResize = ResampleStep{width, height, filter};
 }
 
-void TParallelExportOutput::ApplyEffect(TDibRaster &picture, const std::string &effectName) {
-    PendingEffect = effectName;
+void TParallelExportOutput::ApplyEffect(TDibRaster &picture, EffectKind effect) {
+    PendingEffect = effect;
     // The job hands this same picture over next and never looks at it again: taking its
     // pixels now saves copying a full-size frame once per picture.
     Taken = std::move(picture);
@@ -79,7 +80,7 @@ void TParallelExportOutput::Enqueue(const TDibRaster &picture, bool animated,
     task.Setup = request.Serial;
     task.DelayText = request.Gif.DelayText;
     PendingResize.reset();
-    PendingEffect = "None";
+    PendingEffect = EffectKind::None;
 
     std::unique_lock guard(Lock);
     QueueChanged.wait(guard, [&] { return Queue.size() < Capacity; });
@@ -115,7 +116,7 @@ void TParallelExportOutput::Process(Task &task, TPictureWriter &writer) {
     try {
         if (task.Resize)
             ::ResampleOutput(task.Picture, task.Resize->Width, task.Resize->Height,
-                             task.Resize->FilterIndex);
+                             task.Resize->Filter);
         ::ApplyEffect(task.Picture, task.Effect);
         if (!task.Animated && !writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup))
             throw WriteError("no writer for " + task.FileName);

@@ -34,8 +34,8 @@ class TParallelExportOutput final : public TExportOutput {
     TParallelExportOutput(const TParallelExportOutput &) = delete;
     TParallelExportOutput &operator=(const TParallelExportOutput &) = delete;
 
-    void Resample(TDibRaster &picture, int32_t width, int32_t height, int filterIndex) override;
-    void ApplyEffect(TDibRaster &picture, const std::string &effectName) override;
+    void Resample(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter) override;
+    void ApplyEffect(TDibRaster &picture, EffectKind effect) override;
     void WritePicture(const TDibRaster &picture, const std::string &fileName,
                       const ExportRequest &request) override;
     void BeginAnimation(const ExportRequest &request) override;
@@ -54,13 +54,13 @@ class TParallelExportOutput final : public TExportOutput {
   private:
     struct ResampleStep {
         int32_t Width, Height;
-        int FilterIndex;
+        ResizeFilter Filter;
     };
     struct Task {
         int64_t Sequence = 0;
         TDibRaster Picture;
         std::optional<ResampleStep> Resize;
-        std::string Effect = "None";
+        EffectKind Effect = EffectKind::None;
         bool Animated = false;
         std::string FileName;
         SerialPictureSetup Setup;
@@ -75,7 +75,7 @@ class TParallelExportOutput final : public TExportOutput {
 
     // The steps recorded for the frame the job is working on.
     std::optional<ResampleStep> PendingResize;
-    std::string PendingEffect = "None";
+    EffectKind PendingEffect = EffectKind::None;
     TDibRaster Taken;
     const TDibRaster *TakenFrom = nullptr;
     int64_t NextSequence = 0;

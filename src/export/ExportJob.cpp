@@ -35,12 +35,12 @@ class GifProgressToHost final : public GifWriterHost {
 } // namespace
 
 void TStandardExportOutput::Resample(TDibRaster &picture, int32_t width, int32_t height,
-                                     int filterIndex) {
-    ResampleOutput(picture, width, height, filterIndex);
+                                     ResizeFilter filter) {
+    ResampleOutput(picture, width, height, filter);
 }
 
-void TStandardExportOutput::ApplyEffect(TDibRaster &picture, const std::string &effectName) {
-    ::ApplyEffect(picture, effectName);
+void TStandardExportOutput::ApplyEffect(TDibRaster &picture, EffectKind effect) {
+    ::ApplyEffect(picture, effect);
 }
 
 void TStandardExportOutput::WritePicture(const TDibRaster &picture, const std::string &fileName,
@@ -124,8 +124,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
         }
     }
 
-    const std::string formatKey = ExportFormatKey(request);
-    const bool animated = ExportIsAnimated(request);
+    const std::string formatKey(DescribeFormat(request.Format).Key);
+    const bool animated = DescribeFormat(request.Format).Animated;
 
     Area.WorkSeconds = WorkSecondsFor(Area.StartUs, Area.EndUs);
     Area.ExportCount = ExportCountFor(Area.WorkSeconds, request.ImagesPerSecond);
@@ -194,14 +194,11 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                 if (!Grabber.CopyToFramePicture(Frame))
                     throw std::runtime_error("no decoded picture: " + Decoder.LastError());
                 TDibRaster picture = Frame;
-                if (Info.Width != request.PicWidth || Info.Height != request.PicHeight) {
-                    if (request.FilterIndex >= 0 && request.FilterIndex <= 2)
-                        Output.Resample(picture,
-                                        static_cast<int32_t>(RoundHalfEven(request.PicWidth)),
-                                        static_cast<int32_t>(RoundHalfEven(request.PicHeight)),
-                                        request.FilterIndex);
-                }
-                Output.ApplyEffect(picture, request.EffectName);
+                if (Info.Width != request.PicWidth || Info.Height != request.PicHeight)
+                    Output.Resample(picture, static_cast<int32_t>(RoundHalfEven(request.PicWidth)),
+                                    static_cast<int32_t>(RoundHalfEven(request.PicHeight)),
+                                    request.Filter);
+                Output.ApplyEffect(picture, request.Effect);
                 Host.ProcessMessages();
                 if (animated)
                     Output.AddAnimationFrame(picture, request);

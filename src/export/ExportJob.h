@@ -17,8 +17,9 @@
 class TExportOutput {
   public:
     virtual ~TExportOutput() = default;
-    virtual void Resample(TDibRaster &picture, int32_t width, int32_t height, int filterIndex) = 0;
-    virtual void ApplyEffect(TDibRaster &picture, const std::string &effectName) = 0;
+    virtual void Resample(TDibRaster &picture, int32_t width, int32_t height,
+                          ResizeFilter filter) = 0;
+    virtual void ApplyEffect(TDibRaster &picture, EffectKind effect) = 0;
     virtual void WritePicture(const TDibRaster &picture, const std::string &fileName,
                               const ExportRequest &request) = 0;
     virtual void BeginAnimation(const ExportRequest &request) = 0;
@@ -36,8 +37,8 @@ class TStandardExportOutput final : public TExportOutput {
   public:
     TStandardExportOutput(TPictureWriter &saveImage, AnimatedGifWriter &gif)
         : SaveImage(saveImage), Gif(gif) {}
-    void Resample(TDibRaster &picture, int32_t width, int32_t height, int filterIndex) override;
-    void ApplyEffect(TDibRaster &picture, const std::string &effectName) override;
+    void Resample(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter) override;
+    void ApplyEffect(TDibRaster &picture, EffectKind effect) override;
     void WritePicture(const TDibRaster &picture, const std::string &fileName,
                       const ExportRequest &request) override;
     void BeginAnimation(const ExportRequest &request) override;

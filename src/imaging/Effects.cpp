@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -77,16 +78,28 @@ bool HasPixels(const TDibRaster &r) {
 
 } // namespace
 
-std::string_view EffectCaption(EffectKind kind) {
+const EffectDescription &DescribeEffect(EffectKind kind) {
     const auto i = static_cast<size_t>(kind);
-    return i < kEffectCaptions.size() ? kEffectCaptions[i] : std::string_view{};
+    if (i >= kEffects.size())
+        throw std::invalid_argument("unknown effect " + std::to_string(i));
+    return kEffects[i];
+}
+
+std::string_view EffectCaption(EffectKind kind) {
+    return DescribeEffect(kind).Caption;
 }
 
 std::optional<EffectKind> EffectFromCaption(std::string_view caption) {
-    const auto found = std::find(kEffectCaptions.begin(), kEffectCaptions.end(), caption);
-    if (found == kEffectCaptions.end())
-        return std::nullopt;
-    return static_cast<EffectKind>(found - kEffectCaptions.begin());
+    for (const EffectDescription &effect : kEffects)
+        if (effect.Caption == caption)
+            return effect.Kind;
+    return std::nullopt;
+}
+
+EffectKind EffectOfCaption(std::string_view caption) {
+    if (const auto kind = EffectFromCaption(caption))
+        return *kind;
+    throw std::invalid_argument("unknown effect \"" + std::string(caption) + "\"");
 }
 
 void ApplyEffect(TDibRaster &picture, EffectKind kind) {
@@ -106,8 +119,7 @@ void ApplyEffect(TDibRaster &picture, EffectKind kind) {
 }
 
 void ApplyEffect(TDibRaster &picture, const std::string &caption) {
-    if (const auto kind = EffectFromCaption(caption))
-        ApplyEffect(picture, *kind);
+    ApplyEffect(picture, EffectOfCaption(caption));
 }
 
 void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind) {
@@ -153,5 +165,5 @@ void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind)
 }
 
 void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, const std::string &caption) {
-    PreviewFrame(display, frameBitmap, EffectFromCaption(caption).value_or(EffectKind::None));
+    PreviewFrame(display, frameBitmap, EffectOfCaption(caption));
 }

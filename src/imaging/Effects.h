@@ -25,16 +25,41 @@ enum class EffectKind {
 
 inline constexpr int kEffectCount = 12;
 
-// The captions the main window shows for each effect, indexed by EffectKind.
-inline constexpr std::array<std::string_view, kEffectCount> kEffectCaptions = {
-    "None",    "Black/White", "GrayScale", "Emboss", "Invert", "Blur",
-    "Sharpen", "Noise",       "Brighten",  "Red",    "Green",  "Blue",
+// One effect as every part of the program names it: `Key` in files and settings written by
+// the program (lower case, no spaces), `Caption` on the main window, the effect picker and
+// the command line. The picker's icon of an effect is drawn from its Kind.
+struct EffectDescription {
+    EffectKind Kind;
+    std::string_view Key;
+    std::string_view Caption;
 };
+
+// Every effect, in the picker's order, which is also the order of EffectKind.
+inline constexpr std::array<EffectDescription, kEffectCount> kEffects = {{
+    {EffectKind::None, "none", "None"},
+    {EffectKind::BlackWhite, "blackwhite", "Black/White"},
+    {EffectKind::GrayScale, "grayscale", "GrayScale"},
+    {EffectKind::Emboss, "emboss", "Emboss"},
+    {EffectKind::Invert, "invert", "Invert"},
+    {EffectKind::Blur, "blur", "Blur"},
+    {EffectKind::Sharpen, "sharpen", "Sharpen"},
+    {EffectKind::Noise, "noise", "Noise"},
+    {EffectKind::Brighten, "brighten", "Brighten"},
+    {EffectKind::Red, "red", "Red"},
+    {EffectKind::Green, "green", "Green"},
+    {EffectKind::Blue, "blue", "Blue"},
+}};
+
+const EffectDescription &DescribeEffect(EffectKind kind);
 
 std::string_view EffectCaption(EffectKind kind);
 
 // The effect whose caption equals `caption` exactly (case and spaces count); none otherwise.
 std::optional<EffectKind> EffectFromCaption(std::string_view caption);
+
+// The effect a caption names; throws std::invalid_argument for a caption that names none,
+// so a caption that drifts from the table is an error rather than a silently lost effect.
+EffectKind EffectOfCaption(std::string_view caption);
 
 // Capture and export: applies `kind` in place to the output picture (24-bit; 32-bit
 // pictures are treated alike, their fourth byte kept) after it has been resampled.
@@ -42,8 +67,8 @@ std::optional<EffectKind> EffectFromCaption(std::string_view caption);
 // monochrome reduction without dithering (white when 77 R + 150 G + 29 B > 32512).
 void ApplyEffect(TDibRaster &picture, EffectKind kind);
 
-// The same, naming the effect by its caption; a caption that names no effect changes
-// nothing, so "None" and an unknown caption leave the picture untouched.
+// The same, naming the effect by its caption; throws std::invalid_argument for a caption
+// that names no effect.
 void ApplyEffect(TDibRaster &picture, const std::string &caption);
 
 // Preview: applies `kind` in place to the preview-sized 32-bit frame by the preview's own
@@ -59,6 +84,6 @@ void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind);
 // Afterwards `frameBitmap` holds the preview-sized, effect-processed picture.
 // A frame without pixels draws nothing and leaves both pictures as they are. A frame so
 // wide or tall that its fitted height or width rounds to zero leaves the display black and
-// the frame unscaled.
+// the frame unscaled. A caption that names no effect throws std::invalid_argument.
 void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, const std::string &caption);
 void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind);

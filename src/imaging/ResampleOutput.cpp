@@ -294,9 +294,15 @@ void ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, ResizeFi
     picture = std::move(out);
 }
 
-bool ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, int filterIndex) {
-    if (filterIndex < 0 || filterIndex > 2)
-        return false;
-    ResampleOutput(picture, width, height, static_cast<ResizeFilter>(filterIndex));
-    return true;
+const ResizeFilterDescription &DescribeResizeFilter(ResizeFilter filter) {
+    const auto i = static_cast<size_t>(filter);
+    if (i >= kResizeFilters.size())
+        throw std::invalid_argument("unknown resize filter " + std::to_string(i));
+    return kResizeFilters[i];
+}
+
+std::optional<ResizeFilter> ResizeFilterOfListIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(kResizeFilters.size()))
+        return std::nullopt;
+    return kResizeFilters[static_cast<size_t>(index)].Filter;
 }

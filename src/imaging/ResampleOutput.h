@@ -2,15 +2,38 @@
 
 #include "imaging/DibRaster.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 
-// The interpolation choices of the output size, by their index in the main window's list.
+// The interpolation choices of the output size, in the order of the main window's list.
 enum class ResizeFilter {
     Smooth = 0,   // cubic B-spline, support 2
     Sharpen = 1,  // Lanczos-3, support 3
     Sawtooth = 2, // nearest neighbour
 };
+
+// One interpolation choice as the program names it: `Key` on the command line and in files
+// the program writes, `Caption` in the main window's list.
+struct ResizeFilterDescription {
+    ResizeFilter Filter;
+    std::string_view Key;
+    std::string_view Caption;
+};
+
+// Every choice, in the order of the main window's list.
+inline constexpr std::array<ResizeFilterDescription, 3> kResizeFilters = {{
+    {ResizeFilter::Smooth, "smooth", "Smooth"},
+    {ResizeFilter::Sharpen, "sharpen", "Sharpen"},
+    {ResizeFilter::Sawtooth, "sawtooth", "Sawtooth"},
+}};
+
+const ResizeFilterDescription &DescribeResizeFilter(ResizeFilter filter);
+
+// The choice at an index of the main window's list; none for an index outside it.
+std::optional<ResizeFilter> ResizeFilterOfListIndex(int index);
 
 // The output size a request gives for an input of inWidth x inHeight: 0 keeps that side of
 // the input, -1 derives it from the other side so the input's proportions are kept
@@ -29,7 +52,3 @@ std::pair<int32_t, int32_t> ResampledSize(int32_t inWidth, int32_t inHeight, int
 // resampled. A picture without pixels is left as it is.
 // Throws std::invalid_argument for other depths or a size too large to allocate as a raster.
 void ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter);
-
-// The same with the interpolation list's item index (0 Smooth, 1 Sharpen, 2 Sawtooth).
-// Any other index leaves the picture unresized and returns false.
-bool ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, int filterIndex);

@@ -41,9 +41,10 @@ void TForm1::CAP_BUTTONClick() {
     TDibRaster picture = std::move(FramePicture);
     FramePicture = TDibRaster();
     try {
-        ResampleOutput(picture, static_cast<int32_t>(RoundHalfEven(pic_width->value())),
-                       static_cast<int32_t>(RoundHalfEven(pic_height->value())),
-                       ComboBox1->currentIndex());
+        ResampleOutput(
+            picture, static_cast<int32_t>(RoundHalfEven(pic_width->value())),
+            static_cast<int32_t>(RoundHalfEven(pic_height->value())),
+            ResizeFilterOfListIndex(ComboBox1->currentIndex()).value_or(ResizeFilter::Sharpen));
     } catch (const std::exception &e) {
         ShowNotice(this, QString("Can not resize the picture: %1").arg(e.what()));
         return;

@@ -499,7 +499,7 @@ void TRUN_FORM::ComboBox1Change() {
     ShowOnlyPanel(panel);
     if (panel == gif_setup)
         SetHintLinesVisible(true);
-    Request.FormatIndex = ComboBox1->currentIndex();
+    Request.Format = FormatOfListItem(Animated(), ComboBox1->currentIndex());
 }
 
 void TRUN_FORM::SetDestinationLook(bool toFolder) {
@@ -597,12 +597,12 @@ void TRUN_FORM::ReadRequest() {
     const double height = Context.VideoInfo ? Context.VideoInfo->Height : 0;
     Request.PicWidth = Context.pic_width ? Context.pic_width() : width;
     Request.PicHeight = Context.pic_height ? Context.pic_height() : height;
-    Request.FilterIndex = Context.ComboBox1 ? Context.ComboBox1() : 1;
-    Request.EffectName = Context.Label11 ? Context.Label11().toStdString() : "None";
-    Request.SerialPictures = !Animated();
+    Request.Filter = ResizeFilterOfListIndex(Context.ComboBox1 ? Context.ComboBox1() : 1)
+                         .value_or(ResizeFilter::Sharpen);
+    Request.Effect = EffectOfCaption(Context.Label11 ? Context.Label11().toStdString() : "None");
     Request.OriginalFolder = RadioButton1->isChecked();
     Request.FolderText = Edit1->text().toStdString();
-    Request.FormatIndex = ComboBox1->currentIndex();
+    Request.Format = FormatOfListItem(Animated(), ComboBox1->currentIndex());
     OptionsChanged();
 }
 
@@ -653,7 +653,7 @@ void TRUN_FORM::RunExport() {
     if (Context.FramePicture && !Job->FramePicture().IsEmpty())
         *Context.FramePicture = Job->FramePicture();
     // The writer reads the delay box for the frames and gives it back in shortest form.
-    if (ExportIsAnimated(Request) && Result->Written > 0)
+    if (DescribeFormat(Request.Format).Animated && Result->Written > 0)
         ani_delay->setText(QString::fromStdString(Gif.DelayText()));
 }
 

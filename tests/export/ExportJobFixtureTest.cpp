@@ -209,7 +209,7 @@ TEST_F(FixtureExport, VideoWithoutTimeStampsIsSteppedByTheDecodeClock) {
 
 TEST_F(FixtureExport, DeclinedOverwriteKeepsFileAndNumbering) {
     std::ofstream(File("numbered-long1.bmp")) << "keep me";
-    Request.FormatIndex = 1;
+    Request.Format = ExportFormat::Bmp;
     Host.OverwriteAnswers = {OverwriteAnswer::No};
     const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 3000000, 1.0);
     EXPECT_EQ(result.Declined, 1);
@@ -224,7 +224,7 @@ TEST_F(FixtureExport, DeclinedOverwriteKeepsFileAndNumbering) {
 
 TEST_F(FixtureExport, ClosingTheQuestionWindowAnswersNo) {
     std::ofstream(File("numbered-long0.png")) << "keep me";
-    Request.FormatIndex = 6;
+    Request.Format = ExportFormat::Png;
     Host.OverwriteAnswers = {OverwriteAnswer::Closed};
     Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
     EXPECT_EQ(ReadText(File("numbered-long0.png")), "keep me");
@@ -293,8 +293,8 @@ TEST_F(FixtureExport, UnwritableDestinationIsReportedNotSwallowed) {
 TEST_F(FixtureExport, ResizedAndEffectedPicturesKeepTheirFrames) {
     Request.PicWidth = 160;
     Request.PicHeight = 120;
-    Request.EffectName = "Invert";
-    Request.FormatIndex = 1;
+    Request.Effect = EffectKind::Invert;
+    Request.Format = ExportFormat::Bmp;
     Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
     const TDibRaster picture = ReadWithImageMagick(File("numbered-long1.bmp"));
     ASSERT_FALSE(picture.IsEmpty());
@@ -308,8 +308,7 @@ TEST_F(FixtureExport, ResizedAndEffectedPicturesKeepTheirFrames) {
 }
 
 TEST_F(FixtureExport, AnimatedGifEndToEnd) {
-    Request.SerialPictures = false;
-    Request.FormatIndex = 0;
+    Request.Format = ExportFormat::AnimatedGif;
     Request.PicWidth = 160;
     Request.PicHeight = 120;
     Request.Gif.Quality = GifQuality::Windows256;
@@ -339,7 +338,7 @@ TEST_F(FixtureExport, AnimatedGifEndToEnd) {
 namespace {
 
 TEST_F(FixtureExport, AnimatedGifThatCannotBeSavedIsReported) {
-    Request.SerialPictures = false;
+    Request.Format = ExportFormat::AnimatedGif;
     Request.Gif.Quality = GifQuality::Netscape216;
     Request.FolderText = "/proc/self"; // refuses new files, even to the superuser
     const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);

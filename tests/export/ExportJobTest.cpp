@@ -88,16 +88,34 @@ TEST(ExportRequest, FormatKeyAndAnimation) {
         {true, 0, "jpg", false},  {true, 1, "bmp", false}, {true, 2, "gif", false},
         {true, 3, "tga", false},  {true, 4, "tif", false}, {true, 5, "pcx", false},
         {true, 6, "png", false},  {true, 7, "ico", false}, {true, 8, "gif", false},
-        {true, -1, "gif", false}, {false, 0, "gif", true},
+        {true, -1, "gif", false}, {false, 0, "gif", true}, {false, 1, "gif", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.index) + (c.serial ? " serial" : " animated"));
-        ExportRequest request;
-        request.SerialPictures = c.serial;
-        request.FormatIndex = c.index;
-        EXPECT_EQ(ExportFormatKey(request), c.key);
-        EXPECT_EQ(ExportIsAnimated(request), c.animated);
+        const ExportFormatDescription &format =
+            DescribeFormat(FormatOfListItem(!c.serial, c.index));
+        EXPECT_EQ(format.Key, c.key);
+        EXPECT_EQ(format.Animated, c.animated);
     }
+}
+
+TEST(ExportFormats, ListsComeFromTheTableInOrder) {
+    const std::vector<ExportFormat> serial = FormatList(false);
+    ASSERT_EQ(serial.size(), 8u);
+    EXPECT_EQ(DescribeFormat(serial.front()).Caption, "JPEG Bitmap (*.jpg)");
+    EXPECT_EQ(DescribeFormat(serial.back()).Caption, "Windows Icon (*.ico)");
+    EXPECT_EQ(FormatList(true), (std::vector<ExportFormat>{ExportFormat::AnimatedGif}));
+    for (bool animated : {false, true})
+        for (ExportFormat format : FormatList(animated)) {
+            SCOPED_TRACE(DescribeFormat(format).Caption);
+            EXPECT_EQ(FormatOfListItem(animated, ListIndexOfFormat(animated, format)), format);
+            EXPECT_EQ(FormatFromCliName(DescribeFormat(format).CliName), format);
+            EXPECT_EQ(DescribeFormat(format).Extension,
+                      "." + std::string(DescribeFormat(format).Key));
+        }
+    EXPECT_EQ(ListIndexOfFormat(true, ExportFormat::Jpeg), -1);
+    EXPECT_EQ(FormatFromCliName("ANIGIF"), ExportFormat::AnimatedGif);
+    EXPECT_FALSE(FormatFromCliName("jpeg").has_value());
 }
 
 TEST(ExportJobTexts, CompletionSaysHowManyFailed) {
@@ -141,7 +159,7 @@ TEST_F(ScriptedExport, ValidationNotices) {
 TEST_F(ScriptedExport, ToFolderIsCreatedOneLevelAndUsed) {
     Request.OriginalFolder = false;
     Request.FolderText = File("out");
-    Request.FormatIndex = 1;
+    Request.Format = ExportFormat::Bmp;
     const ExportResult result = Run();
     EXPECT_EQ(result.Outcome, ExportOutcome::Completed);
     EXPECT_EQ(ReadText(File("out/clip0.bmp")), "1");
@@ -177,20 +195,19 @@ TEST_F(ScriptedExport, ResizesOnlyWhenTheSizeDiffers) {
     struct Case {
         const char *name;
         double width, height;
-        int filter;
+        ResizeFilter filter;
         bool resampled;
         int32_t outWidth, outHeight;
     } cases[] = {
-        {"same size", 8, 4, 1, false, 8, 4},
-        {"other size, rounded half to even", 16.5, 6.4, 0, true, 16, 6},
-        {"unknown filter leaves the size", 16, 6, 3, false, 8, 4},
+        {"same size", 8, 4, ResizeFilter::Sharpen, false, 8, 4},
+        {"other size, rounded half to even", 16.5, 6.4, ResizeFilter::Smooth, true, 16, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Request.PicWidth = c.width;
         Request.PicHeight = c.height;
-        Request.FilterIndex = c.filter;
-        Request.EffectName = "Emboss";
+        Request.Filter = c.filter;
+        Request.Effect = EffectKind::Emboss;
         Output = RecordingOutput{ScriptedFrameOf};
         Run();
         ASSERT_EQ(Output.Files.size(), 3u);
@@ -278,7 +295,7 @@ TEST_F(ScriptedExport, SlowRatesSeekAndThePreviewFollows) {
 }
 
 TEST_F(ScriptedExport, AnimatedGifIsSavedOnceWithEveryFrame) {
-    Request.SerialPictures = false;
+    Request.Format = ExportFormat::AnimatedGif;
     const ExportResult result = Run();
     EXPECT_TRUE(result.AnimationSaved);
     EXPECT_EQ(Output.Begun, 1);
@@ -298,7 +315,7 @@ TEST_F(ScriptedExport, AnimatedGifOverwrite) {
         {"closing the window writes nothing", OverwriteAnswer::Closed, false},
         {"cancel writes nothing", OverwriteAnswer::Cancel, false},
     };
-    Request.SerialPictures = false;
+    Request.Format = ExportFormat::AnimatedGif;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(File("clip.gif")) << "old";

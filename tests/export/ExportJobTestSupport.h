@@ -79,7 +79,8 @@ struct RecordingOutput : TExportOutput {
         uint16_t BitsPerPixel;
     };
 
-    void Resample(TDibRaster &picture, int32_t width, int32_t height, int filter) override {
+    void Resample(TDibRaster &picture, int32_t width, int32_t height,
+                  ResizeFilter filter) override {
         Resamples.push_back({width, height, filter});
         // Nearest neighbour is enough to carry the frame number to the new size.
         TDibRaster resized;
@@ -93,8 +94,8 @@ struct RecordingOutput : TExportOutput {
                             bpp);
         picture = std::move(resized);
     }
-    void ApplyEffect(TDibRaster &, const std::string &effectName) override {
-        Effects.push_back(effectName);
+    void ApplyEffect(TDibRaster &, EffectKind effect) override {
+        Effects.push_back(std::string(EffectCaption(effect)));
     }
     void WritePicture(const TDibRaster &picture, const std::string &fileName,
                       const ExportRequest &) override {
@@ -124,7 +125,7 @@ struct RecordingOutput : TExportOutput {
 
     struct ResampleCall {
         int32_t Width, Height;
-        int Filter;
+        ResizeFilter Filter;
     };
     FrameReader ReadFrame;
     std::vector<Written> Files;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -58,17 +59,33 @@ TEST(EffectCaptions, MatchExactlyAndRoundTrip) {
         EXPECT_FALSE(EffectFromCaption(caption).has_value()) << '"' << caption << '"';
 }
 
-TEST(ApplyEffect, NoneAndUnknownCaptionsLeaveThePicture) {
+TEST(ApplyEffect, NoneLeavesThePictureAndUnknownCaptionsAreRefused) {
     std::mt19937 random(6);
     TDibRaster original;
     original.Allocate(7, 5, 24);
     for (auto &b : original.Pixels)
         b = static_cast<uint8_t>(random());
-    for (const char *caption : {"None", "none", "blur", "Sepia", ""}) {
-        TDibRaster picture = original;
-        ApplyEffect(picture, std::string(caption));
-        EXPECT_EQ(picture.Pixels, original.Pixels) << '"' << caption << '"';
+    TDibRaster picture = original;
+    ApplyEffect(picture, std::string("None"));
+    EXPECT_EQ(picture.Pixels, original.Pixels);
+    // A caption that has drifted from the table must not quietly drop the effect.
+    for (const char *caption : {"none", "blur", "Sepia", ""}) {
+        TDibRaster refused = original;
+        EXPECT_THROW(ApplyEffect(refused, std::string(caption)), std::invalid_argument)
+            << '"' << caption << '"';
+        EXPECT_EQ(refused.Pixels, original.Pixels) << '"' << caption << '"';
     }
+}
+
+TEST(EffectTable, FollowsTheEnumWithUniqueKeys) {
+    for (int i = 0; i < kEffectCount; ++i) {
+        const auto kind = static_cast<EffectKind>(i);
+        EXPECT_EQ(DescribeEffect(kind).Kind, kind) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(kEffects[static_cast<size_t>(i)].Key, kEffects[static_cast<size_t>(j)].Key);
+    }
+    EXPECT_EQ(DescribeEffect(EffectKind::BlackWhite).Key, "blackwhite");
+    EXPECT_THROW(DescribeEffect(static_cast<EffectKind>(kEffectCount)), std::invalid_argument);
 }
 
 struct EffectCase {
@@ -219,7 +236,6 @@ TEST(PreviewFrame, AppliesTheEffectToTheScaledPicture) {
         {"Invert", {0, 100, 255}, {255, 155, 0}},
         {"GrayScale", {0, 0, 255}, {84, 84, 84}},
         {"Red", {30, 20, 10}, {0, 0, 10}},
-        {"red", {30, 20, 10}, {30, 20, 10}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);
@@ -233,6 +249,10 @@ TEST(PreviewFrame, AppliesTheEffectToTheScaledPicture) {
         EXPECT_EQ(At(display, 438, 100), (Bgr{0, 0, 0}));
         EXPECT_EQ(At(frame, 0, 0), c.shown);
     }
+    // A caption that names no effect is refused, not shown as "None".
+    TDibRaster frame = Uniform(720, 576, 32, {30, 20, 10});
+    TDibRaster display = Display();
+    EXPECT_THROW(PreviewFrame(display, frame, std::string("red")), std::invalid_argument);
 }
 
 TEST(PreviewFrame, EmptyAndDegenerateFramesDrawNothing) {

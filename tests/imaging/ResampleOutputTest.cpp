@@ -243,17 +243,31 @@ TEST(ResampleOutput, RequestedSizes) {
     EXPECT_EQ(picture.Height, 10);
 }
 
-TEST(ResampleOutput, FilterIndexOutsideTheListLeavesThePicture) {
+TEST(ResizeFilters, ListIndexOutsideTheListNamesNoFilter) {
+    for (int index : {-1, 3, 99})
+        EXPECT_FALSE(ResizeFilterOfListIndex(index).has_value()) << index;
+    EXPECT_EQ(ResizeFilterOfListIndex(2), ResizeFilter::Sawtooth);
     std::mt19937 random(9);
-    const TDibRaster original = RandomPicture(8, 6, 24, random);
-    for (int index : {-1, 3, 99}) {
-        TDibRaster picture = original;
-        EXPECT_FALSE(ResampleOutput(picture, 4, 3, index));
-        EXPECT_TRUE(SamePixels(picture, original));
-    }
-    TDibRaster picture = original;
-    EXPECT_TRUE(ResampleOutput(picture, 16, 12, 2));
+    TDibRaster picture = RandomPicture(8, 6, 24, random);
+    ResampleOutput(picture, 16, 12, *ResizeFilterOfListIndex(2));
     EXPECT_EQ(picture.Width, 16);
+}
+
+TEST(ResizeFilters, TableFollowsTheListOrder) {
+    const struct {
+        ResizeFilter filter;
+        const char *key, *caption;
+    } cases[] = {
+        {ResizeFilter::Smooth, "smooth", "Smooth"},
+        {ResizeFilter::Sharpen, "sharpen", "Sharpen"},
+        {ResizeFilter::Sawtooth, "sawtooth", "Sawtooth"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(ResizeFilterOfListIndex(static_cast<int>(c.filter)), c.filter);
+        EXPECT_EQ(DescribeResizeFilter(c.filter).Key, c.key);
+        EXPECT_EQ(DescribeResizeFilter(c.filter).Caption, c.caption);
+    }
 }
 
 TEST(ResampleOutput, RejectsWhatItCannotResample) {

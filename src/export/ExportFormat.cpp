@@ -1,0 +1,49 @@
+#include "export/ExportFormat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
+const ExportFormatDescription &DescribeFormat(ExportFormat format) {
+    for (const ExportFormatDescription &row : kExportFormats)
+        if (row.Format == format)
+            return row;
+    throw std::invalid_argument("unknown export format " +
+                                std::to_string(static_cast<int>(format)));
+}
+
+std::vector<ExportFormat> FormatList(bool animated) {
+    std::vector<ExportFormat> list;
+    for (const ExportFormatDescription &row : kExportFormats)
+        if (row.Animated == animated)
+            list.push_back(row.Format);
+    return list;
+}
+
+ExportFormat FormatOfListItem(bool animated, int index) {
+    const std::vector<ExportFormat> list = FormatList(animated);
+    if (index >= 0 && index < static_cast<int>(list.size()))
+        return list[static_cast<size_t>(index)];
+    return ExportFormat::StillGif;
+}
+
+int ListIndexOfFormat(bool animated, ExportFormat format) {
+    const std::vector<ExportFormat> list = FormatList(animated);
+    const auto found = std::find(list.begin(), list.end(), format);
+    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+}
+
+std::optional<ExportFormat> FormatFromCliName(std::string_view name) {
+    const auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    for (const ExportFormatDescription &row : kExportFormats)
+        if (same(row.CliName, name))
+            return row.Format;
+    return std::nullopt;
+}
