@@ -55,17 +55,20 @@ void TParallelExportOutput::ApplyEffect(TDibRaster &picture, EffectKind effect) 
 }
 
 void TParallelExportOutput::WritePicture(const TDibRaster &picture, const std::string &fileName,
-                                         const ExportRequest &request) {
-    Enqueue(picture, false, fileName, request);
+                                         const ExportRequest &request,
+                                         const PictureProvenance &provenance) {
+    Enqueue(picture, false, fileName, request, provenance);
 }
 
 void TParallelExportOutput::AddAnimationFrame(const TDibRaster &picture,
-                                              const ExportRequest &request) {
-    Enqueue(picture, true, {}, request);
+                                              const ExportRequest &request,
+                                              const PictureProvenance &provenance) {
+    Enqueue(picture, true, {}, request, provenance);
 }
 
 void TParallelExportOutput::Enqueue(const TDibRaster &picture, bool animated,
-                                    const std::string &fileName, const ExportRequest &request) {
+                                    const std::string &fileName, const ExportRequest &request,
+                                    const PictureProvenance &provenance) {
     Task task;
     if (&picture == TakenFrom)
         task.Picture = std::move(Taken);
@@ -79,6 +82,7 @@ void TParallelExportOutput::Enqueue(const TDibRaster &picture, bool animated,
     task.FileName = fileName;
     task.Setup = request.Serial;
     task.DelayText = request.Gif.DelayText;
+    task.Provenance = provenance;
     PendingResize.reset();
     PendingEffect = EffectKind::None;
 
@@ -118,8 +122,12 @@ void TParallelExportOutput::Process(Task &task, TPictureWriter &writer) {
             ::ResampleOutput(task.Picture, task.Resize->Width, task.Resize->Height,
                              task.Resize->Filter);
         ::ApplyEffect(task.Picture, task.Effect);
-        if (!task.Animated && !writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup))
-            throw WriteError("no writer for " + task.FileName);
+        if (!task.Animated) {
+            if (!writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup,
+                                           task.Provenance))
+                throw WriteError("no writer for " + task.FileName);
+            RecordWritten(task.FileName, task.Provenance);
+        }
     } catch (const std::exception &error) {
         ready = false;
         RecordFailure(error.what());
@@ -137,6 +145,7 @@ void TParallelExportOutput::Process(Task &task, TPictureWriter &writer) {
         try {
             Gif.SetDelayText(task.DelayText);
             Gif.AddFrame(task.Picture);
+            RecordAnimationFrame(task.Provenance);
         } catch (const std::exception &error) {
             if (FailedCount++ == 0)
                 FirstFailure = error.what();
@@ -162,6 +171,7 @@ void TParallelExportOutput::BeginAnimation(const ExportRequest &request) {
     AnimatedGifOptions options = request.Gif;
     options.Width = static_cast<int>(RoundHalfEven(request.PicWidth));
     options.Height = static_cast<int>(RoundHalfEven(request.PicHeight));
+    ForgetAnimationFrames();
     std::lock_guard guard(Lock);
     Gif.Begin(options);
     NextGifSequence = NextSequence;
@@ -173,11 +183,13 @@ void TParallelExportOutput::FinishAnimation(const std::string &fileName, const E
     GifProgressToExportHost progress(host);
     if (!Gif.FinishAndSave(fileName, progress))
         throw WriteError("not one frame could be added to " + fileName);
+    RecordAnimationSaved(fileName);
 }
 
 void TParallelExportOutput::DiscardAnimation() {
     Drain();
     Gif.Discard();
+    ForgetAnimationFrames();
 }
 
 int32_t TParallelExportOutput::Failed() {

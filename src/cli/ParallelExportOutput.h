@@ -37,9 +37,10 @@ class TParallelExportOutput final : public TExportOutput {
     void Resample(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter) override;
     void ApplyEffect(TDibRaster &picture, EffectKind effect) override;
     void WritePicture(const TDibRaster &picture, const std::string &fileName,
-                      const ExportRequest &request) override;
+                      const ExportRequest &request, const PictureProvenance &provenance) override;
     void BeginAnimation(const ExportRequest &request) override;
-    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &request) override;
+    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &request,
+                           const PictureProvenance &provenance) override;
     void FinishAnimation(const std::string &fileName, const ExportRequest &request,
                          TExportHost &host) override;
     void DiscardAnimation() override;
@@ -65,10 +66,11 @@ class TParallelExportOutput final : public TExportOutput {
         std::string FileName;
         SerialPictureSetup Setup;
         std::string DelayText;
+        PictureProvenance Provenance;
     };
 
     void Enqueue(const TDibRaster &picture, bool animated, const std::string &fileName,
-                 const ExportRequest &request);
+                 const ExportRequest &request, const PictureProvenance &provenance);
     void Work(TPictureWriter writer);
     void Process(Task &task, TPictureWriter &writer);
     void RecordFailure(const std::string &reason);

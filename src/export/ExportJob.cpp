@@ -1,11 +1,13 @@
 #include "export/ExportJob.h"
 
 #include "export/OutputNaming.h"
+#include "export/ProvenanceFromVideo.h"
 #include "export/WriteError.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 #include "video/Timing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -44,32 +46,77 @@ void TStandardExportOutput::ApplyEffect(TDibRaster &picture, EffectKind effect) 
 }
 
 void TStandardExportOutput::WritePicture(const TDibRaster &picture, const std::string &fileName,
-                                         const ExportRequest &request) {
-    if (!SaveImage.WriteSerialPicture(picture, fileName, request.Serial))
+                                         const ExportRequest &request,
+                                         const PictureProvenance &provenance) {
+    if (!SaveImage.WriteSerialPicture(picture, fileName, request.Serial, provenance))
         throw WriteError("no writer for " + fileName);
+    RecordWritten(fileName, provenance);
 }
 
 void TStandardExportOutput::BeginAnimation(const ExportRequest &request) {
     AnimatedGifOptions options = request.Gif;
     options.Width = static_cast<int>(RoundHalfEven(request.PicWidth));
     options.Height = static_cast<int>(RoundHalfEven(request.PicHeight));
+    ForgetAnimationFrames();
     Gif.Begin(options);
 }
 
 void TStandardExportOutput::AddAnimationFrame(const TDibRaster &picture,
-                                              const ExportRequest &request) {
+                                              const ExportRequest &request,
+                                              const PictureProvenance &provenance) {
     Gif.SetDelayText(request.Gif.DelayText);
     Gif.AddFrame(picture);
+    RecordAnimationFrame(provenance);
 }
 
 void TStandardExportOutput::FinishAnimation(const std::string &fileName, const ExportRequest &,
                                             TExportHost &host) {
     GifProgressToHost progress(host);
     Gif.FinishAndSave(fileName, progress);
+    RecordAnimationSaved(fileName);
 }
 
 void TStandardExportOutput::DiscardAnimation() {
     Gif.Discard();
+    ForgetAnimationFrames();
+}
+
+std::vector<ManifestRow> TExportOutput::TakeWrittenPictures() {
+    std::lock_guard guard(Recorded->Lock);
+    std::vector<ManifestRow> rows = std::move(Recorded->Written);
+    Recorded->Written.clear();
+    std::stable_sort(rows.begin(), rows.end(), [](const ManifestRow &a, const ManifestRow &b) {
+        return a.PictureTimeUs != b.PictureTimeUs ? a.PictureTimeUs < b.PictureTimeUs
+                                                  : a.FileName < b.FileName;
+    });
+    return rows;
+}
+
+void TExportOutput::RecordWritten(const std::string &fileName,
+                                  const PictureProvenance &provenance) {
+    std::lock_guard guard(Recorded->Lock);
+    Recorded->Written.push_back({fileName, provenance.PictureTimeUs, provenance.FrameNumber,
+                                 provenance.KeyFrame, provenance.SourcePath});
+}
+
+void TExportOutput::RecordAnimationFrame(const PictureProvenance &provenance) {
+    std::lock_guard guard(Recorded->Lock);
+    Recorded->AnimationFrames.push_back(provenance);
+}
+
+void TExportOutput::RecordAnimationSaved(const std::string &fileName) {
+    std::vector<PictureProvenance> frames;
+    {
+        std::lock_guard guard(Recorded->Lock);
+        frames.swap(Recorded->AnimationFrames);
+    }
+    for (const PictureProvenance &frame : frames)
+        RecordWritten(fileName, frame);
+}
+
+void TExportOutput::ForgetAnimationFrames() {
+    std::lock_guard guard(Recorded->Lock);
+    Recorded->AnimationFrames.clear();
 }
 
 std::string CompletionText(int32_t failed, int32_t attempted) {
@@ -193,6 +240,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                     throw std::runtime_error(animationError);
                 if (!Grabber.CopyToFramePicture(Frame))
                     throw std::runtime_error("no decoded picture: " + Decoder.LastError());
+                const PictureProvenance provenance =
+                    ProvenanceFromVideo(Info, request.VideoPath, ReachedTime(), Decoder.KeyFrame());
                 TDibRaster picture = Frame;
                 if (Info.Width != request.PicWidth || Info.Height != request.PicHeight)
                     Output.Resample(picture, static_cast<int32_t>(RoundHalfEven(request.PicWidth)),
@@ -201,9 +250,9 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                 Output.ApplyEffect(picture, request.Effect);
                 Host.ProcessMessages();
                 if (animated)
-                    Output.AddAnimationFrame(picture, request);
+                    Output.AddAnimationFrame(picture, request, provenance);
                 else
-                    Output.WritePicture(picture, fileName, request);
+                    Output.WritePicture(picture, fileName, request, provenance);
                 ++result.Written;
             }
         } catch (const std::exception &error) {

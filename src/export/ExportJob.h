@@ -2,6 +2,8 @@
 
 #include "export/ExportHost.h"
 #include "export/ExportRequest.h"
+#include "export/PictureManifest.h"
+#include "export/writers/PictureProvenance.h"
 #include "imaging/DibRaster.h"
 #include "video/AVDecoder.h"
 #include "video/FrameGrabber.h"
@@ -9,26 +11,55 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 // What the job does with each taken picture: resizing, the effect, and the writers. The
 // standard one (TStandardExportOutput) uses the program's own; each call may throw,
-// and the job counts the frame as not written.
+// and the job counts the frame as not written. Each picture comes with its provenance,
+// which the writers record in the file, and every output keeps the list of what it wrote.
 class TExportOutput {
   public:
+    TExportOutput() = default;
+    TExportOutput(TExportOutput &&) = default;
+    TExportOutput &operator=(TExportOutput &&) = default;
     virtual ~TExportOutput() = default;
     virtual void Resample(TDibRaster &picture, int32_t width, int32_t height,
                           ResizeFilter filter) = 0;
     virtual void ApplyEffect(TDibRaster &picture, EffectKind effect) = 0;
     virtual void WritePicture(const TDibRaster &picture, const std::string &fileName,
-                              const ExportRequest &request) = 0;
+                              const ExportRequest &request,
+                              const PictureProvenance &provenance) = 0;
     virtual void BeginAnimation(const ExportRequest &request) = 0;
-    virtual void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &request) = 0;
+    virtual void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &request,
+                                   const PictureProvenance &provenance) = 0;
     // Saves the frames added since BeginAnimation; reports its progress to the host.
     virtual void FinishAnimation(const std::string &fileName, const ExportRequest &request,
                                  TExportHost &host) = 0;
     // Drops the frames of a run that ends without saving.
     virtual void DiscardAnimation() = 0;
+
+    // The pictures written since the last call, in the order of their times: one row per
+    // file, and for a saved animation one row per frame, each naming the animation's file.
+    std::vector<ManifestRow> TakeWrittenPictures();
+
+  protected:
+    // Outputs call these as pictures are written, from any thread.
+    void RecordWritten(const std::string &fileName, const PictureProvenance &provenance);
+    void RecordAnimationFrame(const PictureProvenance &provenance);
+    void RecordAnimationSaved(const std::string &fileName);
+    void ForgetAnimationFrames();
+
+  private:
+    struct Records {
+        std::mutex Lock;
+        std::vector<ManifestRow> Written;
+        std::vector<PictureProvenance> AnimationFrames;
+    };
+    // Apart, so that an output stays movable.
+    std::unique_ptr<Records> Recorded = std::make_unique<Records>();
 };
 
 // The program's own resizing, effects and writers: `save_image`'s writer, shared with
@@ -40,9 +71,10 @@ class TStandardExportOutput final : public TExportOutput {
     void Resample(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter) override;
     void ApplyEffect(TDibRaster &picture, EffectKind effect) override;
     void WritePicture(const TDibRaster &picture, const std::string &fileName,
-                      const ExportRequest &request) override;
+                      const ExportRequest &request, const PictureProvenance &provenance) override;
     void BeginAnimation(const ExportRequest &request) override;
-    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &request) override;
+    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &request,
+                           const PictureProvenance &provenance) override;
     void FinishAnimation(const std::string &fileName, const ExportRequest &request,
                          TExportHost &host) override;
     void DiscardAnimation() override;

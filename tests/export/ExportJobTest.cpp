@@ -69,6 +69,7 @@ class ScriptedExport : public ::testing::Test {
         bool Decode() override { return D().Decode(); }
         int64_t FrameTime() const override { return D().FrameTime(); }
         bool PictureReady() const override { return D().PictureReady(); }
+        bool KeyFrame() const override { return D().KeyFrame(); }
         void SetOutputDepth(int b) override { D().SetOutputDepth(b); }
         int OutputDepth() const override { return D().OutputDepth(); }
         bool CopyPicture(TDibRaster &t) override { return D().CopyPicture(t); }

@@ -97,8 +97,9 @@ struct RecordingOutput : TExportOutput {
     void ApplyEffect(TDibRaster &, EffectKind effect) override {
         Effects.push_back(std::string(EffectCaption(effect)));
     }
-    void WritePicture(const TDibRaster &picture, const std::string &fileName,
-                      const ExportRequest &) override {
+    void WritePicture(const TDibRaster &picture, const std::string &fileName, const ExportRequest &,
+                      const PictureProvenance &provenance) override {
+        Provenances.push_back(provenance);
         std::ofstream out(fileName, std::ios::trunc);
         out << ReadFrame(picture);
         out.close();
@@ -108,7 +109,9 @@ struct RecordingOutput : TExportOutput {
             {fileName, ReadFrame(picture), picture.Width, picture.Height, picture.BitsPerPixel});
     }
     void BeginAnimation(const ExportRequest &) override { ++Begun; }
-    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &) override {
+    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &,
+                           const PictureProvenance &provenance) override {
+        Provenances.push_back(provenance);
         AnimationFrames.push_back(ReadFrame(picture));
     }
     void FinishAnimation(const std::string &fileName, const ExportRequest &,
@@ -133,6 +136,7 @@ struct RecordingOutput : TExportOutput {
     std::vector<std::string> Effects;
     std::vector<int> AnimationFrames;
     std::vector<std::string> Saved;
+    std::vector<PictureProvenance> Provenances;
     int Begun = 0;
     int Discarded = 0;
 

@@ -65,6 +65,11 @@ bool ReadCoordinate(const std::string &text, size_t &at, int wholeDigits, double
 
 } // namespace
 
+std::string PictureProvenance::SourceName() const {
+    const size_t slash = SourcePath.find_last_of('/');
+    return slash == std::string::npos ? SourcePath : SourcePath.substr(slash + 1);
+}
+
 std::optional<GeoPosition> ParseIso6709(const std::string &text) {
     GeoPosition p;
     size_t at = 0;
@@ -91,7 +96,7 @@ std::string ProvenanceDescription(const PictureProvenance &provenance) {
     std::snprintf(time, sizeof time, "%02lld:%02lld:%02lld.%03lld",
                   static_cast<long long>(ms / 3600000), static_cast<long long>(ms / 60000 % 60),
                   static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
-    return provenance.SourceName + ", " + time + ", frame " +
+    return provenance.SourceName() + ", " + time + ", frame " +
            std::to_string(provenance.FrameNumber);
 }
 

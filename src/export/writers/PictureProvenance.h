@@ -5,15 +5,20 @@
 #include <string>
 
 // Where a written picture came from, for the writers to record in the file beside the
-// picture itself. A provenance without a source name is none, and adds nothing to a file.
+// picture itself and for the picture list. A provenance without a source is none, and
+// adds nothing to a file.
 struct PictureProvenance {
-    std::string SourceName;                // the video's file name, without its folder
+    std::string SourcePath;                // the video's path
     int64_t PictureTimeUs = 0;             // the picture's time in the video
     int64_t FrameNumber = 0;               // its frame number by the video's timing
+    bool KeyFrame = false;                 // whether the decoded picture was a key frame
     std::optional<int64_t> CreationTimeUs; // the video's, µs since 1970-01-01 UTC
     std::string Location;                  // the video's ISO 6709 location, "" when none
 
-    bool Present() const { return !SourceName.empty(); }
+    bool Present() const { return !SourcePath.empty(); }
+    // The video's file name without its folder: a picture passed on to someone else
+    // should not tell them how the sender's disk is laid out.
+    std::string SourceName() const;
 };
 
 // A position on the earth, in degrees north and east, and metres above sea level.

@@ -39,7 +39,7 @@ std::vector<std::pair<std::string, std::string>> TextsOf(const PictureProvenance
     std::vector<std::pair<std::string, std::string>> texts;
     if (!provenance.Present())
         return texts;
-    texts.emplace_back("Source", provenance.SourceName);
+    texts.emplace_back("Source", provenance.SourceName());
     texts.emplace_back("Description", ProvenanceDescription(provenance));
     if (const auto taken = PictureTakenUs(provenance))
         texts.emplace_back("Creation Time", IsoDateTime(*taken));

@@ -181,7 +181,7 @@ void WriteProvenance(TiffEncoder &e, const PictureProvenance &provenance) {
         e.Check(TIFFSetField(t, TIFFTAG_EXIFIFD, exifOffset));
     if (gpsOffset)
         e.Check(TIFFSetField(t, TIFFTAG_GPSIFD, gpsOffset));
-    e.Check(TIFFSetField(t, TIFFTAG_DOCUMENTNAME, provenance.SourceName.c_str()));
+    e.Check(TIFFSetField(t, TIFFTAG_DOCUMENTNAME, provenance.SourceName().c_str()));
     e.Check(TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, ProvenanceDescription(provenance).c_str()));
 }
 

@@ -45,7 +45,7 @@ TEST(PictureProvenance, ReadsIso6709Positions) {
 }
 
 TEST(PictureProvenance, DescriptionAndTimes) {
-    PictureProvenance p{.SourceName = "clip.mp4", .PictureTimeUs = 62345678, .FrameNumber = 1558};
+    PictureProvenance p{.SourcePath = "/home/me/videos/clip.mp4", .PictureTimeUs = 62345678, .FrameNumber = 1558};
     EXPECT_EQ(ProvenanceDescription(p), "clip.mp4, 00:01:02.346, frame 1558");
     EXPECT_EQ(PictureTakenUs(p), std::nullopt);
 

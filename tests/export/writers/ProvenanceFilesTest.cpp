@@ -26,7 +26,7 @@ std::vector<std::string> ExifTool(const std::string &path, const std::vector<std
 }
 
 PictureProvenance FullProvenance() {
-    return {.SourceName = "vidéo ü.mp4",
+    return {.SourcePath = "/home/me/vidéo ü.mp4",
             .PictureTimeUs = 62345678,
             .FrameNumber = 1558,
             .CreationTimeUs = 1714979289250000LL, // 2024-05-06 07:08:09.250 UTC
