@@ -1,10 +1,10 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliArguments.h"
-#include "cli/ParallelExportOutput.h"
 #include "cli/TerminalHost.h"
 #include "export/CaptureFormat.h"
 #include "export/ExportJob.h"
+#include "export/ExportPipeline.h"
 #include "export/OutputNaming.h"
 #include "export/PictureWriter.h"
 #include "export/WriteError.h"
@@ -20,7 +20,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -300,41 +299,24 @@ int Export(const CliOptions &options) {
     AnimatedGifWriter gif;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(processors);
-    std::unique_ptr<TParallelExportOutput> parallel;
-    std::unique_ptr<TStandardExportOutput> serial;
-    TExportOutput *output = nullptr;
-    if (jobs > 1) {
-        parallel = std::make_unique<TParallelExportOutput>(jobs, saveImage);
-        output = parallel.get();
-    } else {
-        serial = std::make_unique<TStandardExportOutput>(saveImage, gif);
-        output = serial.get();
-    }
+    // One job is the plain serial path: every picture is done on the decoding thread.
+    TExportPipeline output(jobs > 1 ? jobs : 0, saveImage, gif);
 
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
-    TExportJob job(video.Decoder, video.Info, video.Area, video.Playback, host, *output);
+    TExportJob job(video.Decoder, video.Info, video.Area, video.Playback, host, output);
     // The Run button stands the decoder at the work-area start before the dialog opens.
     job.SeekToWorkAreaStart();
     InterruptedJob = &job;
     const auto previous = std::signal(SIGINT, OnInterrupt);
-    ExportResult result = job.RunExport(request);
-    if (parallel)
-        parallel->Drain();
+    const ExportResult result = job.RunExport(request);
     std::signal(SIGINT, previous);
     InterruptedJob = nullptr;
     host.FinishProgress();
 
-    int32_t failed = result.Failed;
-    int32_t written = result.Written;
-    std::string firstError = result.FirstError;
-    if (parallel) {
-        const int32_t late = parallel->Failed();
-        failed += late;
-        written = std::max(0, written - late);
-        if (firstError.empty())
-            firstError = parallel->FirstError();
-    }
+    const int32_t failed = result.Failed;
+    const int32_t written = result.Written;
+    const std::string &firstError = result.FirstError;
 
     if (result.Outcome == ExportOutcome::Refused)
         return ExitFailure; // the job's notice said why

@@ -36,89 +36,6 @@ class GifProgressToHost final : public GifWriterHost {
 
 } // namespace
 
-void TStandardExportOutput::Resample(TDibRaster &picture, int32_t width, int32_t height,
-                                     ResizeFilter filter) {
-    ResampleOutput(picture, width, height, filter);
-}
-
-void TStandardExportOutput::ApplyEffect(TDibRaster &picture, EffectKind effect) {
-    ::ApplyEffect(picture, effect);
-}
-
-void TStandardExportOutput::WritePicture(const TDibRaster &picture, const std::string &fileName,
-                                         const ExportRequest &request,
-                                         const PictureProvenance &provenance) {
-    if (!SaveImage.WriteSerialPicture(picture, fileName, request.Serial, provenance))
-        throw WriteError("no writer for " + fileName);
-    RecordWritten(fileName, provenance);
-}
-
-void TStandardExportOutput::BeginAnimation(const ExportRequest &request) {
-    AnimatedGifOptions options = request.Gif;
-    options.Width = static_cast<int>(RoundHalfEven(request.PicWidth));
-    options.Height = static_cast<int>(RoundHalfEven(request.PicHeight));
-    ForgetAnimationFrames();
-    Gif.Begin(options);
-}
-
-void TStandardExportOutput::AddAnimationFrame(const TDibRaster &picture,
-                                              const ExportRequest &request,
-                                              const PictureProvenance &provenance) {
-    Gif.SetDelayText(request.Gif.DelayText);
-    Gif.AddFrame(picture);
-    RecordAnimationFrame(provenance);
-}
-
-void TStandardExportOutput::FinishAnimation(const std::string &fileName, const ExportRequest &,
-                                            TExportHost &host) {
-    GifProgressToHost progress(host);
-    Gif.FinishAndSave(fileName, progress);
-    RecordAnimationSaved(fileName);
-}
-
-void TStandardExportOutput::DiscardAnimation() {
-    Gif.Discard();
-    ForgetAnimationFrames();
-}
-
-std::vector<ManifestRow> TExportOutput::TakeWrittenPictures() {
-    std::lock_guard guard(Recorded->Lock);
-    std::vector<ManifestRow> rows = std::move(Recorded->Written);
-    Recorded->Written.clear();
-    std::stable_sort(rows.begin(), rows.end(), [](const ManifestRow &a, const ManifestRow &b) {
-        return a.PictureTimeUs != b.PictureTimeUs ? a.PictureTimeUs < b.PictureTimeUs
-                                                  : a.FileName < b.FileName;
-    });
-    return rows;
-}
-
-void TExportOutput::RecordWritten(const std::string &fileName,
-                                  const PictureProvenance &provenance) {
-    std::lock_guard guard(Recorded->Lock);
-    Recorded->Written.push_back({fileName, provenance.PictureTimeUs, provenance.FrameNumber,
-                                 provenance.KeyFrame, provenance.SourcePath});
-}
-
-void TExportOutput::RecordAnimationFrame(const PictureProvenance &provenance) {
-    std::lock_guard guard(Recorded->Lock);
-    Recorded->AnimationFrames.push_back(provenance);
-}
-
-void TExportOutput::RecordAnimationSaved(const std::string &fileName) {
-    std::vector<PictureProvenance> frames;
-    {
-        std::lock_guard guard(Recorded->Lock);
-        frames.swap(Recorded->AnimationFrames);
-    }
-    for (const PictureProvenance &frame : frames)
-        RecordWritten(fileName, frame);
-}
-
-void TExportOutput::ForgetAnimationFrames() {
-    std::lock_guard guard(Recorded->Lock);
-    Recorded->AnimationFrames.clear();
-}
-
 std::string CompletionText(int32_t failed, int32_t attempted) {
     if (failed <= 0)
         return FinishedText;
@@ -151,6 +68,72 @@ bool FileExists(const std::string &fileName) {
 
 } // namespace
 
+void TExportJob::Pump() {
+    Host.ProcessMessages();
+    LastPump = std::chrono::steady_clock::now();
+}
+
+void TExportJob::PumpIfDue() {
+    const auto frameTime = std::chrono::microseconds(std::max<int64_t>(Info.FrameIntervalUs, 1000));
+    if (std::chrono::steady_clock::now() - LastPump >= frameTime)
+        Pump();
+}
+
+ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
+                                   const std::string &fileName) {
+    if (!Grabber.CopyToFramePicture(Frame))
+        throw std::runtime_error("no decoded picture: " + Decoder.LastError());
+    ExportTask task;
+    task.Picture = Frame;
+    if (Info.Width != request.PicWidth || Info.Height != request.PicHeight) {
+        task.Resize = true;
+        task.Width = static_cast<int32_t>(RoundHalfEven(request.PicWidth));
+        task.Height = static_cast<int32_t>(RoundHalfEven(request.PicHeight));
+    }
+    task.Filter = request.Filter;
+    task.Effect = request.Effect;
+    task.AnimationFrame = animated;
+    task.Provenance =
+        ProvenanceFromVideo(Info, request.VideoPath, ReachedTime(), Decoder.KeyFrame());
+    if (animated) {
+        task.DelayText = request.Gif.DelayText;
+    } else {
+        task.FileName = fileName;
+        task.Setup = request.Serial;
+    }
+    return task;
+}
+
+namespace {
+
+void CountFailure(ExportResult &result, const std::string &reason) {
+    if (result.Failed++ == 0)
+        result.FirstError = reason;
+}
+
+} // namespace
+
+void TExportJob::Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result) {
+    for (const ExportTaskOutcome &outcome : outcomes) {
+        ++Returned;
+        if (outcome.Done) {
+            ++result.Written;
+            DoneTasks.push_back(outcome.Sequence);
+        } else
+            CountFailure(result, outcome.Error);
+    }
+}
+
+void TExportJob::CollectAll(ExportResult &result) {
+    const int waitMs = static_cast<int>(std::clamp<int64_t>(Info.FrameIntervalUs / 1000, 1, 100));
+    Count(Output.TakeOutcomes(0), result);
+    while (Returned < Submitted) {
+        Count(Output.TakeOutcomes(waitMs), result);
+        if (Returned < Submitted)
+            Pump();
+    }
+}
+
 ExportResult TExportJob::RunExport(const ExportRequest &request) {
     ExportResult result;
     RunningFlag = true;
@@ -173,6 +156,9 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
 
     const std::string formatKey(DescribeFormat(request.Format).Key);
     const bool animated = DescribeFormat(request.Format).Animated;
+    Submitted = Returned = 0;
+    TaskRows.clear();
+    DoneTasks.clear();
 
     Area.WorkSeconds = WorkSecondsFor(Area.StartUs, Area.EndUs);
     Area.ExportCount = ExportCountFor(Area.WorkSeconds, request.ImagesPerSecond);
@@ -184,13 +170,16 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     Host.SetProgressRange(frameCount);
     Host.SetProgress(0);
     int32_t progress = 0;
-    Host.ProcessMessages();
+    Pump();
 
     // An animation that cannot even begin fails every frame, which completion reports.
     std::string animationError;
     if (animated) {
         try {
-            Output.BeginAnimation(request);
+            AnimatedGifOptions options = request.Gif;
+            options.Width = static_cast<int>(RoundHalfEven(request.PicWidth));
+            options.Height = static_cast<int>(RoundHalfEven(request.PicHeight));
+            Output.BeginAnimation(options);
         } catch (const std::exception &error) {
             animationError = error.what();
         }
@@ -204,7 +193,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
         if (CancelFlag)
             break;
         Host.SetProgress(++progress);
-        Host.ProcessMessages();
+        Pump();
 
         bool leaveLoop = false;
         try {
@@ -214,7 +203,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
             bool skipPicture = false;
             if (!yesToAll && FileExists(fileName)) {
                 const OverwriteAnswer answer = Host.AskOverwrite(MakeOverwriteQuestion(fileName));
-                Host.ProcessMessages();
+                Pump();
                 switch (answer) {
                 case OverwriteAnswer::Cancel:
                     ++result.Declined;
@@ -238,54 +227,63 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
             if (!leaveLoop && !skipPicture) {
                 if (!animationError.empty())
                     throw std::runtime_error(animationError);
-                if (!Grabber.CopyToFramePicture(Frame))
-                    throw std::runtime_error("no decoded picture: " + Decoder.LastError());
-                const PictureProvenance provenance =
-                    ProvenanceFromVideo(Info, request.VideoPath, ReachedTime(), Decoder.KeyFrame());
-                TDibRaster picture = Frame;
-                if (Info.Width != request.PicWidth || Info.Height != request.PicHeight)
-                    Output.Resample(picture, static_cast<int32_t>(RoundHalfEven(request.PicWidth)),
-                                    static_cast<int32_t>(RoundHalfEven(request.PicHeight)),
-                                    request.Filter);
-                Output.ApplyEffect(picture, request.Effect);
-                Host.ProcessMessages();
-                if (animated)
-                    Output.AddAnimationFrame(picture, request, provenance);
-                else
-                    Output.WritePicture(picture, fileName, request, provenance);
-                ++result.Written;
+                ExportTask task = TakePicture(request, animated, fileName);
+                task.Sequence = Submitted;
+                const PictureProvenance &p = task.Provenance;
+                TaskRows.push_back(
+                    {fileName, p.PictureTimeUs, p.FrameNumber, p.KeyFrame, p.SourcePath});
+                Pump();
+                ++Submitted;
+                Output.Submit(std::move(task));
             }
         } catch (const std::exception &error) {
             // One frame's failure must not end the export; it is counted and reported at
             // completion instead.
-            if (result.Failed++ == 0)
-                result.FirstError = error.what();
+            CountFailure(result, error.what());
         } catch (...) {
-            if (result.Failed++ == 0)
-                result.FirstError = "unknown error";
+            CountFailure(result, "unknown error");
         }
+        Count(Output.TakeOutcomes(0), result);
         if (leaveLoop)
             break;
 
+        // A video that cannot be read on ends the run; what was taken is still completed.
         try {
             if (!AdvanceToNextFrameTime(request))
                 break;
+        } catch (const std::exception &error) {
+            CountFailure(result, std::string("cannot read on in the video: ") + error.what());
+            break;
         } catch (...) {
+            CountFailure(result, "cannot read on in the video: unknown error");
             break;
         }
         if (CancelFlag)
             break;
     }
+    CollectAll(result);
 
     if (CancelFlag) {
         if (animated)
             Output.DiscardAnimation();
+        else
+            ListWrittenPictures(result);
         result.Outcome = ExportOutcome::Cancelled;
         return result;
     }
-    Complete(request, animated, result);
+    Complete(animated, result);
+    if (!animated || result.AnimationSaved)
+        ListWrittenPictures(result);
     result.Outcome = ExportOutcome::Completed;
     return result;
+}
+
+void TExportJob::ListWrittenPictures(ExportResult &result) const {
+    std::vector<int64_t> done = DoneTasks;
+    std::sort(done.begin(), done.end());
+    // Every round of an animation names the animation's file, so its frames list under it.
+    for (const int64_t sequence : done)
+        result.Pictures.push_back(TaskRows[static_cast<size_t>(sequence)]);
 }
 
 int64_t TExportJob::ReachedTime() const {
@@ -311,20 +309,21 @@ bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request) {
     while (target > reached && !CancelFlag) {
         if (!Decoder.Decode())
             break;
-        Host.PumpDelay(1);
+        PumpIfDue();
         Playback.DecodePositionUs += Info.FrameIntervalUs;
         reached = ReachedTime();
     }
     return true;
 }
 
-void TExportJob::Complete(const ExportRequest &request, bool animated, ExportResult &result) {
+void TExportJob::Complete(bool animated, ExportResult &result) {
     Host.SetBusy(true);
     bool wroteFile = false;
     if (animated) {
         if (result.Declined == 0 && result.Written > 0) {
             try {
-                Output.FinishAnimation(result.LastFileName, request, Host);
+                GifProgressToHost progress(Host);
+                Output.FinishAnimation(result.LastFileName, progress);
                 result.AnimationSaved = true;
                 wroteFile = true;
             } catch (const std::exception &error) {
@@ -345,7 +344,7 @@ void TExportJob::Complete(const ExportRequest &request, bool animated, ExportRes
         Host.ShowNotice(NothingWrittenText(result.FirstError));
     }
 
-    Host.ProcessMessages();
+    Pump();
     Host.SetBusy(false);
     RunningFlag = false;
 }

@@ -1,88 +1,19 @@
 #pragma once
 
 #include "export/ExportHost.h"
+#include "export/ExportOutput.h"
 #include "export/ExportRequest.h"
 #include "export/PictureManifest.h"
-#include "export/writers/PictureProvenance.h"
 #include "imaging/DibRaster.h"
 #include "video/AVDecoder.h"
 #include "video/FrameGrabber.h"
 #include "video/VideoState.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
-
-// What the job does with each taken picture: resizing, the effect, and the writers. The
-// standard one (TStandardExportOutput) uses the program's own; each call may throw,
-// and the job counts the frame as not written. Each picture comes with its provenance,
-// which the writers record in the file, and every output keeps the list of what it wrote.
-class TExportOutput {
-  public:
-    TExportOutput() = default;
-    TExportOutput(TExportOutput &&) = default;
-    TExportOutput &operator=(TExportOutput &&) = default;
-    virtual ~TExportOutput() = default;
-    virtual void Resample(TDibRaster &picture, int32_t width, int32_t height,
-                          ResizeFilter filter) = 0;
-    virtual void ApplyEffect(TDibRaster &picture, EffectKind effect) = 0;
-    virtual void WritePicture(const TDibRaster &picture, const std::string &fileName,
-                              const ExportRequest &request,
-                              const PictureProvenance &provenance) = 0;
-    virtual void BeginAnimation(const ExportRequest &request) = 0;
-    virtual void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &request,
-                                   const PictureProvenance &provenance) = 0;
-    // Saves the frames added since BeginAnimation; reports its progress to the host.
-    virtual void FinishAnimation(const std::string &fileName, const ExportRequest &request,
-                                 TExportHost &host) = 0;
-    // Drops the frames of a run that ends without saving.
-    virtual void DiscardAnimation() = 0;
-
-    // The pictures written since the last call, in the order of their times: one row per
-    // file, and for a saved animation one row per frame, each naming the animation's file.
-    std::vector<ManifestRow> TakeWrittenPictures();
-
-  protected:
-    // Outputs call these as pictures are written, from any thread.
-    void RecordWritten(const std::string &fileName, const PictureProvenance &provenance);
-    void RecordAnimationFrame(const PictureProvenance &provenance);
-    void RecordAnimationSaved(const std::string &fileName);
-    void ForgetAnimationFrames();
-
-  private:
-    struct Records {
-        std::mutex Lock;
-        std::vector<ManifestRow> Written;
-        std::vector<PictureProvenance> AnimationFrames;
-    };
-    // Apart, so that an output stays movable.
-    std::unique_ptr<Records> Recorded = std::make_unique<Records>();
-};
-
-// The program's own resizing, effects and writers: `save_image`'s writer, shared with
-// capture, and the animated GIF writer.
-class TStandardExportOutput final : public TExportOutput {
-  public:
-    TStandardExportOutput(TPictureWriter &saveImage, AnimatedGifWriter &gif)
-        : SaveImage(saveImage), Gif(gif) {}
-    void Resample(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter) override;
-    void ApplyEffect(TDibRaster &picture, EffectKind effect) override;
-    void WritePicture(const TDibRaster &picture, const std::string &fileName,
-                      const ExportRequest &request, const PictureProvenance &provenance) override;
-    void BeginAnimation(const ExportRequest &request) override;
-    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &request,
-                           const PictureProvenance &provenance) override;
-    void FinishAnimation(const std::string &fileName, const ExportRequest &request,
-                         TExportHost &host) override;
-    void DiscardAnimation() override;
-
-  private:
-    TPictureWriter &SaveImage;
-    AnimatedGifWriter &Gif;
-};
 
 inline constexpr const char *FinishedText =
     "                 Generation process finish!\r         Do you want to open destination "
@@ -98,12 +29,17 @@ enum class ExportOutcome {
 struct ExportResult {
     ExportOutcome Outcome = ExportOutcome::Refused;
     int32_t FrameCount = 0;
-    int32_t Written = 0;  // files written, or frames added to the animated GIF
-    int32_t Failed = 0;   // frames whose picture could not be taken, processed or written
+    int32_t Written = 0; // files written, or frames added to the animated GIF
+    // Frames whose picture could not be taken, processed or written, and an advance to the
+    // next frame time that failed.
+    int32_t Failed = 0;
     int32_t Declined = 0; // frames declined or cancelled at the overwrite question
     bool AnimationSaved = false;
     std::string LastFileName;
     std::string FirstError; // the reason the first failed frame gave
+    // Every picture written, in the run's order; a saved animation lists each of its
+    // frames under the animation's file name.
+    std::vector<ManifestRow> Pictures;
 };
 
 // The export of the work area into pictures, with no window of its own.
@@ -117,6 +53,10 @@ struct ExportResult {
 // from a signal handler. It expects the
 // decoder to stand at the work-area start (the caller has sought there with SeekAndShow)
 // and leaves PositionUs at its last target time.
+//
+// Each taken picture goes to the output as one task; the job decodes on while the output
+// works, and counts each task when its outcome comes back. A run ends only once every
+// task has come back, so the counts are whole on every path.
 //
 // One job object lives as long as its host: its running and cancel flags outlast a run,
 // as the dialog's buttons need them.
@@ -145,7 +85,17 @@ class TExportJob {
   private:
     bool AdvanceToNextFrameTime(const ExportRequest &request);
     int64_t ReachedTime() const;
-    void Complete(const ExportRequest &request, bool animated, ExportResult &result);
+    void Complete(bool animated, ExportResult &result);
+    void ListWrittenPictures(ExportResult &result) const;
+    ExportTask TakePicture(const ExportRequest &request, bool animated,
+                           const std::string &fileName);
+    void Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result);
+    // Waits until every task handed over has come back, keeping the host's input alive.
+    void CollectAll(ExportResult &result);
+    void Pump();
+    // Pumps when the host has not been pumped for a frame's time: often enough for the
+    // windows to stay responsive, rarely enough not to slow the decoding down.
+    void PumpIfDue();
 
     TCustomDecoder &Decoder;
     const VideoInfo &Info;
@@ -157,6 +107,12 @@ class TExportJob {
     bool RunningFlag = false;
     std::atomic<bool> CancelFlag{false};
     TDibRaster Frame;
+    int64_t Submitted = 0;
+    int64_t Returned = 0;
+    // The rows of the tasks handed over, by sequence, and which of them were done.
+    std::vector<ManifestRow> TaskRows;
+    std::vector<int64_t> DoneTasks;
+    std::chrono::steady_clock::time_point LastPump;
 };
 
 // The completion question, with a line on the pictures that could not be written.

@@ -2,6 +2,7 @@
 
 #include "app/ExportSettings.h"
 #include "export/ExportJob.h"
+#include "export/ExportPipeline.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
 #include "ui/RunFormHost.h"
@@ -23,6 +24,9 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSlider>
+
+#include <algorithm>
+#include <thread>
 
 TRUN_FORM *RUN_FORM = nullptr;
 
@@ -646,7 +650,11 @@ void TRUN_FORM::RunExport() {
         ExportCountFor(WorkSecondsFor(Context.WorkArea->StartUs, Context.WorkArea->EndUs),
                        Request.ImagesPerSecond);
     TPictureWriter &writer = Context.save_image ? *Context.save_image : OwnWriter;
-    Output = std::make_unique<TStandardExportOutput>(writer, Gif);
+    // The pictures are resized, passed through the effect and encoded on worker threads
+    // while this thread decodes on and keeps the windows alive.
+    const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Job.reset();
+    Output = std::make_unique<TExportPipeline>(workers > 1 ? workers : 0, writer, Gif);
     Job = std::make_unique<TExportJob>(*Context.FAVProbe, *Context.VideoInfo, *Context.WorkArea,
                                        *Context.PlaybackState, *Host, *Output);
     Result = std::make_unique<ExportResult>(Job->RunExport(Request));

@@ -24,7 +24,7 @@ class TBrioButton;
 class TBrioImage;
 class TExportJob;
 class TRunFormHost;
-class TStandardExportOutput;
+class TExportPipeline;
 struct ExportResult;
 
 // The export dialog: destination, output format with its options, the start button that
@@ -166,7 +166,7 @@ class TRUN_FORM : public QDialog {
     TPictureWriter OwnWriter; // when the main window shares none
     AnimatedGifWriter Gif;
     std::unique_ptr<TRunFormHost> Host;
-    std::unique_ptr<TStandardExportOutput> Output;
+    std::unique_ptr<TExportPipeline> Output;
     std::unique_ptr<TExportJob> Job;
     std::unique_ptr<ExportResult> Result;
     bool InRun = false; // the start button's run is on the stack

@@ -5,6 +5,7 @@
 #include "export/ExportJob.h"
 
 #include "export/ExportJobTestSupport.h"
+#include "export/ExportPipeline.h"
 #include "fixtures/VideoFixtures.h"
 #include "video/Timing.h"
 #include "video/VideoProbe.h"
@@ -73,6 +74,10 @@ std::vector<int> FramesInAnimation(const std::string &fileName, const fs::path &
 
 class FixtureExport : public ::testing::Test {
   protected:
+    // `workers` 0 is the plain serial path of `--jobs 1`; more spread the pictures over
+    // worker threads.
+    explicit FixtureExport(int workers = 0) : Output(workers, SaveImage, Gif) {}
+
     void SetUp() override {
         ASSERT_TRUE(Decoder.LoadLibraries(fixtures::LibAVFolder())) << Decoder.LastError();
         Folder = fs::temp_directory_path() /
@@ -142,7 +147,7 @@ class FixtureExport : public ::testing::Test {
     TFrameGrabber Grabber{Decoder, Info, Playback, Host, Host};
     TPictureWriter SaveImage;
     AnimatedGifWriter Gif;
-    TStandardExportOutput Output{SaveImage, Gif};
+    TExportPipeline Output;
     TExportJob Job{Decoder, Info, Area, Playback, Host, Output};
     ExportRequest Request;
     fs::path Folder;
@@ -401,7 +406,7 @@ TEST_F(FixtureExport, PicturesSayWhereTheyCameFrom) {
     const std::string video = fixtures::TaggedMp4();
     const ExportResult result = Export(video, 0, 1000000, 4.0);
     ASSERT_EQ(result.Written, 4);
-    const std::vector<ManifestRow> rows = Output.TakeWrittenPictures();
+    const std::vector<ManifestRow> &rows = result.Pictures;
     ASSERT_EQ(rows.size(), 4u);
     // Frames 1, 7, 13 and 19 of a video with a key frame every 7.
     const bool keyFrames[] = {false, true, false, false};
@@ -414,10 +419,96 @@ TEST_F(FixtureExport, PicturesSayWhereTheyCameFrom) {
         EXPECT_EQ(row.KeyFrame, keyFrames[i]);
         EXPECT_EQ(row.SourceFile, video);
     }
-    EXPECT_TRUE(Output.TakeWrittenPictures().empty());
     // The second picture, frame 7 at 0.28 s, taken 0.28 s after the video was made.
     EXPECT_EQ(TagsOf(rows[1].FileName, "-ImageDescription -DateTimeOriginal -SubSecTimeOriginal "
                                        "-Make"),
               "tagged.mp4, 00:00:00.280, frame 7\n2024:05:06 07:08:09\n280\nBrio\n");
     EXPECT_EQ(TagsOf(rows[1].FileName, "-n -GPSLatitude -GPSLongitude"), "48.8584\n2.2945\n");
 }
+
+namespace {
+
+// The same runs with resizing, effects and encoding on three worker threads.
+class ParallelFixtureExport : public FixtureExport {
+  protected:
+    ParallelFixtureExport() : FixtureExport(3) {}
+};
+
+TEST_F(ParallelFixtureExport, FilesKeepTheFramesOfTheirTimes) {
+    for (const auto &c : {kRuns[1], kRuns[4]}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        const ExportResult result = Export(fixtures::Mpeg4AviLong(), c.startUs, c.endUs, c.ips);
+        const int count = static_cast<int>(c.frames.size());
+        EXPECT_EQ(result.Written, count);
+        EXPECT_EQ(result.Failed, 0);
+        EXPECT_EQ(FramesInFiles("numbered-long", "jpg", count), c.frames);
+    }
+}
+
+TEST_F(ParallelFixtureExport, AWorkerThatFailsIsCountedAndReported) {
+    // A folder where the third picture belongs: the question is answered Yes, and the
+    // worker that writes it fails.
+    fs::create_directory(File("numbered-long2.jpg"));
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 5000000, 1.0);
+    EXPECT_EQ(result.Outcome, ExportOutcome::Completed);
+    EXPECT_EQ(result.Written, 4);
+    EXPECT_EQ(result.Failed, 1);
+    EXPECT_NE(result.FirstError.find("numbered-long2.jpg"), std::string::npos) << result.FirstError;
+    EXPECT_EQ(Host.Questions,
+              (std::vector<std::string>{"                 Generation process finish!\r         "
+                                        "1 of 5 pictures could not be written.\r         "
+                                        "Do you want to open destination folder?"}));
+    EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 5), (std::vector<int>{1, 25, -2, 75, 100}));
+}
+
+TEST_F(ParallelFixtureExport, CancelInMidRunCountsWhatWasWritten) {
+    Host.OnPump = [&] {
+        if (!Host.Progress.empty() && Host.Progress.back() == 4)
+            Job.RequestCancel();
+    };
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 10000000, 1.0);
+    EXPECT_EQ(result.Outcome, ExportOutcome::Cancelled);
+    // The pictures handed over before the cancel are finished, and only they.
+    EXPECT_EQ(result.Written, 4);
+    EXPECT_EQ(result.Failed, 0);
+    EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 4, 10), (std::vector<int>{1, 25, 50, 75}));
+    EXPECT_FALSE(fs::exists(File("numbered-long04.jpg")));
+    EXPECT_TRUE(Host.Questions.empty());
+}
+
+TEST_F(ParallelFixtureExport, AnimationFramesJoinInOrder) {
+    for (GifQuality quality : {GifQuality::Windows256, GifQuality::BestQuality}) {
+        SCOPED_TRACE(static_cast<int>(quality));
+        Request.Format = ExportFormat::AnimatedGif;
+        Request.PicWidth = 160;
+        Request.PicHeight = 120;
+        Request.Gif.Quality = quality;
+        Host.OverwriteAnswers = {OverwriteAnswer::Yes};
+        const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 6000000, 1.0);
+        EXPECT_TRUE(result.AnimationSaved);
+        EXPECT_EQ(result.Written, 6);
+        const fs::path scratch = Folder / "frames";
+        fs::remove_all(scratch);
+        fs::create_directory(scratch);
+        EXPECT_EQ(FramesInAnimation(File("numbered-long.gif"), scratch),
+                  (std::vector<int>{1, 25, 50, 75, 100, 125}));
+    }
+}
+
+TEST_F(ParallelFixtureExport, PictureListKeepsTheRunsOrder) {
+    const RunCase &c = kRuns[1];
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), c.startUs, c.endUs, c.ips);
+    const int count = static_cast<int>(c.frames.size());
+    ASSERT_EQ(result.Pictures.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const ManifestRow &row = result.Pictures[static_cast<size_t>(i)];
+        EXPECT_EQ(row.FileName, File("numbered-long" + FrameNumberText(i, count) + ".jpg"));
+        EXPECT_EQ(row.FrameNumber, c.frames[static_cast<size_t>(i)]);
+        EXPECT_EQ(row.KeyFrame, row.FrameNumber % 25 == 0);
+    }
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using FrameReader = std::function<int(const TDibRaster &)>;
@@ -27,10 +28,7 @@ struct TestHost : TExportHost {
         if (OnPump)
             OnPump();
     }
-    void PumpDelay(int32_t ms) override {
-        EXPECT_EQ(ms, 1);
-        ++Delays;
-    }
+    void PumpDelay(int32_t) override { ++Delays; }
     void ShowNotice(const std::string &text) override { Notices.push_back(text); }
     bool AskQuestion(const std::string &text) override {
         EXPECT_TRUE(Busy) << "the completion question comes with the dialog disabled";
@@ -69,6 +67,7 @@ struct TestHost : TExportHost {
 
 // Writes each picture's frame number as the file's text, so tests can tell what a file
 // received and files exist for the overwrite question. Animated frames are only recorded.
+// Every task is done as it is handed over.
 struct RecordingOutput : TExportOutput {
     explicit RecordingOutput(FrameReader reader) : ReadFrame(std::move(reader)) {}
 
@@ -79,43 +78,28 @@ struct RecordingOutput : TExportOutput {
         uint16_t BitsPerPixel;
     };
 
-    void Resample(TDibRaster &picture, int32_t width, int32_t height,
-                  ResizeFilter filter) override {
-        Resamples.push_back({width, height, filter});
-        // Nearest neighbour is enough to carry the frame number to the new size.
-        TDibRaster resized;
-        resized.Allocate(width, height, picture.BitsPerPixel);
-        const int bpp = picture.BytesPerPixel();
-        for (int y = 0; y < resized.RowCount; ++y)
-            for (int x = 0; x < width; ++x)
-                std::memcpy(resized.Row(y) + x * bpp,
-                            picture.Row(y * picture.RowCount / resized.RowCount) +
-                                (x * picture.Width / width) * bpp,
-                            bpp);
-        picture = std::move(resized);
+    void BeginAnimation(const AnimatedGifOptions &) override { ++Begun; }
+    void Submit(ExportTask task) override {
+        ExportTaskOutcome outcome;
+        outcome.Sequence = task.Sequence;
+        try {
+            if (task.Resize)
+                Resample(task.Picture, task.Width, task.Height, task.Filter);
+            Effects.push_back(std::string(EffectCaption(task.Effect)));
+            if (task.AnimationFrame)
+                AnimationFrames.push_back(ReadFrame(task.Picture));
+            else
+                WritePicture(task.Picture, task.FileName);
+            outcome.Done = true;
+        } catch (const std::exception &error) {
+            outcome.Error = error.what();
+        }
+        Outcomes.push_back(outcome);
     }
-    void ApplyEffect(TDibRaster &, EffectKind effect) override {
-        Effects.push_back(std::string(EffectCaption(effect)));
+    std::vector<ExportTaskOutcome> TakeOutcomes(int) override {
+        return std::exchange(Outcomes, {});
     }
-    void WritePicture(const TDibRaster &picture, const std::string &fileName, const ExportRequest &,
-                      const PictureProvenance &provenance) override {
-        Provenances.push_back(provenance);
-        std::ofstream out(fileName, std::ios::trunc);
-        out << ReadFrame(picture);
-        out.close();
-        if (!out)
-            throw WriteError("cannot create " + fileName + ": " + std::strerror(errno));
-        Files.push_back(
-            {fileName, ReadFrame(picture), picture.Width, picture.Height, picture.BitsPerPixel});
-    }
-    void BeginAnimation(const ExportRequest &) override { ++Begun; }
-    void AddAnimationFrame(const TDibRaster &picture, const ExportRequest &,
-                           const PictureProvenance &provenance) override {
-        Provenances.push_back(provenance);
-        AnimationFrames.push_back(ReadFrame(picture));
-    }
-    void FinishAnimation(const std::string &fileName, const ExportRequest &,
-                         TExportHost &) override {
+    void FinishAnimation(const std::string &fileName, GifWriterHost &) override {
         std::ofstream out(fileName, std::ios::trunc);
         for (int f : AnimationFrames)
             out << f << ' ';
@@ -136,7 +120,7 @@ struct RecordingOutput : TExportOutput {
     std::vector<std::string> Effects;
     std::vector<int> AnimationFrames;
     std::vector<std::string> Saved;
-    std::vector<PictureProvenance> Provenances;
+    std::vector<ExportTaskOutcome> Outcomes;
     int Begun = 0;
     int Discarded = 0;
 
@@ -145,6 +129,31 @@ struct RecordingOutput : TExportOutput {
         for (const auto &f : Files)
             frames.push_back(f.Frame);
         return frames;
+    }
+
+  private:
+    void Resample(TDibRaster &picture, int32_t width, int32_t height, ResizeFilter filter) {
+        Resamples.push_back({width, height, filter});
+        // Nearest neighbour is enough to carry the frame number to the new size.
+        TDibRaster resized;
+        resized.Allocate(width, height, picture.BitsPerPixel);
+        const int bpp = picture.BytesPerPixel();
+        for (int y = 0; y < resized.RowCount; ++y)
+            for (int x = 0; x < width; ++x)
+                std::memcpy(resized.Row(y) + x * bpp,
+                            picture.Row(y * picture.RowCount / resized.RowCount) +
+                                (x * picture.Width / width) * bpp,
+                            bpp);
+        picture = std::move(resized);
+    }
+    void WritePicture(const TDibRaster &picture, const std::string &fileName) {
+        std::ofstream out(fileName, std::ios::trunc);
+        out << ReadFrame(picture);
+        out.close();
+        if (!out)
+            throw WriteError("cannot create " + fileName + ": " + std::strerror(errno));
+        Files.push_back(
+            {fileName, ReadFrame(picture), picture.Width, picture.Height, picture.BitsPerPixel});
     }
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -147,23 +148,35 @@ int AnimatedGifWriter::NextDelay() {
     return delay.Hundredths;
 }
 
-void AnimatedGifWriter::AddFrame(const TDibRaster &picture) {
+PreparedGifFrame AnimatedGifWriter::PrepareFrame(TDibRaster picture) const {
     if (!Active)
         throw WriteError("no animated GIF has been begun");
     if (picture.IsEmpty() || picture.Width < 1 || picture.RowCount < 1)
         throw WriteError("an animated GIF frame has no pixels");
 
+    PreparedGifFrame prepared;
     if (Options.Quality == GifQuality::BestQuality) {
-        AppendToStrip(picture);
-        return;
+        if (picture.BitsPerPixel != 8 && picture.BitsPerPixel != 24 && picture.BitsPerPixel != 32)
+            throw WriteError("an animated GIF frame must have 8, 24 or 32 bits per pixel");
+        prepared.FullColour = std::move(picture);
+        return prepared;
     }
-
-    GifFrame frame;
     const DitherKind dither =
         Options.DitherColor ? DitherKind::FloydSteinberg : DitherKind::Nearest;
-    TakeIndexed(ReduceToPalette(picture, Options.Quality, dither), frame);
-    if (frame.Width > 65535 || frame.Height > 65535)
+    TakeIndexed(ReduceToPalette(picture, Options.Quality, dither), prepared.Indexed);
+    if (prepared.Indexed.Width > 65535 || prepared.Indexed.Height > 65535)
         throw WriteError("an animated GIF frame must be at most 65535 pixels wide and high");
+    return prepared;
+}
+
+void AnimatedGifWriter::AppendFrame(PreparedGifFrame prepared) {
+    if (!Active)
+        throw WriteError("no animated GIF has been begun");
+    if (Options.Quality == GifQuality::BestQuality) {
+        AppendToStrip(prepared.FullColour);
+        return;
+    }
+    GifFrame frame = std::move(prepared.Indexed);
     frame.HasLoop = Image.Frames.empty();
     frame.HasControl = true;
     frame.DelayCs = NextDelay();

@@ -33,6 +33,13 @@ struct AnimatedGifOptions {
     int ExpectedFrames = 0; // the run's frame count when known: sizes the strip once
 };
 
+// A frame made ready to join an animation: reduced to the mode's palette, or kept at full
+// colour for the palette "Best Quality (slowest)" learns from all frames at the end.
+struct PreparedGifFrame {
+    GifFrame Indexed;
+    TDibRaster FullColour;
+};
+
 // Builds one animated GIF from the frames of an export run.
 //
 //   writer.Begin(options);                 // before the first frame
@@ -61,7 +68,14 @@ class AnimatedGifWriter {
 
     // Adds a processed picture as the next frame. Throws when it cannot be reduced; the
     // animation then stays as it was, so the run can skip the frame.
-    void AddFrame(const TDibRaster &picture);
+    void AddFrame(const TDibRaster &picture) { AppendFrame(PrepareFrame(picture)); }
+
+    // AddFrame in two steps, so frames can be reduced on several threads at once and joined
+    // in order: PrepareFrame only reads the options set by Begin and may run on any thread
+    // while no Begin runs; AppendFrame takes the frames one at a time, in frame order. Both
+    // throw as AddFrame does, and a frame that fails leaves the animation as it was.
+    PreparedGifFrame PrepareFrame(TDibRaster picture) const;
+    void AppendFrame(PreparedGifFrame frame);
 
     // Assembles and writes the GIF, replacing `path` only with a complete file; throws
     // WriteError when it cannot. An animation without frames writes nothing and returns

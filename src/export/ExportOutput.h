@@ -1,0 +1,65 @@
+#pragma once
+
+#include "export/PictureWriter.h"
+#include "export/gif/AnimatedGifWriter.h"
+#include "export/writers/PictureProvenance.h"
+#include "imaging/DibRaster.h"
+#include "imaging/Effects.h"
+#include "imaging/ResampleOutput.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Everything that happens to one exported picture after the job has taken it from the
+// decoder: resizing, the effect, then writing it as a numbered file or adding it to the
+// animation. The job fills one task per written round and hands it over whole.
+struct ExportTask {
+    int64_t Sequence = 0; // the task's place in the run; files and frames keep this order
+
+    // The full-size 24-bit picture the job took from the decoder. Converting and resizing
+    // are the task's, so a later job could hand over the decoded picture itself.
+    TDibRaster Picture;
+
+    bool Resize = false; // the output size differs from the video's
+    int32_t Width = 0;
+    int32_t Height = 0;
+    ResizeFilter Filter = ResizeFilter::Sharpen;
+    EffectKind Effect = EffectKind::None;
+
+    bool AnimationFrame = false;
+    std::string FileName;     // a numbered picture: where it goes
+    SerialPictureSetup Setup; // a numbered picture: the format's setup choices
+    std::string DelayText;    // an animation frame: the delay box as read for it
+
+    PictureProvenance Provenance; // where the picture came from, for the file to record
+};
+
+// How one task ended.
+struct ExportTaskOutcome {
+    int64_t Sequence = 0;
+    bool Done = false; // the file was written or the frame added
+    std::string Error; // why not
+};
+
+// What the job hands its pictures to. Tasks may be processed at once or later on other
+// threads; either way every task comes back as exactly one outcome.
+class TExportOutput {
+  public:
+    virtual ~TExportOutput() = default;
+
+    // Starts the animation the following frames join; throws when it cannot begin.
+    virtual void BeginAnimation(const AnimatedGifOptions &options) = 0;
+
+    // Hands one task over. May wait while earlier tasks take all the room there is.
+    virtual void Submit(ExportTask task) = 0;
+
+    // The outcomes of the tasks finished since the last call. Waits up to `waitMs`
+    // milliseconds for the tasks still in hand to finish; returns at once with 0.
+    virtual std::vector<ExportTaskOutcome> TakeOutcomes(int waitMs) = 0;
+
+    // Saves the animation's frames (after every task has come back), reporting its
+    // assembly to `host`; throws when it cannot. Or drops them.
+    virtual void FinishAnimation(const std::string &fileName, GifWriterHost &host) = 0;
+    virtual void DiscardAnimation() = 0;
+};

@@ -1,0 +1,148 @@
+#include "export/ExportPipeline.h"
+
+#include "export/WriteError.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <utility>
+
+TExportPipeline::TExportPipeline(int workers, TPictureWriter &sharedWriter, AnimatedGifWriter &gif)
+    : SharedWriter(sharedWriter), Gif(gif), Capacity(static_cast<size_t>(std::max(2, workers))) {
+    for (int i = 0; i < workers; ++i)
+        Workers.emplace_back(&TExportPipeline::Work, this, SharedWriter);
+}
+
+TExportPipeline::~TExportPipeline() {
+    {
+        std::lock_guard guard(Lock);
+        Stopping = true;
+    }
+    Changed.notify_all();
+    for (auto &worker : Workers)
+        worker.join();
+}
+
+void TExportPipeline::BeginAnimation(const AnimatedGifOptions &options) {
+    WaitUntilIdle();
+    std::lock_guard guard(Lock);
+    Gif.Begin(options);
+    NextFrame = 0;
+}
+
+void TExportPipeline::Submit(ExportTask task) {
+    if (Workers.empty()) {
+        ExportTaskOutcome outcome = Process(task, SharedWriter);
+        std::lock_guard guard(Lock);
+        Finished.push_back(std::move(outcome));
+        return;
+    }
+    {
+        std::unique_lock guard(Lock);
+        Changed.wait(guard, [&] { return Queue.size() < Capacity; });
+        Queue.push_back(std::move(task));
+        ++InHand;
+    }
+    Changed.notify_all();
+}
+
+void TExportPipeline::Work(TPictureWriter writer) {
+    for (;;) {
+        ExportTask task;
+        {
+            std::unique_lock guard(Lock);
+            Changed.wait(guard, [&] { return Stopping || !Queue.empty(); });
+            if (Queue.empty())
+                return;
+            task = std::move(Queue.front());
+            Queue.pop_front();
+        }
+        Changed.notify_all();
+        ExportTaskOutcome outcome = Process(task, writer);
+        {
+            std::lock_guard guard(Lock);
+            Finished.push_back(std::move(outcome));
+            --InHand;
+        }
+        Changed.notify_all();
+    }
+}
+
+ExportTaskOutcome TExportPipeline::Process(ExportTask &task, TPictureWriter &writer) {
+    ExportTaskOutcome outcome;
+    outcome.Sequence = task.Sequence;
+    std::optional<PreparedGifFrame> frame;
+    try {
+        if (task.Resize)
+            ResampleOutput(task.Picture, task.Width, task.Height, task.Filter);
+        ApplyEffect(task.Picture, task.Effect);
+        if (task.AnimationFrame) {
+            frame = Gif.PrepareFrame(std::move(task.Picture));
+        } else {
+            if (!writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup,
+                                           task.Provenance))
+                throw WriteError("no writer for " + task.FileName);
+            outcome.Done = true;
+            if (&writer != &SharedWriter) {
+                std::lock_guard guard(Lock);
+                if (task.Sequence > LatestFile) {
+                    LatestFile = task.Sequence;
+                    LatestParameters = writer.Parameters;
+                }
+            }
+        }
+    } catch (const std::exception &error) {
+        outcome.Error = error.what();
+    } catch (...) {
+        outcome.Error = "unknown error";
+    }
+    if (task.AnimationFrame)
+        AddInTurn(task, frame, outcome);
+    return outcome;
+}
+
+void TExportPipeline::AddInTurn(ExportTask &task, std::optional<PreparedGifFrame> &frame,
+                                ExportTaskOutcome &outcome) {
+    std::unique_lock guard(Lock);
+    Changed.wait(guard, [&] { return Stopping || NextFrame == task.Sequence; });
+    // A frame that failed still takes its turn, so the frames after it are not held up.
+    if (frame && !Stopping) {
+        try {
+            Gif.SetDelayText(task.DelayText);
+            Gif.AppendFrame(std::move(*frame));
+            outcome.Done = true;
+        } catch (const std::exception &error) {
+            outcome.Error = error.what();
+        }
+    }
+    ++NextFrame;
+    guard.unlock();
+    Changed.notify_all();
+}
+
+std::vector<ExportTaskOutcome> TExportPipeline::TakeOutcomes(int waitMs) {
+    std::unique_lock guard(Lock);
+    if (waitMs > 0)
+        Changed.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return InHand == 0; });
+    if (InHand == 0 && LatestFile >= 0) {
+        SharedWriter.Parameters = LatestParameters;
+        LatestFile = -1;
+    }
+    return std::exchange(Finished, {});
+}
+
+void TExportPipeline::WaitUntilIdle() {
+    std::unique_lock guard(Lock);
+    Changed.wait(guard, [&] { return InHand == 0; });
+}
+
+void TExportPipeline::FinishAnimation(const std::string &fileName, GifWriterHost &host) {
+    WaitUntilIdle();
+    if (!Gif.FinishAndSave(fileName, host))
+        throw WriteError("not one frame could be added to " + fileName);
+}
+
+void TExportPipeline::DiscardAnimation() {
+    WaitUntilIdle();
+    Gif.Discard();
+}

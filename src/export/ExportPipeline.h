@@ -1,0 +1,66 @@
+#pragma once
+
+#include "export/ExportOutput.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// The program's own output: the writers behind `save_image` and the animated GIF writer,
+// reached either on the job's own thread (no workers: each task is done as it is handed
+// over) or on worker threads, so the job decodes on while earlier pictures are resized,
+// passed through the effect and encoded.
+//
+// With workers, a bounded queue keeps the job from running ahead by more than a few
+// full-size pictures. Every worker writes with its own copy of the shared writer, which
+// sets all of a format's parameters before each file, so each file comes out as the
+// serial path writes it; the shared writer then takes the parameters the run's last file
+// was written with, as if it had written every file itself. Animation frames are reduced
+// to their palette on the workers, outside any lock, and join the animation strictly in
+// order. Only "Noise", being random, differs between runs.
+class TExportPipeline final : public TExportOutput {
+  public:
+    // `workers` 0 does every task on the caller's thread.
+    TExportPipeline(int workers, TPictureWriter &sharedWriter, AnimatedGifWriter &gif);
+    ~TExportPipeline() override;
+    TExportPipeline(const TExportPipeline &) = delete;
+    TExportPipeline &operator=(const TExportPipeline &) = delete;
+
+    void BeginAnimation(const AnimatedGifOptions &options) override;
+    void Submit(ExportTask task) override;
+    std::vector<ExportTaskOutcome> TakeOutcomes(int waitMs) override;
+    void FinishAnimation(const std::string &fileName, GifWriterHost &host) override;
+    void DiscardAnimation() override;
+
+  private:
+    void Work(TPictureWriter writer);
+    // Resizes, applies the effect and writes or adds the picture; the outcome says how it went.
+    ExportTaskOutcome Process(ExportTask &task, TPictureWriter &writer);
+    void AddInTurn(ExportTask &task, std::optional<PreparedGifFrame> &frame,
+                   ExportTaskOutcome &outcome);
+    void WaitUntilIdle();
+
+    TPictureWriter &SharedWriter;
+    AnimatedGifWriter &Gif;
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<ExportTask> Queue;
+    size_t Capacity;
+    int64_t InHand = 0; // queued or being processed
+    bool Stopping = false;
+    std::vector<ExportTaskOutcome> Finished;
+
+    // Frames join the animation in sequence: a prepared frame waits for its turn.
+    int64_t NextFrame = 0;
+
+    // The parameters the latest file in the run's order was written with.
+    int64_t LatestFile = -1;
+    PictureWriterParameters LatestParameters;
+
+    std::vector<std::thread> Workers;
+};
