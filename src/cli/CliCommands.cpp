@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "app/VideoSession.h"
 #include "cli/CliArguments.h"
 #include "cli/TerminalHost.h"
 #include "export/CaptureFormat.h"
@@ -9,7 +10,6 @@
 #include "export/OutputNaming.h"
 #include "export/PictureManifest.h"
 #include "export/PictureWriter.h"
-#include "export/ProvenanceFromVideo.h"
 #include "export/WriteError.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -34,20 +35,16 @@ void PrintError(const std::string &message) {
     std::fprintf(stderr, "stillreel-cli: %s\n", message.c_str());
 }
 
-// The video as the main window holds it after OPEN_BUTTON: the decoder, what the probe
-// learned, the work area and the decode clock.
+// The session of one video, opened and probed as the main window opens it.
 struct OpenedVideo {
-    TAVDecoder Decoder;
-    VideoInfo Info;
-    WorkArea Area;
-    PlaybackState Playback;
+    OpenedVideo(TPictureSink &sink, TMessagePump &pump)
+        : Session(std::make_unique<TAVDecoder>(), ProgramFolder() + "/LibAV", sink, pump) {}
+    TVideoSession Session;
     std::string Path; // absolute, as the open dialog gives it
 };
 
-// Opens and probes a video as the main window does; prints why not and returns false
-// when it cannot.
-bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerSecond,
-                  TPictureSink &sink, TMessagePump &pump) {
+// Opens and probes a video; prints why not and returns false when it cannot.
+bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerSecond) {
     std::error_code error;
     if (!fs::exists(path, error)) {
         PrintError(path + ": no such file");
@@ -60,41 +57,35 @@ bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerS
     video.Path = fs::absolute(path, error).lexically_normal().string();
     if (video.Path.empty())
         video.Path = path;
-    TFrameGrabber grabber(video.Decoder, video.Info, video.Playback, sink, pump);
-    switch (OpenVideo(video.Decoder, ProgramFolder() + "/LibAV", video.Path, grabber, video.Info,
-                      video.Area, video.Playback, imagesPerSecond)) {
+    video.Session.SetImagesPerSecond(imagesPerSecond);
+    switch (video.Session.Open(video.Path)) {
     case OpenOutcome::Opened:
         return true;
     case OpenOutcome::LibrariesMissing:
-        PrintError(std::string(LaunchErrorText) + " (" + video.Decoder.LastError() + ")");
+        PrintError(std::string(LaunchErrorText) + " (" + video.Session.Decoder().LastError() + ")");
         return false;
     case OpenOutcome::Unrecognized:
         break;
     }
-    const std::string reason = video.Decoder.LastError();
+    const std::string reason = video.Session.Decoder().LastError();
     PrintError(path + ": " + TerminalText(UnrecognizedVideoText) +
                (reason.empty() ? "" : " (" + reason + ")"));
     return false;
 }
 
-// pic_width and pic_height for a size choice, by the main window's constrain-proportion
-// rule: the missing side is the given one over (or times) the video's width / height.
-bool OutputSize(const SizeChoice &size, const VideoInfo &info, double &width, double &height) {
-    if (size.Original) {
-        width = info.Width;
-        height = info.Height;
-        return true;
+// The output size of a size choice, by the session's constrain-proportion rule: a side
+// left out follows the other by the video's proportions.
+bool ChooseOutputSize(const SizeChoice &size, TVideoSession &session) {
+    if (!size.Original) {
+        session.ApplyConstraint(size.Width == 0 || size.Height == 0);
+        if (size.Width != 0)
+            session.SetOutputWidth(size.Width);
+        if (size.Height != 0)
+            session.SetOutputHeight(size.Height);
     }
-    const double ratio = static_cast<double>(info.Width) / static_cast<double>(info.Height);
-    width = size.Width;
-    height = size.Height;
-    if (size.Width == 0)
-        width = static_cast<double>(RoundHalfEven(size.Height * ratio));
-    else if (size.Height == 0)
-        height = static_cast<double>(RoundHalfEven(size.Width / ratio));
+    const int width = session.OutputWidth(), height = session.OutputHeight();
     if (width < 1 || height < 1 || width > 10000 || height > 10000) {
-        PrintError("--size gives " + std::to_string(static_cast<long>(width)) + " x " +
-                   std::to_string(static_cast<long>(height)) +
+        PrintError("--size gives " + std::to_string(width) + " x " + std::to_string(height) +
                    " for this video; each side must be from 1 to 10000 pixels");
         return false;
     }
@@ -110,10 +101,10 @@ OverwritePolicy DefaultPolicy(const CliOptions &options) {
 
 int Probe(const CliOptions &options) {
     TTerminalHost quiet(OverwritePolicy::Stop, true);
-    OpenedVideo video;
-    if (!OpenAndProbe(video, options.VideoPath, 1, quiet, quiet))
+    OpenedVideo video(quiet, quiet);
+    if (!OpenAndProbe(video, options.VideoPath, 1))
         return ExitFailure;
-    const VideoInfo &info = video.Info;
+    const VideoInfo &info = video.Session.Info();
     if (options.Json) {
         std::printf("{\"DurationUs\": %lld, \"Width\": %d, \"Height\": %d, \"FramesPerSecond\": "
                     "%lld, \"TotalFrames\": %lld, \"FrameIntervalUs\": %lld, \"Path\": %s, "
@@ -124,7 +115,8 @@ int Probe(const CliOptions &options) {
                     static_cast<long long>(info.FrameIntervalUs), JsonString(video.Path).c_str(),
                     info.Orientation.Degrees(), info.Orientation.Mirrored ? "true" : "false");
     } else {
-        const VideoFacts facts = DescribeVideo(info, video.Area, LocaleDecimalSeparator());
+        const VideoFacts facts =
+            DescribeVideo(info, video.Session.Area(), LocaleDecimalSeparator());
         std::printf("Duration:      %s\n"
                     "Total frames:  %s\n"
                     "Size:          %s\n"
@@ -136,7 +128,7 @@ int Probe(const CliOptions &options) {
             std::printf("Rotation:      %d degrees clockwise%s\n", info.Orientation.Degrees(),
                         info.Orientation.Mirrored ? ", mirrored" : "");
     }
-    if (video.Decoder.VideoStreamCount() == 0)
+    if (video.Session.Decoder().VideoStreamCount() == 0)
         PrintError(options.VideoPath + ": the file has no video stream; it cannot be exported");
     return ExitSuccess;
 }
@@ -171,32 +163,29 @@ int Capture(const CliOptions &options) {
         return ExitFailure;
     }
     TTerminalHost host(DefaultPolicy(options), true);
-    OpenedVideo video;
-    if (!OpenAndProbe(video, options.VideoPath, 1, host, host))
+    OpenedVideo video(host, host);
+    if (!OpenAndProbe(video, options.VideoPath, 1))
         return ExitFailure;
-    if (video.Decoder.VideoStreamCount() == 0) {
+    TVideoSession &session = video.Session;
+    if (session.Decoder().VideoStreamCount() == 0) {
         PrintError(options.VideoPath + ": the file has no video stream");
         return ExitFailure;
     }
-    TFrameGrabber grabber(video.Decoder, video.Info, video.Playback, host, host);
     if (options.AtUs)
-        grabber.SeekAndShow(*options.AtUs);
-
-    TDibRaster picture;
-    if (!video.Decoder.PictureReady() || !grabber.CopyToFramePicture(picture)) {
-        PrintError("***ReadFrame failed: " + video.Decoder.LastError());
+        session.SeekAndShow(*options.AtUs);
+    if (!session.Decoder().PictureReady()) {
+        PrintError("***ReadFrame failed: " + session.Decoder().LastError());
         return ExitFailure;
     }
-    const PictureProvenance provenance = ProvenanceFromVideo(
-        video.Info, video.Path, grabber.EffectiveFrameTime(), video.Decoder.KeyFrame());
-    double width = 0, height = 0;
-    if (!OutputSize(options.Size, video.Info, width, height))
+    if (!ChooseOutputSize(options.Size, session))
         return ExitFailure;
+    const PictureProvenance provenance = session.ProvenanceOfPicture(video.Path);
+    TDibRaster picture;
     try {
-        // A capture always goes through the filter, even at the picture's own size.
-        ResampleOutput(picture, static_cast<int32_t>(RoundHalfEven(width)),
-                       static_cast<int32_t>(RoundHalfEven(height)), options.Filter);
-        ApplyEffect(picture, options.Effect);
+        if (!session.TakeCapture(options.Filter, options.Effect, picture)) {
+            PrintError("***ReadFrame failed: " + session.Decoder().LastError());
+            return ExitFailure;
+        }
     } catch (const std::exception &error) {
         PrintError(std::string("cannot process the picture: ") + error.what());
         return ExitFailure;
@@ -247,18 +236,19 @@ extern "C" void OnInterrupt(int) {
 int ExportVideo(const CliOptions &options, const std::string &videoPath,
                 std::vector<ManifestRow> &pictures) {
     TTerminalHost host(DefaultPolicy(options), options.Quiet);
-    OpenedVideo video;
-    if (!OpenAndProbe(video, videoPath, options.ImagesPerSecond, host, host))
+    OpenedVideo video(host, host);
+    if (!OpenAndProbe(video, videoPath, options.ImagesPerSecond))
         return ExitFailure;
-    if (video.Decoder.VideoStreamCount() == 0) {
+    TVideoSession &session = video.Session;
+    if (session.Decoder().VideoStreamCount() == 0) {
         PrintError(videoPath + ": the file has no video stream; there is nothing to export");
         return ExitFailure;
     }
 
     // The work area, as the time edits would accept it.
-    const int64_t duration = video.Info.DurationUs;
+    const int64_t duration = session.Info().DurationUs;
     const int64_t start = options.StartUs.value_or(0);
-    const int64_t end = options.EndUs.value_or(video.Area.EndUs);
+    const int64_t end = options.EndUs.value_or(session.Area().EndUs);
     if (start >= duration) {
         PrintError("--start " + TimeText(start) + " is not before the end of the video (" +
                    TimeText(duration) + ")");
@@ -273,15 +263,18 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
         PrintError("--start must come before --end");
         return ExitFailure;
     }
-    video.Area.StartUs = start;
-    video.Area.EndUs = end;
-    video.Playback.PositionUs = start;
+    session.Area().StartUs = start;
+    session.Area().EndUs = end;
+    session.Playback().PositionUs = start;
+    session.Recount();
+    if (!ChooseOutputSize(options.Size, session))
+        return ExitFailure;
 
     ExportRequest request;
     request.VideoPath = video.Path;
     request.ImagesPerSecond = options.ImagesPerSecond;
-    if (!OutputSize(options.Size, video.Info, request.PicWidth, request.PicHeight))
-        return ExitFailure;
+    request.PicWidth = session.OutputWidth();
+    request.PicHeight = session.OutputHeight();
     request.Filter = options.Filter;
     request.Effect = options.Effect;
     request.Format = options.Format;
@@ -299,7 +292,8 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
 
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
-    TExportJob job(video.Decoder, video.Info, video.Area, video.Playback, host, output);
+    TExportJob job(session.Decoder(), session.Info(), session.Area(), session.Playback(), host,
+                   output);
     // The Run button stands the decoder at the work-area start before the dialog opens.
     job.SeekToWorkAreaStart();
     InterruptedJob = &job;
@@ -328,7 +322,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
 
     int status = ExitSuccess;
     if (result.FrameCount < 1) {
-        PrintError("the work area (" + TimeText(video.Area.EndUs - video.Area.StartUs) +
+        PrintError("the work area (" + TimeText(session.Area().EndUs - session.Area().StartUs) +
                    ") makes no picture at this many images per second");
         return ExitFailure;
     }

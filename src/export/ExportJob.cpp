@@ -287,8 +287,8 @@ void TExportJob::ListWrittenPictures(ExportResult &result) const {
 }
 
 int64_t TExportJob::ReachedTime() const {
-    const int64_t frameTime = Decoder.FrameTime();
-    return frameTime > 0 ? frameTime : Playback.DecodePositionUs;
+    // Only a picture without a time stamp falls back on the clock of decoded pictures.
+    return Decoder.FrameHasTimeStamp() ? Decoder.FrameTime() : Playback.DecodePositionUs;
 }
 
 bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request) {

@@ -401,6 +401,10 @@ int64_t TAVDecoder::FrameTime() const {
     return d->frameTime;
 }
 
+bool TAVDecoder::FrameHasTimeStamp() const {
+    return d->frameTime != NoFrameTime;
+}
+
 bool TAVDecoder::PictureReady() const {
     return d->pictureReady;
 }

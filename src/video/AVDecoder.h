@@ -41,6 +41,9 @@ class TCustomDecoder {
     virtual bool Seek(int64_t timeUs) = 0;
     virtual bool Decode() = 0;
     virtual int64_t FrameTime() const = 0;
+    // False when the last picture carries no time stamp, or when there is no picture: its
+    // frame time then tells nothing about where it lies, while 0 is a time like any other.
+    virtual bool FrameHasTimeStamp() const = 0;
     virtual bool PictureReady() const = 0;
     // Whether the last picture was a key frame (false while none is ready).
     virtual bool KeyFrame() const = 0;
@@ -70,6 +73,7 @@ class TAVDecoder final : public TCustomDecoder {
     bool Seek(int64_t timeUs) override;
     bool Decode() override;
     int64_t FrameTime() const override;
+    bool FrameHasTimeStamp() const override;
     bool PictureReady() const override;
     bool KeyFrame() const override;
     void SetOutputDepth(int bitsPerPixel) override;

@@ -24,12 +24,13 @@ bool TFrameGrabber::SeekAndShow(int64_t timeUs) {
         decoded = Decoder.Decode();
     if (decoded) {
         Playback.DecodePositionUs += Info.FrameIntervalUs;
-        last = Decoder.FrameTime();
-        // No usable time stamp: there is nothing to search by, so the next picture will do.
-        if (last <= 0) {
+        // No time stamp: there is nothing to search by, so the next picture will do. A
+        // picture stamped 0 is searched from like any other.
+        if (!Decoder.FrameHasTimeStamp()) {
             ShowNextFrame();
             return true;
         }
+        last = Decoder.FrameTime();
     }
     while (last < timeUs) {
         Playback.DecodePositionUs += Info.FrameIntervalUs;

@@ -114,7 +114,10 @@ TimeEditTexts TimeInEdits(int64_t timeUs) {
 }
 
 std::string AspectText(int32_t width, int32_t height, char decimalSeparator) {
-    const double ratio = static_cast<double>(width) / static_cast<double>(height);
+    return RatioText(static_cast<double>(width) / static_cast<double>(height), decimalSeparator);
+}
+
+std::string RatioText(double ratio, char decimalSeparator) {
     // Half away from zero on the hundredths, as a "#.##" picture rounds.
     const int64_t hundredths = static_cast<int64_t>(std::llround(std::fabs(ratio) * 100.0));
     const int64_t whole = hundredths / 100;

@@ -49,8 +49,12 @@ struct TimeEditTexts {
 };
 TimeEditTexts TimeInEdits(int64_t timeUs);
 
-// Width / height with at most two decimals, no trailing zeros and no leading zero before
-// the separator: "1.33", "1.78", "1", ".75". The separator is the user's locale's.
+// A ratio with at most two decimals (halves rounded away from zero), no trailing zeros and
+// no leading zero before the separator: "1.33", "1.78", "1", ".75". The separator is the
+// user's locale's. The aspect of a video and the constrained output size both read so.
+std::string RatioText(double ratio, char decimalSeparator);
+
+// Width / height as RatioText.
 std::string AspectText(int32_t width, int32_t height, char decimalSeparator);
 
 // The decimal separator of the process's current C locale (which a Qt program sets from

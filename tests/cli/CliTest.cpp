@@ -406,6 +406,25 @@ TEST_F(Cli, CaptureWritesEveryFormatByExtension) {
     EXPECT_EQ(static_cast<unsigned char>(icon[6]), 16); // width byte of the one entry
 }
 
+// With key frames 2 s apart, times inside the first group of pictures are reached by
+// searching forward from the picture at 0, as every other time is.
+TEST_F(Cli, TimesInTheFirstGroupOfPicturesGetTheirOwnFrames) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviSparseKeys());
+    for (const auto &[at, frame] : {std::pair{"0.2", 6}, std::pair{"1.5", 39}}) {
+        SCOPED_TRACE(at);
+        const fs::path picture = Folder / (std::string("at") + at + ".png");
+        const CliRun run = Run({"capture", video, "-o", picture.string(), "--at", at});
+        ASSERT_EQ(run.Status, 0) << run.Output;
+        EXPECT_EQ(FrameOf(picture), frame);
+    }
+
+    const CliRun run = Run({"export", video, "--start", "1", "--end", "4", "--quiet"});
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    const auto names = Files(".jpg");
+    EXPECT_EQ(names, (std::vector<std::string>{"clip0.jpg", "clip1.jpg", "clip2.jpg"}));
+    EXPECT_EQ(FramesOf(Folder, names), (std::vector<int>{26, 50, 75}));
+}
+
 TEST_F(Cli, CaptureRefusals) {
     const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
     const CliRun unknown = Run({"capture", video, "-o", (Folder / "picture.xyz").string()});

@@ -68,6 +68,7 @@ class ScriptedExport : public ::testing::Test {
         bool Seek(int64_t t) override { return D().Seek(t); }
         bool Decode() override { return D().Decode(); }
         int64_t FrameTime() const override { return D().FrameTime(); }
+        bool FrameHasTimeStamp() const override { return D().FrameHasTimeStamp(); }
         bool PictureReady() const override { return D().PictureReady(); }
         bool KeyFrame() const override { return D().KeyFrame(); }
         void SetOutputDepth(int b) override { D().SetOutputDepth(b); }

@@ -125,6 +125,26 @@ TEST_F(OpenedVideo, SeekAndShowLandsOnTheFrameAfterTheTime) {
     }
 }
 
+// A seek into the first group of pictures lands on the picture at 0, a real time: the
+// forward search goes on from there as from any other key frame.
+TEST_F(OpenedVideo, SeekIntoTheFirstGroupOfPicturesSearchesForward) {
+    ASSERT_TRUE(Open(fixtures::Mpeg4AviSparseKeys())); // key frames at 0, 2 and 4 s
+    const SeekCase cases[] = {
+        {"a click on the bar at 1.5 s", 1500000, 39},
+        {"0.2 s", 200000, 6},
+        {"the start", 0, 1},
+        {"just before the second key frame", 1990000, 51},
+        {"the second group", 2500000, 64},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sink.Shown.clear();
+        EXPECT_TRUE(Grabber.SeekAndShow(c.timeUs));
+        EXPECT_EQ(Sink.Shown, (std::vector<int>{c.shown}));
+        EXPECT_EQ(Decoder.FrameTime(), c.shown * 40000);
+    }
+}
+
 TEST_F(OpenedVideo, SeekPastTheEndLeavesThePicture) {
     ASSERT_TRUE(Open(fixtures::Mpeg4AviLong()));
     ASSERT_TRUE(Grabber.SeekAndShow(1000000));

@@ -65,7 +65,9 @@ struct SeekCase {
 };
 // 40 ms frames, a key frame every 12: a seek lands on frame 0, 12, 24, ...
 const SeekCase kSeeks[] = {
-    {"start shows the second picture", 0, 1, 2 * 40000},
+    // The picture at 0 is a timed picture like any other: searched from, clock and all.
+    {"start shows the second picture", 0, 1, 3 * 40000},
+    {"inside the first group: searched from the picture at 0", 300000, 9, 300000 + 11 * 40000},
     {"exact frame time: the picture after it", 1000000, 26, 1000000 + 4 * 40000},
     {"between frames: after the first one past it", 1010000, 27, 1010000 + 5 * 40000},
     {"on a key frame", 960000, 25, 960000 + 3 * 40000},

@@ -64,6 +64,7 @@ class TScriptedDecoder final : public TCustomDecoder {
             return NoFrameTime;
         return S.TimeStamps ? Current * S.IntervalUs : S.TimeWithoutStamp;
     }
+    bool FrameHasTimeStamp() const override { return Ready && S.TimeStamps; }
     bool PictureReady() const override { return Ready; }
     bool KeyFrame() const override { return Ready && Current % S.KeyFrameEvery == 0; }
     void SetOutputDepth(int bits) override { Depth = bits; }

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "export/PictureWriter.h"
+#include "export/writers/PictureProvenance.h"
+#include "imaging/DibRaster.h"
+#include "imaging/Effects.h"
+#include "imaging/ResampleOutput.h"
+#include "video/AVDecoder.h"
+#include "video/FrameGrabber.h"
+#include "video/VideoProbe.h"
+#include "video/VideoState.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The opened video without its windows: the decoder, what the probe learned, the work
+// area, the position and the picture holders, with the rules that change them. The main
+// window shows a session and forwards the user's input to it; the command line drives the
+// same session. Pictures the session puts on screen go to the sink; long loops (seeks,
+// playback) pump through the pump, which is where a window handles its input.
+class TVideoSession {
+  public:
+    TVideoSession(std::unique_ptr<TCustomDecoder> decoder, std::string libavFolder,
+                  TPictureSink &sink, TMessagePump &pump);
+
+    TCustomDecoder &Decoder() { return *Probe; }
+    const TCustomDecoder &Decoder() const { return *Probe; }
+    const ::VideoInfo &Info() const { return Facts; }
+    ::WorkArea &Area() { return Work; }
+    const ::WorkArea &Area() const { return Work; }
+    ::PlaybackState &Playback() { return Position; }
+    const ::PlaybackState &Playback() const { return Position; }
+    TFrameGrabber &Grabber() { return FrameGrabber; }
+    // The 24-bit picture of capture and export, and the last picture shown in the preview.
+    TDibRaster &FramePicture() { return Frame; }
+    TDibRaster &PreviewBitmap() { return FrameGrabber.PreviewBitmap(); }
+
+    // A video is loaded: the position bar, the markers and the time edits take input.
+    bool Loaded() const { return Facts.TotalFrames != 0; }
+
+    // ---- Opening ----
+
+    // Loads the decoding libraries on first use, opens the file (closing the one open
+    // before) and probes it: the work area becomes the whole video, the output size the
+    // video's own with its proportions, and the first picture goes to the sink. On any
+    // failure nothing of the file counts as loaded.
+    OpenOutcome Open(const std::string &fileName);
+
+    // ---- Images per second and the work area ----
+
+    double ImagesPerSecond() const { return Rate; }
+    // The export count follows the new rate at once, loaded or not.
+    void SetImagesPerSecond(double imagesPerSecond);
+    // WorkSeconds and ExportCount from the work area's ends and the rate.
+    void Recount();
+
+    // The "Start" and "End" buttons: the picture on screen becomes the start (when it lies
+    // before the end) or the end (when it lies after the start and after 0). PositionUs
+    // takes the picture's time either way; false when the work area stayed as it was.
+    bool SetStartFromPicture();
+    bool SetEndFromPicture();
+
+    // A time typed into the start or end group: refused (false) unless it keeps the start
+    // before the end; taken, it becomes the position and the picture there is shown.
+    bool SetStartAt(int64_t timeUs);
+    bool SetEndAt(int64_t timeUs);
+    // Whether a typed time lies inside the video; the edits reset the changed field when
+    // it does not. Measured by the stream's duration, or the file's when the stream has none.
+    bool TimeInsideVideo(int64_t timeUs) const;
+
+    // A dropped marker whose left edge stands `pixels` from the start of the bar: the
+    // time it stands for (kept inside the video, never 0) becomes the start or the end
+    // without further checks, and the picture there is shown. Returns that time.
+    int64_t CommitStartMarker(int pixels) { return CommitMarker(pixels, false); }
+    int64_t CommitEndMarker(int pixels) { return CommitMarker(pixels, true); }
+
+    // Where a marker stands for a time, in pixels from the start of the bar.
+    int MarkerPixelsFor(int64_t timeUs) const;
+
+    // ---- Playback and stepping ----
+
+    // The time of the picture on screen.
+    int64_t EffectiveFrameTime() const { return FrameGrabber.EffectiveFrameTime(); }
+    // FrameIndex from a time, for the position bar.
+    void SetFrameIndexFrom(int64_t timeUs);
+
+    // One turn of the playback loop: shows the next picture unless the end of the work
+    // area or of the stream is reached. The window waits between turns and ends the loop
+    // through PlaybackState::Stopped.
+    bool PlayTurn();
+    // Stop: back to the start of the work area.
+    void Rewind();
+    // The previous-frame step: 0.8 s back from the picture on screen. False when that
+    // lies before the video or the search was aborted; the time shown otherwise.
+    bool StepBack(int64_t &shownUs);
+    // The next-frame step; false when the picture on screen has no positive time to show.
+    bool StepForward(int64_t &shownUs);
+    // A click on the position bar `pixels` from its start: the picture of that frame.
+    // False when the search was aborted; the time asked for otherwise.
+    bool JumpToBar(int pixels, int64_t &timeUs);
+    bool SeekAndShow(int64_t timeUs) { return FrameGrabber.SeekAndShow(timeUs); }
+
+    // ---- Output size ----
+
+    int OutputWidth() const { return PicWidth; }
+    int OutputHeight() const { return PicHeight; }
+    bool ConstrainProportion() const { return Constrain; }
+    double ConstrainRatio() const { return Ratio; }
+    // A new width or height; with the proportions constrained the other side follows.
+    void SetOutputWidth(int width);
+    void SetOutputHeight(int height);
+    // "Original Size" and "User-defined": the video's own size, with the constraint
+    // released until the constraint box is applied again.
+    void UseVideoSize();
+    // The constraint box: checked takes the present width / height as the ratio.
+    void ApplyConstraint(bool checked);
+    // The constraint box's caption: "  Constrain Proportion", with "  " + ratio + " : 1"
+    // while constrained.
+    std::string ConstraintCaption() const;
+
+    // ---- Capture ----
+
+    // The picture on screen as a capture takes it: full size, resampled to the output
+    // size (even at the same size) with `filter`, then `effect`. False, leaving the
+    // picture empty, when nothing is decoded yet or the picture cannot be copied (the
+    // decoder's last error tells why); throws when it cannot be resampled.
+    bool TakeCapture(ResizeFilter filter, EffectKind effect, TDibRaster &picture);
+    // Where the picture on screen came from, for the file that records it; `videoPath` is
+    // the open video's.
+    PictureProvenance ProvenanceOfPicture(const std::string &videoPath) const;
+
+  private:
+    int64_t CommitMarker(int pixels, bool end);
+
+    std::unique_ptr<TCustomDecoder> Probe;
+    std::string LibAVFolder;
+    ::VideoInfo Facts;
+    ::WorkArea Work;
+    ::PlaybackState Position;
+    TFrameGrabber FrameGrabber;
+    TDibRaster Frame;
+    double Rate = 1;
+    int PicWidth = 0;
+    int PicHeight = 0;
+    bool Constrain = true;
+    double Ratio = 0;
+};
