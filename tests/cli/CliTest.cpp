@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -97,8 +99,10 @@ TDibRaster ReadPpm(const fs::path &file) {
 // it.
 std::vector<TDibRaster> ReadPictures(const fs::path &file) {
     static int reads = 0;
-    const fs::path frames =
-        fs::path(fixtures::FixtureFolder()) / "cli-reads" / std::to_string(++reads);
+    // ctest runs each test in its own process, side by side: the process id keeps their
+    // scratch folders apart.
+    const fs::path frames = fs::path(fixtures::FixtureFolder()) / "cli-reads" /
+                            (std::to_string(getpid()) + "-" + std::to_string(++reads));
     fs::remove_all(frames);
     fs::create_directories(frames);
     const int status =
