@@ -66,6 +66,8 @@ class TRUN_FORM : public QDialog {
     QLabel *Label3;
     QComboBox *ComboBox1;
     QLabel *Label4;
+    // "Picture list": beside the pictures, `<video name>.csv` lists every one written.
+    QCheckBox *PictureList;
     QProgressBar *Gauge1;
     QLabel *Label13;
     QLabel *Label15;
@@ -154,6 +156,8 @@ class TRUN_FORM : public QDialog {
     // Keeps a running export's options in step with the controls it reads per frame.
     void OptionsChanged();
     void RunExport();
+    // The list of the run's pictures beside them, when "Picture list" is checked.
+    void WritePictureList();
     void SaveSettings();
     QGroupBox *PanelOfCurrentFormat() const;
     void ShowOnlyPanel(QGroupBox *panel);
