@@ -20,28 +20,10 @@ cli=$build/bin/stillreel-cli
 command -v ffmpeg >/dev/null || { echo "the ffmpeg tool is needed (scripts/install-deps.sh)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (package time)" >&2; exit 1; }
 
-media=$build/bench-video
-video=$media/detail-1080p25-60s-v2.mp4
 work=$(mktemp -d "${TMPDIR:-/tmp}/stillreel-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$media"
-
-if [ ! -s "$video" ]; then
-    echo "Making the test video (once; takes a few minutes)..."
-    ffmpeg -v error -y -filter_complex "\
-nullsrc=s=24x14:d=0.04,format=gray,geq=lum='random(0)*255',scale=2880:1620:flags=bicubic[o1];\
-nullsrc=s=160x90:d=0.04,format=gray,geq=lum='random(0)*255',scale=2880:1620:flags=bicubic[o2];\
-nullsrc=s=960x540:d=0.04,format=gray,geq=lum='random(0)*255',scale=2880:1620:flags=bicubic[o3];\
-[o1][o2]blend=all_expr='A*0.7+B*0.3'[m];\
-[m][o3]blend=all_expr='A*0.85+B*0.15',eq=contrast=1.8,format=gbrp,\
-geq=r='g(X,Y)*(0.6+0.4*sin(X/377+Y/611))':g='g(X,Y)*(0.55+0.45*cos(X/523-Y/287))':\
-b='g(X,Y)*(0.5+0.5*sin(Y/199+1))',unsharp=5:5:0.8" -frames:v 1 "$media/still.png"
-    ffmpeg -v error -y -loop 1 -framerate 25 -i "$media/still.png" -t 60 \
-        -vf "crop=1920:1080:x='(iw-ow)*t/60':y='(ih-oh)*(0.5+0.45*sin(t/6))',noise=alls=3:allf=t,format=yuv420p" \
-        -c:v libx264 -preset veryfast -crf 22 -x264-params keyint=250:min-keyint=250:scenecut=0 \
-        -an "$video.partial.mp4"
-    mv "$video.partial.mp4" "$video"
-fi
+. bench/bench-video.sh
+video=$(bench_video "$build")
 
 start=23.3
 length=10

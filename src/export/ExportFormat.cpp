@@ -1,7 +1,6 @@
 #include "export/ExportFormat.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -32,18 +31,4 @@ int ListIndexOfFormat(bool animated, ExportFormat format) {
     const std::vector<ExportFormat> list = FormatList(animated);
     const auto found = std::find(list.begin(), list.end(), format);
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
-}
-
-std::optional<ExportFormat> FormatFromCliName(std::string_view name) {
-    const auto same = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) ==
-                          std::tolower(static_cast<unsigned char>(y));
-               });
-    };
-    for (const ExportFormatDescription &row : kExportFormats)
-        if (same(row.CliName, name))
-            return row.Format;
-    return std::nullopt;
 }

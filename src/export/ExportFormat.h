@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +63,3 @@ ExportFormat FormatOfListItem(bool animated, int index);
 
 // Where a format stands in the export dialog's list; -1 when that list does not hold it.
 int ListIndexOfFormat(bool animated, ExportFormat format);
-
-// The format the command line names (`CliName`, compared without regard to case).
-std::optional<ExportFormat> FormatFromCliName(std::string_view name);

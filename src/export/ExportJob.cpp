@@ -233,8 +233,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                 TaskRows.push_back(
                     {fileName, p.PictureTimeUs, p.FrameNumber, p.KeyFrame, p.SourcePath});
                 Pump();
-                ++Submitted;
                 Output.Submit(std::move(task));
+                ++Submitted;
             }
         } catch (const std::exception &error) {
             // One frame's failure must not end the export; it is counted and reported at

@@ -74,7 +74,6 @@ class TExportJob {
     bool Running() const { return RunningFlag; }
     // The start or close button pressed during a run; also safe from a signal handler.
     void RequestCancel() { CancelFlag = true; }
-    bool CancelRequested() const { return CancelFlag; }
     // A cancelled run leaves the running flag set until its host is shown again.
     void ClearRunning() { RunningFlag = false; }
 

@@ -1,7 +1,5 @@
 #include "export/OutputNaming.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -56,17 +54,6 @@ std::string OutputFileName(const std::string &folder, const std::string &baseNam
     if (animated)
         return folder + baseName + ".gif";
     return folder + baseName + FrameNumberText(frameIndex, frameCount) + "." + formatKey;
-}
-
-std::string LowerExtension(const std::string &fileName) {
-    const std::string name = FileNamePart(fileName);
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos)
-        return {};
-    std::string extension = name.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
 }
 
 namespace {

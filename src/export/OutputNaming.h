@@ -31,10 +31,6 @@ std::string FrameNumberText(int32_t frameIndex, int32_t frameCount);
 std::string OutputFileName(const std::string &folder, const std::string &baseName, bool animated,
                            const std::string &formatKey, int32_t frameIndex, int32_t frameCount);
 
-// Lower-case extension with its dot (".jpg"), which selects the writer; empty when the
-// name has none.
-std::string LowerExtension(const std::string &fileName);
-
 // Everything after the last "/", or the whole text.
 std::string FileNamePart(const std::string &path);
 

@@ -294,13 +294,6 @@ void ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, ResizeFi
     picture = std::move(out);
 }
 
-const ResizeFilterDescription &DescribeResizeFilter(ResizeFilter filter) {
-    const auto i = static_cast<size_t>(filter);
-    if (i >= kResizeFilters.size())
-        throw std::invalid_argument("unknown resize filter " + std::to_string(i));
-    return kResizeFilters[i];
-}
-
 std::optional<ResizeFilter> ResizeFilterOfListIndex(int index) {
     if (index < 0 || index >= static_cast<int>(kResizeFilters.size()))
         return std::nullopt;

@@ -30,8 +30,6 @@ inline constexpr std::array<ResizeFilterDescription, 3> kResizeFilters = {{
     {ResizeFilter::Sawtooth, "sawtooth", "Sawtooth"},
 }};
 
-const ResizeFilterDescription &DescribeResizeFilter(ResizeFilter filter);
-
 // The choice at an index of the main window's list; none for an index outside it.
 std::optional<ResizeFilter> ResizeFilterOfListIndex(int index);
 

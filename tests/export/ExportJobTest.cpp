@@ -111,13 +111,10 @@ TEST(ExportFormats, ListsComeFromTheTableInOrder) {
         for (ExportFormat format : FormatList(animated)) {
             SCOPED_TRACE(DescribeFormat(format).Caption);
             EXPECT_EQ(FormatOfListItem(animated, ListIndexOfFormat(animated, format)), format);
-            EXPECT_EQ(FormatFromCliName(DescribeFormat(format).CliName), format);
             EXPECT_EQ(DescribeFormat(format).Extension,
                       "." + std::string(DescribeFormat(format).Key));
         }
     EXPECT_EQ(ListIndexOfFormat(true, ExportFormat::Jpeg), -1);
-    EXPECT_EQ(FormatFromCliName("ANIGIF"), ExportFormat::AnimatedGif);
-    EXPECT_FALSE(FormatFromCliName("jpeg").has_value());
 }
 
 TEST(ExportJobTexts, CompletionSaysHowManyFailed) {

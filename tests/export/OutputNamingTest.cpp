@@ -1,4 +1,5 @@
 #include "export/OutputNaming.h"
+#include "export/PictureWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -73,10 +74,10 @@ TEST(OutputNaming, TypedFolderWithOrWithoutSlashGivesSameNames) {
         OutputFileName(DestinationFolder(false, "/v/movie", "/out/"), base, false, "bmp", 3, 5));
 }
 
-TEST(OutputNaming, LowerExtensionSelectsWriter) {
-    EXPECT_EQ(LowerExtension("/o/a001.jpg"), ".jpg");
-    EXPECT_EQ(LowerExtension("/o/CLIP.GIF"), ".gif");
-    EXPECT_EQ(LowerExtension("/o.d/noext"), "");
+TEST(OutputNaming, LowerCaseExtensionSelectsWriter) {
+    EXPECT_EQ(LowerCaseExtension("/o/a001.jpg"), ".jpg");
+    EXPECT_EQ(LowerCaseExtension("/o/CLIP.GIF"), ".gif");
+    EXPECT_EQ(LowerCaseExtension("/o.d/noext"), "");
 }
 
 TEST(OutputNaming, OverwriteQuestionCutsLongNames) {

@@ -262,11 +262,14 @@ TEST(ResizeFilters, TableFollowsTheListOrder) {
         {ResizeFilter::Sharpen, "sharpen", "Sharpen"},
         {ResizeFilter::Sawtooth, "sawtooth", "Sawtooth"},
     };
-    for (const auto &c : cases) {
+    ASSERT_EQ(kResizeFilters.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
         SCOPED_TRACE(c.caption);
-        EXPECT_EQ(ResizeFilterOfListIndex(static_cast<int>(c.filter)), c.filter);
-        EXPECT_EQ(DescribeResizeFilter(c.filter).Key, c.key);
-        EXPECT_EQ(DescribeResizeFilter(c.filter).Caption, c.caption);
+        EXPECT_EQ(ResizeFilterOfListIndex(static_cast<int>(i)), c.filter);
+        EXPECT_EQ(kResizeFilters[i].Filter, c.filter);
+        EXPECT_EQ(kResizeFilters[i].Key, c.key);
+        EXPECT_EQ(kResizeFilters[i].Caption, c.caption);
     }
 }
 

@@ -9,6 +9,15 @@
 
 namespace fs = std::filesystem;
 
+// Under AddressSanitizer: the decoder's tests load FFmpeg from LibAV and, on purpose, fail
+// to. The libraries FFmpeg pulls in allocate in their initialisers and are unloaded again
+// after a failed load, so their blocks look lost; tests/lsan.supp suppresses exactly the
+// blocks allocated under dlopen, which only a full stack shows: the fast unwinder stops at
+// the first frame of a library built without frame pointers.
+extern "C" const char *__asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 class Decoder : public ::testing::Test {

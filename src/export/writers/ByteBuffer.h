@@ -20,11 +20,6 @@ class ByteBuffer {
     void Append(const uint8_t *data, size_t n) { Bytes.insert(Bytes.end(), data, data + n); }
     void Zeros(size_t n) { Bytes.insert(Bytes.end(), n, 0); }
     size_t Size() const { return Bytes.size(); }
-    // Writes a 32-bit value over bytes already in the buffer (sizes known only at the end).
-    void PatchU32(size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            Bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-    }
 
     std::vector<uint8_t> Bytes;
 };

@@ -1,0 +1,102 @@
+// Runs one export through the real windows, offscreen, as a user would: the main window
+// opens the video, the work area, images per second, size and filter are set, the run
+// button shows the export dialog and its start button runs the export. Prints the seconds
+// from the run button's press to the completion question (the export's whole work: the
+// seek to the work-area start, decoding, resizing, encoding, writing).
+//
+// Usage: stillreel-window-export VIDEO START END IPS WIDTH HEIGHT FILTER FOLDER
+//   WIDTH and HEIGHT 0 keep the video's own size; FILTER is smooth, sharpen or sawtooth.
+
+#include "app/ExportSettings.h"
+#include "export/ExportJob.h"
+#include "ui/Form1.h"
+#include "ui/RunForm.h"
+#include "ui/Startup.h"
+#include "ui/SureForm.h"
+#include "video/AVDecoder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Presses `act` on the modal window of type W as soon as it is up.
+template <typename W, typename Act> void WhenModal(Act act) {
+    auto *timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+    });
+    timer->start();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (argc != 9) {
+        std::fprintf(stderr, "usage: %s VIDEO START END IPS WIDTH HEIGHT FILTER FOLDER\n", argv[0]);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitialiseApplication();
+    TStillreelApp stillreel([] { return std::make_unique<TAVDecoder>(); });
+    stillreel.CreateWindows();
+    TForm1 &form = *Form1;
+    form.show();
+
+    // The destination comes from the settings, as the dialog reads it when it shows.
+    QTemporaryDir settings;
+    form.SettingsFolder = settings.path() + "/";
+    SaveExportSettings(form.SettingsFolder, {QString::fromLocal8Bit(argv[8]), true, 0});
+
+    form.OpenVideoFile(QString::fromLocal8Bit(argv[1]));
+    if (form.VideoInfo.TotalFrames == 0) {
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        return 1;
+    }
+    form.WorkArea.StartUs = static_cast<int64_t>(std::atof(argv[2]) * 1e6);
+    form.WorkArea.EndUs = static_cast<int64_t>(std::atof(argv[3]) * 1e6);
+    form.IPS->setValue(std::atof(argv[4]));
+    const int width = std::atoi(argv[5]), height = std::atoi(argv[6]);
+    if (width > 0 && height > 0) {
+        form.ComboBox2->setCurrentIndex(1);
+        form.ComboBox2Select();
+        form.CheckBox5->setChecked(false);
+        form.CheckBox5Click();
+        form.pic_width->setValue(width);
+        form.pic_height->setValue(height);
+    }
+    const QString filter = QString::fromLocal8Bit(argv[7]).toLower();
+    form.ComboBox1->setCurrentIndex(filter == "smooth" ? 0 : filter == "sawtooth" ? 2 : 1);
+
+    QElapsedTimer clock;
+    double seconds = -1;
+    WhenModal<TRUN_FORM>([](TRUN_FORM *dialog) { dialog->BrioButton1Click(); });
+    WhenModal<Tsure_Form>([&](Tsure_Form *question) {
+        seconds = clock.nsecsElapsed() / 1e9;
+        question->close(); // "no" to opening the folder
+    });
+    clock.start();
+    form.RUN_BUTTONClick();
+    if (seconds < 0 || !RUN_FORM->LastResult() || RUN_FORM->LastResult()->Written == 0) {
+        std::fprintf(stderr, "the export did not complete\n");
+        return 1;
+    }
+    std::printf("%.3f\n", seconds);
+    return 0;
+}
