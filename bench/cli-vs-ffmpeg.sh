@@ -89,6 +89,9 @@ d2=$(timed ffmpeg -v error -ss $start -i "$video" -t $length -f null -)
 decode=$(min "$(wall "$d1")" "$(wall "$d2")")
 decodeCpu=$(min "$(cpu "$d1")" "$(cpu "$d2")")
 echo "ffmpeg decode only: wall $(fmt "$decode") s ($(fmt "$(wall "$d1")"), $(fmt "$(wall "$d2")")), processor time $(fmt "$decodeCpu") s"
+n1=$(timed ffmpeg -v error -skip_frame noref -ss $start -i "$video" -t $length -f null -)
+n2=$(timed ffmpeg -v error -skip_frame noref -ss $start -i "$video" -t $length -f null -)
+echo "ffmpeg decode only, unreferenced pictures skipped (-skip_frame noref): wall $(fmt "$(min "$(wall "$n1")" "$(wall "$n2")")") s, processor time $(fmt "$(min "$(cpu "$n1")" "$(cpu "$n2")")") s"
 echo
 
 # JPEG quality 80 against ffmpeg's -q:v 3, which gives files of about the same size here
@@ -112,6 +115,50 @@ run_case "480x270 GIF Best Quality, 100 frames" --ips 10 --format anigif --size 
     -filter_complex "fps=10,scale=480:270:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=floyd_steinberg" \
     "$work/theirs/anim.gif"
 echo "    target: ratio <= 0.3 (ffmpeg: palettegen + paletteuse over the same frames)"
+echo
+
+# Few pictures from a long work area: the time goes into decoding, so ours is set beside
+# ffmpeg decoding the same range, in full and with unreferenced pictures skipped. Each
+# round runs ours, ffmpeg making the same pictures, and the two decode-only commands; twice.
+sparse_case() {
+    local ips=$1 from=0 to=60
+    local o1 o2 f1 f2 d1 d2 s1 s2
+    sparse_round() {
+        rm -rf "$work/ours" "$work/theirs"; mkdir -p "$work/ours" "$work/theirs"
+        timed "$cli" export "$video" --start $from --end $to --ips "$ips" --to "$work/ours" --quiet --overwrite all
+        echo -n " "
+        timed ffmpeg -v error -y -ss $from -i "$video" -t $((to - from)) -vf "fps=$ips" -q:v 3 "$work/theirs/f%03d.jpg"
+        echo -n " "
+        timed ffmpeg -v error -ss $from -i "$video" -t $((to - from)) -f null -
+        echo -n " "
+        timed ffmpeg -v error -skip_frame noref -ss $from -i "$video" -t $((to - from)) -f null -
+    }
+    read -r o1w o1c f1w f1c d1w d1c s1w s1c <<<"$(sparse_round)"
+    read -r o2w o2c f2w f2c d2w d2c s2w s2c <<<"$(sparse_round)"
+    local o oc f fc d dc sk skc
+    o=$(min "$o1w" "$o2w"); oc=$(min "$o1c" "$o2c")
+    f=$(min "$f1w" "$f2w"); fc=$(min "$f1c" "$f2c")
+    d=$(min "$d1w" "$d2w"); dc=$(min "$d1c" "$d2c")
+    sk=$(min "$s1w" "$s2w"); skc=$(min "$s1c" "$s2c")
+    echo "full-size JPEG, $ips/s, $from s to $to s ($(find "$work/ours" -type f | wc -l) pictures)"
+    printf '    ours:                          wall %6s s (%s, %s)  processor time %6s s\n' \
+        "$(fmt "$o")" "$(fmt "$o1w")" "$(fmt "$o2w")" "$(fmt "$oc")"
+    printf '    ffmpeg, the same pictures:     wall %6s s (%s, %s)  processor time %6s s\n' \
+        "$(fmt "$f")" "$(fmt "$f1w")" "$(fmt "$f2w")" "$(fmt "$fc")"
+    printf '    ffmpeg decode only:            wall %6s s (%s, %s)  processor time %6s s\n' \
+        "$(fmt "$d")" "$(fmt "$d1w")" "$(fmt "$d2w")" "$(fmt "$dc")"
+    printf '    ffmpeg -skip_frame noref only: wall %6s s (%s, %s)  processor time %6s s\n' \
+        "$(fmt "$sk")" "$(fmt "$s1w")" "$(fmt "$s2w")" "$(fmt "$skc")"
+    printf '    ours / ffmpeg same pictures: wall %s, processor time %s\n' \
+        "$(fmt "$(div "$o" "$f")")" "$(fmt "$(div "$oc" "$fc")")"
+    printf '    ours / ffmpeg decode only:   wall %s, processor time %s\n' \
+        "$(fmt "$(div "$o" "$d")")" "$(fmt "$(div "$oc" "$dc")")"
+    printf '    ours / ffmpeg -skip_frame noref decode only: wall %s, processor time %s\n' \
+        "$(fmt "$(div "$o" "$sk")")" "$(fmt "$(div "$oc" "$skc")")"
+}
+sparse_case 1
+echo "    target: ours <= 0.7 x ffmpeg decode only"
+sparse_case 0.5
 echo
 
 # Peak memory of a serial export (--jobs 1) should not grow with the number of pictures.

@@ -12,11 +12,14 @@ PACKAGES=(
     libavdevice59 libavfilter8 libsdl2-2.0-0
     # windows
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+    fonts-droid-fallback  # the full-width comma of some messages, which DejaVu lacks
+    qt6-image-formats-plugins  # TIFF and Targa pictures in the capture dialog's preview
     # picture encoders
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev libgif-dev libjpeg-turbo-progs
-    xvfb xauth imagemagick ffmpeg python3-pil libglib2.0-bin time libimage-exiftool-perl
+    xvfb xauth imagemagick ffmpeg python3-pil libglib2.0-bin time desktop-file-utils
+    libimage-exiftool-perl
 )
 
 missing=()

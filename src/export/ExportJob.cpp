@@ -302,6 +302,8 @@ bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request) {
         Grabber.SeekAndShow(target);
         return true;
     }
+    // Decoding forward passes over every picture before the target.
+    Decoder.SkipPicturesBefore(target);
     if (!Decoder.Decode())
         return true;
     Playback.DecodePositionUs += Info.FrameIntervalUs;

@@ -21,12 +21,7 @@ ProcessIdentity CurrentIdentity() {
 }
 
 bool IsAdministrator(const ProcessIdentity &identity) {
-    if (identity.EffectiveUid == 0)
-        return true;
-    for (const QString &name : identity.GroupNames)
-        if (name == u"sudo" || name == u"wheel" || name == u"admin")
-            return true;
-    return false;
+    return identity.EffectiveUid == 0;
 }
 
 bool IsAdministrator() {

@@ -13,8 +13,9 @@ struct ProcessIdentity {
 
 ProcessIdentity CurrentIdentity();
 
-// True for root and for members of the groups that may administer the system
-// ("sudo", "wheel", "admin").
+// True only when the process runs as root. Membership of "sudo", "wheel" or "admin" does not
+// count: such a user running as themselves cannot write the folders root owns, so offering
+// them those folders would only lead to a folder that cannot be made.
 bool IsAdministrator(const ProcessIdentity &identity);
 bool IsAdministrator();
 

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/PlatformError.h"
+#include "platform/SpecialFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,15 +9,14 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace {
 
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString kRoot = QStringLiteral("HKEY_CURRENT_USER");
-
-// The shell answers the desktop folder from here; a registry that was never told about
-// one still has to give the user's real desktop.
-const QString kShellFoldersKey =
-    QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
 
 QString NormalizedKey(QString key) {
     while (key.startsWith(u'\\'))
@@ -195,6 +195,13 @@ void RegistryFile::Save(const Document &document) {
     if (!file.open(QIODevice::WriteOnly))
         throw PlatformError(
             QStringLiteral("Cannot write %1: %2").arg(FilePath, file.errorString()));
+    // The registry is the user's own: the file that replaces it is made readable by its owner
+    // only before anything is written into it.
+    if (::fchmod(file.handle(), 0600) != 0) {
+        file.cancelWriting();
+        throw PlatformError(QStringLiteral("Cannot write %1: %2")
+                                .arg(FilePath, QString::fromLocal8Bit(std::strerror(errno))));
+    }
     file.write(Serialize(document).toUtf8());
     if (!file.commit())
         throw PlatformError(
@@ -224,8 +231,10 @@ std::optional<QString> RegistryFile::ReadString(const QString &key, const QStrin
             if (v.IsString && SameName(v.Name, name))
                 return v.Data;
     }
-    if (SameName(wanted, kShellFoldersKey) && SameName(name, QStringLiteral("Desktop")))
-        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // A registry that was never told about a desktop folder still gives the user's real one.
+    if (SameName(wanted, NormalizedKey(kShellFoldersKey)) &&
+        SameName(name, QStringLiteral("Desktop")))
+        return GetSpecialFolder(SpecialFolder::Desktop);
     return std::nullopt;
 }
 

@@ -6,6 +6,10 @@
 
 #include <optional>
 
+// The key the shell's folders are answered from; its "Desktop" value is the desktop folder.
+inline const QString kShellFoldersKey =
+    QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+
 // The current user's registry: one text file in the format of registry export files.
 //
 // Key paths are given below HKEY_CURRENT_USER with backslashes ("Software\\Tessaline").

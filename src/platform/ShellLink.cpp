@@ -77,7 +77,12 @@ QString DesktopEntryText(const ShellLink &link, const QString &name) {
         QStringList exec{QuoteExecArgument(link.Target)};
         for (const QString &argument : link.Arguments)
             exec << QuoteExecArgument(argument);
+        if (!link.OpensTypes.isEmpty())
+            exec << QStringLiteral("%f");
         text += QStringLiteral("Exec=") + exec.join(u' ') + u'\n';
+        if (!link.OpensTypes.isEmpty())
+            text += QStringLiteral("MimeType=") + EscapeString(link.OpensTypes.join(u';')) +
+                    QStringLiteral(";\n");
         const QString folder =
             link.WorkingFolder.isEmpty() ? FolderOf(link.Target) : link.WorkingFolder;
         if (!folder.isEmpty())
@@ -91,6 +96,8 @@ QString DesktopEntryText(const ShellLink &link, const QString &name) {
     }
     if (!link.Description.isEmpty())
         text += QStringLiteral("Comment=") + EscapeString(link.Description) + u'\n';
+    if (!link.Icon.isEmpty())
+        text += QStringLiteral("Icon=") + EscapeString(link.Icon) + u'\n';
     return text;
 }
 
@@ -108,7 +115,11 @@ void SaveShellLink(const ShellLink &link, const QString &file) {
 
 void CreateShortcut(const QString &target, const QStringList &arguments, const QString &linkFile,
                     const QString &description) {
+    CreateShortcut(ShellLink{target, arguments, FolderOf(target), description, {}, {}}, linkFile);
+}
+
+void CreateShortcut(const ShellLink &link, const QString &linkFile) {
     if (!linkFile.endsWith(kLinkExtension, Qt::CaseInsensitive))
         throw PlatformError(QStringLiteral("EXT name only is 'LNK'!"));
-    SaveShellLink(ShellLink{target, arguments, FolderOf(target), description}, linkFile);
+    SaveShellLink(link, linkFile);
 }

@@ -11,6 +11,10 @@ struct ShellLink {
     QStringList Arguments;
     QString WorkingFolder; // defaults to the target's folder
     QString Description;
+    QString Icon; // an icon file, shown by desktops and menus
+    // For a program: the kinds of file it opens (MIME types). With any, desktops offer the
+    // program for such files and hand it the chosen file after its arguments.
+    QStringList OpensTypes;
 };
 
 // The file name shortcuts end in on this platform.
@@ -30,3 +34,4 @@ void SaveShellLink(const ShellLink &link, const QString &file);
 // case); any other name is refused with "EXT name only is 'LNK'!". Throws PlatformError.
 void CreateShortcut(const QString &target, const QStringList &arguments, const QString &linkFile,
                     const QString &description);
+void CreateShortcut(const ShellLink &link, const QString &linkFile);

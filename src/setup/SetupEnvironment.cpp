@@ -11,7 +11,7 @@ SetupEnvironment SetupEnvironment::Current(ResourceTable resources, QStringList 
     env.Resources = resources;
     env.InstallList = std::move(installList);
     env.RegistryPath = RegistryFile::DefaultPath();
-    env.IsAdministrator = [] { return ::IsAdministrator(); };
+    env.Identity = [] { return CurrentIdentity(); };
     env.IsWin64 = [] { return ::IsWin64(); };
     env.StartProgram = [](const QString &program) { return ::StartProgram(program); };
     env.OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Administrator.h"
 #include "platform/EmbeddedResource.h"
 #include "platform/ProductInfo.h"
 
@@ -10,13 +11,14 @@
 #include <functional>
 
 // What the setup needs from the system around it. The program uses Current() with the
-// files it carries; tests point the registry at their own folder and watch what would be
-// started or opened. The user's folders come from the environment (HOME, XDG_*).
+// files it carries; tests point the registry at their own folder, say who runs the setup
+// and watch what would be started or opened. The user's folders come from the environment
+// (HOME, XDG_*).
 struct SetupEnvironment {
     ResourceTable Resources;
     QStringList InstallList; // entry n is carried as resource type "nA", name "An"
     QString RegistryPath;
-    std::function<bool()> IsAdministrator;
+    std::function<ProcessIdentity()> Identity; // who the setup runs as
     std::function<bool()> IsWin64;
     std::function<bool(const QString &program)> StartProgram;
     std::function<void(const QUrl &url)> OpenUrl;

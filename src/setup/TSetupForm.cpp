@@ -1,8 +1,7 @@
 #include "setup/TSetupForm.h"
 
-#include "platform/PlatformError.h"
-#include "platform/Registry.h"
-#include "platform/ShellLink.h"
+#include "platform/InterfaceFont.h"
+#include "platform/ProductInfo.h"
 #include "platform/SpecialFolders.h"
 #include "setup/LicenseText.h"
 #include "setup/SetupPictures.h"
@@ -13,30 +12,19 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTimer>
-
-#include <cstring>
 
 namespace {
 
-const QString kUninstallKey =
-    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Stillreel");
-const QString kShellFoldersKey =
-    QStringLiteral("Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
-const QString kListMarker = QStringLiteral("Lumenfold Uninstall");
 const QString kExitQuestion =
     QStringLiteral("Exit Setup is not complete\uFF0CIf you exit now, the program will not be "
                    "installed.\nYou may run setup again another time to complete the "
@@ -49,10 +37,18 @@ void PumpDelay(int ms) {
 }
 
 QFont PixelFont(int pixels, bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font;
+    font.setFamilies(InterfaceFontFamilies());
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+// The message boxes are windows of their own and draw with the application's font.
+void UseInterfaceFacesInMessageBoxes() {
+    QFont font = QApplication::font();
+    font.setFamilies(InterfaceFontFamilies());
+    QApplication::setFont(font);
 }
 
 QLabel *Text(QWidget *page, const QString &caption, int x, int y, const QFont &font) {
@@ -89,22 +85,18 @@ QString DocumentsFolder() {
     return GetSpecialFolder(SpecialFolder::Documents);
 }
 
-bool ExistsAsAnything(const QString &path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 } // namespace
 
 TSetupForm::TSetupForm(SetupEnvironment environment, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      Env(std::move(environment)) {
+      Env(std::move(environment)), Steps(Env) {
     setWindowTitle(QStringLiteral("Setup-Stillreel"));
     setWindowIcon(QIcon(WizardCornerPicture()));
     setFixedSize(494, 358);
     setFont(PixelFont(11));
+    UseInterfaceFacesInMessageBoxes();
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -260,13 +252,14 @@ void TSetupForm::BuildPages() {
     CheckBox3 = new QCheckBox(QStringLiteral("Launch Stillreel"), Panel6);
     CheckBox3->setGeometry(176, 168, 250, 18);
     CheckBox3->setFont(text);
+    FallbackNote = new QLabel(Panel6);
+    FallbackNote->setFont(text);
+    FallbackNote->setTextFormat(Qt::PlainText);
+    FallbackNote->setWordWrap(true);
+    FallbackNote->setGeometry(176, 200, 300, 100);
+    FallbackNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FallbackNote->hide();
     Button15 = Button(Panel6, QStringLiteral("Finish"), 328);
-
-    ListBox1 = new QListWidget(this);
-    ListBox1->hide();
-    ListBox1->addItems(Env.InstallList);
-    ListBox2 = new QListWidget(this);
-    ListBox2->hide();
 
     for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3})
         box->setChecked(true);
@@ -300,6 +293,9 @@ void TSetupForm::BuildPages() {
     connect(Button9, &QPushButton::clicked, this, &TSetupForm::Button9Click);
     connect(Button12, &QPushButton::clicked, this, [this] { ShowPage(Panel3); });
     connect(Button11, &QPushButton::clicked, this, &TSetupForm::Button2Click);
+    // Cancel while files are written asks like every other Cancel; "Yes" stops the
+    // installation between two files.
+    connect(Button14, &QPushButton::clicked, this, &TSetupForm::Button2Click);
     connect(Button15, &QPushButton::clicked, this, &TSetupForm::Button15Click);
 }
 
@@ -347,8 +343,7 @@ void TSetupForm::EndProgram() {
 }
 
 void TSetupForm::Button13Click() {
-    const bool admin = Env.IsAdministrator && Env.IsAdministrator();
-    Edit1->setText(admin
+    Edit1->setText(IsAdministrator()
                        ? GetProgramFilesFolder() + ProgramFilesSuffix + QStringLiteral("/Stillreel")
                        : DocumentsFolder() + QStringLiteral("/Stillreel"));
     ShowPage(Panel2);
@@ -373,23 +368,48 @@ void TSetupForm::Button5Click() {
 
 void TSetupForm::Button7Click() {
     ShowPage(Panel4);
-    Label20->setText(Edit1->text());
-    Label30->setText(Edit1->text());
+    SetDestination(Edit1->text());
     Label25->setVisible(CheckBox1->isChecked());
     Label26->setVisible(CheckBox2->isChecked());
 }
 
+void TSetupForm::SetDestination(const QString &folder) {
+    DestinationFolder = folder;
+    Label20->setText(folder);
+    Label30->setText(folder);
+}
+
+bool TSetupForm::IsAdministrator() const {
+    return Env.Identity && ::IsAdministrator(Env.Identity());
+}
+
 void TSetupForm::Button9Click() {
-    const bool admin = Env.IsAdministrator && Env.IsAdministrator();
+    const bool admin = IsAdministrator();
     const QString fallback = DocumentsFolder() + QStringLiteral("/Tessaline/Stillreel");
     bool retried = false;
+    FallbackNote->hide();
     for (;;) {
         switch (Install()) {
-        case InstallOutcome::Completed:
-        case InstallOutcome::Stopped:
-        case InstallOutcome::Abandoned:
+        case SetupInstaller::Outcome::Completed:
+            if (retried) {
+                FallbackNote->setText(QStringLiteral("Stillreel was installed in %1 because "
+                                                     "the folder you chose could not be "
+                                                     "written.")
+                                          .arg(Steps.InstallDir()));
+                FallbackNote->show();
+            }
+            ShowPage(Panel6);
             return;
-        case InstallOutcome::FolderFailed:
+        case SetupInstaller::Outcome::Abandoned:
+            return;
+        case SetupInstaller::Outcome::Stopped:
+            ShowSystemError(Steps.Error());
+            if (Ended)
+                return;
+            // The folder proved unusable; the user picks another one or leaves.
+            ShowPage(Panel2);
+            return;
+        case SetupInstaller::Outcome::FolderFailed:
             PlainMessage(this, QStringLiteral("Create folder failed ! \nPlease check your system "
                                               "privileges,if you don't convinced that,you can "
                                               "setup to recommended directory."));
@@ -399,12 +419,11 @@ void TSetupForm::Button9Click() {
             if (!admin)
                 Edit1->setText(DocumentsFolder() + QStringLiteral("/Stillreel"));
             return;
-        case InstallOutcome::ExtractionFailed:
+        case SetupInstaller::Outcome::ExtractionFailed:
             if (admin && !retried) {
                 retried = true;
                 Edit1->setText(fallback);
-                Label20->setText(fallback);
-                Label30->setText(fallback);
+                SetDestination(fallback);
                 continue;
             }
             PlainMessage(
@@ -427,161 +446,25 @@ void TSetupForm::Button9Click() {
     }
 }
 
-TSetupForm::InstallOutcome TSetupForm::Install() {
-    InstallDir = Label20->text();
-    // A relative folder would land wherever the setup happened to be started from, and the
-    // uninstaller could not find it again; a line break would split its lines in the
-    // removal list into other paths.
-    if (!QDir::isAbsolutePath(InstallDir) || InstallDir.contains(u'\n') ||
-        InstallDir.contains(u'\r') || !QDir().mkpath(InstallDir))
-        return InstallOutcome::FolderFailed;
-
-    ShowPage(Panel5);
-    const int count = ListBox1->count();
-    ProgressBar1->setRange(1, std::max(1, count));
-    ProgressBar1->setValue(1);
-    if (!InstallDir.endsWith(u'/'))
-        InstallDir += u'/';
-
-    const QString libav = InstallDir + QStringLiteral("LibAV");
-    if (!QFileInfo(libav).isDir() && !QDir().mkdir(libav)) {
-        ShowSystemError(QStringLiteral("Cannot create the folder %1.").arg(libav));
-        return InstallOutcome::Stopped;
-    }
-
-    ListBox2->clear();
-    ListBox2->addItem(kListMarker);
-    for (int n = 1; n <= count; ++n) {
+SetupInstaller::Outcome TSetupForm::Install() {
+    SetupInstaller::Host host;
+    host.FolderReady = [this] {
+        ShowPage(Panel5);
+        ProgressBar1->setRange(1, std::max(1, Steps.FileCount()));
+        ProgressBar1->setValue(1);
+    };
+    host.KeepGoing = [this] {
         QCoreApplication::processEvents();
-        if (Ended)
-            return InstallOutcome::Abandoned;
-        const QString path = InstallDir + ListBox1->item(n - 1)->text();
-        if (!WriteResource(n, path))
-            return InstallOutcome::ExtractionFailed;
+        return !Ended;
+    };
+    host.FileWritten = [this](int n, const QString &path) {
         Label30->setText(path);
-        ListBox2->addItem(path);
         ProgressBar1->setValue(n);
         PumpDelay(18);
-        if (Ended)
-            return InstallOutcome::Abandoned;
-    }
-
-    if (CheckBox1->isChecked())
-        CreateDesktopIcon(QStringLiteral("Stillreel"), InstallDir + QStringLiteral("Stillreel"));
-    CreateStartMenuShortcuts();
-    if (Ended)
-        return InstallOutcome::Abandoned;
-
-    ListBox2->addItem(InstallDir + QStringLiteral("Uninstall.txt"));
-    try {
-        SaveRemovalList();
-        WriteUninstallEntry();
-    } catch (const PlatformError &e) {
-        ShowSystemError(e.Message);
-        return InstallOutcome::Stopped;
-    }
-    ShowPage(Panel6);
-    return InstallOutcome::Completed;
-}
-
-bool TSetupForm::WriteResource(int n, const QString &path) {
-    const EmbeddedResource *resource =
-        Env.Resources.Find(QStringLiteral("%1A").arg(n), QStringLiteral("A%1").arg(n));
-    if (!resource)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const qint64 size = qint64(resource->Size);
-    if (file.write(reinterpret_cast<const char *>(resource->Data), size) != size)
-        return false;
-    // Programs and libraries are runnable as they were when they were packed; documents
-    // are not.
-    const bool elf = size >= 4 && std::memcmp(resource->Data,
-                                              "\x7f"
-                                              "ELF",
-                                              4) == 0;
-    QFile::Permissions mode =
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (elf)
-        mode |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    file.setPermissions(mode);
-    file.close();
-    return file.error() == QFileDevice::NoError;
-}
-
-void TSetupForm::CreateDesktopIcon(const QString &name, const QString &target) {
-    const ShellLink link{target, {}, QFileInfo(target).absolutePath() + u'/', {}};
-    const QString desktop = RegistryFile(Env.RegistryPath)
-                                .ReadString(kShellFoldersKey, QStringLiteral("Desktop"))
-                                .value_or(QString());
-    const QString saved = desktop + u'/' + name;
-    const QString finalPath = saved + kLinkExtension;
-    bool ok = true;
-    try {
-        SaveShellLink(link, saved);
-        // Desktops offer to launch only entries that are executable.
-        QFile::setPermissions(saved, QFile::permissions(saved) | QFile::ExeOwner | QFile::ExeGroup |
-                                         QFile::ExeOther);
-        if (ExistsAsAnything(finalPath) && !QFile::remove(finalPath))
-            ok = false;
-        else if (!QFile::rename(saved, finalPath))
-            ok = false;
-    } catch (const PlatformError &) {
-        ok = false;
-    }
-    if (!ok)
-        QApplication::beep();
-    ListBox2->addItem(finalPath);
-}
-
-void TSetupForm::CreateStartMenuShortcuts() {
-    const QString programs = GetProgramsFolder();
-    const QString group = programs + QStringLiteral("Stillreel/");
-    if (programs.isEmpty() || !QDir().mkpath(group)) {
-        PlainMessage(this, QStringLiteral("Error! Can not create Start Menu Folder!"));
-        return;
-    }
-    const QString web = group + QStringLiteral("Stillreel on the Web") + kLinkExtension;
-    const QString uninstall = group + QStringLiteral("Uninstall") + kLinkExtension;
-    const QString help = group + QStringLiteral("Stillreel HELP") + kLinkExtension;
-    const QString program = group + QStringLiteral("Stillreel") + kLinkExtension;
-    try {
-        CreateShortcut(kMakerSiteUrl, {}, web, {});
-        CreateShortcut(InstallDir + QStringLiteral("Unreel"), {}, uninstall, {});
-        CreateShortcut(InstallDir + QStringLiteral("Stillreel Help.html"), {}, help, {});
-        CreateShortcut(InstallDir + QStringLiteral("Stillreel"), {}, program, {});
-    } catch (const PlatformError &) {
-        return;
-    }
-    ListBox2->addItems({program, help, uninstall, web});
-}
-
-void TSetupForm::SaveRemovalList() {
-    const QString path = InstallDir + QStringLiteral("Uninstall.txt");
-    QByteArray bytes;
-    for (int i = 0; i < ListBox2->count(); ++i)
-        bytes += ListBox2->item(i)->text().toUtf8() + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-}
-
-void TSetupForm::WriteUninstallEntry() {
-    RegistryFile registry(Env.RegistryPath);
-    registry.CreateKey(kUninstallKey);
-    const QString values[][2] = {
-        {QStringLiteral("DisplayName"), QStringLiteral("Stillreel")},
-        {QStringLiteral("UninstallString"), u'"' + InstallDir + QStringLiteral("Unreel") + u'"'},
-        {QStringLiteral("DisplayIcon"), InstallDir + QStringLiteral("Stillreel")},
-        {QStringLiteral("InstallLocation"), InstallDir},
-        {QStringLiteral("Publisher"), kPublisher},
-        {QStringLiteral("URLInfoAbout"), kProductPageUrl},
-        {QStringLiteral("HelpLink"), kProductPageUrl},
-        {QStringLiteral("URLUpdateInfo"), kProductPageUrl},
     };
-    for (const auto &value : values)
-        registry.WriteString(kUninstallKey, value[0], value[1]);
+    host.Notice = [this](const QString &text) { PlainMessage(this, text); };
+    host.Beep = [] { QApplication::beep(); };
+    return Steps.Install(DestinationFolder, CheckBox1->isChecked(), host);
 }
 
 void TSetupForm::ShowSystemError(const QString &text) {
@@ -595,6 +478,6 @@ void TSetupForm::Button15Click() {
     if (Env.OpenUrl)
         Env.OpenUrl(QUrl(kWelcomePageUrl));
     if (CheckBox3->isChecked() && Env.StartProgram)
-        Env.StartProgram(InstallDir + QStringLiteral("Stillreel"));
+        Env.StartProgram(Steps.InstallDir() + kProductName);
     EndProgram();
 }

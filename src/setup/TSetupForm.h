@@ -1,21 +1,21 @@
 #pragma once
 
 #include "setup/SetupEnvironment.h"
+#include "setup/SetupInstaller.h"
 
 #include <QWidget>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class TWizardPage;
 
-// The setup wizard: seven pages shown one at a time, and the installation it performs
-// from the files the setup program carries.
+// The setup wizard: seven pages shown one at a time. The installation itself is the
+// installer's; the wizard shows its progress and the pages around it.
 class TSetupForm : public QWidget {
     Q_OBJECT
   public:
@@ -25,6 +25,7 @@ class TSetupForm : public QWidget {
     bool ProgramEnded() const { return Ended; }
     // The page on show.
     TWizardPage *CurrentPage() const { return Current; }
+    const SetupInstaller &Installer() const { return Steps; }
 
     TWizardPage *Panel1, *Panel1_5, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
     // Welcome
@@ -48,13 +49,10 @@ class TSetupForm : public QWidget {
     QPushButton *Button14;
     // Completing
     QCheckBox *CheckBox3;
+    QLabel *FallbackNote; // where the program went when the chosen folder failed
     QPushButton *Button15;
 
-    QListWidget *ListBox1; // the install list
-    QListWidget *ListBox2; // the removal list
-
     QString ProgramFilesSuffix;
-    QString InstallDir;
 
   signals:
     void programEnded();
@@ -63,8 +61,6 @@ class TSetupForm : public QWidget {
     void closeEvent(QCloseEvent *event) override;
 
   private:
-    enum class InstallOutcome { Completed, FolderFailed, ExtractionFailed, Stopped, Abandoned };
-
     void BuildPages();
     void FormCreate();
     void ShowPage(TWizardPage *page);
@@ -76,16 +72,15 @@ class TSetupForm : public QWidget {
     void Button9Click();
     void Button15Click();
 
-    InstallOutcome Install();
-    bool WriteResource(int n, const QString &path);
-    void CreateDesktopIcon(const QString &name, const QString &target);
-    void CreateStartMenuShortcuts();
-    void SaveRemovalList();
-    void WriteUninstallEntry();
+    SetupInstaller::Outcome Install();
+    void SetDestination(const QString &folder);
+    bool IsAdministrator() const;
     void ShowSystemError(const QString &text);
     void EndProgram();
 
     SetupEnvironment Env;
+    SetupInstaller Steps;
+    QString DestinationFolder; // what the summary shows and "Install" installs into
     TWizardPage *Current = nullptr;
     bool Ended = false;
 };

@@ -3,10 +3,10 @@
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
 #include "ui/Links.h"
+#include "ui/OpenAddress.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -85,8 +85,8 @@ void Tabout_form::FormCreate() {
 }
 
 void Tabout_form::Label2Click() {
-    // Failing to start a browser leaves nothing to do here; the window stays open.
-    QDesktopServices::openUrl(QUrl(Label2->text()));
+    // The window stays open either way.
+    OpenAddress(this, QUrl(Label2->text()));
 }
 
 void Tabout_form::BrioButton2Click() {

@@ -5,6 +5,7 @@
 #include "export/WriteError.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
+#include "ui/FileDialogs.h"
 #include "ui/Form1.h"
 #include "ui/MessageAsk.h"
 #include "video/Timing.h"
@@ -57,23 +58,23 @@ void TForm1::CAP_BUTTONClick() {
     QCoreApplication::processEvents();
     ApplyEffect(picture, Label11->text().toStdString());
 
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) {
-        QCoreApplication::processEvents();
-        return;
-    }
+    const QString fileName = RunFileDialog(*SaveDialog, SettingsFolder, CaptureFolderKey);
     QCoreApplication::processEvents();
-    const QString fileName = SaveDialog->selectedFiles().constFirst();
-    if (QFileInfo::exists(fileName) && !AskCaptureOverwrite(this, fileName))
-        return;
     if (fileName.isEmpty())
+        return;
+    if (QFileInfo::exists(fileName) && !AskCaptureOverwrite(this, fileName))
         return;
     const BitmapLayout layout = SaveDialog->selectedNameFilter() == Os2BitmapFilter
                                     ? BitmapLayout::Os2
                                     : BitmapLayout::Windows;
     try {
-        // A name whose extension is none of the writer's formats writes nothing.
-        (void)save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout,
-                                      provenance);
+        // A name whose extension is none of the writer's formats writes nothing; the user
+        // hears why.
+        if (!save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout,
+                                     provenance))
+            ShowNotice(this, QString("The picture format of %1 is unknown.\rNothing was "
+                                     "written; please choose one of the listed formats.")
+                                 .arg(QFileInfo(fileName).fileName()));
     } catch (const std::exception &e) {
         ShowNotice(this, QString::fromLocal8Bit(e.what()));
     }

@@ -7,8 +7,11 @@
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
 #include "ui/EffectPicker.h"
+#include "ui/FileDialogs.h"
 #include "ui/Links.h"
 #include "ui/MessageAsk.h"
+#include "ui/OpenAddress.h"
+#include "ui/PicturePreview.h"
 #include "ui/RunForm.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
@@ -18,9 +21,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -79,6 +84,13 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, QRect at, bool bold = fa
     return l;
 }
 
+// The spin edits keep their arrows, so a mouse can step them; the text gets the rest of
+// the narrow box.
+void StyleSpinEdit(QAbstractSpinBox *box) {
+    box->setFont(Skin::UiFont(10));
+    box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+}
+
 // "#.##": at most two decimals, no trailing zeros, no zero before the separator.
 QString RatioText(double ratio) {
     QString text = QString::number(ratio, 'f', 2);
@@ -100,11 +112,6 @@ void ShowPlainMessage(QWidget *over, const QString &text) {
     box.exec();
 }
 
-void OpenAddress(const QUrl &url) {
-    // Failures are the desktop's to report; the program goes on either way.
-    QDesktopServices::openUrl(url);
-}
-
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
@@ -112,6 +119,8 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     setObjectName("Form1");
     setWindowTitle("Stillreel");
     setFixedSize(790, 530);
+    // A video file dropped anywhere on the window opens as the open button would open it.
+    setAcceptDrops(true);
     LibAVFolder = QCoreApplication::applicationDirPath() + "/LibAV";
     BuildLayout();
     FormCreate();
@@ -145,7 +154,6 @@ void TForm1::BuildLayout() {
     path->setPalette(pathColours);
     path->setStyleSheet("QLineEdit { background: white; border: 1px solid #c8d1db;"
                         " border-radius: 3px; padding: 0 4px; }");
-    path->installEventFilter(this);
 
     Panel3 = new QFrame(this);
     Panel3->setObjectName("Panel3");
@@ -157,8 +165,11 @@ void TForm1::BuildLayout() {
     display->setCursor(Qt::PointingHandCursor);
     DisplayRaster.Allocate(478, 318, 32);
     ShowDisplay();
-    connect(display, &TBrioImage::OnMouseDown, this,
-            [this](Qt::MouseButton, QPoint) { displayClick(); });
+    // The other buttons are left free for the desktop's own uses.
+    connect(display, &TBrioImage::OnMouseDown, this, [this](Qt::MouseButton button, QPoint) {
+        if (button == Qt::LeftButton)
+            displayClick();
+    });
 
     const struct {
         TBrioButton **Button;
@@ -186,7 +197,7 @@ void TForm1::BuildLayout() {
     BuildTimeline();
     BuildWorkAreaControls();
 
-    // The facts of the loaded video, two columns of three rows.
+    // The facts of the loaded video, two columns of three rows, read row by row.
     MakeLabel(this, "Video Information", QRect(518, 50, 200, 16), true);
     const struct {
         QLabel **Value;
@@ -194,16 +205,18 @@ void TForm1::BuildLayout() {
         const char *Caption;
         int X, Y, CaptionWidth, ValueWidth;
     } facts[] = {
-        {&duration_info, "duration_info", "Duration:", 518, 78, 60, 74},
-        {&size_info, "size_info", "Size:", 518, 94, 60, 74},
-        {&work_info, "work_info", "Work Area:", 518, 110, 60, 74},
-        {&frame_info, "frame_info", "Total frames:", 653, 78, 71, 51},
-        {&aspect_info, "aspect_info", "Aspect:", 653, 94, 71, 51},
-        {&fps_info, "fps_info", "Frame Rate:", 653, 110, 71, 51},
+        {&duration_info, "duration_info", "Duration:", 516, 78, 56, 70},
+        {&frame_info, "frame_info", "Total frames:", 645, 78, 60, 68},
+        {&size_info, "size_info", "Size:", 516, 94, 56, 70},
+        {&aspect_info, "aspect_info", "Aspect:", 645, 94, 60, 68},
+        {&fps_info, "fps_info", "Frame Rate:", 516, 110, 56, 70},
+        {&work_info, "work_info", "Work Area:", 645, 110, 60, 68},
     };
     // A size smaller than the body's, so the longest times keep clear of the next caption.
     for (const auto &f : facts) {
-        MakeLabel(this, f.Caption, QRect(f.X, f.Y, f.CaptionWidth, 16))->setFont(Skin::UiFont(10));
+        MakeLabel(this, f.Caption, QRect(f.X, f.Y, f.CaptionWidth, 16), false,
+                  qPrintable(QString(f.Name) + "_caption"))
+            ->setFont(Skin::UiFont(9));
         *f.Value = MakeLabel(this, QString(), QRect(f.X + f.CaptionWidth, f.Y, f.ValueWidth, 16),
                              false, f.Name);
         (*f.Value)->setFont(Skin::UiFont(10));
@@ -269,7 +282,7 @@ void TForm1::BuildLayout() {
 }
 
 void TForm1::BuildOutputControls() {
-    MakeLabel(this, "Output Size:", QRect(514, 161, 77, 16), true);
+    MakeLabel(this, "Output Size:", QRect(513, 161, 79, 16), true);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName("ComboBox2");
     ComboBox2->addItems({"Original Size", "User-defined"});
@@ -277,14 +290,13 @@ void TForm1::BuildOutputControls() {
     ComboBox2->setFont(Skin::UiFont(11));
     connect(ComboBox2, &QComboBox::activated, this, [this](int) { ComboBox2Select(); });
 
-    MakeLabel(this, "Width:", QRect(590, 193, 35, 16));
-    MakeLabel(this, "Height:", QRect(678, 193, 39, 16));
+    MakeLabel(this, "Width:", QRect(587, 193, 37, 16));
+    MakeLabel(this, "Height:", QRect(674, 193, 42, 16));
     for (QSpinBox **box : {&pic_width, &pic_height}) {
         *box = new QSpinBox(this);
         (*box)->setRange(0, 10000);
         (*box)->setSingleStep(1);
-        (*box)->setFont(Skin::UiFont(11));
-        (*box)->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        StyleSpinEdit(*box);
     }
     pic_width->setObjectName("pic_width");
     pic_width->setGeometry(625, 191, 46, 20);
@@ -292,16 +304,15 @@ void TForm1::BuildOutputControls() {
     pic_height->setGeometry(717, 191, 46, 20);
     connect(pic_width, &QSpinBox::valueChanged, this, [this](int) { pic_widthChange(); });
     connect(pic_height, &QSpinBox::valueChanged, this, [this](int) { pic_heightChange(); });
-    // A key typed into either size box makes the size the user's own.
-    pic_width->installEventFilter(this);
-    pic_height->installEventFilter(this);
 
     CheckBox5 = new QCheckBox("  Constrain Proportion", this);
     CheckBox5->setObjectName("CheckBox5");
     CheckBox5->setChecked(true);
     CheckBox5->setGeometry(593, 224, 173, 18);
-    // Room for the ratio after the caption.
+    // Room for the ratio after the caption; the caption's own leading spaces stand apart
+    // from the box.
     CheckBox5->setFont(Skin::UiFont(10));
+    CheckBox5->setStyleSheet("QCheckBox { spacing: 0px; }");
     connect(CheckBox5, &QCheckBox::clicked, this, &TForm1::CheckBox5Click);
 
     auto *interpolation =
@@ -321,11 +332,13 @@ void TForm1::BuildOutputControls() {
     IPS->setDecimals(2);
     IPS->setValue(1);
     IPS->setGeometry(521, 308, 46, 20);
-    IPS->setFont(Skin::UiFont(11));
-    IPS->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    StyleSpinEdit(IPS);
     connect(IPS, &QDoubleSpinBox::valueChanged, this, [this](double) { IPSChange(); });
-    MakeLabel(this, "Images Per Second.", QRect(571, 311, 98, 16))->setFont(Skin::UiFont(10));
+    MakeLabel(this, "Images Per Second.", QRect(569, 311, 100, 16))->setFont(Skin::UiFont(10));
     total_info = MakeLabel(this, QString(), QRect(670, 311, 104, 16), false, "total_info");
+    // The count keeps a gap after the caption before it.
+    total_info->setFont(Skin::UiFont(10));
+    total_info->setIndent(6);
 
     RadioButton1 = new QRadioButton("Serial Pictures", this);
     RadioButton1->setObjectName("RadioButton1");
@@ -369,6 +382,7 @@ void TForm1::ConfigureSaveDialog() {
     SaveDialog->setNameFilters(list);
     SaveDialog->selectNameFilter(list[2]);
     SaveDialog->setDefaultSuffix("tif");
+    TPicturePreview::AttachTo(SaveDialog);
     // A name typed without an extension takes the chosen filter's.
     connect(SaveDialog, &QFileDialog::filterSelected, SaveDialog, [this](const QString &filter) {
         const int star = filter.lastIndexOf("*.");
@@ -380,7 +394,8 @@ void TForm1::ConfigureSaveDialog() {
 void TForm1::FormCreate() {
     SettingsFolder = ComputeSettingsFolder();
     SetRoundedRegion(this);
-    // The marker-drag watcher sees every mouse event of the program first.
+    // The marker-drag watcher sees every mouse event of the program first, and every key:
+    // no control gets a watcher of its own, or a key would reach the handler twice.
     qApp->installEventFilter(this);
     VideoInfo.FramesPerSecond = 0;
     VideoInfo.TotalFrames = 0;
@@ -420,6 +435,35 @@ void TForm1::moveEvent(QMoveEvent *e) {
     if (EffectPicker)
         EffectPicker->FollowMainWindow();
     emit Moved();
+}
+
+namespace {
+
+// The one local file a drop carries, or nothing: web addresses, text and several files at
+// once are not videos to open.
+QString DroppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
+        return {};
+    return url.toLocalFile();
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent *e) {
+    if (!DroppedFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *e) {
+    const QString file = DroppedFile(e->mimeData());
+    if (file.isEmpty())
+        return;
+    e->acceptProposedAction();
+    // The drop returns to the source at once; the open runs from the window's own loop.
+    QTimer::singleShot(0, this, [this, file] { OpenVideoFile(file); });
 }
 
 void TForm1::closeEvent(QCloseEvent *e) {
@@ -574,8 +618,9 @@ void TForm1::OPEN_BUTTONClick() {
     OPEN_BUTTON->setEnabled(false);
     QCoreApplication::processEvents();
     OpenDialog->selectNameFilter(OpenFilters[6]);
-    if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty()) {
-        OpenVideoFile(OpenDialog->selectedFiles().constFirst());
+    const QString chosen = RunFileDialog(*OpenDialog, SettingsFolder, OpenFolderKey);
+    if (!chosen.isEmpty()) {
+        OpenVideoFile(chosen);
         return;
     }
     QCoreApplication::processEvents();
@@ -764,8 +809,16 @@ void TForm1::RUN_BUTTONClick() {
         ShowPlainMessage(this, "Please input video file.");
         return;
     }
-    if (path->text().isEmpty() || IPS->value() == 0)
+    // Nothing to export; say why rather than do nothing.
+    if (path->text().isEmpty()) {
+        ShowPlainMessage(this, "Please input video file.");
         return;
+    }
+    if (IPS->value() == 0) {
+        ShowNotice(this, "Images Per Second is 0: there are no pictures to export.\rPlease "
+                         "set a number above 0.");
+        return;
+    }
     TBusyLoop busy(*this);
     setCursor(Qt::WaitCursor);
     SeekAndShow(WorkArea.StartUs);
@@ -799,16 +852,19 @@ void TForm1::EXIT_BUTTONClick() {
 
 void TForm1::HELP_BUTTONClick() {
     const QString help = QCoreApplication::applicationDirPath() + '/' + HelpFileName;
-    if (QFileInfo::exists(help))
-        OpenAddress(QUrl::fromLocalFile(help));
+    if (!QFileInfo::exists(help)) {
+        ShowNotice(this, QString("The help file %1 is missing.\rPlease reinstall.").arg(help));
+        return;
+    }
+    OpenAddress(this, QUrl::fromLocalFile(help));
 }
 
 void TForm1::HOME_BUTTONClick() {
-    OpenAddress(QUrl(Links::MakerAddress));
+    OpenAddress(this, QUrl(Links::MakerAddress));
 }
 
 void TForm1::BrioButton4Click() {
-    OpenAddress(QUrl(Links::SocialPageAddress));
+    OpenAddress(this, QUrl(Links::SocialPageAddress));
 }
 
 void TForm1::BrioButton3Click() {
@@ -816,11 +872,11 @@ void TForm1::BrioButton3Click() {
 }
 
 void TForm1::ProductInfo1Click() {
-    OpenAddress(QUrl(Links::SupportMailAddress));
+    OpenAddress(this, QUrl(Links::SupportMailAddress));
 }
 
 void TForm1::CheckUpdate1Click() {
-    OpenAddress(QUrl(Links::TwitterPageAddress));
+    OpenAddress(this, QUrl(Links::TwitterPageAddress));
 }
 
 void TForm1::About1Click() {

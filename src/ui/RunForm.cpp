@@ -701,7 +701,10 @@ void TRUN_FORM::BrioButton1Click() {
         return;
     }
     InRun = true;
+    // While the run goes on the button cancels it, and says so.
+    BrioButton1->setPicture(Skin::StopButton());
     RunExport();
+    BrioButton1->setPicture(Skin::StartButton());
     InRun = false;
     WritePictureList();
     SaveSettings();

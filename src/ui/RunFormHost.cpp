@@ -1,11 +1,11 @@
 #include "ui/RunFormHost.h"
 
 #include "ui/MessageAsk.h"
+#include "ui/OpenAddress.h"
 #include "ui/SkinWindow.h"
 #include "ui/SureForm.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
@@ -80,7 +80,7 @@ void TRunFormHost::SetBusy(bool busy) {
 }
 
 void TRunFormHost::OpenFolder(const std::string &folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+    OpenAddress(&Dialog, QUrl::fromLocalFile(QString::fromStdString(folder)));
 }
 
 void TRunFormHost::SetBusyCursor(bool busy) {

@@ -373,10 +373,18 @@ QImage Convolve(const QImage &src, const std::array<int, 9> &k, int divisor, int
 } // namespace
 
 QFont UiFont(int pixelSize, bool bold) {
-    QFont f("DejaVu Sans");
+    QFont f;
+    f.setFamilies(UiFontFamilies());
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
+}
+
+const QStringList &UiFontFamilies() {
+    // The first face draws the texts; the second has the full-width punctuation of the
+    // program's messages (the full-width comma), which the first lacks.
+    static const QStringList families = {"DejaVu Sans", "Droid Sans Fallback"};
+    return families;
 }
 
 QImage Logo(int size) {
@@ -420,15 +428,29 @@ QIcon AppIcon() {
     return icon;
 }
 
+const std::vector<QRect> &MainPanels() {
+    static const std::vector<QRect> panels = {
+        {14, 42, 490, 44},    // the video's name and the open button
+        {14, 412, 490, 64},   // the player, the position bar and the work area
+        {511, 42, 265, 90},   // the video's facts
+        {511, 145, 265, 130}, // the output size and the interpolation, captions included
+        {511, 290, 265, 50},  // images per second and the count
+        {511, 350, 265, 58},  // the kind of output
+        {511, 422, 146, 26},  // the current effect, on a paler ground
+    };
+    return panels;
+}
+
 QImage MainBackground() {
     const int w = 790, h = 530;
     QImage img = Blank(w, h);
     QPainter p(&img);
     DrawBody(p, w, h);
     DrawTitleBar(p, w, "Stillreel", "Video to still pictures");
-    // The video line, the preview and the player, the facts, the output choices and the
-    // footer; the controls sit on these panels.
-    DrawPanel(p, QRect(14, 42, 490, 44));
+    // The video line, the player, the facts, the output choices and the effect; the
+    // controls sit on these panels, and the preview's frame over the video line's edge.
+    for (const QRect &panel : MainPanels())
+        DrawPanel(p, panel, panel == MainPanels().back() ? QColor(0xf8, 0xfa, 0xfc) : Panel);
     p.setPen(Ink);
     p.setFont(UiFont(12, true));
     p.drawText(QRect(24, 54, 72, 21), Qt::AlignLeft | Qt::AlignVCenter, "Video:");
@@ -441,12 +463,6 @@ QImage MainBackground() {
     p.drawRoundedRect(QRectF(14.5, 82.5, 490, 326), 5, 5);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(21, 87, 478, 318, Qt::black);
-    DrawPanel(p, QRect(14, 412, 490, 64));
-    DrawPanel(p, QRect(511, 42, 265, 90));
-    DrawPanel(p, QRect(581, 145, 195, 130));
-    DrawPanel(p, QRect(511, 290, 265, 50));
-    DrawPanel(p, QRect(511, 350, 265, 58));
-    DrawPanel(p, QRect(511, 422, 146, 26), QColor(0xf8, 0xfa, 0xfc));
     // Footer.
     p.fillRect(2, 486, w - 3, h - 488, QColor(0xd9, 0xe0, 0xe8));
     p.fillRect(2, 486, w - 3, 1, PanelBorder);
@@ -604,6 +620,10 @@ QImage HomeButton() {
 
 QImage StartButton() {
     return ButtonStrip({84, 84}, Glyph::Start, "Start");
+}
+
+QImage StopButton() {
+    return ButtonStrip({84, 84}, Glyph::Stop, "Stop");
 }
 
 QImage FolderButton() {

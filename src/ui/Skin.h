@@ -3,9 +3,12 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // The program's artwork, drawn in code once per run: window backgrounds with their title
 // bars, the four-state strips of the picture buttons, the button strip of the message
@@ -15,8 +18,10 @@ namespace Skin {
 
 constexpr int TitleBarHeight = 26;
 
-// The sans face that stands in for the classic dialog font, at a pixel size.
+// The sans face that stands in for the classic dialog font, at a pixel size, with a
+// second face behind it for the characters the first has no picture of.
 QFont UiFont(int pixelSize, bool bold = false);
+const QStringList &UiFontFamilies();
 
 // Backgrounds, each the size of its window.
 QImage MainBackground();    // 790 x 530, the main window
@@ -25,6 +30,10 @@ QImage AboutBackground();   // 400 x 234, the about window
 QImage SplashPicture();     // 430 x 239, the splash
 QImage PickerBackground();  // 202 x 529, the effect picker, titled "Effects"
 QImage ExportBackground();  // 459 x 326, the export dialog
+
+// The panels of the main window's background that its controls and captions sit on, in
+// window coordinates; the last one is the current effect's.
+const std::vector<QRect> &MainPanels();
 
 // Four-state strips (normal, hover, pressed, disabled side by side) for the title bars.
 QImage CloseButton();    // 4 x 45 x 19, close button of the small windows
@@ -74,6 +83,7 @@ QImage RunButton();                 // 93 x 44, opens the export dialog
 QImage HelpButton();                // 67 x 21
 QImage HomeButton();                // 67 x 21
 QImage StartButton();               // 84 x 84, the export dialog's start
+QImage StopButton();                // 84 x 84, the same button while a run goes on
 QImage FolderButton();              // 20 x 20, the export dialog's folder picker
 
 // The twelve effects: "None" and the eleven effects, numbered as the effect choice.

@@ -10,6 +10,8 @@
 #include "ui/SureForm.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 void InitialiseApplication() {
     QApplication::setApplicationName("Stillreel");
@@ -17,6 +19,10 @@ void InitialiseApplication() {
     QApplication::setOrganizationName("Tessaline");
     QApplication::setDesktopFileName("stillreel");
     QApplication::setWindowIcon(Skin::AppIcon());
+    // The plain message boxes and the file dialogs draw with the windows' faces too.
+    QFont font = QApplication::font();
+    font.setFamilies(Skin::UiFontFamilies());
+    QApplication::setFont(font);
 }
 
 TStillreelApp::TStillreelApp(TDecoderFactory makeDecoder) : MakeDecoder(std::move(makeDecoder)) {}
@@ -74,6 +80,8 @@ int TStillreelApp::Run() {
     if (!Main)
         return 1;
     Main->show();
+    if (!OpenAtStart.isEmpty())
+        QTimer::singleShot(0, Main.get(), [this] { Main->OpenVideoFile(OpenAtStart); });
     return QApplication::exec();
 }
 
@@ -81,4 +89,12 @@ int TStillreelApp::Start() {
     CreateWindows();
     ShowSplash();
     return Run();
+}
+
+void TStillreelApp::TakeArguments(const QStringList &arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith('-')) {
+            OpenAtStart = QFileInfo(arguments[i]).absoluteFilePath();
+            return;
+        }
 }

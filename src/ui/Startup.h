@@ -38,6 +38,11 @@ class TStillreelApp {
     // All of the above.
     int Start();
 
+    // The program's command line: a video named on it (the first argument that is not an
+    // option) is opened as soon as the main window shows, as the open button would.
+    void TakeArguments(const QStringList &arguments);
+    const QString &FileToOpen() const { return OpenAtStart; }
+
     // The object names of the windows in the order they were created.
     const QStringList &CreationOrder() const { return Created; }
 
@@ -50,4 +55,5 @@ class TStillreelApp {
     std::unique_ptr<Tsure_Form> Message;
     std::unique_ptr<TForm3> Picker;
     QStringList Created;
+    QString OpenAtStart;
 };

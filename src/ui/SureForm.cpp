@@ -4,9 +4,12 @@
 #include "ui/BrioImage.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
+#include "ui/TextWrap.h"
 
 #include <QEvent>
 #include <QLabel>
+
+#include <algorithm>
 
 int MessageMode = MessageQuestion;
 QString MessageText;
@@ -21,12 +24,34 @@ namespace {
 constexpr int ButtonWidth = Skin::MainButton3CellWidth;
 constexpr int ButtonHeight = Skin::MainButton3RowHeight;
 constexpr int ButtonTop = 148;
+constexpr int MessageLeft = 56;
+constexpr int MessageTop = 70;
+constexpr int MessageHighest = Skin::TitleBarHeight + 4;
+constexpr int MessagePixelSize = 12;
+// From the message's left edge to a small margin before the window's right edge.
+constexpr int MessageWidth = 363 - MessageLeft - 12;
 
 // The message keeps the carriage returns of the program's texts as line breaks.
 QString WithLineBreaks(QString text) {
     text.replace("\r\n", "\n");
     text.replace(u'\r', u'\n');
     return text;
+}
+
+// Wraps the text to the message's width in the label's font. A word too long for a line (a
+// file name, a path) is first tried a size or two smaller, so that it stays whole; only
+// what is too long even then is cut.
+QString FittedText(QLabel &label, const QString &text) {
+    QString wrapped;
+    for (int size = MessagePixelSize; size >= MessagePixelSize - 2; --size) {
+        label.setFont(Skin::UiFont(size));
+        bool cut = false;
+        wrapped = WrapText(text, label.font(), MessageWidth, &cut);
+        if (!cut)
+            return wrapped;
+    }
+    label.setFont(Skin::UiFont(MessagePixelSize));
+    return WrapText(text, label.font(), MessageWidth);
 }
 
 } // namespace
@@ -45,8 +70,8 @@ Tsure_Form::Tsure_Form(QWidget *parent)
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    Label1->move(56, 70);
-    Label1->setFont(Skin::UiFont(12));
+    Label1->move(MessageLeft, MessageTop);
+    Label1->setFont(Skin::UiFont(MessagePixelSize));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->setStyleSheet("color: #1f2933; background: transparent;");
@@ -158,8 +183,12 @@ void Tsure_Form::FormActivate() {
     default:
         break;
     }
-    Label1->setText(WithLineBreaks(MessageText));
+    // Long notices (a reason with a path in it) wrap within the window; a text taller than
+    // the room above the buttons grows upwards, towards the title bar.
+    Label1->setText(FittedText(*Label1, WithLineBreaks(MessageText)));
     Label1->adjustSize();
+    Label1->move(MessageLeft,
+                 std::max(MessageHighest, std::min(MessageTop, ButtonTop - 4 - Label1->height())));
 }
 
 void Tsure_Form::BrioButton2Click() {

@@ -74,6 +74,10 @@ void TForm1::BuildWorkAreaControls() {
     work_image->setObjectName("work_image");
     work_image->setStyleSheet("QFrame#work_image { background: #f59e0b; }");
     work_image->hide();
+    // The bar runs under the end marker's pennant; the markers stand above it so that a
+    // press on any of their rows reaches them.
+    Panel1->raise();
+    Panel2->raise();
     ResetMarkers();
 
     SpeedButton1 = new QToolButton(this);

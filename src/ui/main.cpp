@@ -7,5 +7,6 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     InitialiseApplication();
     TStillreelApp stillreel([] { return std::make_unique<TAVDecoder>(); });
+    stillreel.TakeArguments(QApplication::arguments());
     return stillreel.Start();
 }

@@ -1,22 +1,45 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// The first line of every removal list the setup writes.
-inline const QString kRemovalListMarker = QStringLiteral("Lumenfold Uninstall");
-
-// The lines of the removal list at `path`, or nothing when it cannot be read, is empty or
-// does not start with the marker line. Lines may end in CR LF, LF or CR.
+// The lines of the removal list at `path`, or nothing when it cannot be read, is empty, does
+// not start with the marker line, or is longer than any list the setup writes. Lines may end
+// in CR LF, LF or CR.
 std::optional<QStringList> LoadRemovalList(const QString &path);
+
+// True for an absolute path with no empty, "." or ".." component and no control character:
+// the only kind of path the setup writes into a removal list.
+bool IsPlainAbsolutePath(const QString &path);
+
+// What a removal list may remove: the files the setup installs, inside the installation
+// folder of the uninstall entry, the desktop entry in the desktop folder and the entries of
+// the Programs group. The list is read from a file anyone who can write the installation
+// folder (or the list on its way to the second stage) may have changed, so nothing else
+// that it names is touched.
+class RemovalScope {
+  public:
+    // `installLocation` is the uninstall entry's folder; it counts only when it is the
+    // folder of `listLastLine`, the line by which the list names itself.
+    RemovalScope(const QString &installLocation, const QString &listLastLine,
+                 const QString &desktopFolder, const QString &programsFolder);
+
+    bool Allows(const QString &path) const;
+
+  private:
+    QSet<QString> Allowed;
+};
 
 enum class RemovalResult { Removed, Skipped };
 
 // Removes one listed path: the file is opened for writing (created when missing),
 // truncated, closed and deleted; a file that cannot be opened for writing is left alone.
-// A link is removed as a link and never opened, so nothing it points to is touched; only
-// a regular file with no other names is truncated; other special files are removed
-// without being opened. Paths that are not absolute are skipped.
+// Every folder on the way is opened from the root without following a link, so a link
+// anywhere in the path leaves the entry alone. A link as the listed file is removed as a
+// link and never opened; only a regular file with no other names is truncated; other
+// special files are removed without being opened. Paths that are not plain and absolute
+// are skipped.
 RemovalResult RemoveListedFile(const QString &path);

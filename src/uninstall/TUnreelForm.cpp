@@ -1,6 +1,8 @@
 #include "uninstall/TUnreelForm.h"
 
+#include "platform/InterfaceFont.h"
 #include "platform/ProcessList.h"
+#include "platform/ProductInfo.h"
 #include "platform/ProgramManager.h"
 #include "platform/Registry.h"
 #include "uninstall/RemovalList.h"
@@ -24,9 +26,6 @@ namespace {
 
 const QString kInstalledName = QStringLiteral("Unreel");
 const QString kTempCopyName = QStringLiteral("TessalineUtemp");
-const QString kListName = QStringLiteral("Uninstall.txt");
-const QString kUninstallKey =
-    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Stillreel");
 
 // Waits while the window keeps handling input and painting.
 void PumpDelay(int ms) {
@@ -59,6 +58,22 @@ bool ReplaceWithCopy(const QString &source, const QString &destination) {
     return QFile::copy(source, destination);
 }
 
+// The success message, and when the list named files the setup never installed, how many
+// were left and why.
+QString CompletionMessage(int leftAlone) {
+    const QString done = QStringLiteral("Stillreel was successfully removed from your computer.");
+    if (leftAlone == 0)
+        return done;
+    const QString why =
+        leftAlone == 1
+            ? QStringLiteral("1 listed file was left in place: it is not a file that Setup "
+                             "installed for Stillreel.")
+            : QStringLiteral("%1 listed files were left in place: they are not files that "
+                             "Setup installed for Stillreel.")
+                  .arg(leftAlone);
+    return done + QStringLiteral("\n\n") + why;
+}
+
 } // namespace
 
 TUnreelForm::TUnreelForm(UninstallEnvironment environment, QWidget *parent)
@@ -75,8 +90,13 @@ void TUnreelForm::BuildWindow() {
     setWindowIcon(QIcon(UnreelPicture()));
     setFixedSize(496, 360);
     setAutoFillBackground(true);
-    QFont base = WithPixelSize(QFont(QStringLiteral("DejaVu Sans")), 11);
-    setFont(base);
+    QFont base;
+    base.setFamilies(InterfaceFontFamilies());
+    setFont(WithPixelSize(base, 11));
+    // The message boxes are windows of their own and draw with the application's font.
+    QFont boxes = QApplication::font();
+    boxes.setFamilies(InterfaceFontFamilies());
+    QApplication::setFont(boxes);
 
     auto *panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -169,7 +189,7 @@ void TUnreelForm::FirstStage() {
     const QString temp = Env.TempFolder;
     const QString copy = temp + kTempCopyName;
     if (temp.isEmpty() || !ReplaceWithCopy(Env.ProgramPath, copy) ||
-        !ReplaceWithCopy(ProgramFolder() + kListName, temp + kListName)) {
+        !ReplaceWithCopy(ProgramFolder() + kRemovalListName, temp + kRemovalListName)) {
         Aborted = true;
         PlainMessage(this, QStringLiteral("Uninstall error!"));
         EndProgram();
@@ -181,7 +201,7 @@ void TUnreelForm::FirstStage() {
 }
 
 void TUnreelForm::SecondStageStart() {
-    const std::optional<QStringList> lines = LoadRemovalList(ProgramFolder() + kListName);
+    const std::optional<QStringList> lines = LoadRemovalList(ProgramFolder() + kRemovalListName);
     if (!lines) {
         Aborted = true;
         PlainMessage(this, QStringLiteral("Uninstall error!"));
@@ -232,23 +252,34 @@ void TUnreelForm::Timer1Timer() {
                     QStringLiteral(")]") + QChar(0));
     progman.Disconnect();
 
+    // The installation folder is the one the setup registered, read before the entry goes;
+    // only there do the list's lines name installed files.
+    RegistryFile registry(Env.RegistryPath);
+    const QString installLocation =
+        registry.ReadString(kUninstallKey, kInstallLocationValue).value_or(QString());
     try {
-        RegistryFile(Env.RegistryPath).DeleteKey(kUninstallKey);
+        registry.DeleteKey(kUninstallKey);
     } catch (...) {
         // The entry may already be gone or the registry unreadable; the files still go.
     }
 
-    for (int i = 1; i < ListBox1->count(); ++i) {
+    const int count = ListBox1->count();
+    const RemovalScope scope(installLocation, ListBox1->item(count - 1)->text(), Env.DesktopFolder,
+                             Env.ProgramsFolder);
+    int leftAlone = 0;
+    for (int i = 1; i < count; ++i) {
         const QString path = ListBox1->item(i)->text();
         Label30->setText(path);
-        RemoveListedFile(path);
+        if (scope.Allows(path))
+            RemoveListedFile(path);
+        else
+            ++leftAlone;
         ProgressBar1->setValue(i);
         PumpDelay(10);
     }
     Removing = false;
 
-    TipBox(this, QMessageBox::Question,
-           QStringLiteral("Stillreel was successfully removed from your computer."));
+    TipBox(this, QMessageBox::Question, CompletionMessage(leftAlone));
     if (Env.OpenUrl)
         Env.OpenUrl(QUrl(kProductPageUrl));
     QCoreApplication::processEvents();
@@ -272,7 +303,7 @@ void TUnreelForm::FormClose() {
         return;
     CloseHandled = true;
     if (SecondStage)
-        RemoveListedFile(ProgramFolder() + kListName);
+        RemoveListedFile(ProgramFolder() + kRemovalListName);
 }
 
 void TUnreelForm::EndProgram() {

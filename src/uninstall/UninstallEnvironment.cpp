@@ -15,6 +15,7 @@ UninstallEnvironment UninstallEnvironment::Current() {
     env.ProcRoot = QStringLiteral("/proc");
     env.RegistryPath = RegistryFile::DefaultPath();
     env.ProgramsFolder = GetProgramsFolder();
+    env.DesktopFolder = ::DesktopFolder(env.RegistryPath);
     env.StartProgram = [](const QString &program) { return ::StartProgram(program); };
     env.OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     return env;

@@ -15,6 +15,7 @@ struct UninstallEnvironment {
     QString ProcRoot;       // the process file system
     QString RegistryPath;   // the current user's registry file
     QString ProgramsFolder; // where the Start Menu groups are
+    QString DesktopFolder;  // where the setup put the desktop entry
     std::function<bool(const QString &program)> StartProgram;
     std::function<void(const QUrl &url)> OpenUrl;
 

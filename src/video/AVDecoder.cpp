@@ -4,6 +4,7 @@
 #include "video/StreamTags.h"
 #include "video/YuvToBgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -121,6 +122,16 @@ struct TAVDecoder::Impl {
     bool pictureReady = false;
     int64_t frameTime = NoFrameTime;
     int outputDepth = 32;
+
+    // Pictures timed before this that no other picture refers to are left undecoded
+    // (NoFrameTime: every picture is decoded).
+    int64_t skipBefore = NoFrameTime;
+    // The latest time of a packet handed to the decoder with leave to skip it. Should the
+    // stream end while it lies after the last picture given out, a skipped picture would
+    // have been the last one: the tail is then decoded again in full.
+    int64_t latestSkippable = NoFrameTime;
+    // Pictures up to this time were given out before the tail was decoded again.
+    int64_t givenUpTo = NoFrameTime;
     std::string fileName; // of the open file, to start it over when it cannot seek
 
     // Conversion context, rebuilt when the picture's size, format or colours change.
@@ -158,6 +169,13 @@ struct TAVDecoder::Impl {
         demuxerDone = false;
         pictureReady = false;
         frameTime = NoFrameTime;
+        ForgetSkipping();
+    }
+
+    void ForgetSkipping() {
+        skipBefore = NoFrameTime;
+        latestSkippable = NoFrameTime;
+        givenUpTo = NoFrameTime;
     }
 
     const AVStream *Stream() const {
@@ -196,6 +214,51 @@ struct TAVDecoder::Impl {
         if (stream->start_time != AV_NOPTS_VALUE)
             timestamp -= stream->start_time;
         return av.av_rescale_q(timestamp, stream->time_base, AVRational{1, 1000000});
+    }
+
+    // Seeks to the key frame at or before the time and empties the decoder.
+    int SeekStream(int64_t timeUs) {
+        const AVStream *stream = Stream();
+        int64_t target = 0;
+        if (timeUs > 0)
+            target = av.av_rescale_q(timeUs, AVRational{1, 1000000}, stream->time_base);
+        if (stream->start_time != AV_NOPTS_VALUE)
+            target += stream->start_time;
+        const int rc = av.avformat_seek_file(format, streamIndex, INT64_MIN, target, target, 0);
+        av.avcodec_flush_buffers(codec);
+        demuxerDone = false;
+        return rc;
+    }
+
+    // Whether the decoder may leave this packet's picture undecoded should nothing refer
+    // to it: only a picture known to lie before the time the caller waits for.
+    bool MaySkip(const AVPacket *p) const {
+        return skipBefore != NoFrameTime && p->pts != AV_NOPTS_VALUE && TimeOf(p->pts) < skipBefore;
+    }
+
+    int Send(const AVPacket *p) {
+        const bool skippable = MaySkip(p);
+        // Read for each packet, also by the frame threads, which copy it as they take one.
+        codec->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        if (skippable)
+            latestSkippable = std::max(latestSkippable, TimeOf(p->pts));
+        return av.avcodec_send_packet(codec, p);
+    }
+
+    // At the end of the stream: when a picture after the last one given out was skipped,
+    // decodes the stream again from the key frame before that picture, every picture after
+    // it included, so the stream ends on the picture it would have ended on. False when
+    // nothing was skipped there or the stream cannot seek.
+    bool RestartForSkippedTail() {
+        if (frameTime == NoFrameTime || latestSkippable <= frameTime)
+            return false;
+        const int64_t last = frameTime;
+        ForgetSkipping();
+        if (SeekStream(last) < 0)
+            return false;
+        givenUpTo = last;
+        skipBefore = last + 1; // what lies up to the last picture has been seen already
+        return true;
     }
 
     bool ConfigureScaler(int depth) {
@@ -328,20 +391,11 @@ TVideoStreamInfo TAVDecoder::VideoInfo() const {
 bool TAVDecoder::Seek(int64_t timeUs) {
     d->frameTime = NoFrameTime;
     d->pictureReady = false;
-    const AVStream *stream = d->format ? d->Stream() : nullptr;
-    if (!stream || !d->codec)
+    d->ForgetSkipping();
+    if (!d->format || !d->Stream() || !d->codec)
         return d->Fail("no video is open");
-    auto &av = d->av;
-    int64_t target = 0;
-    if (timeUs > 0)
-        target = av.av_rescale_q(timeUs, AVRational{1, 1000000}, stream->time_base);
-    if (stream->start_time != AV_NOPTS_VALUE)
-        target += stream->start_time;
     // The key frame at or before the time, so that decoding forward reaches it exactly.
-    const int rc = av.avformat_seek_file(d->format, d->streamIndex, INT64_MIN, target, target, 0);
-    av.avcodec_flush_buffers(d->codec);
-    d->demuxerDone = false;
-    if (rc < 0) {
+    if (d->SeekStream(timeUs) < 0) {
         // Streams without an index (raw elementary streams) cannot seek, and a failed seek
         // can leave the demuxer stranded. Starting the file over keeps it decodable: from
         // the start, decoding forward still reaches the time.
@@ -365,14 +419,25 @@ bool TAVDecoder::Decode() {
     for (;;) {
         int rc = av.avcodec_receive_frame(d->codec, d->incoming);
         if (rc == 0) {
+            const int64_t time = d->TimeOf(d->incoming->best_effort_timestamp);
+            if (d->givenUpTo != NoFrameTime && time != NoFrameTime && time <= d->givenUpTo) {
+                av.av_frame_unref(d->incoming);
+                continue;
+            }
+            d->givenUpTo = NoFrameTime;
             std::swap(d->frame, d->incoming);
             av.av_frame_unref(d->incoming);
             d->pictureReady = true;
-            d->frameTime = d->TimeOf(d->frame->best_effort_timestamp);
+            d->frameTime = time;
+            if (time != NoFrameTime && time >= d->skipBefore)
+                d->skipBefore = NoFrameTime;
             return true;
         }
-        if (rc == AVERROR_EOF)
+        if (rc == AVERROR_EOF) {
+            if (d->RestartForSkippedTail())
+                continue;
             return d->Fail("stream eof reached.");
+        }
         if (rc != AVERROR(EAGAIN))
             return d->Fail("decoding failed: " + av.ErrorText(rc));
         if (d->demuxerDone)
@@ -387,7 +452,7 @@ bool TAVDecoder::Decode() {
         }
         if (d->packet->stream_index == d->streamIndex) {
             // A damaged packet costs its own picture, not the rest of the stream.
-            rc = av.avcodec_send_packet(d->codec, d->packet);
+            rc = d->Send(d->packet);
             if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA) {
                 av.av_packet_unref(d->packet);
                 return d->Fail("decoding failed: " + av.ErrorText(rc));
@@ -395,6 +460,10 @@ bool TAVDecoder::Decode() {
         }
         av.av_packet_unref(d->packet);
     }
+}
+
+void TAVDecoder::SkipPicturesBefore(int64_t timeUs) {
+    d->skipBefore = timeUs;
 }
 
 int64_t TAVDecoder::FrameTime() const {

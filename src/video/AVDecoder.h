@@ -40,6 +40,11 @@ class TCustomDecoder {
     virtual TVideoStreamInfo VideoInfo() const = 0;
     virtual bool Seek(int64_t timeUs) = 0;
     virtual bool Decode() = 0;
+    // The caller decodes on until a picture at or after `timeUs` and has no use for the
+    // pictures before it: those that no other picture refers to may be left undecoded.
+    // Holds until such a picture is decoded or the next seek. Pictures without time stamps
+    // are always decoded.
+    virtual void SkipPicturesBefore(int64_t timeUs) = 0;
     virtual int64_t FrameTime() const = 0;
     // False when the last picture carries no time stamp, or when there is no picture: its
     // frame time then tells nothing about where it lies, while 0 is a time like any other.
@@ -72,6 +77,7 @@ class TAVDecoder final : public TCustomDecoder {
     TVideoStreamInfo VideoInfo() const override;
     bool Seek(int64_t timeUs) override;
     bool Decode() override;
+    void SkipPicturesBefore(int64_t timeUs) override;
     int64_t FrameTime() const override;
     bool FrameHasTimeStamp() const override;
     bool PictureReady() const override;

@@ -17,6 +17,9 @@ bool TFrameGrabber::ShowNextFrame() {
 
 bool TFrameGrabber::SeekAndShow(int64_t timeUs) {
     Decoder.Seek(timeUs);
+    // The search passes over every picture before the time: those nothing refers to need
+    // not be decoded at all.
+    Decoder.SkipPicturesBefore(timeUs);
     Playback.DecodePositionUs = timeUs;
     int64_t last = 0;
     bool decoded = false;

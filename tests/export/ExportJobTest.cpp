@@ -67,6 +67,7 @@ class ScriptedExport : public ::testing::Test {
         TVideoStreamInfo VideoInfo() const override { return D().VideoInfo(); }
         bool Seek(int64_t t) override { return D().Seek(t); }
         bool Decode() override { return D().Decode(); }
+        void SkipPicturesBefore(int64_t t) override { D().SkipPicturesBefore(t); }
         int64_t FrameTime() const override { return D().FrameTime(); }
         bool FrameHasTimeStamp() const override { return D().FrameHasTimeStamp(); }
         bool PictureReady() const override { return D().PictureReady(); }

@@ -9,14 +9,15 @@ struct AdminCase {
     bool expected;
 };
 
-TEST(IsAdministrator, RootOrAnAdministeringGroup) {
+TEST(IsAdministrator, OnlyTheEffectiveUserRoot) {
     const AdminCase cases[] = {
         {"root", 0, {"root"}, true},
-        {"member of sudo", 1000, {"users", "sudo"}, true},
-        {"member of wheel", 1000, {"wheel"}, true},
-        {"member of admin", 1000, {"admin"}, true},
+        {"root without any group names", 0, {}, true},
+        {"member of sudo running as themselves", 1000, {"users", "sudo"}, false},
+        {"member of wheel", 1000, {"wheel"}, false},
+        {"member of admin", 1000, {"admin"}, false},
+        {"member of root's group", 1000, {"root"}, false},
         {"plain user", 1000, {"users", "audio"}, false},
-        {"group names compare exactly", 1000, {"Sudo", "wheels", "sudoers"}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

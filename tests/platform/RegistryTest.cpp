@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,23 @@ TEST(RegistryFile, AnswersTheDesktopFolderWhenItHoldsNone) {
     EXPECT_EQ(reg.ReadString(key, "desktop"), "/somewhere/else");
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+TEST(RegistryFile, IsReadableByItsOwnerOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Tessaline/registry.reg");
+    const mode_t old = ::umask(022);
+    RegistryFile(path).WriteString(kUninstallKey, "DisplayName", "Stillreel");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A registry someone made readable to all is made private again by the next change.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+    RegistryFile(path).WriteString(kUninstallKey, "Publisher", "Tessaline");
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ::umask(old);
 }
 
 // A writer killed at arbitrary moments must leave a registry that parses and holds a

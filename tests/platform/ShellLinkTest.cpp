@@ -88,6 +88,27 @@ TEST(CreateShortcut, ChoosesTheEntryKindFromTheTarget) {
     EXPECT_TRUE(web.contains("\nURL=https://www.example.org/\n"));
 }
 
+TEST(CreateShortcut, AProgramThatOpensFilesSaysWhichAndHowItLooks) {
+    QTemporaryDir dir;
+    ShellLink link;
+    link.Target = MakeProgram(dir.filePath("Stillreel"));
+    link.Icon = dir.filePath("Stillreel.svg");
+    link.OpensTypes = QStringList{"video/mp4", "video/webm"};
+    CreateShortcut(link, dir.filePath("Stillreel.desktop"));
+    const QString app = ReadText(dir.filePath("Stillreel.desktop"));
+    EXPECT_TRUE(app.contains("\nExec=\"" + link.Target + "\" %f\n")) << app.toStdString();
+    EXPECT_TRUE(app.contains("\nMimeType=video/mp4;video/webm;\n"));
+    EXPECT_TRUE(app.contains("\nIcon=" + link.Icon + "\n"));
+
+    // Without types the entry stays as it was: no field code, no type list, no icon.
+    CreateShortcut(link.Target, {}, dir.filePath("Plain.desktop"), {});
+    const QString plain = ReadText(dir.filePath("Plain.desktop"));
+    EXPECT_FALSE(plain.contains("%f"));
+    EXPECT_FALSE(plain.contains("MimeType="));
+    EXPECT_FALSE(plain.contains("Icon="));
+    EXPECT_THROW(CreateShortcut(link, dir.filePath("Stillreel.lnk")), PlatformError);
+}
+
 struct QuoteCase {
     const char *name;
     const char *argument;
@@ -131,4 +152,26 @@ TEST(CreateShortcut, LaunchesThroughAnIndependentReaderWithAwkwardNames) {
     for (int i = 0; i < 100 && !QFile::exists(made); ++i)
         QThread::msleep(20);
     EXPECT_TRUE(QFile::exists(made));
+}
+
+// GLib hands the file a user opens with the program to it through the entry's field code.
+TEST(CreateShortcut, HandsTheOpenedFileToTheProgramThroughAnIndependentReader) {
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed";
+    QTemporaryDir dir;
+    ShellLink link;
+    link.Target = MakeProgram(dir.filePath("to uch"));
+    link.OpensTypes = QStringList{"video/mp4"};
+    const QString linkFile = dir.filePath("opener.desktop");
+    CreateShortcut(link, linkFile);
+    const QString opened = dir.filePath("my holiday $1 `x` 100%.mp4");
+
+    QProcess launch;
+    launch.start(gio, {"launch", linkFile, opened});
+    ASSERT_TRUE(launch.waitForFinished(10000));
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+    for (int i = 0; i < 100 && !QFile::exists(opened); ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(opened));
 }

@@ -16,6 +16,9 @@
 namespace {
 
 const QString kKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Stillreel";
+const QString kVideoTypes = "video/mp4;video/x-matroska;video/webm;video/quicktime;video/x-msvideo;"
+                            "video/mpeg;video/mp2t;video/x-flv;video/x-ms-wmv;video/3gpp;"
+                            "video/ogg;video/x-m4v;";
 const QString kFolderFailed =
     "Create folder failed ! \nPlease check your system privileges,if you don't convinced "
     "that,you can setup to recommended directory.";
@@ -27,6 +30,23 @@ const QString kExtractionFailed = "An installation error has occurred. This may 
                                   "If you still would like to install to original folder,\n"
                                   "please ensure you run the installer with administrator\n"
                                   "privileges (right click and select Run as administrator).";
+
+int Mode(const QString &path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// The desktop entry as freedesktop's own checker reads it: no errors, no warnings.
+QString ValidatorComplaints(const QString &entry) {
+    QProcess validator;
+    validator.start("desktop-file-validate", {entry});
+    if (!validator.waitForFinished(10000))
+        return "desktop-file-validate did not run (install desktop-file-utils)";
+    const QString said = validator.readAllStandardOutput() + validator.readAllStandardError();
+    return validator.exitCode() == 0
+               ? said
+               : "exit " + QString::number(validator.exitCode()) + ": " + said;
+}
 
 bool IsExecutable(const QString &path) {
     struct stat st {};
@@ -66,7 +86,7 @@ void Install(TSetupForm &form, const QString &destination, bool desktop = true) 
 
 void VerifyInstalledFiles(const QString &dir) {
     const QStringList entries = SetupPayloadInstallList();
-    QCOMPARE(entries.size(), 11);
+    QCOMPARE(entries.size(), 12);
     for (const QString &entry : entries) {
         const QByteArray source = ReadFile(QStringLiteral(STILLREEL_BIN_DIR "/") + entry);
         QVERIFY2(source.size() > 0, qPrintable(entry));
@@ -75,6 +95,7 @@ void VerifyInstalledFiles(const QString &dir) {
     QVERIFY(IsExecutable(dir + "Stillreel"));
     QVERIFY(IsExecutable(dir + "Unreel"));
     QVERIFY(!IsExecutable(dir + "Stillreel Help.html"));
+    QVERIFY(!IsExecutable(dir + "Stillreel.svg"));
 }
 
 } // namespace
@@ -88,7 +109,12 @@ class InstallUiTest : public QObject {
     void reinstallOverwritesEverything();
     void desktopIconOff();
     void startMenuFolderCannotBeMade();
-    void desktopRenameFailureKeepsTheUnnamedEntry();
+    void desktopEntryThatCannotBeReplacedLeavesTheDesktopAlone();
+    void desktopEntryGoesToTheUsersDesktopFolder();
+    void plantedLinksAreReplacedNotFollowed();
+    void unusableLibAVFolderLetsTheUserChooseAgain_data();
+    void unusableLibAVFolderLetsTheUserChooseAgain();
+    void cancelWhileInstallingEndsTheInstallation();
     void destinationCannotBeCreated_data();
     void destinationCannotBeCreated();
     void extractionFails_data();
@@ -106,25 +132,32 @@ void InstallUiTest::completeInstallation() {
     Install(form, dest);
     QVERIFY2(boxes.Boxes.isEmpty(), qPrintable(boxes.Texts().join("|")));
     QCOMPARE(form.CurrentPage(), form.Panel6);
-    QCOMPARE(form.InstallDir, dir);
+    QCOMPARE(form.Installer().InstallDir(), dir);
 
     VerifyInstalledFiles(dir);
     QCOMPARE(form.ProgressBar1->minimum(), 1);
-    QCOMPARE(form.ProgressBar1->maximum(), 11);
-    QCOMPARE(form.ProgressBar1->value(), 11);
+    QCOMPARE(form.ProgressBar1->maximum(), 12);
+    QCOMPARE(form.ProgressBar1->value(), 12);
     QCOMPARE(form.Label30->text(), dir + SetupPayloadInstallList().last());
+    QVERIFY(!form.FallbackNote->isVisible());
 
     const QStringList lines = ListLines(dir);
-    QCOMPARE(lines.size(), 18);
+    QCOMPARE(lines.size(), 19);
     QCOMPARE(lines, ExpectedList(dir, home, true));
+    QVERIFY(lines.contains(dir + "Stillreel.svg"));
 
     const QString desktop = home.Desktop + "/Stillreel.desktop";
     QVERIFY(IsExecutable(desktop));
-    QVERIFY(!QFile::exists(home.Desktop + "/Stillreel"));
+    QCOMPARE(QDir(home.Desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Stillreel.desktop"});
     const QString desktopText = ReadFile(desktop);
     QVERIFY(desktopText.contains("\nType=Application\n"));
-    QVERIFY(desktopText.contains("\nExec=" + QuoteExecArgument(dir + "Stillreel") + "\n"));
+    // File managers offer the program for videos and hand it the chosen one.
+    QVERIFY(desktopText.contains("\nExec=" + QuoteExecArgument(dir + "Stillreel") + " %f\n"));
+    QVERIFY(desktopText.contains("\nMimeType=" + kVideoTypes + "\n"));
+    QVERIFY(desktopText.contains("\nIcon=" + dir + "Stillreel.svg\n"));
     QVERIFY(desktopText.contains("\nPath=" + dir + "\n"));
+    QCOMPARE(ValidatorComplaints(desktop), QString());
 
     const QString group = home.Programs + "Stillreel/";
     QCOMPARE(QDir(group).entryList(QDir::Files, QDir::Name),
@@ -140,8 +173,13 @@ void InstallUiTest::completeInstallation() {
                               .toString(QUrl::FullyEncoded)
                               .toUtf8() +
                           "\n"));
-    QVERIFY(ReadFile(group + "Stillreel.desktop")
-                .contains("\nExec=" + QuoteExecArgument(dir + "Stillreel").toUtf8() + "\n"));
+    const QByteArray programEntry = ReadFile(group + "Stillreel.desktop");
+    QVERIFY(
+        programEntry.contains("\nExec=" + QuoteExecArgument(dir + "Stillreel").toUtf8() + " %f\n"));
+    QVERIFY(programEntry.contains("\nMimeType=" + kVideoTypes.toUtf8() + "\n"));
+    QVERIFY(programEntry.contains("\nIcon=" + dir.toUtf8() + "Stillreel.svg\n"));
+    for (const QString &entry : QDir(group).entryList(QDir::Files))
+        QCOMPARE(ValidatorComplaints(group + entry), QString());
 
     RegistryFile reg(home.Registry);
     QCOMPARE(reg.ValueNames(kKey),
@@ -151,6 +189,7 @@ void InstallUiTest::completeInstallation() {
     QCOMPARE(reg.ReadString(kKey, "UninstallString"), "\"" + dir + "Unreel\"");
     QCOMPARE(reg.ReadString(kKey, "DisplayIcon"), dir + "Stillreel");
     QCOMPARE(reg.ReadString(kKey, "InstallLocation"), dir);
+    QCOMPARE(Mode(home.Registry), 0600);
     QCOMPARE(reg.ReadString(kKey, "Publisher"), kPublisher);
     for (const char *name : {"URLInfoAbout", "HelpLink", "URLUpdateInfo"})
         QCOMPARE(reg.ReadString(kKey, name), kProductPageUrl);
@@ -183,7 +222,7 @@ void InstallUiTest::trailingSlashIsNotDoubled() {
     TSetupForm form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
-    QCOMPARE(form.InstallDir, dir);
+    QCOMPARE(form.Installer().InstallDir(), dir);
     for (const QString &line : ListLines(dir))
         QVERIFY2(!line.contains("//"), qPrintable(line));
 }
@@ -226,7 +265,7 @@ void InstallUiTest::desktopIconOff() {
     Install(form, dir, false);
     QCOMPARE(form.CurrentPage(), form.Panel6);
     QCOMPARE(ListLines(dir), ExpectedList(dir, home, false));
-    QCOMPARE(ListLines(dir).size(), 17);
+    QCOMPARE(ListLines(dir).size(), 18);
     QVERIFY(QDir(home.Desktop).isEmpty());
 }
 
@@ -251,18 +290,25 @@ void InstallUiTest::startMenuFolderCannotBeMade() {
     QVERIFY(RegistryFile(home.Registry).KeyExists(kKey));
 }
 
-void InstallUiTest::desktopRenameFailureKeepsTheUnnamedEntry() {
+void InstallUiTest::desktopEntryThatCannotBeReplacedLeavesTheDesktopAlone() {
     SetupTestHome home;
-    // A folder in the entry's place cannot be deleted to make room for the rename.
+    // A folder in the entry's place cannot be replaced; a file of the user's that happens to
+    // carry the program's name is no business of the setup's.
     QDir().mkpath(home.Desktop + "/Stillreel.desktop/inside");
+    QFile own(home.Desktop + "/Stillreel");
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("the user's own notes");
+    own.close();
     const QString dir = home.Root.filePath("Stillreel") + "/";
     TSetupForm form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
     QVERIFY(boxes.Boxes.isEmpty());
     QCOMPARE(form.CurrentPage(), form.Panel6);
-    QVERIFY(IsExecutable(home.Desktop + "/Stillreel"));
-    QVERIFY(ReadFile(home.Desktop + "/Stillreel").contains("\nName=Stillreel\n"));
+    QCOMPARE(ReadFile(home.Desktop + "/Stillreel"), QByteArray("the user's own notes"));
+    QCOMPARE(QDir(home.Desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"Stillreel", "Stillreel.desktop"}));
+    QVERIFY(QFileInfo(home.Desktop + "/Stillreel.desktop/inside").isDir());
     QCOMPARE(ListLines(dir), ExpectedList(dir, home, true));
 }
 
@@ -279,7 +325,7 @@ void InstallUiTest::destinationCannotBeCreated() {
     QFETCH(bool, admin);
     QFETCH(QString, kind);
     SetupTestHome home;
-    home.Administrator = admin;
+    home.RunAsRoot(admin);
     QFile blocker(home.Root.filePath("blocker"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -323,7 +369,7 @@ void InstallUiTest::extractionFails() {
     QFETCH(bool, admin);
     QFETCH(bool, fallbackFailsToo);
     SetupTestHome home;
-    home.Administrator = admin;
+    home.RunAsRoot(admin);
     const QString dir = home.Root.filePath("Stillreel") + "/";
     const QString fallback = home.Documents + "/Tessaline/Stillreel";
     // A folder where the uninstaller's file goes makes writing it fail.
@@ -337,10 +383,14 @@ void InstallUiTest::extractionFails() {
     if (admin && !fallbackFailsToo) {
         QVERIFY(boxes.Boxes.isEmpty());
         QCOMPARE(form.CurrentPage(), form.Panel6);
-        QCOMPARE(form.InstallDir, fallback + "/");
+        QCOMPARE(form.Installer().InstallDir(), fallback + "/");
         QCOMPARE(form.Edit1->text(), fallback);
         QCOMPARE(form.Label20->text(), fallback);
         VerifyInstalledFiles(fallback + "/");
+        // The user was not asked, so the last page says where the program went.
+        QVERIFY(form.FallbackNote->isVisible());
+        QVERIFY2(form.FallbackNote->text().contains(fallback + "/"),
+                 qPrintable(form.FallbackNote->text()));
         QCOMPARE(RegistryFile(home.Registry).ReadString(kKey, "InstallLocation"), fallback + "/");
         return;
     }
@@ -377,6 +427,133 @@ void InstallUiTest::closingMidwayEndsTheInstallation() {
     QVERIFY(!QFile::exists(dir + "Uninstall.txt"));
     QVERIFY(!QFile::exists(dir + SetupPayloadInstallList().last()));
     QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
+}
+
+void InstallUiTest::desktopEntryGoesToTheUsersDesktopFolder() {
+    SetupTestHome home;
+    const QString desktop = home.Home + "/Schreibtisch";
+    QDir().mkpath(desktop);
+    QDir().mkpath(home.Root.filePath("config"));
+    QFile dirs(home.Root.filePath("config/user-dirs.dirs"));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
+               "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    dirs.close();
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QCOMPARE(form.CurrentPage(), form.Panel6);
+    QVERIFY(IsExecutable(desktop + "/Stillreel.desktop"));
+    QVERIFY(QDir(home.Desktop).isEmpty());
+    QVERIFY(ListLines(dir).contains(desktop + "/Stillreel.desktop"));
+}
+
+void InstallUiTest::plantedLinksAreReplacedNotFollowed() {
+    SetupTestHome home;
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    const QStringList entries = SetupPayloadInstallList();
+    const QString library = entries.filter("LibAV/libavcodec").value(0);
+    QVERIFY(!library.isEmpty());
+    QDir().mkpath(dir + "LibAV");
+    // Whoever could write the folder before the setup ran left links where its files go.
+    const QStringList planted = {dir + library, dir + "Stillreel",
+                                 home.Desktop + "/Stillreel.desktop"};
+    QStringList victims;
+    for (int i = 0; i < planted.size(); ++i) {
+        const QString victim = home.Root.filePath(QString("victim%1").arg(i));
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+        file.close();
+        QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(QFile::link(victim, planted[i]));
+        victims << victim;
+    }
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QVERIFY2(boxes.Boxes.isEmpty(), qPrintable(boxes.Texts().join("|")));
+    QCOMPARE(form.CurrentPage(), form.Panel6);
+    for (const QString &victim : victims) {
+        QCOMPARE(ReadFile(victim), QByteArray("precious"));
+        QCOMPARE(Mode(victim), 0600);
+    }
+    for (const QString &path : planted)
+        QVERIFY2(!QFileInfo(path).isSymLink(), qPrintable(path));
+    VerifyInstalledFiles(dir);
+    QVERIFY(ReadFile(home.Desktop + "/Stillreel.desktop").contains("\nType=Application\n"));
+}
+
+void InstallUiTest::unusableLibAVFolderLetsTheUserChooseAgain_data() {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a link to another folder") << true;
+    QTest::newRow("a file") << false;
+}
+
+void InstallUiTest::unusableLibAVFolderLetsTheUserChooseAgain() {
+    QFETCH(bool, link);
+    SetupTestHome home;
+    const QString dest = home.Root.filePath("Stillreel");
+    const QString elsewhere = home.Root.filePath("elsewhere");
+    QDir().mkpath(dest);
+    QDir().mkpath(elsewhere);
+    if (link) {
+        QVERIFY(QFile::link(elsewhere, dest + "/LibAV"));
+    } else {
+        QFile file(dest + "/LibAV");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TSetupForm form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dest);
+    QCOMPARE(boxes.Boxes.size(), 1);
+    QCOMPARE(boxes.Boxes[0].Title, QString("Error"));
+    QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
+    QCOMPARE(boxes.Boxes[0].Text, link ? "The folder " + dest +
+                                             "/LibAV is a link to another place. Setup writes the "
+                                             "libraries only into a folder of its own: remove the "
+                                             "link or choose another destination."
+                                       : "Cannot create the folder " + dest + "/LibAV.");
+    QVERIFY(QDir(elsewhere).isEmpty());
+    QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
+    // Not stranded: back on the destination page with the folder as it was, from where
+    // another folder installs.
+    QCOMPARE(form.CurrentPage(), form.Panel2);
+    QCOMPARE(form.Edit1->text(), dest);
+    const QString other = home.Root.filePath("Other");
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, other);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    QTest::mouseClick(form.Button7, Qt::LeftButton);
+    QTest::mouseClick(form.Button9, Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), form.Panel6);
+    VerifyInstalledFiles(other + "/");
+}
+
+void InstallUiTest::cancelWhileInstallingEndsTheInstallation() {
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SetupTestHome home;
+        const QString dir = home.Root.filePath("Stillreel") + "/";
+        TSetupForm form(home.Environment());
+        MessageBoxWatcher boxes;
+        boxes.Answer(answer);
+        QTimer::singleShot(60, &form,
+                           [&form] { QTest::mouseClick(form.Button14, Qt::LeftButton); });
+        Install(form, dir);
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(boxes.Boxes[0].Title, QString("Tip"));
+        if (answer == QMessageBox::No) {
+            // The installation went on to its end.
+            QCOMPARE(form.CurrentPage(), form.Panel6);
+            QVERIFY(RegistryFile(home.Registry).KeyExists(kKey));
+            continue;
+        }
+        QVERIFY(form.ProgramEnded());
+        QVERIFY(!QFile::exists(dir + "Uninstall.txt"));
+        QVERIFY(!QFile::exists(dir + SetupPayloadInstallList().last()));
+        QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
+    }
 }
 
 void InstallUiTest::installedProgramFindsItsLibraries() {

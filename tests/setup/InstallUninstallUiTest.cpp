@@ -41,7 +41,7 @@ void InstallUninstallUiTest::installThenUninstall() {
     const QStringList listed =
         QString::fromUtf8(listFile.readAll()).split("\r\n", Qt::SkipEmptyParts);
     listFile.close();
-    QCOMPARE(listed.size(), 18);
+    QCOMPARE(listed.size(), 19);
     for (const QString &path : listed.mid(1))
         QVERIFY2(Exists(path), qPrintable(path));
 
@@ -59,6 +59,7 @@ void InstallUninstallUiTest::installThenUninstall() {
         env.ProcRoot = proc;
         env.RegistryPath = home.Registry;
         env.ProgramsFolder = GetProgramsFolder();
+        env.DesktopFolder = DesktopFolder(home.Registry);
         env.StartProgram = [&](const QString &p) {
             started << p;
             return true;

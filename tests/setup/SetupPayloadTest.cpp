@@ -1,6 +1,9 @@
 #include "setup/SetupPayload.h"
 
+#include "platform/ProductInfo.h"
+
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -17,9 +20,10 @@ const QString kBin = QStringLiteral(STILLREEL_BIN_DIR "/");
 
 } // namespace
 
-TEST(SetupPayload, InstallListNamesTheElevenFilesInOrder) {
+TEST(SetupPayload, InstallListNamesTheProductFilesInOrder) {
     const QStringList list = SetupPayloadInstallList();
-    ASSERT_EQ(list.size(), 11);
+    ASSERT_EQ(list.size(), 12);
+    EXPECT_EQ(list, ProductFileNames()) << "the uninstaller removes what the setup installs";
     EXPECT_EQ(list[0], "Stillreel Help.html");
     EXPECT_EQ(list[1], "Stillreel");
     EXPECT_EQ(list[2], "Unreel");
@@ -30,6 +34,7 @@ TEST(SetupPayload, InstallListNamesTheElevenFilesInOrder) {
         SCOPED_TRACE(libraries[i]);
         EXPECT_TRUE(list[3 + i].startsWith(QStringLiteral("LibAV/") + libraries[i]));
     }
+    EXPECT_EQ(list[11], kProductIconName);
 }
 
 TEST(SetupPayload, EveryEntryIsItsSourceFileByteForByte) {
@@ -60,4 +65,20 @@ TEST(SetupPayload, TheSetupProgramCarriesEveryFile) {
         EXPECT_GE(setup.indexOf(source), 0);
     }
     EXPECT_GT(setup.size(), total);
+}
+
+// Desktops draw the icon from the installed file; a picture that does not parse leaves the
+// program's entries without one.
+TEST(SetupPayload, TheIconIsAWellFormedSquareSvgPicture) {
+    QXmlStreamReader svg(ReadFile(kBin + kProductIconName));
+    ASSERT_TRUE(svg.readNextStartElement());
+    EXPECT_EQ(svg.name(), u"svg");
+    EXPECT_EQ(svg.attributes().value("viewBox"), u"0 0 256 256");
+    int shapes = 0;
+    while (!svg.atEnd())
+        if (svg.readNext() == QXmlStreamReader::StartElement &&
+            (svg.name() == u"path" || svg.name() == u"rect" || svg.name() == u"circle"))
+            ++shapes;
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_GT(shapes, 0);
 }

@@ -20,7 +20,9 @@ struct SetupTestHome {
     QString Home, Documents, Desktop, Programs, Registry;
     QStringList Started;
     QList<QUrl> Opened;
-    bool Administrator = false;
+    // Who runs the setup: a user who may administer the system through sudo, but runs it as
+    // themselves, unless a test makes it root.
+    ProcessIdentity Identity{1000, {"users", "sudo"}};
     bool Win64 = false;
 
     SetupTestHome() {
@@ -36,12 +38,16 @@ struct SetupTestHome {
         Registry = RegistryFile::DefaultPath();
     }
 
+    void RunAsRoot(bool root) {
+        Identity = root ? ProcessIdentity{0, {"root"}} : ProcessIdentity{1000, {"users", "sudo"}};
+    }
+
     SetupEnvironment Environment() {
         SetupEnvironment env;
         env.Resources = SetupPayloadResources();
         env.InstallList = SetupPayloadInstallList();
         env.RegistryPath = Registry;
-        env.IsAdministrator = [this] { return Administrator; };
+        env.Identity = [this] { return Identity; };
         env.IsWin64 = [this] { return Win64; };
         env.StartProgram = [this](const QString &p) {
             Started << p;

@@ -77,8 +77,7 @@ void SetupUiTest::windowAndPages() {
     QCOMPARE(form.LicenseMemo->size(), QSize(425, 153));
     QVERIFY(!form.LicenseMemo->toPlainText().isEmpty());
     QCOMPARE(form.ProgressBar1->size(), QSize(410, 17));
-    QCOMPARE(form.ListBox1->count(), 11);
-    QVERIFY(form.ListBox1->isHidden());
+    QCOMPARE(form.Installer().FileCount(), SetupPayloadInstallList().size());
     QCOMPARE(form.ProgramFilesSuffix, QString());
 
     SetupTestHome home64;
@@ -214,21 +213,28 @@ void SetupUiTest::licenceChoiceEnablesNextAndPersists() {
 }
 
 void SetupUiTest::defaultFolder_data() {
-    QTest::addColumn<bool>("admin");
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<QStringList>("groups");
     QTest::addColumn<bool>("win64");
     QTest::addColumn<QString>("expected"); // "~" stands for the documents folder
-    QTest::newRow("administrator") << true << false << "/opt/Stillreel";
-    QTest::newRow("administrator, 32-bit on 64-bit") << true << true << "/opt (x86)/Stillreel";
-    QTest::newRow("user") << false << false << "~/Stillreel";
-    QTest::newRow("user, 32-bit on 64-bit") << false << true << "~/Stillreel";
+    const QStringList root{"root"}, sudoer{"users", "sudo"}, plain{"users"};
+    QTest::newRow("root") << 0u << root << false << "/opt/Stillreel";
+    QTest::newRow("root, 32-bit on 64-bit") << 0u << root << true << "/opt (x86)/Stillreel";
+    QTest::newRow("user") << 1000u << plain << false << "~/Stillreel";
+    QTest::newRow("user, 32-bit on 64-bit") << 1000u << plain << true << "~/Stillreel";
+    // Such a user running as themselves cannot make a folder in /opt.
+    QTest::newRow("member of sudo") << 1000u << sudoer << false << "~/Stillreel";
+    QTest::newRow("member of wheel and admin")
+        << 1000u << QStringList{"wheel", "admin"} << false << "~/Stillreel";
 }
 
 void SetupUiTest::defaultFolder() {
-    QFETCH(bool, admin);
+    QFETCH(uint, uid);
+    QFETCH(QStringList, groups);
     QFETCH(bool, win64);
     QFETCH(QString, expected);
     SetupTestHome home;
-    home.Administrator = admin;
+    home.Identity = ProcessIdentity{uid_t(uid), groups};
     home.Win64 = win64;
     TSetupForm form(home.Environment());
     QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -324,6 +330,7 @@ void SetupUiTest::cancelAsksBeforeLeaving() {
         QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Question);
         QCOMPARE(boxes.Boxes[0].Text, kExitQuestion);
         QCOMPARE(boxes.Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(MessageBoxWatcher::DrawsEveryCharacter(boxes.Boxes[0])); // full-width comma
         QCOMPARE(form.CurrentPage(), page);
         QVERIFY(!form.ProgramEnded());
     };
@@ -338,12 +345,8 @@ void SetupUiTest::cancelAsksBeforeLeaving() {
     QTest::mouseClick(form.Button7, Qt::LeftButton);
     cancelAndStay(form.Button11, form.Panel4);
 
-    {
-        MessageBoxWatcher boxes;
-        QTest::mouseClick(form.Button14, Qt::LeftButton); // Installing's Cancel does nothing
-        QTest::qWait(30);
-        QVERIFY(boxes.Boxes.isEmpty());
-    }
+    // Installing's Cancel asks too (the installation itself is stopped by it in InstallUiTest).
+    cancelAndStay(form.Button14, form.Panel4);
 
     MessageBoxWatcher boxes;
     boxes.Answer(QMessageBox::Yes);

@@ -1,12 +1,14 @@
 #include "MainWindowTestSupport.h"
 
 #include "ui/BrioButton.h"
+#include "ui/PicturePreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -81,6 +83,95 @@ class CaptureUiTest : public QObject {
         QCOMPARE(filters[14], QString("Multipage PCX (DCX) (*.dcx)"));
         QCOMPARE(preselected, QString("TIFF Bitmap (TIF) (*.tif)"));
         QVERIFY(QDir(out.path()).isEmpty()); // cancelled: nothing written
+    }
+
+    void saveDialogPreviewsTheSelectedPicture() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        QTemporaryDir pictures;
+        // A wide red picture and a tall blue one, written by another program; a file that is
+        // not a picture at all.
+        const QString red = pictures.path() + "/red.tif";
+        const QString blue = pictures.path() + "/blue.png";
+        const QString text = pictures.path() + "/notes.tif";
+        QCOMPARE(QProcess::execute("convert", {"-size", "300x100", "xc:#d01010", red}), 0);
+        QCOMPARE(QProcess::execute("convert", {"-size", "40x80", "xc:#1010d0", blue}), 0);
+        {
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        const QString tiff = "TIFF Bitmap (TIF) (*.tif)";
+        const QString png = "Portable Network Graphics (PNG) (*.png)";
+        const struct {
+            const char *Name;
+            QString File;
+            QString Filter;
+            bool Typed; // typed into the name box, or clicked in the list
+            const char *Caption;
+            QRgb Centre;
+        } cases[] = {
+            {"wide TIFF", red, tiff, false, "300 x 100", qRgb(0xd0, 0x10, 0x10)},
+            {"tall PNG", blue, png, true, "40 x 80", qRgb(0x10, 0x10, 0xd0)},
+            {"not a picture", text, tiff, false, "No preview", 0},
+        };
+        QStringList faults;
+        bool shown = false;
+        WhenModal<QFileDialog>(
+            [&](QFileDialog *d) {
+                auto *preview = d->findChild<TPicturePreview *>();
+                if (!preview || !preview->isVisible()) {
+                    faults << "no preview";
+                    d->reject();
+                    return;
+                }
+                d->setDirectory(pictures.path());
+                auto *list = d->findChild<QListView *>("listView");
+                for (const auto &c : cases) {
+                    d->selectNameFilter(c.Filter);
+                    // The list fills in the background; the file is picked once it is listed.
+                    const bool listed = QTest::qWaitFor(
+                        [&] { return list && list->model()->rowCount(list->rootIndex()) > 0; });
+                    if (!listed)
+                        faults << QString(c.Name) + " never listed";
+                    const QString fileName = QFileInfo(c.File).fileName();
+                    if (c.Typed) {
+                        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+                        name->clear();
+                        QTest::keyClicks(name, fileName);
+                    } else {
+                        const QModelIndexList found =
+                            list->model()->match(list->model()->index(0, 0, list->rootIndex()),
+                                                 Qt::DisplayRole, fileName, 1, Qt::MatchExactly);
+                        if (found.isEmpty()) {
+                            faults << QString(c.Name) + " not in the list";
+                            continue;
+                        }
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                          list->visualRect(found.first()).center());
+                    }
+                    if (!QTest::qWaitFor([&] { return preview->Caption->text() == c.Caption; }))
+                        faults << QString("%1 shows %2").arg(c.Name, preview->Caption->text());
+                    const QPixmap picture = preview->Picture->pixmap();
+                    if (c.Centre == 0) {
+                        if (!picture.isNull())
+                            faults << QString(c.Name) + " shows a picture";
+                        continue;
+                    }
+                    const QImage image = picture.toImage();
+                    // Scaled to fit, the proportions kept.
+                    const QSize size =
+                        QString(c.Caption) == "300 x 100" ? QSize(160, 53) : QSize(40, 80);
+                    if (image.size() != size ||
+                        image.pixel(image.width() / 2, image.height() / 2) != c.Centre)
+                        faults << QString(c.Name) + " shows another picture";
+                }
+                d->reject();
+            },
+            &shown);
+        QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(shown);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     void capturesThePictureOnScreenInEachFormat() {
@@ -177,6 +268,39 @@ class CaptureUiTest : public QObject {
         AnswerMessage(nullptr, true);
         Capture(*form, file);
         QCOMPARE(ReadIndependently(file, home.path()).Width, 320);
+    }
+
+    void saveDialogStartsInTheFolderUsedLast() {
+        QTemporaryDir pictures;
+        {
+            auto form = OpenedForm(fixtures::Mpeg4Avi());
+            QVERIFY(form);
+            Capture(*form, pictures.path() + "/first.png");
+            QVERIFY(QFile::exists(pictures.path() + "/first.png"));
+        }
+        // The next run, and the open dialog's folder apart from it.
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        QString startFolder, startName;
+        WhenModal<QFileDialog>([&](QFileDialog *d) {
+            startFolder = d->directory().absolutePath();
+            startName = d->findChild<QLineEdit *>("fileNameEdit")->text();
+            d->reject();
+        });
+        QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(startFolder, pictures.path());
+        QCOMPARE(startName, QString());
+    }
+
+    void anUnknownFormatIsReportedAndWritesNothing() {
+        auto form = OpenedForm(fixtures::Mpeg4Avi());
+        QVERIFY(form);
+        const QString file = out.path() + "/frame.xyz";
+        QString notice;
+        AnswerMessage(&notice);
+        Capture(*form, file);
+        QVERIFY2(notice.contains("frame.xyz") && notice.contains("unknown"), qPrintable(notice));
+        QVERIFY(!QFile::exists(file));
     }
 
     void noDecodedPictureReportsTheDecoderError() {

@@ -1,22 +1,48 @@
 #include "MainWindowTestSupport.h"
 
+#include "app/ExportSettings.h"
+#include "app/ProfileFile.h"
 #include "ui/BrioButton.h"
 #include "ui/EffectPicker.h"
 #include "ui/RunForm.h"
 #include "ui/Skin.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace mainwindow;
+
+// Stands in for the desktop's program for an address, keeping what it was given.
+class LinkRecorder : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> Opened;
+  public slots:
+    void Open(const QUrl &url) { Opened << url; }
+};
+
+namespace {
+
+void Click(QWidget *w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+} // namespace
 
 class Form1UiTest : public QObject {
     Q_OBJECT
@@ -176,6 +202,61 @@ class Form1UiTest : public QObject {
         QVERIFY(form->OPEN_BUTTON->isEnabled());
     }
 
+    void openDialogStartsAfreshInTheFolderUsedLast() {
+        QTemporaryDir videos;
+        const QString video = videos.path() + "/clip.avi";
+        QVERIFY(QFile::copy(QString::fromStdString(fixtures::Mpeg4Avi()), video));
+        {
+            auto form = MakeForm();
+            QVERIFY(form);
+            ChooseInFileDialog(video);
+            Click(form->OPEN_BUTTON);
+            QCOMPARE(form->path->text(), video);
+            // Kept for the next run, beside the export's keys.
+            QCOMPARE(ReadProfileString(SetupIniPath(form->SettingsFolder), SetupSection,
+                                       "OpenFolder", "-"),
+                     videos.path());
+        }
+        // The next run: the dialog starts there, its name box empty; a name typed in is the
+        // whole name; the completion list goes with the dialog.
+        auto form = MakeForm();
+        QVERIFY(form);
+        QString startFolder, startName;
+        QLineEdit *name = nullptr;
+        bool listShown = false;
+        WhenModal<QFileDialog>([&](QFileDialog *d) {
+            startFolder = d->directory().absolutePath();
+            name = d->findChild<QLineEdit *>("fileNameEdit");
+            startName = name->text();
+            QTest::qWaitFor([&] {
+                return d->findChild<QListView *>("listView")
+                           ->model()
+                           ->rowCount(d->findChild<QListView *>("listView")->rootIndex()) > 0;
+            });
+            QTest::keyClicks(name, "cl");
+            listShown = QTest::qWaitFor([&] { return name->completer()->popup()->isVisible(); });
+            QTest::keyClicks(name, "ip.avi");
+            static_cast<QDialog *>(d)->accept();
+        });
+        Click(form->OPEN_BUTTON);
+        QCOMPARE(startFolder, videos.path());
+        QCOMPARE(startName, QString());
+        QCOMPARE(form->path->text(), video);
+        QVERIFY(listShown);
+        QVERIFY(!name->completer()->popup()->isVisible());
+
+        // A folder that has gone since is not where the next run's dialog starts.
+        QVERIFY(videos.remove());
+        form = MakeForm();
+        QVERIFY(form);
+        WhenModal<QFileDialog>([&](QFileDialog *d) {
+            startFolder = d->directory().absolutePath();
+            d->reject();
+        });
+        Click(form->OPEN_BUTTON);
+        QVERIFY(startFolder != videos.path());
+    }
+
     void missingLibrariesAskForAReinstall() {
         auto form = MakeForm();
         QVERIFY(form);
@@ -226,6 +307,117 @@ class Form1UiTest : public QObject {
         QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion  1.33 : 1"));
     }
 
+    void videoFactsStandInTheirRows() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // Row by row, left to right, each value right of its caption.
+        const struct {
+            QLabel *Value;
+            const char *Caption;
+            int Row;
+            int Column;
+        } facts[] = {
+            {form->duration_info, "Duration:", 78, 0}, {form->frame_info, "Total frames:", 78, 1},
+            {form->size_info, "Size:", 94, 0},         {form->aspect_info, "Aspect:", 94, 1},
+            {form->fps_info, "Frame Rate:", 110, 0},   {form->work_info, "Work Area:", 110, 1},
+        };
+        const int columnSplit = facts[1].Value->x();
+        for (const auto &f : facts) {
+            QCOMPARE(f.Value->y(), f.Row);
+            QCOMPARE(f.Value->x() >= columnSplit, f.Column == 1);
+            QLabel *caption =
+                form->findChild<QLabel *>(QString(f.Value->objectName()) + "_caption");
+            QVERIFY2(caption, f.Caption);
+            QCOMPARE(caption->text(), QString(f.Caption));
+            QCOMPARE(caption->y(), f.Row);
+            QVERIFY(caption->geometry().right() < f.Value->x());
+            QVERIFY(f.Value->x() - caption->geometry().right() < 20);
+        }
+    }
+
+    void everyCaptionFitsItsPlace() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // The longest texts the facts and the count take in ordinary use.
+        form->IPS->setValue(2.5);
+        form->fps_info->setText("25 FPS");
+        QStringList faults;
+        QList<QPair<QRect, QString>> texts;
+        for (QLabel *l : form->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            if (!l->isVisible() || l->text().isEmpty())
+                continue;
+            const QFontMetrics fm(l->font());
+            QRect room = l->contentsRect();
+            if (l->indent() > 0)
+                room.setLeft(room.left() + l->indent());
+            const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+            const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 1000), flags, l->text());
+            const QRect shown =
+                QStyle::alignedRect(Qt::LeftToRight, l->alignment(), need.size(), room)
+                    .translated(l->pos());
+            const QString name = l->objectName().isEmpty() ? l->text() : l->objectName();
+            if (need.width() > room.width() || need.height() > room.height())
+                faults << QString("%1 needs %2 x %3 in %4 x %5")
+                              .arg(name)
+                              .arg(need.width())
+                              .arg(need.height())
+                              .arg(room.width())
+                              .arg(room.height());
+            bool onAPanel = false;
+            for (const QRect &panel : Skin::MainPanels())
+                onAPanel = onAPanel || panel.contains(shown);
+            if (!onAPanel)
+                faults << name + " runs off its panel";
+            for (const auto &other : texts)
+                if (other.first.intersects(shown))
+                    faults << name + " runs into " + other.second;
+            texts << qMakePair(shown, name);
+        }
+        for (QWidget *w : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QLabel *>(w) || w == form->MAIN_IMAGE || !w->isVisible())
+                continue;
+            for (const auto &text : texts)
+                if (text.first.intersects(w->geometry()))
+                    faults << text.second + " runs under " + w->objectName();
+        }
+        for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+            if (!qobject_cast<QToolButton *>(b) && b->sizeHint().width() > b->width())
+                faults << QString("%1 needs %2 pixels in %3")
+                              .arg(b->objectName())
+                              .arg(b->sizeHint().width())
+                              .arg(b->width());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    void spinEditsStepByTheirArrows() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // Free sides, so each box moves alone.
+        QTest::mouseClick(form->CheckBox5, Qt::LeftButton, {}, QPoint(5, 9));
+        const struct {
+            const char *Name;
+            QAbstractSpinBox *Box;
+            bool Up;
+            int Clicks;
+            const char *Shows;
+        } cases[] = {
+            {"width up", form->pic_width, true, 2, "322"},
+            {"width down", form->pic_width, false, 1, "321"},
+            {"height down", form->pic_height, false, 3, "237"},
+            {"images per second up", form->IPS, true, 1, "1.50"},
+            {"images per second down", form->IPS, false, 3, "0.00"},
+        };
+        for (const auto &c : cases) {
+            // The arrows are the right end of the box, up above down.
+            const QPoint arrow(c.Box->width() - 5, c.Up ? 4 : c.Box->height() - 4);
+            for (int i = 0; i < c.Clicks; ++i)
+                QTest::mouseClick(c.Box, Qt::LeftButton, {}, arrow);
+            QVERIFY2(c.Box->text() == c.Shows, qPrintable(QString(c.Name) + ": " + c.Box->text()));
+        }
+        // The count follows the stepped value.
+        QCOMPARE(form->total_info->text(), QString("Total:0 Frames."));
+    }
+
     void imagesPerSecondCountsTheExport() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
@@ -265,8 +457,11 @@ class Form1UiTest : public QObject {
         QVERIFY(form);
         form->WorkArea.StartUs = 4000000;
         form->IPS->setValue(0);
-        // Nothing at 0 images per second.
+        // Nothing at 0 images per second, and the user hears why.
+        QString notice;
+        AnswerMessage(&notice);
         QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY2(notice.startsWith("Images Per Second is 0"), qPrintable(notice));
         QCOMPARE(ShownFrame(*form), 0);
         form->IPS->setValue(1);
         QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
@@ -367,6 +562,95 @@ class Form1UiTest : public QObject {
             QVERIFY(frame > previous);
             previous = frame;
         }
+    }
+
+    void aDroppedLocalVideoOpensAndOtherDropsAreIgnored() {
+        const QString video = QString::fromStdString(fixtures::Mpeg4Avi());
+        const auto urls = [](QList<QUrl> list) {
+            auto *data = new QMimeData;
+            data->setUrls(list);
+            return data;
+        };
+        const auto text = [] {
+            auto *data = new QMimeData;
+            data->setText("/not/a/file/but/text.avi");
+            return data;
+        };
+        const struct {
+            const char *Name;
+            std::function<QMimeData *()> Data;
+            bool Opens;
+        } cases[] = {
+            {"a local video", [&] { return urls({QUrl::fromLocalFile(video)}); }, true},
+            {"a web address",
+             [&] { return urls({QUrl("https://www.tessaline.example/clip.avi")}); }, false},
+            {"a folder", [&] { return urls({QUrl::fromLocalFile(home.path())}); }, false},
+            {"two files",
+             [&] {
+                 return urls({QUrl::fromLocalFile(video), QUrl::fromLocalFile(video)});
+             },
+             false},
+            {"text", text, false},
+        };
+        for (const auto &c : cases) {
+            auto form = MakeForm();
+            QVERIFY(form);
+            std::unique_ptr<QMimeData> data(c.Data());
+            // Over the preview, which passes drops on to its window.
+            const QPoint at(200, 150);
+            QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(form->display, &enter);
+            QVERIFY2(enter.isAccepted() == c.Opens, c.Name);
+            if (enter.isAccepted()) {
+                QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+                QApplication::sendEvent(form->display, &drop);
+            }
+            QTest::qWait(100);
+            if (c.Opens) {
+                QTRY_COMPARE(form->frame_info->text(), QString("50"));
+                QCOMPARE(form->path->text(), video);
+            } else {
+                QVERIFY2(form->frame_info->text().isEmpty(), c.Name);
+                QVERIFY2(form->path->text().isEmpty(), c.Name);
+            }
+        }
+    }
+
+    void linksThatCannotBeOpenedSayWhy() {
+        auto form = MakeForm();
+        QVERIFY(form);
+        // The test's platform has no program for web pages or mail; the help file is not
+        // installed beside the test.
+        const struct {
+            const char *Name;
+            std::function<void()> Press;
+            const char *Says;
+        } cases[] = {
+            {"help", [&] { Click(form->HELP_BUTTON); }, "help file"},
+            {"home page", [&] { Click(form->HOME_BUTTON); }, "https://www.tessaline.example/"},
+            {"social page", [&] { Click(form->BrioButton4); }, "tessaline.example/social/"},
+            {"support mail", [&] { form->ProductInfo1->trigger(); }, "support@tessaline.example"},
+            {"news page", [&] { form->CheckUpdate1->trigger(); }, "tessaline.example/news/"},
+        };
+        for (const auto &c : cases) {
+            QString notice;
+            AnswerMessage(&notice);
+            c.Press();
+            QVERIFY2(notice.contains(c.Says), qPrintable(QString(c.Name) + ": " + notice));
+        }
+        // With a program for web pages, the page goes to it and nothing is said.
+        LinkRecorder recorder;
+        QDesktopServices::setUrlHandler("https", &recorder, "Open");
+        bool asked = false;
+        WhenModal<Tsure_Form>([&](Tsure_Form *f) {
+            asked = true;
+            f->close();
+        });
+        Click(form->HOME_BUTTON);
+        QTest::qWait(100);
+        QDesktopServices::unsetUrlHandler("https");
+        QVERIFY(!asked);
+        QCOMPARE(recorder.Opened, (QList<QUrl>{QUrl("https://www.tessaline.example/")}));
     }
 
     void typingIntoTheNameBoxPointsToTheOpenButton() {

@@ -10,6 +10,7 @@
 #include "fixtures/VideoFixtures.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
+#include "ui/Skin.h"
 #include "ui/SureForm.h"
 #include "video/AVDecoder.h"
 #include "video/FrameGrabber.h"
@@ -692,6 +693,24 @@ class RunFormUiTest : public QObject {
         QVERIFY(form->PictureList->isChecked());
     }
 
+    void aFolderThatCannotBeOpenedIsReported() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
+        main.Area.EndUs = 1000000;
+        main.SeekToStart();
+        WriteSettings(outFolder, "1", "6");
+        ShowDialog(main.Context(settingsFolder));
+        // No program for folders on this desktop.
+        QDesktopServices::unsetUrlHandler("file");
+        answers = {Answer::Ok, Answer::Ok};
+        Click(form->BrioButton1);
+        QDesktopServices::setUrlHandler("file", this, "RecordOpened");
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].Mode, int(MessageNotice));
+        QVERIFY2(shown[1].Text.contains(outFolder), qPrintable(shown[1].Text));
+    }
+
     void exportResizesAndAppliesTheEffect() {
         QVERIFY(QDir().mkpath(outFolder));
         MainWindowState main;
@@ -873,16 +892,22 @@ class RunFormUiTest : public QObject {
         main.SeekToStart();
         WriteSettings(outFolder, "1", "6");
         ShowDialog(main.Context(settingsFolder));
+        QCOMPARE(form->BrioButton1->Picture(), Skin::StartButton());
         bool pressed = false;
+        bool readsStop = false;
         duringRun = [&] {
             if (!pressed && QFile::exists(outFolder + "/numbered-long02.png")) {
                 pressed = true;
+                // The start button says what a press on it does now.
+                readsStop = form->BrioButton1->Picture() == Skin::StopButton();
                 Click(form->BrioButton2);
             }
         };
         Click(form->BrioButton1);
 
         QVERIFY(pressed);
+        QVERIFY(readsStop);
+        QCOMPARE(form->BrioButton1->Picture(), Skin::StartButton());
         QVERIFY(!form->isVisible());
         QVERIFY(shown.isEmpty()); // no completion question
         const int written = QDir(outFolder).entryList({"*.png"}).size();

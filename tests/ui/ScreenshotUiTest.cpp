@@ -47,6 +47,10 @@ class ScreenshotUiTest : public QObject {
              "                 Generation process finish!\r         Do you want to open "
              "destination folder?"},
             {1, "message-notice", "          Please select output folder!"},
+            {1, "message-long-notice",
+             "Error! no picture could be written! Cannot create /home/someone/Videos/my clip "
+             "\u00c4\u00d6\u00fc \u00e900.png: Permission denied"},
+            {1, "message-full-width-comma", "Stillreel is Runing\uff0cCan't Uninstall!"},
             {2, "message-overwrite",
              "holiday-at-the-seaside-2026-clip-0001.jp...\ralready exist,overwrite currently "
              "file?"},

@@ -1,4 +1,9 @@
 #include "ui/Skin.h"
+#include "ui/Startup.h"
+
+#include <QApplication>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include <QTest>
 
@@ -94,6 +99,40 @@ class SkinUiTest : public QObject {
         const QIcon icon = Skin::AppIcon();
         for (int size : {16, 32, 48, 256})
             QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    }
+
+    // No text of the program shows a box for a character: every glyph its fonts lay out
+    // is a real one.
+    void fontsDrawEveryCharacterOfTheTexts() {
+        InitialiseApplication();
+        const QString texts[] = {
+            "Exit Setup is not complete\uff0cIf you quit now, Stillreel will not be installed.",
+            "Stillreel is Runing\uff0cCan't Uninstall!",
+            "Cannot create /home/someone/Videos/my clip \u00c4\u00d6\u00fc \u00e900.png",
+            "Copyright \u00a9 2026 Tessaline",
+        };
+        const struct {
+            const char *Name;
+            QFont Font;
+        } fonts[] = {
+            {"the windows' face", Skin::UiFont(12)},
+            {"the windows' bold face", Skin::UiFont(12, true)},
+            {"the application's face", QApplication::font()},
+        };
+        for (const auto &f : fonts)
+            for (const QString &text : texts) {
+                QTextLayout layout(text, f.Font);
+                layout.beginLayout();
+                layout.createLine().setLineWidth(100000);
+                layout.endLayout();
+                int glyphs = 0;
+                for (const QGlyphRun &run : layout.glyphRuns())
+                    for (quint32 index : run.glyphIndexes()) {
+                        ++glyphs;
+                        QVERIFY2(index != 0, qPrintable(QString("%1: %2").arg(f.Name, text)));
+                    }
+                QVERIFY(glyphs >= text.size() - 2); // ligatures may merge a few
+            }
     }
 };
 

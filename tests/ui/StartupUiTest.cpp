@@ -119,6 +119,40 @@ class StartupUiTest : public QObject {
         QVERIFY(!Form1->PreviewBitmap);
     }
 
+    void aVideoNamedOnTheCommandLineOpensAtStart() {
+        const QString video = QString::fromStdString(fixtures::Mpeg4Avi());
+        const struct {
+            const char *Name;
+            QStringList Arguments;
+            QString Opens;
+        } cases[] = {
+            {"a video", {"Stillreel", video}, video},
+            {"after an option", {"Stillreel", "-style", video}, video},
+            {"nothing named", {"Stillreel"}, QString()},
+        };
+        for (const auto &c : cases) {
+            TStillreelApp app([] { return std::make_unique<TAVDecoder>(); });
+            app.TakeArguments(c.Arguments);
+            QCOMPARE(app.FileToOpen(), c.Opens);
+            app.CreateWindows();
+            Form1->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
+            QString shownPath;
+            QString frames;
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(Form1->isVisible());
+                if (!c.Opens.isEmpty())
+                    QTRY_VERIFY(!Form1->frame_info->text().isEmpty());
+                QTest::qWait(50);
+                shownPath = Form1->path->text();
+                frames = Form1->frame_info->text();
+                QTest::mouseClick(Form1->EXIT_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+            });
+            QCOMPARE(app.Run(), 0);
+            QCOMPARE(shownPath, c.Opens);
+            QCOMPARE(frames, QString(c.Opens.isEmpty() ? "" : "50"));
+        }
+    }
+
     void mainWindowAtCreation() {
         TForm1 form(std::make_unique<TAVDecoder>());
         QCOMPARE(form.size(), QSize(790, 530));

@@ -183,6 +183,51 @@ class SureFormUiTest : public QObject {
         });
     }
 
+    void longTextsWrapWithinTheWindow() {
+        const struct {
+            const char *Name;
+            QString Text;
+            int Lines; // at least
+        } cases[] = {
+            {"a reason with a path in it",
+             "Error! no picture could be written! Cannot create /home/someone/Videos/my clip "
+             "\u00c4\u00d6\u00fc \u00e900.png: Permission denied",
+             3},
+            {"a path without spaces",
+             "/home/someone/a-folder-with-a-rather-long-name/another-one-below-it/"
+             "holiday-at-the-seaside-2026-clip-0001.jpg",
+             3},
+            {"a short question keeps its lines and leading spaces",
+             "                 Generation process finish!\r         Do you want to open "
+             "destination folder?",
+             2},
+        };
+        for (const auto &c : cases) {
+            RunModal(1, c.Text, [&] {
+                const QLabel *label = form->Label1;
+                const QStringList lines = label->text().split('\n');
+                QVERIFY2(lines.size() >= c.Lines, c.Name);
+                const QFontMetrics fm(label->font());
+                for (const QString &line : lines)
+                    QVERIFY2(label->x() + fm.horizontalAdvance(line) <= form->width() - 10,
+                             qPrintable(QString("%1: %2").arg(c.Name, line)));
+                // Nothing lost but the spaces a line was broken at.
+                QString joined = label->text();
+                joined.remove('\n').remove(' ');
+                QString expected = c.Text;
+                expected.remove('\r').remove(' ');
+                QVERIFY2(joined == expected, c.Name);
+                // Below the title bar, above the buttons, every line shown.
+                QVERIFY2(label->y() >= Skin::TitleBarHeight, c.Name);
+                QVERIFY2(label->geometry().bottom() < form->OK_button->y(), c.Name);
+                QVERIFY2(label->height() >= lines.size() * fm.lineSpacing() - 2, c.Name);
+            });
+        }
+        // Leading spaces centre the program's own texts; they stay.
+        QVERIFY(form->Label1->text().startsWith("                 Generation"));
+        QVERIFY(form->Label1->text().contains("\n         Do you want"));
+    }
+
     void reactivationClearsTheFlagsAndRedrawsTheButtons() {
         QWidget other;
         other.resize(100, 100);

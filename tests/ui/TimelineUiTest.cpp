@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace mainwindow;
 
 namespace {
@@ -49,6 +51,17 @@ void DragMarker(TBrioImage *marker, int dx) {
     }
     QTest::mouseRelease(marker, Qt::LeftButton, {},
                         marker->mapFromGlobal(pressedAt + QPoint(dx, 0)));
+}
+
+// The same drag as a user makes it: events to the window, which finds the control under
+// the pointer by itself.
+void DragOnWindow(TForm1 &form, QPoint from, int dx) {
+    QWindow *window = form.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    const int steps = std::max(1, std::abs(dx) / 4);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + QPoint(dx * i / steps, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(dx, 0));
 }
 
 } // namespace
@@ -144,6 +157,80 @@ class TimelineUiTest : public QObject {
         QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
         QVERIFY(form->PlaybackState.Stopped);
         QVERIFY(ShownFrame(*form) > reached);
+    }
+
+    void eachSpacePressTogglesPlaybackOnce() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QWindow *window = form->windowHandle();
+        const struct {
+            const char *Name;
+            QWidget *Focus;
+        } focused[] = {
+            {"the video name box", form->path}, {"the width box", form->pic_width},
+            {"images per second", form->IPS},   {"a time edit", form->SH_EDIT},
+            {"the window itself", form.get()},
+        };
+        const struct {
+            const char *Name;
+            std::function<void()> Stop;
+        } stops[] = {
+            {"Space again", [&] { QTest::keyClick(window, Qt::Key_Space); }},
+            {"the pause button", [&] { Click(form->PAUSE_BUTTON); }},
+        };
+        for (const auto &f : focused)
+            for (const auto &s : stops) {
+                const QString name = QString("%1, stopped by %2").arg(f.Name, s.Name);
+                f.Focus->setFocus();
+                QVERIFY2(QApplication::focusWidget() == f.Focus, qPrintable(name));
+                bool playing = false;
+                bool stopped = false;
+                // Should a press toggle twice, playback would run on to the end: a guard
+                // pauses again and again, so a fault shows as a failed check, not a long wait.
+                QTimer guard;
+                guard.setInterval(50);
+                connect(&guard, &QTimer::timeout, form.get(), [&] { Click(form->PAUSE_BUTTON); });
+                QTimer::singleShot(300, form.get(), [&] {
+                    playing = !form->PlaybackState.Stopped;
+                    // Still stopped a while later: nothing started playback again.
+                    QTimer::singleShot(200, form.get(), [&] {
+                        stopped = form->PlaybackState.Stopped;
+                        guard.start();
+                    });
+                    s.Stop();
+                });
+                QTest::keyClick(window, Qt::Key_Space); // returns once playback has ended
+                QTRY_VERIFY(guard.isActive());
+                guard.stop();
+                QVERIFY2(playing, qPrintable(name));
+                QVERIFY2(stopped, qPrintable(name));
+                QVERIFY2(ShownFrame(*form) < 250, qPrintable(name));
+            }
+    }
+
+    void onlyTheLeftButtonPlaysFromThePreview() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        const struct {
+            Qt::MouseButton Button;
+            bool Plays;
+        } cases[] = {{Qt::RightButton, false}, {Qt::MiddleButton, false}, {Qt::LeftButton, true}};
+        for (const auto &c : cases) {
+            bool played = false;
+            // Whatever started is paused again, so a click that plays shows here.
+            QTimer::singleShot(300, form.get(), [&] {
+                played = !form->PlaybackState.Stopped;
+                Click(form->PAUSE_BUTTON);
+            });
+            const int before = ShownFrame(*form);
+            QTest::mouseClick(form->display, c.Button, {}, QPoint(200, 150));
+            QTRY_VERIFY(form->PlaybackState.Stopped);
+            QTest::qWait(350);
+            QCOMPARE(played, c.Plays);
+            QCOMPARE(ShownFrame(*form) > before, c.Plays);
+        }
     }
 
     void playEndsAtTheWorkAreaEnd() {
@@ -257,6 +344,35 @@ class TimelineUiTest : public QObject {
         DragMarker(form->Panel1, -400);
         QCOMPARE(form->Panel1->x(), 274);
         QCOMPARE(form->WorkArea.StartUs, 1);
+    }
+
+    void aPressOnAnyRowOfAMarkerDragsIt() {
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // The top of the pennant, the rows beside the work-area bar and its point.
+        const int rows[] = {1, 5, 7, 8, 10, 11, 16};
+        const struct {
+            const char *Name;
+            TBrioImage *Marker;
+            int Dx;
+        } markers[] = {
+            {"start", form->Panel1, 8},
+            {"end", form->Panel2, -8},
+        };
+        for (const auto &m : markers)
+            for (int row : rows) {
+                const QString name = QString("%1 marker, row %2").arg(m.Name).arg(row);
+                const int before = m.Marker->x();
+                const QPoint at = m.Marker->geometry().topLeft() + QPoint(5, row);
+                QVERIFY2(form->childAt(at) == m.Marker, qPrintable(name));
+                DragOnWindow(*form, at, m.Dx);
+                QVERIFY2(m.Marker->x() == before + m.Dx, qPrintable(name));
+                QVERIFY2(!form->PlaybackState.DraggingMarker, qPrintable(name));
+            }
+        // Each drag was committed: 7 steps of 8 pixels are 56 pixels, frame 81 of 300 (3.24 s)
+        // from the left and frame 219 (8.76 s) from the right.
+        QCOMPARE(form->WorkArea.StartUs, 3240000);
+        QCOMPARE(form->WorkArea.EndUs, 8760000);
     }
 
     void markersIgnoreDragsWithoutAVideo() {

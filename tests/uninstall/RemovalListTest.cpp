@@ -1,5 +1,7 @@
 #include "uninstall/RemovalList.h"
 
+#include "platform/ProductInfo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,6 +78,113 @@ const ListCase kLists[] = {
     {"missing file", nullptr, -1},
 };
 
+TEST(LoadRemovalList, RefusesAListLongerThanAnyTheSetupWrites) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Uninstall.txt");
+    QByteArray list = "Lumenfold Uninstall\r\n";
+    for (qsizetype i = 1; i < LongestRemovalList(); ++i)
+        list += "/opt/Stillreel/file" + QByteArray::number(i) + "\r\n";
+    Write(path, list);
+    ASSERT_TRUE(LoadRemovalList(path).has_value());
+    EXPECT_EQ(LoadRemovalList(path)->size(), LongestRemovalList());
+    Write(path, list + "/opt/Stillreel/one more\r\n");
+    EXPECT_FALSE(LoadRemovalList(path).has_value());
+    // A few huge lines are no list of the setup's either.
+    Write(path, "Lumenfold Uninstall\r\n/" + QByteArray(LongestRemovalList() * 4100, 'x'));
+    EXPECT_FALSE(LoadRemovalList(path).has_value());
+}
+
+struct PathCase {
+    const char *name;
+    const char *path;
+    bool plain;
+};
+const PathCase kPaths[] = {
+    {"installed file", "/opt/Stillreel/LibAV/libavcodec.so.59", true},
+    {"name with spaces", "/home/u/Documents/Stillreel/Stillreel Help.html", true},
+    {"relative", "opt/Stillreel/Stillreel", false},
+    {"climbing out", "/opt/Stillreel/../../etc/passwd", false},
+    {"dot component", "/opt/./Stillreel/Stillreel", false},
+    {"doubled slash", "/opt//Stillreel/Stillreel", false},
+    {"trailing slash", "/opt/Stillreel/", false},
+    {"tab", "/opt/Stillreel/Still\treel", false},
+    {"escape character", "/opt/Stillreel/\x1b[2J", false},
+    {"dots inside a name are fine", "/opt/Stillreel/..hidden", true},
+    {"empty", "", false},
+};
+
+TEST(IsPlainAbsolutePath, AcceptsOnlyPathsTheSetupCouldHaveWritten) {
+    for (const auto &c : kPaths) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPlainAbsolutePath(QString::fromUtf8(c.path)), c.plain);
+    }
+}
+
+struct ScopeCase {
+    const char *name;
+    const char *path;
+    bool allowed;
+};
+// The installation is /opt/Stillreel/, the desktop /home/u/Desktop, the Programs folder
+// /home/u/.local/share/applications/.
+const ScopeCase kScope[] = {
+    {"the program", "/opt/Stillreel/Stillreel", true},
+    {"the uninstaller", "/opt/Stillreel/Unreel", true},
+    {"the icon", "/opt/Stillreel/Stillreel.svg", true},
+    {"the list itself", "/opt/Stillreel/Uninstall.txt", true},
+    {"a file the setup never writes", "/opt/Stillreel/notes.txt", false},
+    {"an installed name in another folder", "/opt/Other/Stillreel", false},
+    {"an installed name one folder down", "/opt/Stillreel/LibAV/Stillreel", false},
+    {"climbing out", "/opt/Stillreel/../Stillreel/Stillreel", false},
+    {"the desktop entry", "/home/u/Desktop/Stillreel.desktop", true},
+    {"another desktop entry", "/home/u/Desktop/Other.desktop", false},
+    {"a Programs group entry", "/home/u/.local/share/applications/Stillreel/Uninstall.desktop",
+     true},
+    {"an entry of another group", "/home/u/.local/share/applications/Other/Uninstall.desktop",
+     false},
+    {"the registry", "/home/u/.config/Tessaline/registry.reg", false},
+};
+
+TEST(RemovalScope, AllowsOnlyWhatTheSetupInstalled) {
+    const RemovalScope scope("/opt/Stillreel/", "/opt/Stillreel/Uninstall.txt", "/home/u/Desktop",
+                             "/home/u/.local/share/applications/");
+    for (const auto &c : kScope) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scope.Allows(QString::fromUtf8(c.path)), c.allowed);
+    }
+    for (const QString &name : ProductFileNames()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(scope.Allows("/opt/Stillreel/" + name));
+    }
+}
+
+TEST(RemovalScope, TrustsTheInstallationFolderOnlyWhenTheListNamesItselfThere) {
+    const struct {
+        const char *name;
+        const char *installLocation;
+        const char *lastLine;
+        bool installedFilesAllowed;
+    } cases[] = {
+        {"list in the installation folder", "/opt/Stillreel/", "/opt/Stillreel/Uninstall.txt",
+         true},
+        {"entry without its trailing slash", "/opt/Stillreel", "/opt/Stillreel/Uninstall.txt",
+         true},
+        {"list naming another folder", "/opt/Stillreel/", "/home/u/Uninstall.txt", false},
+        {"list naming a folder below", "/opt/Stillreel/", "/opt/Stillreel/LibAV/Uninstall.txt",
+         false},
+        {"no uninstall entry", "", "/opt/Stillreel/Uninstall.txt", false},
+        {"an entry climbing out", "/opt/Stillreel/../..", "/opt/Stillreel/../../Uninstall.txt",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RemovalScope scope(c.installLocation, c.lastLine, "/home/u/Desktop",
+                                 "/home/u/.local/share/applications/");
+        EXPECT_EQ(scope.Allows("/opt/Stillreel/Stillreel"), c.installedFilesAllowed);
+        EXPECT_TRUE(scope.Allows("/home/u/Desktop/Stillreel.desktop"));
+    }
+}
+
 TEST(LoadRemovalList, AcceptsOnlyListsStartingWithTheMarker) {
     for (const auto &c : kLists) {
         SCOPED_TRACE(c.name);
@@ -120,6 +229,22 @@ TEST(RemoveListedFile, ALinkIsRemovedAsALinkAndItsTargetKeepsItsContent) {
     EXPECT_FALSE(Exists(dir.filePath("dangling")));
     EXPECT_FALSE(Exists(dir.filePath("nowhere"))) << "a dangling link must not create its target";
     EXPECT_EQ(Read(dir.filePath("precious")), "keep me");
+}
+
+TEST(RemoveListedFile, NeverGoesThroughALinkedFolder) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("elsewhere");
+    QDir(dir.path()).mkpath("install");
+    Write(dir.filePath("elsewhere/libavcodec.so.59"), "keep me");
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath("install/LibAV")));
+    EXPECT_EQ(RemoveListedFile(dir.filePath("install/LibAV/libavcodec.so.59")),
+              RemovalResult::Skipped);
+    EXPECT_EQ(RemoveListedFile(dir.filePath("install/LibAV/missing")), RemovalResult::Skipped);
+    EXPECT_EQ(Read(dir.filePath("elsewhere/libavcodec.so.59")), "keep me");
+    EXPECT_FALSE(Exists(dir.filePath("elsewhere/missing")));
+    EXPECT_EQ(RemoveListedFile(dir.filePath("install/../elsewhere/libavcodec.so.59")),
+              RemovalResult::Skipped);
+    EXPECT_EQ(Read(dir.filePath("elsewhere/libavcodec.so.59")), "keep me");
 }
 
 TEST(RemoveListedFile, AFileWithAnotherNameIsNotTruncated) {

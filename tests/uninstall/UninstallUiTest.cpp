@@ -1,9 +1,11 @@
 #include "uninstall/TUnreelForm.h"
 
+#include "platform/ProductInfo.h"
 #include "platform/Registry.h"
 #include "setup/MessageBoxWatcher.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -74,8 +76,9 @@ struct FakeInstall {
         Registry = Root.filePath("config/Tessaline/registry.reg");
         QDir().mkpath(Temp);
         QFile::setPermissions(Temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Files = QStringList{Install + "Stillreel Help.html", Install + "Stillreel",
-                            Install + "Unreel", Install + "LibAV/libavcodec.so.59"};
+        Files =
+            QStringList{Install + "Stillreel Help.html", Install + "Stillreel", Install + "Unreel",
+                        Install + ProductFileNames().filter("LibAV/libavcodec").value(0)};
         Files << Desktop + "Stillreel.desktop";
         for (const char *link :
              {"Stillreel", "Stillreel HELP", "Uninstall", "Stillreel on the Web"})
@@ -86,6 +89,7 @@ struct FakeInstall {
         WriteList(QStringList{"Lumenfold Uninstall"} + Files + QStringList{List});
         RegistryFile reg(Registry);
         reg.WriteString(kKey, "DisplayName", "Stillreel");
+        reg.WriteString(kKey, "InstallLocation", Install);
         reg.WriteString("Software\\Tessaline\\Other", "Keep", "yes");
     }
 
@@ -100,6 +104,7 @@ struct FakeInstall {
         env.ProcRoot = procRoot;
         env.RegistryPath = Registry;
         env.ProgramsFolder = Programs;
+        env.DesktopFolder = Desktop;
         env.StartProgram = [this](const QString &p) {
             Started << p;
             return true;
@@ -124,6 +129,21 @@ struct FakeInstall {
     }
 };
 
+// Every file and link below `folder`, with what it holds or points to.
+QMap<QString, QByteArray> Snapshot(const QString &folder) {
+    QMap<QString, QByteArray> seen;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        seen[path] = info.isSymLink() ? "link to " + QFile::encodeName(info.symLinkTarget())
+                     : info.isDir()   ? QByteArray("folder")
+                                      : Read(path);
+    }
+    return seen;
+}
+
 // Runs the second stage as the temporary copy does, up to the end of the program.
 std::unique_ptr<TUnreelForm> RunSecondStage(FakeInstall &fx) {
     auto form = std::make_unique<TUnreelForm>(
@@ -147,6 +167,8 @@ class UninstallUiTest : public QObject {
     void processNamesCompareWithCase();
     void firstStageCopiesItselfAndStartsTheCopy();
     void bothStagesRemoveEverythingListed();
+    void removalStaysInsideTheInstallation_data();
+    void removalStaysInsideTheInstallation();
     void tamperedListIsRefused_data();
     void tamperedListIsRefused();
     void markerOnlyListStillRemovesGroupAndEntry();
@@ -239,6 +261,7 @@ void UninstallUiTest::runningProductBlocksRemoval() {
     QCOMPARE(boxes.Boxes[1].Title, QString("Tip"));
     QCOMPARE(boxes.Boxes[1].Icon, QMessageBox::Critical);
     QCOMPARE(boxes.Boxes[1].Buttons, QMessageBox::Ok);
+    QVERIFY(MessageBoxWatcher::DrawsEveryCharacter(boxes.Boxes[1])); // the full-width comma
     QVERIFY(!form.isVisible());
     QVERIFY(fx.Started.isEmpty());
     QVERIFY(fx.NothingRemoved());
@@ -326,12 +349,121 @@ void UninstallUiTest::bothStagesRemoveEverythingListed() {
     QVERIFY(Exists(fx.Temp + "TessalineUtemp"));
 }
 
+// A tampered list, and the way it was tampered with. Whatever it names, nothing outside the
+// installation changes.
+struct TamperCase {
+    const char *name;
+    std::function<void(FakeInstall &fx, QStringList &lines, const QString &outside)> tamper;
+    int leftAlone;            // lines the final message reports as left in place
+    bool installationRemoved; // the installed files still go
+};
+
+const TamperCase kTamperCases[] = {
+    {"a path outside the installation",
+     [](FakeInstall &, QStringList &lines, const QString &outside) {
+         lines.insert(1, outside + "victim.txt");
+     },
+     1, true},
+    {"a path climbing out with ..",
+     [](FakeInstall &fx, QStringList &lines, const QString &) {
+         lines.insert(1, fx.Install + "../outside/victim.txt");
+         lines.insert(1, fx.Install + "LibAV/../../outside/victim.txt");
+     },
+     2, true},
+    {"a path with a control character",
+     [](FakeInstall &fx, QStringList &lines, const QString &) {
+         lines.insert(1, fx.Install + "Stillreel\t");
+     },
+     1, true},
+    {"a linked folder in the middle",
+     [](FakeInstall &fx, QStringList &, const QString &outside) {
+         const QString library = fx.Files[3];
+         Write(outside + QFileInfo(library).fileName(), "a library of the user's");
+         QFile::remove(library);
+         QDir(fx.Install + "LibAV").removeRecursively();
+         QVERIFY(QFile::link(outside, fx.Install + "LibAV"));
+     },
+     0, true},
+    {"a link as the listed file",
+     [](FakeInstall &fx, QStringList &, const QString &outside) {
+         QFile::remove(fx.Install + "Stillreel");
+         QVERIFY(QFile::link(outside + "victim.txt", fx.Install + "Stillreel"));
+     },
+     0, true},
+    {"a hard-linked file",
+     [](FakeInstall &fx, QStringList &, const QString &outside) {
+         QFile::remove(fx.Install + "Unreel");
+         QCOMPARE(::link(QFile::encodeName(outside + "victim.txt").constData(),
+                         QFile::encodeName(fx.Install + "Unreel").constData()),
+                  0);
+     },
+     0, true},
+    {"a list naming the registry file",
+     [](FakeInstall &fx, QStringList &lines, const QString &) { lines.insert(1, fx.Registry); }, 1,
+     true},
+    {"a last line naming another folder",
+     [](FakeInstall &, QStringList &lines, const QString &outside) {
+         Write(outside + "Stillreel", "a program of the user's");
+         lines.insert(1, outside + "Stillreel");
+         lines.last() = outside + "Uninstall.txt";
+     },
+     // The installation's own four files and the two lines naming the other folder.
+     4 + 2, false},
+};
+
+void UninstallUiTest::removalStaysInsideTheInstallation_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kTamperCases)); ++i)
+        QTest::newRow(kTamperCases[i].name) << i;
+}
+
+void UninstallUiTest::removalStaysInsideTheInstallation() {
+    QFETCH(int, index);
+    const TamperCase &c = kTamperCases[index];
+    FakeInstall fx;
+    const QString outside = fx.Root.filePath("outside/");
+    Write(outside + "victim.txt", "the user's own notes");
+    QStringList lines = QStringList{"Lumenfold Uninstall"} + fx.Files + QStringList{fx.List};
+    c.tamper(fx, lines, outside);
+    fx.WriteList(lines);
+    QFile::copy(fx.List, fx.Temp + "Uninstall.txt");
+    const auto outsideBefore = Snapshot(outside);
+    const QByteArray registryBefore = Read(fx.Registry);
+
+    MessageBoxWatcher boxes;
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
+    QCOMPARE(Snapshot(outside), outsideBefore);
+    QVERIFY(Exists(fx.Registry));
+    QCOMPARE(RegistryFile(fx.Registry).ReadString("Software\\Tessaline\\Other", "Keep"),
+             QString("yes"));
+    QVERIFY(registryBefore.contains("Keep"));
+
+    QString expected = "Stillreel was successfully removed from your computer.";
+    if (c.leftAlone == 1)
+        expected += "\n\n1 listed file was left in place: it is not a file that Setup installed "
+                    "for Stillreel.";
+    else if (c.leftAlone > 1)
+        expected += QString("\n\n%1 listed files were left in place: they are not files that "
+                            "Setup installed for Stillreel.")
+                        .arg(c.leftAlone);
+    QCOMPARE(boxes.Texts(), QStringList{expected});
+    // The entries outside the installation folder go in every case.
+    QVERIFY(!Exists(fx.Desktop + "Stillreel.desktop"));
+    QVERIFY(!Exists(fx.Group));
+    QCOMPARE(!Exists(fx.Install + "Stillreel Help.html"), c.installationRemoved);
+}
+
 void UninstallUiTest::tamperedListIsRefused_data() {
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<bool>("present");
     QTest::newRow("wrong marker") << QByteArray("Stillreel Uninstall\r\n/x\r\n") << true;
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("missing") << QByteArray() << false;
+    QByteArray tooLong = "Lumenfold Uninstall\r\n";
+    for (qsizetype i = 0; i < LongestRemovalList(); ++i)
+        tooLong += "/x" + QByteArray::number(i) + "\r\n";
+    QTest::newRow("longer than any list the setup writes") << tooLong << true;
 }
 
 void UninstallUiTest::tamperedListIsRefused() {

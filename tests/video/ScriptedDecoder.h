@@ -59,6 +59,8 @@ class TScriptedDecoder final : public TCustomDecoder {
         Ready = true;
         return true;
     }
+    // Decodes every picture all the same: the hint allows skipping, it never requires it.
+    void SkipPicturesBefore(int64_t) override {}
     int64_t FrameTime() const override {
         if (!Ready)
             return NoFrameTime;

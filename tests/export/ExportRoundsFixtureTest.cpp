@@ -1,0 +1,170 @@
+// Each export round must take the same picture, to the pixel, whether or not the decoder
+// leaves the pictures the round passes over undecoded. Every case exports twice: through
+// the decoder as it is, and through one that is never told the next target and so decodes
+// every picture.
+
+#include "export/ExportJob.h"
+
+#include "export/ExportJobTestSupport.h"
+#include "fixtures/VideoFixtures.h"
+#include "video/Timing.h"
+#include "video/VideoProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// Passes every call to a real decoder and counts the pictures it gives out; with
+// `passTargets` false it keeps the targets to itself, so every picture is decoded.
+class CountingDecoder final : public TCustomDecoder {
+  public:
+    CountingDecoder(TAVDecoder &decoder, bool passTargets) : D(decoder), PassTargets(passTargets) {}
+
+    bool LibrariesLoaded() const override { return D.LibrariesLoaded(); }
+    bool LoadLibraries(const std::string &f) override { return D.LoadLibraries(f); }
+    bool Open(const std::string &f) override { return D.Open(f); }
+    void Close() override { D.Close(); }
+    TFileStreamInfo FileInfo() const override { return D.FileInfo(); }
+    TVideoStreamInfo VideoInfo() const override { return D.VideoInfo(); }
+    bool Seek(int64_t t) override { return D.Seek(t); }
+    bool Decode() override {
+        const bool decoded = D.Decode();
+        Pictures += decoded ? 1 : 0;
+        return decoded;
+    }
+    void SkipPicturesBefore(int64_t t) override {
+        if (PassTargets)
+            D.SkipPicturesBefore(t);
+    }
+    int64_t FrameTime() const override { return D.FrameTime(); }
+    bool FrameHasTimeStamp() const override { return D.FrameHasTimeStamp(); }
+    bool PictureReady() const override { return D.PictureReady(); }
+    void SetOutputDepth(int b) override { D.SetOutputDepth(b); }
+    int OutputDepth() const override { return D.OutputDepth(); }
+    bool CopyPicture(TDibRaster &t) override { return D.CopyPicture(t); }
+    std::string LastError() const override { return D.LastError(); }
+    int VideoStreamCount() const override { return D.VideoStreamCount(); }
+
+    int Pictures = 0;
+
+  private:
+    TAVDecoder &D;
+    const bool PassTargets;
+};
+
+// Keeps every written picture in memory, as written.
+struct KeptPictures : TExportOutput {
+    void Resample(TDibRaster &, int32_t, int32_t, int) override {}
+    void ApplyEffect(TDibRaster &, const std::string &) override {}
+    void WritePicture(const TDibRaster &picture, const std::string &,
+                      const ExportRequest &) override {
+        Pictures.push_back(picture);
+    }
+    void BeginAnimation(const ExportRequest &) override {}
+    void AddAnimationFrame(const TDibRaster &, const ExportRequest &) override {}
+    void FinishAnimation(const std::string &, const ExportRequest &, TExportHost &) override {}
+    void DiscardAnimation() override {}
+    std::vector<TDibRaster> Pictures;
+};
+
+struct ExportedRun {
+    std::vector<TDibRaster> Pictures;
+    std::vector<int> Frames;
+    int Decoded = 0;
+};
+
+// Opens the video as the main window does, seeks to the work-area start as the run
+// button does, and runs the export.
+ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, double imagesPerSecond,
+                   bool passTargets) {
+    TAVDecoder real;
+    EXPECT_TRUE(real.LoadLibraries(fixtures::LibAVFolder())) << real.LastError();
+    CountingDecoder decoder(real, passTargets);
+    EXPECT_TRUE(decoder.Open(video)) << decoder.LastError();
+    VideoInfo info;
+    WorkArea area;
+    PlaybackState playback;
+    TestHost host{fixtures::ReadFrameNumber};
+    TFrameGrabber grabber(decoder, info, playback, host, host);
+    if (!ProbeVideo(decoder, grabber, info, area, playback, imagesPerSecond)) {
+        // A raw stream gives no duration, which the probe refuses; give it the state a
+        // container saying 25 frames per second would have led to.
+        info.Width = decoder.VideoInfo().Width;
+        info.Height = decoder.VideoInfo().Height;
+        info.DurationUs = endUs;
+        info.FramesPerSecond = 25;
+        info.TotalFrames = TotalFramesFor(25, endUs);
+        info.FrameIntervalUs = FrameIntervalFor(endUs, info.TotalFrames);
+        grabber.ShowNextFrame();
+    }
+    area.StartUs = startUs;
+    area.EndUs = endUs;
+    KeptPictures output;
+    TExportJob job(decoder, info, area, playback, host, output);
+    job.SeekToWorkAreaStart();
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "stillreel-export-rounds";
+    std::filesystem::create_directories(folder);
+    ExportRequest request;
+    request.VideoPath = video;
+    request.OriginalFolder = false;
+    request.FolderText = folder.string();
+    request.ImagesPerSecond = imagesPerSecond;
+    request.PicWidth = info.Width;
+    request.PicHeight = info.Height;
+    request.FormatIndex = 1; // nothing is written: the output keeps the pictures
+    job.RunExport(request);
+
+    ExportedRun run;
+    run.Pictures = std::move(output.Pictures);
+    for (const auto &picture : run.Pictures)
+        run.Frames.push_back(fixtures::ReadFrameNumber(picture));
+    run.Decoded = decoder.Pictures;
+    return run;
+}
+
+TEST(ExportRounds, SkippingPicturesChangesNoRound) {
+    const std::string bFrames = fixtures::H264BFrames();
+    const std::string layers = fixtures::Vp8Layers();
+    if (bFrames.empty() || layers.empty())
+        GTEST_SKIP() << "needs the libx264 and libvpx encoders";
+    struct Case {
+        const char *name;
+        std::string video;
+        int64_t startUs, endUs;
+        double imagesPerSecond;
+        bool fewer; // whether pictures are left undecoded
+    };
+    const Case cases[] = {
+        {"B-frames at 1 a second", bFrames, 300000, 5000000, 1.0, true},
+        {"B-frames at 2.5 a second", bFrames, 1100000, 4300000, 2.5, true},
+        {"B-frames at 25 a second, to the end", bFrames, 4000000, 5000000, 25.0, false},
+        {"B-frames sought at 0.3 a second", bFrames, 0, 5000000, 0.3, true},
+        {"open groups at 1 a second", fixtures::H264OpenGop(), 500000, 5000000, 1.0, true},
+        {"variable rate at 3 a second", fixtures::H264VariableRate(), 0, 4900000, 3.0, true},
+        {"every other frame unreferenced, past the end", layers, 240000, 2400000, 6.25, true},
+        {"no time stamps", fixtures::NoTimestamps(), 0, 2000000, 2.0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportedRun everything =
+            Export(c.video, c.startUs, c.endUs, c.imagesPerSecond, false);
+        const ExportedRun skipping = Export(c.video, c.startUs, c.endUs, c.imagesPerSecond, true);
+        ASSERT_FALSE(everything.Frames.empty());
+        EXPECT_EQ(skipping.Frames, everything.Frames);
+        ASSERT_EQ(skipping.Pictures.size(), everything.Pictures.size());
+        for (size_t i = 0; i < everything.Pictures.size(); ++i)
+            EXPECT_TRUE(skipping.Pictures[i].Pixels == everything.Pictures[i].Pixels)
+                << "round " << i;
+        if (c.fewer) {
+            EXPECT_LT(skipping.Decoded, everything.Decoded);
+        } else {
+            EXPECT_EQ(skipping.Decoded, everything.Decoded);
+        }
+    }
+}
+
+} // namespace
