@@ -19,6 +19,7 @@ PACKAGES=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev libgif-dev libjpeg-turbo-progs webp
     xvfb xauth imagemagick ffmpeg python3-pil libglib2.0-bin time desktop-file-utils
+    libimage-exiftool-perl
 )
 
 missing=()

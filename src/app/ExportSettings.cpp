@@ -42,3 +42,13 @@ bool SaveExportSettings(const QString &settingsFolder, const TExportSettings &se
              ok;
     return ok;
 }
+
+bool LoadPictureListSetting(const QString &settingsFolder) {
+    return ReadProfileString(SetupIniPath(settingsFolder), SetupSection, "PictureList", "0")
+               .trimmed() == "1";
+}
+
+bool SavePictureListSetting(const QString &settingsFolder, bool checked) {
+    return WriteProfileString(SetupIniPath(settingsFolder), SetupSection, "PictureList",
+                              checked ? "1" : "0");
+}

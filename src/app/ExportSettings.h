@@ -31,3 +31,9 @@ TExportSettings LoadExportSettings(const QString &settingsFolder, bool animated,
 // Writes the keys one by one: OutputDir, OutputOption, OutputFormat, and AnimationFormat
 // when the settings hold one. False when the file could not be written.
 bool SaveExportSettings(const QString &settingsFolder, const TExportSettings &settings);
+
+// Whether the export dialog's "Picture list" box is checked: kept under its own key,
+// "PictureList" ("1" checked, "0" not; missing or anything else reads as not checked),
+// beside the three above, which it leaves as they are.
+bool LoadPictureListSetting(const QString &settingsFolder);
+bool SavePictureListSetting(const QString &settingsFolder, bool checked);

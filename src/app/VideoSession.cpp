@@ -1,5 +1,6 @@
 #include "app/VideoSession.h"
 
+#include "export/ProvenanceFromVideo.h"
 #include "video/Timing.h"
 
 #include <utility>
@@ -174,6 +175,10 @@ std::string TVideoSession::ConstraintCaption() const {
     if (!Constrain)
         return "  Constrain Proportion";
     return "  Constrain Proportion  " + RatioText(Ratio, LocaleDecimalSeparator()) + " : 1";
+}
+
+PictureProvenance TVideoSession::ProvenanceOfPicture(const std::string &videoPath) const {
+    return ProvenanceFromVideo(Facts, videoPath, EffectiveFrameTime(), Probe->KeyFrame());
 }
 
 bool TVideoSession::TakeCapture(ResizeFilter filter, EffectKind effect, TDibRaster &picture) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/PictureWriter.h"
+#include "export/writers/PictureProvenance.h"
 #include "imaging/DibRaster.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
@@ -125,6 +126,9 @@ class TVideoSession {
     // picture empty, when nothing is decoded yet or the picture cannot be copied (the
     // decoder's last error tells why); throws when it cannot be resampled.
     bool TakeCapture(ResizeFilter filter, EffectKind effect, TDibRaster &picture);
+    // Where the picture on screen came from, for the file that records it; `videoPath` is
+    // the open video's.
+    PictureProvenance ProvenanceOfPicture(const std::string &videoPath) const;
 
   private:
     int64_t CommitMarker(int pixels, bool end);

@@ -133,6 +133,7 @@ const std::map<std::string, OptionSpec> kOptions = {
     {"--quiet", {false, false, true, true}},
     {"-q", {false, false, true, true}},
     {"--jobs", {true, false, false, true}},
+    {"--manifest", {true, false, false, true}},
     {"--overwrite", {true, false, true, true}},
     {"--size", {true, false, true, true}},
     {"--filter", {true, false, true, true}},
@@ -183,6 +184,10 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
         o.Quiet = true;
     } else if (name == "--jobs") {
         o.Jobs = ParseIntIn(name, value, 1, 64);
+    } else if (name == "--manifest") {
+        if (value.empty())
+            throw UsageError("--manifest needs a file name");
+        o.ManifestPath = value;
     } else if (name == "--overwrite") {
         o.Overwrite = Choose<OverwritePolicy>(name, value,
                                               {{"ask", OverwritePolicy::Ask},
@@ -351,10 +356,13 @@ CliOptions ParseCliArguments(const std::vector<std::string> &arguments) {
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            if (!o.VideoPath.empty())
+            // An export runs each video in turn; the other commands take one.
+            if (!o.VideoPath.empty() && o.Command != CliCommandKind::Export)
                 throw UsageError("more than one video given ('" + o.VideoPath + "' and '" +
                                  argument + "')");
-            o.VideoPath = argument;
+            if (o.VideoPath.empty())
+                o.VideoPath = argument;
+            o.VideoPaths.push_back(argument);
             continue;
         }
         if (argument == "--") {
@@ -401,16 +409,20 @@ std::string HelpText() {
     return R"HELP(Usage:
   stillreel-cli probe VIDEO [--json]
   stillreel-cli capture VIDEO -o FILE [--at TIME] [picture options] [--overwrite MODE]
-  stillreel-cli export VIDEO [--start TIME] [--end TIME] [--ips N] [--format FORMAT]
-                             [--to DIR] [picture options] [--overwrite MODE] [--quiet]
+  stillreel-cli export VIDEO... [--start TIME] [--end TIME] [--ips N] [--format FORMAT]
+                             [--to DIR] [--manifest FILE] [picture options]
+                             [--overwrite MODE] [--quiet]
   stillreel-cli --help | --version
 
 Turns video into still pictures, as the Stillreel window does, from a terminal.
 
 probe     Prints what the main window shows of a video: duration (hh:mm:ss:zzz), total
           frames, size (W x H), aspect (#.## : 1) and frame rate (N FPS).
+          A video filmed turned (a phone held upright) shows its upright size, and
+          a line with the turn.
   --json              one JSON object with DurationUs, Width, Height, FramesPerSecond,
-                      TotalFrames and FrameIntervalUs instead
+                      TotalFrames, FrameIntervalUs, Rotation (degrees clockwise that
+                      the stored pictures are turned to stand upright) and Mirrored
 
 capture   Saves one picture, as the Capture button does: the first picture of the
           video, or the one a click on the position bar at --at shows. It is always
@@ -422,7 +434,9 @@ capture   Saves one picture, as the Capture button does: the first picture of th
 
 export    Writes the work area as numbered pictures (VIDEO000.jpg, VIDEO001.jpg, ...)
           or as one animated GIF or WebP (VIDEO.gif, VIDEO.webp), as the Run button
-          and the export dialog's start button do.
+          and the export dialog's start button do. Several videos are exported in
+          turn with the same options, each under its own names; a video that fails
+          does not stop the others, and a summary line follows.
   --start TIME        work-area start (default 0)
   --end TIME          work-area end (default the end of the video)
   --ips N             images per second, above 0 up to 10000 (default 1)
@@ -434,6 +448,10 @@ export    Writes the work area as numbered pictures (VIDEO000.jpg, VIDEO001.jpg,
   --quiet, -q         no progress display
   --jobs N            worker threads for resizing, effects and encoding (default: one
                       per processor; 1 runs everything on one thread)
+  --manifest FILE     also write a list of the pictures written, one row each: file
+                      name, time in seconds, frame number, key frame or not, source
+                      video. JSON when FILE ends in .json, CSV otherwise; written at
+                      the end, whole or not at all
   --gif-delay SECONDS        animated GIF and WebP frame delay (default 0.1)
   --gif-quality best|win256|web216|gray|win20|gray4|mono
                              animated GIF colours (default best: "Best Quality (slowest)")
@@ -472,7 +490,12 @@ Progress goes to standard error: a bar with rate and remaining time on a termina
 plain lines otherwise. Ctrl-C stops an export after the pictures in progress.
 
 Exit status: 0 success, 1 error (a video that cannot be read, a picture that could not
-be written, a run stopped at an existing file), 2 wrong usage, 130 interrupted.
+be written, a run stopped at an existing file; with several videos, any of them), 2
+wrong usage, 130 interrupted.
+
+JPEG, PNG and TIFF pictures record where they came from: the video's file name, the
+picture's time and frame number, and, when the video says so, when and where it was
+filmed.
 
 FFmpeg is loaded from the LibAV folder beside this program.
 )HELP";

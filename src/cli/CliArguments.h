@@ -37,7 +37,8 @@ struct SizeChoice {
 // values keep their defaults, which are the windows' own.
 struct CliOptions {
     CliCommandKind Command = CliCommandKind::Help;
-    std::string VideoPath;
+    std::string VideoPath;               // the first video given
+    std::vector<std::string> VideoPaths; // every video given; export takes several
 
     // probe
     bool Json = false;
@@ -53,7 +54,8 @@ struct CliOptions {
     ExportFormat Format = ExportFormat::Jpeg;
     std::optional<std::string> ToFolder;
     bool Quiet = false;
-    int Jobs = 0; // 0: one worker per processor; 1: the plain serial job
+    int Jobs = 0;                            // 0: one worker per processor; 1: the plain serial job
+    std::optional<std::string> ManifestPath; // the list of written pictures, CSV or JSON
 
     // capture and export
     std::optional<OverwritePolicy> Overwrite; // unset: ask on a terminal, else stop

@@ -6,7 +6,9 @@
 #include "export/CaptureFormat.h"
 #include "export/ExportJob.h"
 #include "export/ExportPipeline.h"
+#include "export/JsonText.h"
 #include "export/OutputNaming.h"
+#include "export/PictureManifest.h"
 #include "export/PictureWriter.h"
 #include "export/WriteError.h"
 #include "imaging/Effects.h"
@@ -97,23 +99,6 @@ OverwritePolicy DefaultPolicy(const CliOptions &options) {
                                                          : OverwritePolicy::Stop;
 }
 
-std::string JsonString(const std::string &text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 int Probe(const CliOptions &options) {
     TTerminalHost quiet(OverwritePolicy::Stop, true);
     OpenedVideo video(quiet, quiet);
@@ -122,11 +107,13 @@ int Probe(const CliOptions &options) {
     const VideoInfo &info = video.Session.Info();
     if (options.Json) {
         std::printf("{\"DurationUs\": %lld, \"Width\": %d, \"Height\": %d, \"FramesPerSecond\": "
-                    "%lld, \"TotalFrames\": %lld, \"FrameIntervalUs\": %lld, \"Path\": %s}\n",
+                    "%lld, \"TotalFrames\": %lld, \"FrameIntervalUs\": %lld, \"Path\": %s, "
+                    "\"Rotation\": %d, \"Mirrored\": %s}\n",
                     static_cast<long long>(info.DurationUs), info.Width, info.Height,
                     static_cast<long long>(info.FramesPerSecond),
                     static_cast<long long>(info.TotalFrames),
-                    static_cast<long long>(info.FrameIntervalUs), JsonString(video.Path).c_str());
+                    static_cast<long long>(info.FrameIntervalUs), JsonString(video.Path).c_str(),
+                    info.Orientation.Degrees(), info.Orientation.Mirrored ? "true" : "false");
     } else {
         const VideoFacts facts =
             DescribeVideo(info, video.Session.Area(), LocaleDecimalSeparator());
@@ -137,6 +124,9 @@ int Probe(const CliOptions &options) {
                     "Frame Rate:    %s\n",
                     facts.Duration.c_str(), facts.Frames.c_str(), facts.Size.c_str(),
                     facts.Aspect.c_str(), facts.FrameRate.c_str());
+        if (!info.Orientation.IsUpright())
+            std::printf("Rotation:      %d degrees clockwise%s\n", info.Orientation.Degrees(),
+                        info.Orientation.Mirrored ? ", mirrored" : "");
     }
     if (video.Session.Decoder().VideoStreamCount() == 0)
         PrintError(options.VideoPath + ": the file has no video stream; it cannot be exported");
@@ -189,6 +179,7 @@ int Capture(const CliOptions &options) {
     }
     if (!ChooseOutputSize(options.Size, session))
         return ExitFailure;
+    const PictureProvenance provenance = session.ProvenanceOfPicture(video.Path);
     TDibRaster picture;
     try {
         if (!session.TakeCapture(options.Filter, options.Effect, picture)) {
@@ -217,8 +208,9 @@ int Capture(const CliOptions &options) {
         TPictureWriter writer;
         const bool written =
             options.SerialOptionsGiven
-                ? writer.WriteSerialPicture(picture, options.OutputFile, options.Serial)
-                : writer.WritePicture(picture, options.OutputFile);
+                ? writer.WriteSerialPicture(picture, options.OutputFile, options.Serial, provenance)
+                : writer.WritePicture(picture, options.OutputFile, BitmapLayout::Windows,
+                                      provenance);
         if (!written)
             throw WriteError("no writer for " + options.OutputFile);
     } catch (const std::exception &failure) {
@@ -240,15 +232,16 @@ extern "C" void OnInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-int Export(const CliOptions &options) {
+// Exports one video; the pictures it wrote join `pictures`.
+int ExportVideo(const CliOptions &options, const std::string &videoPath,
+                std::vector<ManifestRow> &pictures) {
     TTerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video(host, host);
-    if (!OpenAndProbe(video, options.VideoPath, options.ImagesPerSecond))
+    if (!OpenAndProbe(video, videoPath, options.ImagesPerSecond))
         return ExitFailure;
     TVideoSession &session = video.Session;
     if (session.Decoder().VideoStreamCount() == 0) {
-        PrintError(options.VideoPath +
-                   ": the file has no video stream; there is nothing to export");
+        PrintError(videoPath + ": the file has no video stream; there is nothing to export");
         return ExitFailure;
     }
 
@@ -310,6 +303,7 @@ int Export(const CliOptions &options) {
     std::signal(SIGINT, previous);
     InterruptedJob = nullptr;
     host.FinishProgress();
+    pictures.insert(pictures.end(), result.Pictures.begin(), result.Pictures.end());
 
     const int32_t failed = result.Failed;
     const int32_t written = result.Written;
@@ -375,6 +369,50 @@ int Export(const CliOptions &options) {
         }
     }
     return status;
+}
+
+// Each video in turn with the same options; one that fails does not stop the rest.
+int Export(const CliOptions &options) {
+    std::vector<ManifestRow> pictures;
+    std::vector<std::string> failed;
+    size_t attempted = 0;
+    bool interrupted = false;
+    for (const std::string &path : options.VideoPaths) {
+        ++attempted;
+        const int status = ExportVideo(options, path, pictures);
+        if (status == ExitInterrupted) {
+            interrupted = true;
+            break;
+        }
+        if (status != ExitSuccess)
+            failed.push_back(path);
+    }
+
+    bool listWritten = true;
+    if (options.ManifestPath) {
+        try {
+            WriteManifest(*options.ManifestPath, pictures);
+        } catch (const std::exception &error) {
+            PrintError(std::string("the picture list was not written: ") + error.what());
+            listWritten = false;
+        }
+    }
+    const size_t total = options.VideoPaths.size();
+    if (total > 1) {
+        std::string line = std::to_string(attempted - failed.size() - (interrupted ? 1 : 0)) +
+                           " of " + std::to_string(total) + " videos exported";
+        if (!failed.empty()) {
+            line += "; failed:";
+            for (const std::string &path : failed)
+                line += " " + path;
+        }
+        if (interrupted)
+            line += "; interrupted at " + options.VideoPaths[attempted - 1];
+        PrintError(line);
+    }
+    if (interrupted)
+        return ExitInterrupted;
+    return failed.empty() && listWritten ? ExitSuccess : ExitFailure;
 }
 
 } // namespace

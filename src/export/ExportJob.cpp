@@ -1,6 +1,7 @@
 #include "export/ExportJob.h"
 
 #include "export/OutputNaming.h"
+#include "export/ProvenanceFromVideo.h"
 #include "export/WriteError.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
@@ -93,6 +94,8 @@ ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
     task.Filter = request.Filter;
     task.Effect = request.Effect;
     task.AnimationFrame = animated;
+    task.Provenance =
+        ProvenanceFromVideo(Info, request.VideoPath, ReachedTime(), Decoder.KeyFrame());
     if (animated) {
         task.DelayText = AnimationDelayText(request);
     } else {
@@ -114,9 +117,10 @@ void CountFailure(ExportResult &result, const std::string &reason) {
 void TExportJob::Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result) {
     for (const ExportTaskOutcome &outcome : outcomes) {
         ++Returned;
-        if (outcome.Done)
+        if (outcome.Done) {
             ++result.Written;
-        else
+            DoneTasks.push_back(outcome.Sequence);
+        } else
             CountFailure(result, outcome.Error);
     }
 }
@@ -154,6 +158,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     const std::string formatKey(DescribeFormat(request.Format).Key);
     const bool animated = DescribeFormat(request.Format).Animated;
     Submitted = Returned = 0;
+    TaskRows.clear();
+    DoneTasks.clear();
 
     Area.WorkSeconds = WorkSecondsFor(Area.StartUs, Area.EndUs);
     Area.ExportCount = ExportCountFor(Area.WorkSeconds, request.ImagesPerSecond);
@@ -221,6 +227,9 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                     throw std::runtime_error(animationError);
                 ExportTask task = TakePicture(request, animated, fileName);
                 task.Sequence = Submitted;
+                const PictureProvenance &p = task.Provenance;
+                TaskRows.push_back(
+                    {fileName, p.PictureTimeUs, p.FrameNumber, p.KeyFrame, p.SourcePath});
                 Pump();
                 Output.Submit(std::move(task));
                 ++Submitted;
@@ -255,12 +264,24 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     if (CancelFlag) {
         if (animated)
             Output.DiscardAnimation();
+        else
+            ListWrittenPictures(result);
         result.Outcome = ExportOutcome::Cancelled;
         return result;
     }
     Complete(request.Format, result);
+    if (!animated || result.AnimationSaved)
+        ListWrittenPictures(result);
     result.Outcome = ExportOutcome::Completed;
     return result;
+}
+
+void TExportJob::ListWrittenPictures(ExportResult &result) const {
+    std::vector<int64_t> done = DoneTasks;
+    std::sort(done.begin(), done.end());
+    // Every round of an animation names the animation's file, so its frames list under it.
+    for (const int64_t sequence : done)
+        result.Pictures.push_back(TaskRows[static_cast<size_t>(sequence)]);
 }
 
 int64_t TExportJob::ReachedTime() const {

@@ -3,6 +3,7 @@
 #include "export/ExportHost.h"
 #include "export/ExportOutput.h"
 #include "export/ExportRequest.h"
+#include "export/PictureManifest.h"
 #include "imaging/DibRaster.h"
 #include "video/AVDecoder.h"
 #include "video/FrameGrabber.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr const char *FinishedText =
     "                 Generation process finish!\r         Do you want to open destination "
@@ -35,6 +37,9 @@ struct ExportResult {
     bool AnimationSaved = false;
     std::string LastFileName;
     std::string FirstError; // the reason the first failed frame gave
+    // Every picture written, in the run's order; a saved animation lists each of its
+    // frames under the animation's file name.
+    std::vector<ManifestRow> Pictures;
 };
 
 // The export of the work area into pictures, with no window of its own.
@@ -80,6 +85,7 @@ class TExportJob {
     bool AdvanceToNextFrameTime(const ExportRequest &request);
     int64_t ReachedTime() const;
     void Complete(ExportFormat format, ExportResult &result);
+    void ListWrittenPictures(ExportResult &result) const;
     ExportTask TakePicture(const ExportRequest &request, bool animated,
                            const std::string &fileName);
     void Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result);
@@ -102,6 +108,9 @@ class TExportJob {
     TDibRaster Frame;
     int64_t Submitted = 0;
     int64_t Returned = 0;
+    // The rows of the tasks handed over, by sequence, and which of them were done.
+    std::vector<ManifestRow> TaskRows;
+    std::vector<int64_t> DoneTasks;
     std::chrono::steady_clock::time_point LastPump;
 };
 

@@ -3,6 +3,7 @@
 #include "export/ExportAnimation.h"
 #include "export/PictureWriter.h"
 #include "export/gif/AnimatedGifWriter.h"
+#include "export/writers/PictureProvenance.h"
 #include "imaging/DibRaster.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
@@ -31,6 +32,8 @@ struct ExportTask {
     std::string FileName;     // a numbered picture: where it goes
     SerialPictureSetup Setup; // a numbered picture: the format's setup choices
     std::string DelayText;    // an animation frame: the delay box as read for it
+
+    PictureProvenance Provenance; // where the picture came from, for the file to record
 };
 
 // How one task ended.

@@ -81,7 +81,8 @@ ExportTaskOutcome TExportPipeline::Process(ExportTask &task, TPictureWriter &wri
         if (task.AnimationFrame) {
             frame = Animation.PrepareFrame(std::move(task.Picture));
         } else {
-            if (!writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup))
+            if (!writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup,
+                                           task.Provenance))
                 throw WriteError("no writer for " + task.FileName);
             outcome.Done = true;
             if (&writer != &SharedWriter) {

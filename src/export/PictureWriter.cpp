@@ -63,13 +63,14 @@ IndexedPicture ReduceForDepth(const TDibRaster &picture24, int depth) {
 
 bool TPictureWriter::WriteByExtension(const TDibRaster &picture, const std::string &extension,
                                       const std::string &fileName, BitmapLayout bmpLayout,
-                                      std::optional<RgbQuad> iconTransparent) {
+                                      std::optional<RgbQuad> iconTransparent,
+                                      const PictureProvenance &provenance) {
     TDibRaster converted;
     auto source = [&]() -> const TDibRaster & { return As24Bit(picture, converted, fileName); };
     const int depth = Depth();
 
     if (extension == ".jpg" || extension == ".jpeg") {
-        WriteJpeg(source(), Parameters.JpegQuality, Parameters.Exif, fileName);
+        WriteJpeg(source(), Parameters.JpegQuality, Parameters.Exif, fileName, provenance);
     } else if (extension == ".bmp") {
         if (depth == 24)
             WriteBmp(source(), bmpLayout, fileName);
@@ -84,16 +85,17 @@ bool TPictureWriter::WriteByExtension(const TDibRaster &picture, const std::stri
     } else if (extension == ".tif" || extension == ".tiff") {
         if (depth == 24)
             WriteTiff(source(), Parameters.TiffCompressionKind, Parameters.TiffJpegQuality,
-                      fileName);
+                      fileName, provenance);
         else
             WriteTiff(ReduceForDepth(source(), depth), depth, Parameters.TiffCompressionKind,
-                      fileName);
+                      fileName, provenance);
     } else if (extension == ".pcx") {
         WritePcx(PaletteQuantizer(source(), 256), fileName);
     } else if (extension == ".dcx") {
         WriteDcx(PaletteQuantizer(source(), 256), fileName);
     } else if (extension == ".png") {
-        WritePng(PaletteQuantizer(source(), 256), Parameters.PngCompressionLevel, fileName);
+        WritePng(PaletteQuantizer(source(), 256), Parameters.PngCompressionLevel, fileName,
+                 provenance);
     } else if (extension == ".gif") {
         WriteStillGif(PaletteQuantizer(source(), 256), fileName);
     } else if (extension == ".ico") {
@@ -117,13 +119,14 @@ bool TPictureWriter::WriteByExtension(const TDibRaster &picture, const std::stri
 }
 
 bool TPictureWriter::WritePicture(const TDibRaster &picture, const std::string &fileName,
-                                  BitmapLayout bmpLayout) {
+                                  BitmapLayout bmpLayout, const PictureProvenance &provenance) {
     return WriteByExtension(picture, LowerCaseExtension(fileName), fileName, bmpLayout,
-                            std::nullopt);
+                            std::nullopt, provenance);
 }
 
 bool TPictureWriter::WriteSerialPicture(const TDibRaster &picture, const std::string &fileName,
-                                        const SerialPictureSetup &setup) {
+                                        const SerialPictureSetup &setup,
+                                        const PictureProvenance &provenance) {
     const std::string extension = LowerCaseExtension(fileName);
     std::optional<RgbQuad> iconTransparent;
     auto depthOf = [this](DepthOption option) {
@@ -192,5 +195,6 @@ bool TPictureWriter::WriteSerialPicture(const TDibRaster &picture, const std::st
         if (setup.IconTransparent)
             iconTransparent = setup.IconTransparentColor;
     }
-    return WriteByExtension(picture, extension, fileName, BitmapLayout::Windows, iconTransparent);
+    return WriteByExtension(picture, extension, fileName, BitmapLayout::Windows, iconTransparent,
+                            provenance);
 }

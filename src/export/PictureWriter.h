@@ -60,22 +60,26 @@ class TPictureWriter {
   public:
     PictureWriterParameters Parameters;
 
-    // Writes with the current parameters. Returns false, writing nothing, when the
+    // Writes with the current parameters. JPEG, PNG and TIFF files also record the
+    // provenance, when one is given. Returns false, writing nothing, when the
     // extension names no format the writer knows; throws WriteError when the file cannot
     // be written. `bmpLayout` picks the OS/2 layout for ".bmp" (the capture dialog's OS/2
     // filter).
     [[nodiscard]] bool WritePicture(const TDibRaster &picture, const std::string &fileName,
-                                    BitmapLayout bmpLayout = BitmapLayout::Windows);
+                                    BitmapLayout bmpLayout = BitmapLayout::Windows,
+                                    const PictureProvenance &provenance = {});
 
     // What the export does for each serial picture: sets the parameters that the format's
     // setup choices decide, then writes as WritePicture does.
     [[nodiscard]] bool WriteSerialPicture(const TDibRaster &picture, const std::string &fileName,
-                                          const SerialPictureSetup &setup);
+                                          const SerialPictureSetup &setup,
+                                          const PictureProvenance &provenance = {});
 
   private:
     bool WriteByExtension(const TDibRaster &picture24, const std::string &extension,
                           const std::string &fileName, BitmapLayout bmpLayout,
-                          std::optional<RgbQuad> iconTransparent);
+                          std::optional<RgbQuad> iconTransparent,
+                          const PictureProvenance &provenance);
     void SetDepth(int bitsPerSample, int samplesPerPixel);
     int Depth() const;
 };

@@ -1,6 +1,7 @@
 // Capture: the picture on screen, at the output size and with the current effect, into one
 // picture file of the format the save dialog's name asks for.
 
+#include "export/ProvenanceFromVideo.h"
 #include "export/WriteError.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
 
@@ -31,6 +33,9 @@ void TForm1::CAP_BUTTONClick() {
         return;
     }
     TBusyLoop busy(*this);
+    const PictureProvenance provenance =
+        ProvenanceFromVideo(VideoInfo, path->text().toStdString(),
+                            FrameGrabber->EffectiveFrameTime(), FAVProbe->KeyFrame());
     FrameGrabber->CopyToFramePicture(FramePicture);
     // The writer holds its own copy from here; the frame holder is emptied for the next.
     TDibRaster picture = std::move(FramePicture);
@@ -58,7 +63,8 @@ void TForm1::CAP_BUTTONClick() {
     try {
         // A name whose extension is none of the writer's formats writes nothing; the user
         // hears why.
-        if (!save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout))
+        if (!save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout,
+                                     provenance))
             ShowNotice(this, QString("The picture format of %1 is unknown.\rNothing was "
                                      "written; please choose one of the listed formats.")
                                  .arg(QFileInfo(fileName).fileName()));

@@ -3,6 +3,7 @@
 
 #include "app/SettingsFolder.h"
 #include "imaging/Effects.h"
+#include "imaging/RotatePicture.h"
 #include "ui/AboutForm.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
@@ -572,6 +573,7 @@ void TForm1::RedrawPreview() {
         return;
     FAVProbe->SetOutputDepth(32);
     FAVProbe->CopyPicture(*PreviewBitmap);
+    TurnUpright(*PreviewBitmap, VideoInfo.Orientation);
     PreviewFrame(DisplayRaster, *PreviewBitmap, Label11->text().toStdString());
     ShowDisplay();
 }

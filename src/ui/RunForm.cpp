@@ -3,8 +3,11 @@
 #include "app/ExportSettings.h"
 #include "export/ExportJob.h"
 #include "export/ExportPipeline.h"
+#include "export/OutputNaming.h"
+#include "export/PictureManifest.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
+#include "ui/MessageAsk.h"
 #include "ui/RunFormHost.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
@@ -313,6 +316,7 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
             w->setFont(PanelFont());
 
     Label4 = MakeLabel(this, "Label4", "Current Progress :", {16, 228});
+    PictureList = MakeCheck(this, "PictureList", "Picture list", {236, 226});
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName("Gauge1");
     Gauge1->setGeometry(16, 252, 321, 15);
@@ -494,6 +498,8 @@ void TRUN_FORM::FormShow() {
     }
     ComboBox1->setCurrentIndex(Animated() ? settings.AnimationFormat.value_or(0)
                                           : settings.OutputFormat);
+    PictureList->setChecked(!Context.SettingsFolder.isEmpty() &&
+                            LoadPictureListSetting(Context.SettingsFolder));
 }
 
 void TRUN_FORM::FormActivate() {
@@ -746,6 +752,20 @@ void TRUN_FORM::SaveSettings() {
     else
         settings.OutputFormat = ComboBox1->currentIndex();
     SaveExportSettings(Context.SettingsFolder, settings);
+    SavePictureListSetting(Context.SettingsFolder, PictureList->isChecked());
+}
+
+void TRUN_FORM::WritePictureList() {
+    if (!PictureList->isChecked() || !Result || Result->Pictures.empty())
+        return;
+    const std::string listName =
+        DestinationFolder(Request.OriginalFolder, Request.VideoPath, Request.FolderText) +
+        VideoBaseName(Request.VideoPath) + ".csv";
+    try {
+        WriteManifest(listName, Result->Pictures);
+    } catch (const std::exception &error) {
+        ShowNotice(this, QString::fromStdString(error.what()));
+    }
 }
 
 void TRUN_FORM::BrioButton1Click() {
@@ -759,6 +779,7 @@ void TRUN_FORM::BrioButton1Click() {
     RunExport();
     BrioButton1->setPicture(Skin::StartButton());
     InRun = false;
+    WritePictureList();
     SaveSettings();
     accept();
 }

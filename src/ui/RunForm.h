@@ -67,6 +67,8 @@ class TRUN_FORM : public QDialog {
     QLabel *Label3;
     QComboBox *ComboBox1;
     QLabel *Label4;
+    // "Picture list": beside the pictures, `<video name>.csv` lists every one written.
+    QCheckBox *PictureList;
     QProgressBar *Gauge1;
     QLabel *Label13;
     QLabel *Label15;
@@ -171,6 +173,8 @@ class TRUN_FORM : public QDialog {
     // Keeps a running export's options in step with the controls it reads per frame.
     void OptionsChanged();
     void RunExport();
+    // The list of the run's pictures beside them, when "Picture list" is checked.
+    void WritePictureList();
     void SaveSettings();
     QGroupBox *PanelOfCurrentFormat() const;
     QList<QGroupBox *> Panels() const;

@@ -1,6 +1,7 @@
 #include "video/AVDecoder.h"
 
 #include "video/FFmpegLibraries.h"
+#include "video/StreamTags.h"
 #include "video/YuvToBgr.h"
 
 #include <algorithm>
@@ -362,6 +363,10 @@ TFileStreamInfo TAVDecoder::FileInfo() const {
     TFileStreamInfo info;
     if (d->format && d->format->duration != AV_NOPTS_VALUE && d->format->duration >= 0)
         info.DurationUs = d->format->duration; // AV_TIME_BASE is microseconds
+    if (d->format) {
+        info.CreationTime = CreationTimeTag(d->av, d->format, d->Stream());
+        info.Location = LocationTag(d->av, d->format, d->Stream());
+    }
     return info;
 }
 
@@ -379,6 +384,7 @@ TVideoStreamInfo TAVDecoder::VideoInfo() const {
     info.FrameRateDenominator = rate.den;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0)
         info.DurationUs = d->av.av_rescale_q(stream->duration, stream->time_base, {1, 1000000});
+    info.Orientation = StreamOrientation(d->av, stream);
     return info;
 }
 
@@ -470,6 +476,10 @@ bool TAVDecoder::FrameHasTimeStamp() const {
 
 bool TAVDecoder::PictureReady() const {
     return d->pictureReady;
+}
+
+bool TAVDecoder::KeyFrame() const {
+    return d->pictureReady && d->frame->key_frame != 0;
 }
 
 void TAVDecoder::SetOutputDepth(int bitsPerPixel) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/DibRaster.h"
+#include "imaging/RotatePicture.h"
 
 #include <cstdint>
 #include <limits>
@@ -8,7 +9,9 @@
 #include <string>
 
 struct TFileStreamInfo {
-    int64_t DurationUs = -1; // -1 when the file gives none
+    int64_t DurationUs = -1;  // -1 when the file gives none
+    std::string CreationTime; // the container's creation time tag as written, "" when none
+    std::string Location;     // its ISO 6709 location tag, "" when none
 };
 
 struct TVideoStreamInfo {
@@ -17,6 +20,8 @@ struct TVideoStreamInfo {
     int32_t FrameRateNumerator = -1;
     int32_t FrameRateDenominator = -1;
     int64_t DurationUs = -1;
+    // How the pictures are turned to stand upright; width and height stay as coded.
+    PictureOrientation Orientation;
 };
 
 // Frame time of a decoder that has no picture since the last open or seek.
@@ -45,6 +50,8 @@ class TCustomDecoder {
     // frame time then tells nothing about where it lies, while 0 is a time like any other.
     virtual bool FrameHasTimeStamp() const = 0;
     virtual bool PictureReady() const = 0;
+    // Whether the last picture was a key frame (false while none is ready).
+    virtual bool KeyFrame() const = 0;
     virtual void SetOutputDepth(int bitsPerPixel) = 0;
     virtual int OutputDepth() const = 0;
     // Copies the last picture at its coded size, converted to the output depth, into the
@@ -74,6 +81,7 @@ class TAVDecoder final : public TCustomDecoder {
     int64_t FrameTime() const override;
     bool FrameHasTimeStamp() const override;
     bool PictureReady() const override;
+    bool KeyFrame() const override;
     void SetOutputDepth(int bitsPerPixel) override;
     int OutputDepth() const override;
     bool CopyPicture(TDibRaster &target) override;

@@ -22,7 +22,8 @@ extern "C" {
     X(av_strerror)                                                                                 \
     X(av_log_set_level)                                                                            \
     X(av_rescale_q)                                                                                \
-    X(av_opt_set_int)
+    X(av_opt_set_int)                                                                              \
+    X(av_dict_get)
 #define STILLREEL_SWRESAMPLE_FUNCTIONS(X) X(swresample_version)
 #define STILLREEL_AVCODEC_FUNCTIONS(X)                                                             \
     X(avcodec_version)                                                                             \
@@ -43,7 +44,8 @@ extern "C" {
     X(avformat_find_stream_info)                                                                   \
     X(avformat_close_input)                                                                        \
     X(av_read_frame)                                                                               \
-    X(avformat_seek_file)
+    X(avformat_seek_file)                                                                          \
+    X(av_stream_get_side_data)
 #define STILLREEL_SWSCALE_FUNCTIONS(X)                                                             \
     X(swscale_version)                                                                             \
     X(sws_alloc_context)                                                                           \

@@ -10,6 +10,7 @@ bool TFrameGrabber::ShowNextFrame() {
     Playback.DecodePositionUs += Info.FrameIntervalUs;
     Decoder.SetOutputDepth(32);
     Decoder.CopyPicture(Preview);
+    TurnUpright(Preview, Info.Orientation);
     Sink.ShowPicture(Preview);
     return true;
 }
@@ -57,6 +58,7 @@ bool TFrameGrabber::CopyToFramePicture(TDibRaster &framePicture) {
     const bool copied = Decoder.CopyPicture(framePicture);
     if (!framePicture.IsEmpty())
         ConvertTo24Bits(framePicture);
+    TurnUpright(framePicture, Info.Orientation);
     return copied;
 }
 

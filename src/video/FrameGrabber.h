@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/DibRaster.h"
+#include "imaging/RotatePicture.h"
 #include "video/AVDecoder.h"
 #include "video/VideoState.h"
 
@@ -11,8 +12,8 @@
 class TPictureSink {
   public:
     virtual ~TPictureSink() = default;
-    // The full-size 32-bit picture just decoded; the sink may resize it in place, as the
-    // preview does, because the next picture replaces it anyway.
+    // The full-size 32-bit picture just decoded, turned upright; the sink may resize it in place,
+    // as the preview does, because the next picture replaces it anyway.
     virtual void ShowPicture(TDibRaster &previewBitmap) = 0;
 };
 
@@ -48,7 +49,7 @@ class TFrameGrabber {
     // the decoder reports exactly 0 (streams without time stamps report 0 throughout).
     int64_t EffectiveFrameTime() const;
 
-    // The decoder's current picture at full size and 24 bits per pixel. False when the
+    // The decoder's current picture, upright, at full size and 24 bits per pixel. False when the
     // decoder has no picture or could not convert it (the target is then black).
     bool CopyToFramePicture(TDibRaster &framePicture);
 

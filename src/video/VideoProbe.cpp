@@ -1,17 +1,26 @@
 #include "video/VideoProbe.h"
 
+#include "video/CreationTime.h"
 #include "video/Timing.h"
+
+#include <utility>
 
 bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
                 PlaybackState &playback, double imagesPerSecond) {
     playback.PositionUs = 0;
     area.StartUs = 0;
-    area.EndUs = decoder.FileInfo().DurationUs;
+    const TFileStreamInfo file = decoder.FileInfo();
+    area.EndUs = file.DurationUs;
     const TVideoStreamInfo stream = decoder.VideoInfo();
 
     VideoInfo probed;
     probed.Width = stream.Width;
     probed.Height = stream.Height;
+    probed.Orientation = stream.Orientation;
+    if (stream.Orientation.SwapsSides())
+        std::swap(probed.Width, probed.Height);
+    probed.CreationTimeUs = ParseCreationTime(file.CreationTime);
+    probed.Location = file.Location;
     probed.DurationUs = area.EndUs;
     bool usable = probed.Height != 0 &&
                   FramesPerSecondFromRate(stream.FrameRateNumerator, stream.FrameRateDenominator,

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "imaging/RotatePicture.h"
+
 #include <cstdint>
+#include <optional>
+#include <string>
 
 // What the probe learned of the loaded video. All zero before any open.
 struct VideoInfo {
@@ -10,6 +14,11 @@ struct VideoInfo {
     int64_t FramesPerSecond = 0; // whole frames per second: never 0, never above 30 once open
     int64_t TotalFrames = 0;     // non-zero is the sign that a video is loaded
     int64_t FrameIntervalUs = 0;
+    // Width and Height are the picture as shown, upright: a portrait phone video is
+    // taller than wide although its pictures are stored on their side, turned by this.
+    PictureOrientation Orientation;
+    std::optional<int64_t> CreationTimeUs; // from the container, µs since 1970-01-01 UTC
+    std::string Location;                  // the container's ISO 6709 location, "" when none
 };
 
 // The part of the video to export.

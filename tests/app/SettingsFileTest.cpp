@@ -274,3 +274,39 @@ TEST(ExportSettings, ValueWithALineBreakStaysOnItsLine) {
     ASSERT_TRUE(SaveExportSettings(f.path(), {"/a\n[Setup]\nOutputFormat=7", false, 1}));
     EXPECT_EQ(LoadExportSettings(f.path(), false, 8).OutputFormat, 1);
 }
+
+TEST(ExportSettings, PictureListKeyStandsBesideTheOthers) {
+    struct Case {
+        const char *file;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"[Setup]\nPictureList=1\n", true},
+        {"[Setup]\nPictureList=0\n", false},
+        {"[Setup]\npicturelist = 1 \n", true},
+        {"[Setup]\nPictureList=yes\n", false},
+        {"[Other]\nPictureList=1\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Folder f;
+        if (*c.file)
+            WriteBytes(f.ini(), c.file);
+        EXPECT_EQ(LoadPictureListSetting(f.path()), c.checked);
+    }
+
+    Folder f;
+    ASSERT_TRUE(SaveExportSettings(f.path(), {"/out", true, 3}));
+    ASSERT_TRUE(SavePictureListSetting(f.path(), true));
+    EXPECT_TRUE(LoadPictureListSetting(f.path()));
+    // The export settings read as they were written.
+    const TExportSettings s = LoadExportSettings(f.path(), false, 8);
+    EXPECT_EQ(s.OutputDir, "/out");
+    EXPECT_TRUE(s.ToFolder);
+    EXPECT_EQ(s.OutputFormat, 3);
+    ASSERT_TRUE(SavePictureListSetting(f.path(), false));
+    EXPECT_FALSE(LoadPictureListSetting(f.path()));
+    EXPECT_EQ(ReadBytes(f.ini()), QByteArray("[Setup]\r\nOutputDir=/out\r\nOutputOption=1\r\n"
+                                             "OutputFormat=3\r\nPictureList=0\r\n"));
+}

@@ -99,8 +99,10 @@ TDibRaster ReadPpm(const fs::path &file) {
 // it.
 std::vector<TDibRaster> ReadPictures(const fs::path &file) {
     static int reads = 0;
+    // ctest runs each test in its own process, side by side: the process id keeps their
+    // scratch folders apart.
     const fs::path frames = fs::path(fixtures::FixtureFolder()) / "cli-reads" /
-                            (std::to_string(::getpid()) + "-" + std::to_string(++reads));
+                            (std::to_string(getpid()) + "-" + std::to_string(++reads));
     fs::remove_all(frames);
     fs::create_directories(frames);
     const int status =
@@ -620,3 +622,113 @@ TEST_F(Cli, FfmpegIsLoadedFromLibAVNotLinked) {
 }
 
 } // namespace
+
+namespace {
+
+// exiftool's reading of the named tags, one line each.
+std::string TagsOf(const fs::path &file, const std::vector<std::string> &tags,
+                   const fs::path &log) {
+    std::vector<std::string> arguments = {"exiftool", "-s3", "-f"};
+    for (const auto &tag : tags)
+        arguments.push_back("-" + tag);
+    arguments.push_back(file.string());
+    fixtures::RunProgram(arguments, log.string());
+    return ReadText(log);
+}
+
+// A CSV picture list read back by Python's csv module: one line per row, fields by tabs.
+std::string ReadCsvList(const fs::path &file, const fs::path &log) {
+    const std::string script =
+        "import csv,sys\nfor r in csv.DictReader(open(sys.argv[1], newline='')):\n"
+        "    print('\\t'.join([r['File'], r['Time'], r['Frame'], r['KeyFrame'], r['Source']]))\n";
+    fixtures::RunProgram({"python3", "-c", script, file.string()}, log.string());
+    return ReadText(log);
+}
+
+} // namespace
+
+TEST_F(Cli, ProbeShowsTheUprightSizeAndTheTurn) {
+    const CliRun run = Run({"probe", fixtures::RotatedMp4(90)});
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find("Size:          180 x 320\n"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("Rotation:      270 degrees clockwise\n"), std::string::npos)
+        << run.Output;
+    struct Case {
+        std::string video;
+        const char *size, *turn;
+    } cases[] = {
+        {fixtures::Mpeg4Avi(), "\"Width\": 320, \"Height\": 240",
+         "\"Rotation\": 0, \"Mirrored\": false}"},
+        {fixtures::RotatedMp4(270), "\"Width\": 180, \"Height\": 320",
+         "\"Rotation\": 90, \"Mirrored\": false}"},
+        {fixtures::MirroredMp4(true), "\"Width\": 180, \"Height\": 320",
+         "\"Rotation\": 270, \"Mirrored\": true}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.video);
+        const CliRun json = Run({"probe", "--json", c.video});
+        EXPECT_NE(json.Output.find(c.size), std::string::npos) << json.Output;
+        EXPECT_NE(json.Output.find(c.turn), std::string::npos) << json.Output;
+    }
+}
+
+TEST_F(Cli, CaptureOfATurnedTaggedVideo) {
+    // Frame 14 (0.56 s): the picture after the first one at 0.5 s.
+    const std::string tagged = CopyVideo(fixtures::TaggedMp4(), "tagged.mp4");
+    const CliRun capture =
+        Run({"capture", tagged, "--at", "0.5", "-o", (Folder / "c.jpg").string()});
+    ASSERT_EQ(capture.Status, 0) << capture.Output;
+    EXPECT_EQ(FrameOf(Folder / "c.jpg"), 14);
+    EXPECT_EQ(TagsOf(Folder / "c.jpg",
+                     {"ImageDescription", "DateTimeOriginal", "SubSecTimeOriginal"},
+                     Folder / "tags.log"),
+              "tagged.mp4, 00:00:00.560, frame 14\n2024:05:06 07:08:09\n560\n");
+
+    const std::string turned = CopyVideo(fixtures::RotatedMp4(90), "turned.mp4");
+    const CliRun upright =
+        Run({"capture", turned, "--at", "0.5", "-o", (Folder / "u.png").string()});
+    ASSERT_EQ(upright.Status, 0) << upright.Output;
+    const TDibRaster picture = ReadPicture(Folder / "u.png");
+    EXPECT_EQ(picture.Width, 180);
+    EXPECT_EQ(picture.RowCount, 320);
+    EXPECT_EQ(fixtures::ReadFrameNumber(picture), 14);
+}
+
+TEST_F(Cli, SeveralVideosInTurnWithAPictureList) {
+    const std::string a = CopyVideo(fixtures::Mpeg4Avi(), "a.avi");
+    const std::string b = CopyVideo(fixtures::TaggedMp4(), "b.mp4");
+    const std::string missing = (Folder / "missing.avi").string();
+    const fs::path out = Folder / "out";
+    const CliRun run = Run({"export", a, missing, b, "--to", out.string(), "--ips", "2", "--end",
+                            "1", "--manifest", (Folder / "list.csv").string(), "-q"});
+    // The missing video fails; the one after it is still exported.
+    EXPECT_EQ(run.Status, 1) << run.Output;
+    EXPECT_NE(run.Output.find("2 of 3 videos exported; failed: " + missing), std::string::npos)
+        << run.Output;
+    EXPECT_EQ(Files(".jpg", out),
+              (std::vector<std::string>{"a0.jpg", "a1.jpg", "b0.jpg", "b1.jpg"}));
+    // Frames 1 and 13 of each; b has a key frame every 7, a every 25.
+    EXPECT_EQ(FramesOf(out, Files(".jpg", out)), (std::vector<int>{1, 13, 1, 13}));
+    const std::string o = out.string() + "/";
+    EXPECT_EQ(ReadCsvList(Folder / "list.csv", Folder / "csv.log"),
+              o + "a0.jpg\t0.040000\t1\tfalse\t" + a + "\n" + o + "a1.jpg\t0.520000\t13\tfalse\t" +
+                  a + "\n" + o + "b0.jpg\t0.040000\t1\tfalse\t" + b + "\n" + o +
+                  "b1.jpg\t0.520000\t13\tfalse\t" + b + "\n");
+
+    // All well: exit 0, and a JSON list when its name says so.
+    const CliRun again =
+        Run({"export", a, b, "--to", out.string(), "--ips", "2", "--end", "1", "--overwrite", "all",
+             "--manifest", (Folder / "list.json").string(), "-q"});
+    EXPECT_EQ(again.Status, 0) << again.Output;
+    EXPECT_NE(again.Output.find("2 of 2 videos exported"), std::string::npos) << again.Output;
+    EXPECT_EQ(ReadText(Folder / "list.json").substr(0, 11), "[\n  {\"File\"");
+}
+
+TEST_F(Cli, PictureListThatCannotBeWrittenFailsTheRun) {
+    const std::string a = CopyVideo(fixtures::Mpeg4Avi(), "a.avi");
+    const CliRun run =
+        Run({"export", a, "--end", "1", "--manifest", (Folder / "no" / "list.csv").string(), "-q"});
+    EXPECT_EQ(run.Status, 1) << run.Output;
+    EXPECT_NE(run.Output.find("the picture list was not written"), std::string::npos) << run.Output;
+    EXPECT_EQ(Files(".jpg"), (std::vector<std::string>{"a0.jpg"}));
+}

@@ -391,6 +391,72 @@ TEST_F(FixtureExport, AnimatedWebpEndToEnd) {
 
 } // namespace
 
+// Exiftool's reading of the named tags of a file, one line each, "-" for a missing one.
+std::string TagsOf(const std::string &fileName, const std::string &tags) {
+    const std::string out = fileName + ".tags";
+    fixtures::RunProgram({"sh", "-c", "exiftool -f -s3 " + tags + " \"$0\"", fileName}, out);
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(FixtureExport, PicturesOfATurnedVideoStandUpright) {
+    struct Case {
+        const char *name;
+        double width, height; // 0: the video's own (upright) size
+        ExportFormat format;
+    } cases[] = {
+        {"own size", 0, 0, ExportFormat::Png},
+        {"resized, proportions of the upright picture", 90, 160, ExportFormat::Jpeg},
+        {"animated", 0, 0, ExportFormat::AnimatedGif},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        Request.PicWidth = c.width;
+        Request.PicHeight = c.height;
+        Request.Format = c.format;
+        Request.Gif.Quality = GifQuality::Windows256;
+        const ExportResult result = Export(fixtures::RotatedMp4(90), 0, 1000000, 2.0);
+        EXPECT_EQ(result.Written, 2);
+        const int width = c.width ? 90 : 180, height = c.height ? 160 : 320;
+        if (c.format == ExportFormat::AnimatedGif) {
+            EXPECT_EQ(FramesInAnimation(File("rotate-90.gif"), Folder), (std::vector<int>{1, 13}));
+            continue;
+        }
+        const std::string key(DescribeFormat(c.format).Key);
+        EXPECT_EQ(FramesInFiles("rotate-90", key, 2), (std::vector<int>{1, 13}));
+        const TDibRaster first =
+            ReadWithImageMagick(File("rotate-90" + FrameNumberText(0, 2) + "." + key));
+        EXPECT_EQ(first.Width, width);
+        EXPECT_EQ(first.RowCount, height);
+    }
+}
+
+TEST_F(FixtureExport, PicturesSayWhereTheyCameFrom) {
+    const std::string video = fixtures::TaggedMp4();
+    const ExportResult result = Export(video, 0, 1000000, 4.0);
+    ASSERT_EQ(result.Written, 4);
+    const std::vector<ManifestRow> &rows = result.Pictures;
+    ASSERT_EQ(rows.size(), 4u);
+    // Frames 1, 7, 13 and 19 of a video with a key frame every 7.
+    const bool keyFrames[] = {false, true, false, false};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const ManifestRow &row = rows[static_cast<size_t>(i)];
+        EXPECT_EQ(row.FileName, File("tagged" + FrameNumberText(i, 4) + ".jpg"));
+        EXPECT_EQ(row.FrameNumber, FrameInFile(row.FileName));
+        EXPECT_EQ(row.PictureTimeUs, row.FrameNumber * 40000);
+        EXPECT_EQ(row.KeyFrame, keyFrames[i]);
+        EXPECT_EQ(row.SourceFile, video);
+    }
+    // The second picture, frame 7 at 0.28 s, taken 0.28 s after the video was made.
+    EXPECT_EQ(TagsOf(rows[1].FileName, "-ImageDescription -DateTimeOriginal -SubSecTimeOriginal "
+                                       "-Make"),
+              "tagged.mp4, 00:00:00.280, frame 7\n2024:05:06 07:08:09\n280\nBrio\n");
+    EXPECT_EQ(TagsOf(rows[1].FileName, "-n -GPSLatitude -GPSLongitude"), "48.8584\n2.2945\n");
+}
+
 namespace {
 
 // The same runs with resizing, effects and encoding on three worker threads.
@@ -459,6 +525,20 @@ TEST_F(ParallelFixtureExport, AnimationFramesJoinInOrder) {
         fs::create_directory(scratch);
         EXPECT_EQ(FramesInAnimation(File("numbered-long.gif"), scratch),
                   (std::vector<int>{1, 25, 50, 75, 100, 125}));
+    }
+}
+
+TEST_F(ParallelFixtureExport, PictureListKeepsTheRunsOrder) {
+    const RunCase &c = kRuns[1];
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), c.startUs, c.endUs, c.ips);
+    const int count = static_cast<int>(c.frames.size());
+    ASSERT_EQ(result.Pictures.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const ManifestRow &row = result.Pictures[static_cast<size_t>(i)];
+        EXPECT_EQ(row.FileName, File("numbered-long" + FrameNumberText(i, count) + ".jpg"));
+        EXPECT_EQ(row.FrameNumber, c.frames[static_cast<size_t>(i)]);
+        EXPECT_EQ(row.KeyFrame, row.FrameNumber % 25 == 0);
     }
 }
 

@@ -41,6 +41,7 @@ class CountingDecoder final : public TCustomDecoder {
     int64_t FrameTime() const override { return D.FrameTime(); }
     bool FrameHasTimeStamp() const override { return D.FrameHasTimeStamp(); }
     bool PictureReady() const override { return D.PictureReady(); }
+    bool KeyFrame() const override { return D.KeyFrame(); }
     void SetOutputDepth(int b) override { D.SetOutputDepth(b); }
     int OutputDepth() const override { return D.OutputDepth(); }
     bool CopyPicture(TDibRaster &t) override { return D.CopyPicture(t); }

@@ -666,6 +666,47 @@ class RunFormUiTest : public QObject {
         QVERIFY(!form->Running());
     }
 
+    void pictureListBesideThePictures() {
+        QVERIFY(QDir().mkpath(outFolder));
+        const QString video = outFolder + "/clip.avi";
+        QVERIFY(QFile::copy(QString::fromStdString(fixtures::Mpeg4AviLong()), video));
+        MainWindowState main;
+        QVERIFY(main.Open(video));
+        main.Area.EndUs = 2000000;
+        main.SeekToStart();
+        const QString list = outFolder + "/clip.csv";
+
+        // Unchecked, as it starts: no list, and the choice is kept.
+        ShowDialog(main.Context(settingsFolder));
+        QCOMPARE(form->PictureList->text(), QString("Picture list"));
+        QVERIFY(!form->PictureList->isChecked());
+        answers = {Answer::Close};
+        Click(form->BrioButton1);
+        QVERIFY(QFile::exists(outFolder + "/clip0.jpg"));
+        QVERIFY(!QFile::exists(list));
+        QCOMPARE(Setting("PictureList"), QString("0"));
+
+        // Checked: the run's pictures are listed beside them.
+        main.SeekToStart();
+        form->FillFormatList(false);
+        ShowDialog(main.Context(settingsFolder));
+        QTest::mouseClick(form->PictureList, Qt::LeftButton, {}, QPoint(6, 8));
+        QVERIFY(form->PictureList->isChecked());
+        answers = {Answer::YesAll, Answer::Close};
+        Click(form->BrioButton1);
+        QFile f(list);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QString("File,Time,Frame,KeyFrame,Source\n"
+                                                         "%1/clip0.jpg,0.040000,1,false,%2\n"
+                                                         "%1/clip1.jpg,1.000000,25,true,%2\n")
+                                                     .arg(outFolder, video));
+        QCOMPARE(Setting("PictureList"), QString("1"));
+
+        form->FillFormatList(false);
+        ShowDialog(main.Context(settingsFolder));
+        QVERIFY(form->PictureList->isChecked());
+    }
+
     void aFolderThatCannotBeOpenedIsReported() {
         QVERIFY(QDir().mkpath(outFolder));
         MainWindowState main;

@@ -105,6 +105,7 @@ TEST_F(Decoder, DecodesEveryPictureInOrderThenReportsEnd) {
         SCOPED_TRACE(n);
         ASSERT_EQ(DecodeAndReadNumber(), n);
         EXPECT_EQ(decoder.FrameTime(), n * 40000);
+        EXPECT_EQ(decoder.KeyFrame(), n % 25 == 0); // written with a key frame every 25
     }
     EXPECT_FALSE(decoder.Decode());
     EXPECT_EQ(decoder.LastError(), "stream eof reached.");

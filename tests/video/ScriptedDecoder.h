@@ -68,6 +68,7 @@ class TScriptedDecoder final : public TCustomDecoder {
     }
     bool FrameHasTimeStamp() const override { return Ready && S.TimeStamps; }
     bool PictureReady() const override { return Ready; }
+    bool KeyFrame() const override { return Ready && Current % S.KeyFrameEvery == 0; }
     void SetOutputDepth(int bits) override { Depth = bits; }
     int OutputDepth() const override { return Depth; }
     bool CopyPicture(TDibRaster &target) override {

@@ -7,7 +7,6 @@
 
 #include "export/WriteError.h"
 #include "export/writers/AtomicFile.h"
-#include "export/writers/ByteBuffer.h"
 #include "export/writers/WriterSupport.h"
 
 namespace {
@@ -71,52 +70,11 @@ bool RunEncoder(Encoding &e, const TDibRaster &picture, int quality,
 
 } // namespace
 
-std::vector<uint8_t> BuildExifBlock(const ExifFields &exif) {
-    struct Field {
-        uint16_t Tag;
-        const std::string *Text;
-    };
-    std::vector<Field> fields;
-    for (const Field &f :
-         {Field{271, &exif.Make}, Field{272, &exif.Model}, Field{305, &exif.Software}})
-        if (!f.Text->empty())
-            fields.push_back(f);
-
-    ByteBuffer out;
-    out.Text("Exif");
-    out.U16(0);
-    // Offsets below count from the start of the TIFF structure.
-    out.Text("II");
-    out.U16(42);
-    out.U32(8); // IFD0 follows the header
-    const uint32_t count = static_cast<uint32_t>(fields.size());
-    out.U16(count);
-    // Texts longer than four bytes (with their terminating zero) follow the directory.
-    const uint32_t dataOffset = 8 + 2 + count * 12 + 4;
-    ByteBuffer data;
-    for (const Field &f : fields) {
-        const uint32_t length = static_cast<uint32_t>(f.Text->size() + 1);
-        out.U16(f.Tag);
-        out.U16(2); // ASCII
-        out.U32(length);
-        if (length <= 4) {
-            out.Text(*f.Text);
-            out.Zeros(4 - f.Text->size());
-        } else {
-            out.U32(dataOffset + static_cast<uint32_t>(data.Size()));
-            data.Text(*f.Text);
-            data.U8(0);
-            if (data.Size() % 2)
-                data.U8(0); // values start on word boundaries
-        }
-    }
-    out.U32(0); // no further IFD
-    out.Append(data.Bytes.data(), data.Size());
-    return std::move(out.Bytes);
-}
-
-std::vector<uint8_t> EncodeJpeg(const TDibRaster &picture24, int quality, const ExifFields &exif) {
-    const std::vector<uint8_t> block = exif.Present ? BuildExifBlock(exif) : std::vector<uint8_t>{};
+std::vector<uint8_t> EncodeJpeg(const TDibRaster &picture24, int quality, const ExifFields &exif,
+                                const PictureProvenance &provenance) {
+    const std::vector<uint8_t> block = exif.Present || provenance.Present()
+                                           ? BuildExifBlock(exif, provenance)
+                                           : std::vector<uint8_t>{};
     Encoding e;
     if (!RunEncoder(e, picture24, quality, block))
         throw WriteError(std::string("JPEG encoding failed: ") + e.Error.Message);
@@ -124,8 +82,8 @@ std::vector<uint8_t> EncodeJpeg(const TDibRaster &picture24, int quality, const 
 }
 
 void WriteJpeg(const TDibRaster &picture, int quality, const ExifFields &exif,
-               const std::string &path) {
+               const std::string &path, const PictureProvenance &provenance) {
     TDibRaster converted;
     const TDibRaster &picture24 = As24Bit(picture, converted, path);
-    WriteFileAtomically(path, EncodeJpeg(picture24, quality, exif));
+    WriteFileAtomically(path, EncodeJpeg(picture24, quality, exif, provenance));
 }

@@ -34,11 +34,45 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// The provenance as key and text pairs, in the order they are written.
+std::vector<std::pair<std::string, std::string>> TextsOf(const PictureProvenance &provenance) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    if (!provenance.Present())
+        return texts;
+    texts.emplace_back("Source", provenance.SourceName());
+    texts.emplace_back("Description", ProvenanceDescription(provenance));
+    if (const auto taken = PictureTakenUs(provenance))
+        texts.emplace_back("Creation Time", IsoDateTime(*taken));
+    if (!provenance.Location.empty())
+        texts.emplace_back("Location", provenance.Location);
+    return texts;
+}
+
+// Plain text chunks hold Latin-1; anything beyond ASCII goes into an international text
+// chunk, which holds UTF-8, so a file name such as "vidéo.mp4" reads back as written.
+std::vector<png_text> TextChunks(const std::vector<std::pair<std::string, std::string>> &texts) {
+    std::vector<png_text> chunks;
+    for (const auto &[key, text] : texts) {
+        png_text chunk{};
+        const bool ascii = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        chunk.compression = ascii ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+        chunk.key = const_cast<png_charp>(key.c_str());
+        chunk.text = const_cast<png_charp>(text.c_str());
+        if (ascii)
+            chunk.text_length = text.size();
+        else
+            chunk.itxt_length = text.size();
+        chunks.push_back(chunk);
+    }
+    return chunks;
+}
+
 // Everything with a destructor lives in `e` or outside this function, so the jump from an
 // encoder error skips nothing that needs cleaning up.
 bool RunEncoder(Encoding &e, const IndexedPicture &picture, int level,
                 const std::vector<png_color> &palette, const std::array<uint8_t, 256> &grey,
-                std::vector<uint8_t> &line) {
+                std::vector<png_text> &texts, std::vector<uint8_t> &line) {
     const TDibRaster &r = picture.Raster;
     if (setjmp(png_jmpbuf(e.Png)))
         return false;
@@ -52,6 +86,8 @@ bool RunEncoder(Encoding &e, const IndexedPicture &picture, int level,
         png_set_PLTE(e.Png, e.Info, palette.data(), static_cast<int>(palette.size()));
     png_set_filter(e.Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(e.Png, std::clamp(level, 0, 9));
+    if (!texts.empty())
+        png_set_text(e.Png, e.Info, texts.data(), static_cast<int>(texts.size()));
     png_write_info(e.Png, e.Info);
     for (int y = r.RowCount - 1; y >= 0; --y) {
         const uint8_t *src = r.Row(y);
@@ -69,7 +105,8 @@ bool RunEncoder(Encoding &e, const IndexedPicture &picture, int level,
 
 } // namespace
 
-std::vector<uint8_t> EncodePng(const IndexedPicture &picture, int compressionLevel) {
+std::vector<uint8_t> EncodePng(const IndexedPicture &picture, int compressionLevel,
+                               const PictureProvenance &provenance) {
     const TDibRaster &r = picture.Raster;
     const int entries = std::clamp(picture.ColorCount, 1, 256);
     std::vector<png_color> palette;
@@ -84,6 +121,8 @@ std::vector<uint8_t> EncodePng(const IndexedPicture &picture, int compressionLev
         }
     }
     std::vector<uint8_t> line(static_cast<size_t>(r.Width));
+    const auto texts = TextsOf(provenance);
+    std::vector<png_text> chunks = TextChunks(texts);
 
     Encoding e;
     e.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, OnError, OnWarning);
@@ -92,11 +131,12 @@ std::vector<uint8_t> EncodePng(const IndexedPicture &picture, int compressionLev
     if (!e.Png || !e.Info)
         throw WriteError("PNG encoding failed: out of memory");
     e.Bytes.reserve(static_cast<size_t>(r.Width) * r.RowCount / 2 + 1024);
-    if (!RunEncoder(e, picture, compressionLevel, palette, grey, line))
+    if (!RunEncoder(e, picture, compressionLevel, palette, grey, chunks, line))
         throw WriteError("PNG encoding failed: " + e.Error);
     return std::move(e.Bytes);
 }
 
-void WritePng(const IndexedPicture &picture, int compressionLevel, const std::string &path) {
-    WriteFileAtomically(path, EncodePng(picture, compressionLevel));
+void WritePng(const IndexedPicture &picture, int compressionLevel, const std::string &path,
+              const PictureProvenance &provenance) {
+    WriteFileAtomically(path, EncodePng(picture, compressionLevel, provenance));
 }

@@ -1,6 +1,7 @@
 #include "export/writers/TiffWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +123,68 @@ class TiffEncoder {
     TIFF *Tif = nullptr;
 };
 
+// Sets a fixed-count array of rationals, which libtiff keeps as float or double depending
+// on its version.
+void SetRationals(TiffEncoder &e, uint32_t tag, const std::vector<double> &values) {
+    const TIFFField *field = TIFFFieldWithTag(e.Tif, tag);
+    if (!field)
+        e.Fail();
+    if (TIFFFieldSetGetSize(field) == sizeof(float)) {
+        std::vector<float> narrow(values.begin(), values.end());
+        e.Check(TIFFSetField(e.Tif, tag, narrow.data()));
+    } else {
+        e.Check(TIFFSetField(e.Tif, tag, values.data()));
+    }
+}
+
+std::vector<double> DegreesMinutesSeconds(double angle) {
+    const double size = std::abs(angle);
+    const double degrees = std::floor(size);
+    const double minutes = std::floor((size - degrees) * 60.0);
+    return {degrees, minutes, ((size - degrees) * 60.0 - minutes) * 60.0};
+}
+
+// Writes the EXIF and GPS directories first, so that the image's own directory, made
+// afresh afterwards, can point at them; the order of directories in a file is free.
+void WriteProvenance(TiffEncoder &e, const PictureProvenance &provenance) {
+    if (!provenance.Present())
+        return;
+    TIFF *t = e.Tif;
+    uint64_t exifOffset = 0, gpsOffset = 0;
+    if (const auto taken = PictureTakenUs(provenance)) {
+        // The directory makers answer 0 for success, unlike the rest of libtiff.
+        e.Check(TIFFCreateEXIFDirectory(t) == 0);
+        const uint8_t exifVersion[4] = {'0', '2', '3', '2'};
+        e.Check(TIFFSetField(t, EXIFTAG_EXIFVERSION, exifVersion));
+        e.Check(TIFFSetField(t, EXIFTAG_DATETIMEORIGINAL, ExifDateTime(*taken).c_str()));
+        e.Check(TIFFSetField(t, EXIFTAG_SUBSECTIMEORIGINAL, ExifSubSeconds(*taken).c_str()));
+        e.Check(TIFFSetField(t, EXIFTAG_OFFSETTIMEORIGINAL, "+00:00"));
+        e.Check(TIFFWriteCustomDirectory(t, &exifOffset));
+    }
+    if (const auto position = ParseIso6709(provenance.Location)) {
+        e.Check(TIFFCreateGPSDirectory(t) == 0);
+        const uint8_t version[4] = {2, 3, 0, 0};
+        e.Check(TIFFSetField(t, GPSTAG_VERSIONID, version));
+        e.Check(TIFFSetField(t, GPSTAG_LATITUDEREF, position->Latitude < 0 ? "S" : "N"));
+        SetRationals(e, GPSTAG_LATITUDE, DegreesMinutesSeconds(position->Latitude));
+        e.Check(TIFFSetField(t, GPSTAG_LONGITUDEREF, position->Longitude < 0 ? "W" : "E"));
+        SetRationals(e, GPSTAG_LONGITUDE, DegreesMinutesSeconds(position->Longitude));
+        if (position->Altitude) {
+            e.Check(TIFFSetField(t, GPSTAG_ALTITUDEREF, *position->Altitude < 0 ? 1 : 0));
+            e.Check(TIFFSetField(t, GPSTAG_ALTITUDE, std::abs(*position->Altitude)));
+        }
+        e.Check(TIFFWriteCustomDirectory(t, &gpsOffset));
+    }
+    if (exifOffset || gpsOffset)
+        e.Check(TIFFCreateDirectory(t) == 0);
+    if (exifOffset)
+        e.Check(TIFFSetField(t, TIFFTAG_EXIFIFD, exifOffset));
+    if (gpsOffset)
+        e.Check(TIFFSetField(t, TIFFTAG_GPSIFD, gpsOffset));
+    e.Check(TIFFSetField(t, TIFFTAG_DOCUMENTNAME, provenance.SourceName().c_str()));
+    e.Check(TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, ProvenanceDescription(provenance).c_str()));
+}
+
 void SetCommonTags(TiffEncoder &e, const TDibRaster &r, int bitsPerSample, int samples,
                    uint16_t photometric, TiffCompression compression) {
     TIFF *t = e.Tif;
@@ -142,8 +205,9 @@ void SetCommonTags(TiffEncoder &e, const TDibRaster &r, int bitsPerSample, int s
 } // namespace
 
 std::vector<uint8_t> EncodeTiff(const TDibRaster &picture24, TiffCompression compression,
-                                int jpegQuality) {
+                                int jpegQuality, const PictureProvenance &provenance) {
     TiffEncoder e;
+    WriteProvenance(e, provenance);
     SetCommonTags(e, picture24, 8, 3, PHOTOMETRIC_RGB, compression);
     if (compression == TiffCompression::Jpeg)
         e.Check(TIFFSetField(e.Tif, TIFFTAG_JPEGQUALITY, std::clamp(jpegQuality, 1, 100)));
@@ -162,7 +226,7 @@ std::vector<uint8_t> EncodeTiff(const TDibRaster &picture24, TiffCompression com
 }
 
 std::vector<uint8_t> EncodeTiff(const IndexedPicture &picture, int bitsPerPixel,
-                                TiffCompression compression) {
+                                TiffCompression compression, const PictureProvenance &provenance) {
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8)
         throw WriteError("A palette TIFF has 1, 4 or 8 bits per pixel");
     if (compression == TiffCompression::Jpeg)
@@ -193,6 +257,7 @@ std::vector<uint8_t> EncodeTiff(const IndexedPicture &picture, int bitsPerPixel,
     }
 
     TiffEncoder e;
+    WriteProvenance(e, provenance);
     SetCommonTags(e, r, bitsPerPixel, 1, photometric, compression);
     if (photometric == PHOTOMETRIC_PALETTE) {
         // Colour maps hold 16-bit values; 257 spreads 0..255 over the whole range.
@@ -224,11 +289,11 @@ std::vector<uint8_t> EncodeTiff(const IndexedPicture &picture, int bitsPerPixel,
 }
 
 void WriteTiff(const TDibRaster &picture24, TiffCompression compression, int jpegQuality,
-               const std::string &path) {
-    WriteFileAtomically(path, EncodeTiff(picture24, compression, jpegQuality));
+               const std::string &path, const PictureProvenance &provenance) {
+    WriteFileAtomically(path, EncodeTiff(picture24, compression, jpegQuality, provenance));
 }
 
 void WriteTiff(const IndexedPicture &picture, int bitsPerPixel, TiffCompression compression,
-               const std::string &path) {
-    WriteFileAtomically(path, EncodeTiff(picture, bitsPerPixel, compression));
+               const std::string &path, const PictureProvenance &provenance) {
+    WriteFileAtomically(path, EncodeTiff(picture, bitsPerPixel, compression, provenance));
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One written picture, as the picture list records it.
+struct ManifestRow {
+    std::string FileName;      // the picture's full path
+    int64_t PictureTimeUs = 0; // its time in the video
+    int64_t FrameNumber = 0;   // its frame number by the video's timing
+    bool KeyFrame = false;     // whether the decoded picture was a key frame
+    std::string SourceFile;    // the video's full path
+};
+
+enum class ManifestFormat { Csv, Json };
+
+// JSON when the file name ends in ".json" (in any case), CSV otherwise.
+ManifestFormat ManifestFormatFor(const std::string &path);
+
+// The list as CSV (a header line "File,Time,Frame,KeyFrame,Source", then one line per
+// picture, fields quoted where they hold a comma, a quote or a line break) or as a JSON
+// array of objects with the same keys. Times are in seconds with six decimals.
+std::string ManifestText(const std::vector<ManifestRow> &rows, ManifestFormat format);
+
+// Writes the list whole or not at all, in the format its name asks for; throws WriteError.
+void WriteManifest(const std::string &path, const std::vector<ManifestRow> &rows);
