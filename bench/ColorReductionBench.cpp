@@ -2,8 +2,15 @@
 // remap of one 1080p picture and of a strip of twenty 480 x 270 frames (the shared palette
 // of an animated GIF), the same at 16 colours, and a Floyd-Steinberg remap of a 1080p picture to a
 // fixed palette. Each benchmark reports the PSNR of its result beside its time. CPU time is the
-// whole process's, since libimagequant spreads its work over OpenMP threads.
+// whole process's, since libimagequant and our quantizer spread their work over threads.
+//
+// The 256-colour quantizer also runs on one thread, and beside the scalar one-thread
+// quantizer it replaced (ScalarPaletteQuantizer.h), which must give the same palette and
+// indices. Target: at least twice as fast as the scalar one, in processor time and in wall
+// time on two cores. Run with --benchmark_repetitions=3 --benchmark_enable_random_interleaving
+// for side-by-side figures on a busy machine.
 
+#include "ScalarPaletteQuantizer.h"
 #include "imaging/ColorReduction.h"
 #include "imaging/ColorReductionTestPictures.h"
 #include "imaging/Palettes.h"
@@ -64,12 +71,29 @@ TDibRaster FromLiq(liq_result *result, const std::vector<uint8_t> &indices, int 
     return out;
 }
 
-void QuantizeOurs(benchmark::State &state, const TDibRaster &picture, int colours = 256) {
+void QuantizeOurs(benchmark::State &state, const TDibRaster &picture, int colours = 256,
+                  int threads = 0) {
     IndexedPicture out;
     for (auto _ : state) {
-        out = PaletteQuantizer(picture, colours);
+        out = PaletteQuantizer(picture, colours, threads);
         benchmark::DoNotOptimize(out.Raster.Pixels.data());
     }
+    state.counters["PSNR_dB"] = Psnr(picture, out.Raster);
+}
+
+bool SameOutput(const IndexedPicture &a, const IndexedPicture &b) {
+    return a.ColorCount == b.ColorCount && a.Raster.Palette == b.Raster.Palette &&
+           a.Raster.Pixels == b.Raster.Pixels;
+}
+
+void QuantizeScalar(benchmark::State &state, const TDibRaster &picture) {
+    IndexedPicture out;
+    for (auto _ : state) {
+        out = scalar_quantizer::Quantize256(picture);
+        benchmark::DoNotOptimize(out.Raster.Pixels.data());
+    }
+    if (!SameOutput(out, PaletteQuantizer(picture, 256)))
+        state.SkipWithError("the quantizer's output differs from the scalar one's");
     state.counters["PSNR_dB"] = Psnr(picture, out.Raster);
 }
 
@@ -102,11 +126,23 @@ void QuantizeLiq(benchmark::State &state, const TDibRaster &picture, int colours
 void BM_PaletteQuantizer256_1080p(benchmark::State &state) {
     QuantizeOurs(state, Picture1080());
 }
+void BM_PaletteQuantizer256OneThread_1080p(benchmark::State &state) {
+    QuantizeOurs(state, Picture1080(), 256, 1);
+}
+void BM_ScalarQuantizer256_1080p(benchmark::State &state) {
+    QuantizeScalar(state, Picture1080());
+}
 void BM_Libimagequant256_1080p(benchmark::State &state) {
     QuantizeLiq(state, Picture1080());
 }
 void BM_PaletteQuantizer256_Strip20x480x270(benchmark::State &state) {
     QuantizeOurs(state, Strip20());
+}
+void BM_PaletteQuantizer256OneThread_Strip20x480x270(benchmark::State &state) {
+    QuantizeOurs(state, Strip20(), 256, 1);
+}
+void BM_ScalarQuantizer256_Strip20x480x270(benchmark::State &state) {
+    QuantizeScalar(state, Strip20());
 }
 void BM_Libimagequant256_Strip20x480x270(benchmark::State &state) {
     QuantizeLiq(state, Strip20());
@@ -162,11 +198,27 @@ BENCHMARK(BM_PaletteQuantizer256_1080p)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+BENCHMARK(BM_PaletteQuantizer256OneThread_1080p)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_ScalarQuantizer256_1080p)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_Libimagequant256_1080p)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_PaletteQuantizer256_Strip20x480x270)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_PaletteQuantizer256OneThread_Strip20x480x270)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_ScalarQuantizer256_Strip20x480x270)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

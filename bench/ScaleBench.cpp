@@ -2,8 +2,11 @@
 // SWS_FAST_BILINEAR for the preview's 1080p-to-display reduction at 32 bits, SWS_LANCZOS for
 // the "Sharpen" output resampling of a 24-bit picture. Both sides are timed in the thread's
 // own processor time, so other programs sharing the machine do not distort the ratio.
+// Also, for each filter, a decoded 1080p 4:2:0 picture converted to BGR and then resampled
+// to 640 x 360, beside the single pass that converts and filters it row by row.
 #include "imaging/DibScale.h"
 #include "imaging/ResampleOutput.h"
+#include "video/ConvertAndResample.h"
 #include "video/FFmpegLibraries.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +179,86 @@ void BM_Reference_swscale_Lanczos_1080p_to_3840x2160(benchmark::State &state) {
     SwsLanczos(state, 3840, 2160);
 }
 BENCHMARK(BM_Reference_swscale_Lanczos_1080p_to_3840x2160)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A decoded 1080p 4:2:0 picture: gradients with a fine checker on the luma, slow chroma
+// gradients, as a video frame would have.
+struct DecodedPicture {
+    static constexpr int Width = 1920, Height = 1080;
+    std::vector<uint8_t> Luma, Cb, Cr;
+    PlanarYuv Yuv{};
+    DecodedPicture()
+        : Luma(static_cast<size_t>(Width) * Height),
+          Cb(static_cast<size_t>(Width / 2) * Height / 2), Cr(Cb.size()) {
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                Luma[static_cast<size_t>(y) * Width + x] = static_cast<uint8_t>(
+                    16 + (x + y) * 219 / (Width + Height) + (((x / 4 + y / 4) & 1) ? 10 : 0));
+        for (int y = 0; y < Height / 2; ++y)
+            for (int x = 0; x < Width / 2; ++x) {
+                Cb[static_cast<size_t>(y) * Width / 2 + x] =
+                    static_cast<uint8_t>(40 + x * 180 / Width);
+                Cr[static_cast<size_t>(y) * Width / 2 + x] =
+                    static_cast<uint8_t>(200 - y * 300 / Height);
+            }
+        Yuv = {{Luma.data(), Cb.data(), Cr.data()},
+               {Width, Width / 2, Width / 2},
+               Width,
+               Height,
+               1,
+               1};
+    }
+};
+
+const YuvToBgrCoefficients &Bt709Limited() {
+    static const YuvToBgrCoefficients k = MakeYuvToBgrCoefficients(YuvMatrix::Bt709, false);
+    return k;
+}
+
+// Rasters are allocated outside the timed part on both sides, as the export keeps them.
+void ConvertThenResample(benchmark::State &state, ResizeFilter filter) {
+    const DecodedPicture decoded;
+    for (auto _ : state) {
+        TDibRaster picture;
+        picture.Allocate(DecodedPicture::Width, DecodedPicture::Height, 24);
+        const double start = ThreadSeconds();
+        ConvertYuvToBgr(decoded.Yuv, Bt709Limited(), picture.Row(picture.RowCount - 1),
+                        -picture.RowStride, 3);
+        ResampleOutput(picture, 640, 360, filter);
+        benchmark::DoNotOptimize(picture.Pixels.data());
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+
+void ConvertAndResampleInOnePass(benchmark::State &state, ResizeFilter filter) {
+    const DecodedPicture decoded;
+    for (auto _ : state) {
+        TDibRaster picture;
+        picture.Allocate(640, 360, 24);
+        const double start = ThreadSeconds();
+        ConvertAndResample(decoded.Yuv, Bt709Limited(), picture, filter);
+        benchmark::DoNotOptimize(picture.Pixels.data());
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+
+BENCHMARK_CAPTURE(ConvertThenResample, Smooth_1080p_to_640x360, ResizeFilter::Smooth)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertAndResampleInOnePass, Smooth_1080p_to_640x360, ResizeFilter::Smooth)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertThenResample, Sharpen_1080p_to_640x360, ResizeFilter::Sharpen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertAndResampleInOnePass, Sharpen_1080p_to_640x360, ResizeFilter::Sharpen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertThenResample, Sawtooth_1080p_to_640x360, ResizeFilter::Sawtooth)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertAndResampleInOnePass, Sawtooth_1080p_to_640x360, ResizeFilter::Sawtooth)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -40,8 +40,9 @@ IndexedPicture ReduceToPalette(const TDibRaster &picture, GifQuality mode, Dithe
 
 // Write-time reduction to 16 or 256 colours: grey ramp for all-grey pictures, exact
 // colours when few enough (in the order first met from the top row), NeuQuant for 128 or
-// more, box splitting below. No dithering. `colours` is held within 2..256.
-IndexedPicture PaletteQuantizer(const TDibRaster &picture, int colours);
+// more, box splitting below. No dithering. `colours` is held within 2..256. The work is
+// spread over `threads` threads (0: one per processor); the result never depends on it.
+IndexedPicture PaletteQuantizer(const TDibRaster &picture, int colours, int threads = 0);
 
 // Write-time reduction to two colours, split at the luminance of the mean colour: entry 0
 // black, entry 1 white. A picture of one or two colours keeps them exactly (ColorCount 1 or

@@ -5,8 +5,11 @@
 #include "imaging/ColorReduction.h"
 #include "imaging/Palettes.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace colour_reduction {
@@ -63,51 +66,84 @@ class ExactColours {
     ColorTable Colours_;
 };
 
+// The 15-bit cell of a colour: the top five bits of red, green and blue.
+inline constexpr int kCellCount = 32768;
+inline int CellOf(uint32_t rgb) {
+    return static_cast<int>(((rgb >> 9) & 0x7C00) | ((rgb >> 6) & 0x3E0) | ((rgb >> 3) & 0x1F));
+}
+
+// Writes row y of the picture as packed colours, whatever its depth.
+void PackRow(const TDibRaster &picture, int y, uint32_t *out);
+
+// The cells a picture's pixels (or a list of colours) fall into, ascending, each once.
+std::vector<int> CellsUsedBy(const TDibRaster &picture);
+std::vector<int> CellsUsedBy(const std::vector<uint32_t> &colours);
+std::vector<int> AllCells();
+
 // Exact nearest entry by |dR| + |dG| + |dB| (the lower entry on a tie), searched among the
 // entries that can be nearest anywhere in the colour's 15-bit cell. An entry is a
 // candidate for a cell when its least distance to the cell is no more than the smallest
-// greatest distance of any entry; a cell's candidates are found the first time a colour
-// falls into it, so a picture pays only for the cells it uses.
+// greatest distance of any entry. Candidates are found up front for the cells the caller
+// names, so that lookups change nothing and threads can share one mapper.
 class NearestMapper {
   public:
-    explicit NearestMapper(const ColorTable &palette);
+    // Finds the candidates of `cells` (as CellsUsedBy lists them), spread over `threads`.
+    // Only colours in those cells may be looked up.
+    NearestMapper(const ColorTable &palette, const std::vector<int> &cells, int threads = 1);
 
-    uint8_t operator()(uint32_t rgb) {
-        const int red = static_cast<int>(rgb >> 16), green = static_cast<int>((rgb >> 8) & 255),
-                  blue = static_cast<int>(rgb & 255);
-        const int cell = ((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3);
-        int start = CellStart_[static_cast<size_t>(cell)];
-        if (start < 0)
-            start = BuildCell(cell);
-        const uint8_t *c = Candidates_.data() + start + 1;
-        const int stored = Candidates_[static_cast<size_t>(start)];
-        const int n = stored == 0 ? 256 : stored;
-        int best = c[0];
-        int bestDistance = Distance(best, red, green, blue);
-        for (int i = 1; i < n && bestDistance > 0; ++i) {
-            const int d = Distance(c[i], red, green, blue);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = c[i];
+    uint8_t operator()(uint32_t rgb) const {
+        // Sixteen candidates at a time in 16-bit lanes. Each lane's key is its distance
+        // above its lane number, so the smallest key is the nearest candidate and, among
+        // equally near ones, the first, which is the lowest entry.
+        using Lanes = int16_t __attribute__((vector_size(32)));
+        using Bytes = uint8_t __attribute__((vector_size(16)));
+        const Lanes laneNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        const int16_t colour[3] = {static_cast<int16_t>(rgb >> 16),
+                                   static_cast<int16_t>((rgb >> 8) & 255),
+                                   static_cast<int16_t>(rgb & 255)};
+        const int32_t where = CellChunks_[static_cast<size_t>(CellOf(rgb))];
+        const Chunk *chunk = Chunks_.data() + (where >> 5);
+        const int chunks = where & 31;
+        assert(chunks > 0 && "the colour's cell was not named to the mapper");
+        int best = 1 << 30;
+        for (int c = 0; c < chunks; ++c) {
+            Lanes distance = {};
+            for (int channel = 0; channel < 3; ++channel) {
+                Bytes bytes;
+                std::memcpy(&bytes, chunk[c].Channel[channel], sizeof bytes);
+                const Lanes d = __builtin_convertvector(bytes, Lanes) - colour[channel];
+                distance += d < 0 ? -d : d;
             }
+            Lanes key = (distance << 4) | laneNumbers;
+            Lanes other =
+                __builtin_shuffle(key, Lanes{8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7});
+            key = other < key ? other : key;
+            other = __builtin_shuffle(key, Lanes{4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3});
+            key = other < key ? other : key;
+            other = __builtin_shuffle(key, Lanes{2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1});
+            key = other < key ? other : key;
+            other = __builtin_shuffle(key, Lanes{1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0});
+            key = other < key ? other : key;
+            // Distance, then position in the cell's list, which runs in entry order.
+            best = std::min(best, ((key[0] >> 4) << 8) | (c << 4) | (key[0] & 15));
         }
-        return static_cast<uint8_t>(best);
+        return chunk[(best >> 4) & 15].Entry[best & 15];
     }
 
-    // Writes every pixel of `picture` as its nearest entry into `out` (8-bit, same size).
-    void MapInto(const TDibRaster &picture, TDibRaster &out);
+    // Writes every pixel of `picture` as its nearest entry into `out` (8-bit, same size),
+    // the rows spread over `threads`. Every cell of the picture must have been named.
+    void MapInto(const TDibRaster &picture, TDibRaster &out, int threads = 1) const;
 
   private:
-    int Distance(int entry, int red, int green, int blue) const {
-        const RgbQuad &p = Palette_[static_cast<size_t>(entry)];
-        return std::abs(p.Red - red) + std::abs(p.Green - green) + std::abs(p.Blue - blue);
-    }
-    int BuildCell(int cell);
-
-    ColorTable Palette_;
-    std::vector<int> CellStart_;
-    // Per used cell: a count (0 standing for 256) followed by the entries in ascending order.
-    std::vector<uint8_t> Candidates_;
+    // Sixteen candidates of one cell, as lanes; a cell's last chunk repeats its last
+    // candidate, which can never win over the first copy.
+    struct alignas(64) Chunk {
+        uint8_t Channel[3][16]; // red, green, blue
+        uint8_t Entry[16];
+    };
+    // Per cell: its first chunk times 32 plus its number of chunks (0: not prepared).
+    std::vector<int32_t> CellChunks_;
+    std::vector<Chunk> Chunks_;
 };
 
 } // namespace colour_reduction

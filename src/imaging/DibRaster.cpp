@@ -1,10 +1,15 @@
 #include "imaging/DibRaster.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 int32_t DibRowStride(int32_t width, uint16_t bitsPerPixel) {
     if (bitsPerPixel == 32)
@@ -12,11 +17,35 @@ int32_t DibRowStride(int32_t width, uint16_t bitsPerPixel) {
     return static_cast<int32_t>((static_cast<int64_t>(width) * bitsPerPixel + 31) / 32 * 4);
 }
 
+namespace {
+
+// An empty pixel buffer with room for `size` bytes. A large one asks for huge pages: a
+// fresh 1080p frame would otherwise cost some 1500 page faults on first touch, and a
+// strip of animation frames tens of thousands, which can take longer than the work done
+// on the pixels.
+std::vector<uint8_t> FreshPixels(size_t size) {
+    std::vector<uint8_t> pixels;
+    pixels.reserve(size);
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(pixels.data());
+    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (begin + size) & ~(kHugePage - 1);
+    if (end > first && end - first >= 2 * kHugePage)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE); // advice only
+#endif
+    return pixels;
+}
+
+} // namespace
+
 TDibRaster::TDibRaster(const TDibRaster &other)
     : Width(other.Width), Height(other.Height), RowCount(other.RowCount),
       BitsPerPixel(other.BitsPerPixel), RowStride(other.RowStride), RowPadding(other.RowPadding),
       ImageSize(other.ImageSize), Header(other.Header), Palette(other.Palette),
-      UseSection(other.UseSection), Pixels(other.Pixels), Surface(other.Surface) {
+      UseSection(other.UseSection), Pixels(FreshPixels(other.Pixels.size())),
+      Surface(other.Surface) {
+    Pixels.assign(other.Pixels.begin(), other.Pixels.end());
     RebuildRows();
 }
 
@@ -65,6 +94,8 @@ void TDibRaster::Allocate(int32_t width, int32_t height, uint16_t bitsPerPixel) 
     Header.BitCount = bitsPerPixel;
     Header.SizeImage = ImageSize;
 
+    if (Pixels.capacity() < ImageSize)
+        Pixels = FreshPixels(ImageSize);
     Pixels.assign(ImageSize, 0);
     Surface = UseSection;
     RebuildRows();

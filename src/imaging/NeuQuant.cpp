@@ -1,10 +1,14 @@
 #include "imaging/NeuQuant.h"
 
 #include "imaging/ColorReductionPixels.h"
+#include "imaging/VectorClones.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace colour_reduction;
@@ -33,88 +37,25 @@ constexpr int kAlphaRadBias = 1 << kAlphaRadBiasShift;
 // not divide the pixel count is used, so every pixel can be reached.
 constexpr int kPrimes[] = {499, 491, 487, 503};
 
+// The network as one array per quantity, so a contest runs over all neurons in vector
+// registers instead of one neuron at a time.
 class Network {
   public:
+    // The arrays are padded to whole vectors with neurons so far outside the colour cube
+    // that they never win and never change.
     explicit Network(int size)
-        : Size_(size), Neurons_(static_cast<size_t>(size)), Bias_(static_cast<size_t>(size), 0),
-          Freq_(static_cast<size_t>(size), kIntBias / size),
+        : Size_(size), Padded_((size + 7) / 8 * 8), B_(Padded_, kFarAway), G_(Padded_, kFarAway),
+          R_(Padded_, kFarAway), Bias_(Padded_, 0), Freq_(Padded_, 0),
           RadPower_(static_cast<size_t>(size >> 3) + 1, 0) {
         // Start as a grey ramp, so the chain runs through the middle of the colour cube.
-        for (int i = 0; i < size; ++i) {
-            const int v = (i << (kNetBiasShift + 8)) / size;
-            Neurons_[static_cast<size_t>(i)] = {v, v, v};
+        for (size_t i = 0; i < static_cast<size_t>(size); ++i) {
+            const int v = (static_cast<int>(i) << (kNetBiasShift + 8)) / size;
+            B_[i] = G_[i] = R_[i] = v;
+            Freq_[i] = kIntBias / size;
         }
     }
 
-    void Learn(const TDibRaster &picture, int samplingFactor) {
-        const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
-        if (pixels == 0)
-            return;
-        const int alphaDec = 30 + (samplingFactor - 1) / 3;
-        const int64_t samples = std::max<int64_t>(1, pixels / samplingFactor);
-        const int64_t delta = std::max<int64_t>(1, samples / kCycles);
-        int alpha = kInitAlpha;
-        int radius = (Size_ >> 3) * kRadiusBias;
-        int rad = radius >> kRadiusBiasShift;
-        if (rad <= 1)
-            rad = 0;
-        SetRadPower(rad, alpha);
-
-        int64_t step = kPrimes[3];
-        for (int prime : kPrimes)
-            if (pixels % prime != 0) {
-                step = prime;
-                break;
-            }
-
-        int64_t position = 0;
-        for (int64_t i = 0; i < samples;) {
-            const uint32_t rgb = PixelAt(picture, position);
-            const int b = static_cast<int>(rgb & 255) << kNetBiasShift;
-            const int g = static_cast<int>((rgb >> 8) & 255) << kNetBiasShift;
-            const int r = static_cast<int>(rgb >> 16) << kNetBiasShift;
-            const int j = Contest(b, g, r);
-            AlterSingle(alpha, j, b, g, r);
-            if (rad > 0)
-                AlterNeighbours(rad, j, b, g, r);
-            position += step;
-            if (position >= pixels)
-                position %= pixels;
-            ++i;
-            if (i % delta == 0) {
-                alpha -= alpha / alphaDec;
-                radius -= radius / kRadiusDec;
-                rad = radius >> kRadiusBiasShift;
-                if (rad <= 1)
-                    rad = 0;
-                SetRadPower(rad, alpha);
-            }
-        }
-    }
-
-    ColorTable Palette() const {
-        ColorTable table;
-        table.reserve(static_cast<size_t>(Size_));
-        for (const Neuron &n : Neurons_) {
-            auto unbias = [](int v) {
-                return static_cast<uint8_t>(
-                    std::clamp((v + (1 << (kNetBiasShift - 1))) >> kNetBiasShift, 0, 255));
-            };
-            table.push_back({unbias(n.B), unbias(n.G), unbias(n.R), 0});
-        }
-        return table;
-    }
-
-  private:
-    struct Neuron {
-        int B, G, R;
-    };
-
-    static uint32_t PixelAt(const TDibRaster &picture, int64_t position) {
-        const int y = static_cast<int>(position / picture.Width);
-        const int x = static_cast<int>(position % picture.Width);
-        return PixelRgb(picture, picture.Row(y), x);
-    }
+    int Size() const { return Size_; }
 
     void SetRadPower(int rad, int alpha) {
         for (int i = 0; i < rad; ++i)
@@ -123,70 +64,154 @@ class Network {
     }
 
     // Finds the closest neuron (and moves the frequencies towards it) but returns the
-    // closest once each neuron's bias for being chosen too often is taken off.
+    // closest once each neuron's bias for being chosen too often is taken off. On a tie
+    // the lowest neuron wins both. Eight neurons at a time: each lane keeps the first
+    // best it has seen, and the lanes are compared at the end.
     int Contest(int b, int g, int r) {
-        int bestDistance = 0x7FFFFFFF;
-        int bestBiasDistance = bestDistance;
-        int bestPos = 0;
-        int bestBiasPos = 0;
-        for (int i = 0; i < Size_; ++i) {
-            const Neuron &n = Neurons_[static_cast<size_t>(i)];
-            const int distance = std::abs(n.B - b) + std::abs(n.G - g) + std::abs(n.R - r);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                bestPos = i;
-            }
-            const int biasDistance =
-                distance - (Bias_[static_cast<size_t>(i)] >> (kIntBiasShift - kNetBiasShift));
-            if (biasDistance < bestBiasDistance) {
-                bestBiasDistance = biasDistance;
-                bestBiasPos = i;
-            }
-            const int betaFreq = Freq_[static_cast<size_t>(i)] >> kBetaShift;
-            Freq_[static_cast<size_t>(i)] -= betaFreq;
-            Bias_[static_cast<size_t>(i)] += betaFreq << kGammaShift;
+        using Lanes = int32_t __attribute__((vector_size(32)));
+        constexpr int kWidth = sizeof(Lanes) / sizeof(int32_t);
+        const Lanes laneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
+        Lanes bestDistance = Lanes{} + INT_MAX, bestPos = Lanes{};
+        Lanes bestBiasDistance = Lanes{} + INT_MAX, bestBiasPos = Lanes{};
+        for (int i = 0; i < Size_; i += kWidth) {
+            const size_t at = static_cast<size_t>(i);
+            Lanes db, dg, dr, bias, freq;
+            std::memcpy(&db, &B_[at], sizeof db);
+            std::memcpy(&dg, &G_[at], sizeof dg);
+            std::memcpy(&dr, &R_[at], sizeof dr);
+            std::memcpy(&bias, &Bias_[at], sizeof bias);
+            std::memcpy(&freq, &Freq_[at], sizeof freq);
+            db -= b;
+            dg -= g;
+            dr -= r;
+            const Lanes distance = (db < 0 ? -db : db) + (dg < 0 ? -dg : dg) + (dr < 0 ? -dr : dr);
+            const Lanes biasDistance = distance - (bias >> (kIntBiasShift - kNetBiasShift));
+            const Lanes position = laneNumbers + i;
+            const auto nearer = distance < bestDistance;
+            bestDistance = nearer ? distance : bestDistance;
+            bestPos = nearer ? position : bestPos;
+            const auto biasNearer = biasDistance < bestBiasDistance;
+            bestBiasDistance = biasNearer ? biasDistance : bestBiasDistance;
+            bestBiasPos = biasNearer ? position : bestBiasPos;
+            const Lanes betaFreq = freq >> kBetaShift;
+            freq -= betaFreq;
+            bias += betaFreq << kGammaShift;
+            std::memcpy(&Freq_[at], &freq, sizeof freq);
+            std::memcpy(&Bias_[at], &bias, sizeof bias);
         }
-        Freq_[static_cast<size_t>(bestPos)] += kBeta;
-        Bias_[static_cast<size_t>(bestPos)] -= kBetaGamma;
-        return bestBiasPos;
+        auto first = [&](const Lanes &value, const Lanes &pos) {
+            int best = 0;
+            for (int lane = 1; lane < kWidth; ++lane)
+                if (value[lane] < value[best] ||
+                    (value[lane] == value[best] && pos[lane] < pos[best]))
+                    best = lane;
+            return static_cast<size_t>(pos[best]);
+        };
+        const size_t winner = first(bestDistance, bestPos);
+        Freq_[winner] += kBeta;
+        Bias_[winner] -= kBetaGamma;
+        return static_cast<int>(first(bestBiasDistance, bestBiasPos));
     }
 
     void AlterSingle(int alpha, int i, int b, int g, int r) {
-        Neuron &n = Neurons_[static_cast<size_t>(i)];
-        n.B -= (alpha * (n.B - b)) / kInitAlpha;
-        n.G -= (alpha * (n.G - g)) / kInitAlpha;
-        n.R -= (alpha * (n.R - r)) / kInitAlpha;
+        const auto at = static_cast<size_t>(i);
+        B_[at] -= (alpha * (B_[at] - b)) / kInitAlpha;
+        G_[at] -= (alpha * (G_[at] - g)) / kInitAlpha;
+        R_[at] -= (alpha * (R_[at] - r)) / kInitAlpha;
     }
 
+    // Pulls the neurons within `rad` of neuron i on either side, the nearest hardest.
+    // Every neuron value and sample lies within 0 .. 255 << 4 (a pull never overshoots)
+    // and a radius power is at most 1 << 18, so each product stays below 2^30 and 32-bit
+    // arithmetic gives what wider arithmetic would.
     void AlterNeighbours(int rad, int i, int b, int g, int r) {
-        const int lo = std::max(i - rad, -1);
-        const int hi = std::min(i + rad, Size_);
-        int j = i + 1;
-        int k = i - 1;
-        size_t q = 1;
-        while (j < hi || k > lo) {
-            const int a = RadPower_[q++];
-            if (j < hi) {
-                Neuron &n = Neurons_[static_cast<size_t>(j++)];
-                n.B -= static_cast<int>((static_cast<int64_t>(a) * (n.B - b)) / kAlphaRadBias);
-                n.G -= static_cast<int>((static_cast<int64_t>(a) * (n.G - g)) / kAlphaRadBias);
-                n.R -= static_cast<int>((static_cast<int64_t>(a) * (n.R - r)) / kAlphaRadBias);
-            }
-            if (k > lo) {
-                Neuron &n = Neurons_[static_cast<size_t>(k--)];
-                n.B -= static_cast<int>((static_cast<int64_t>(a) * (n.B - b)) / kAlphaRadBias);
-                n.G -= static_cast<int>((static_cast<int64_t>(a) * (n.G - g)) / kAlphaRadBias);
-                n.R -= static_cast<int>((static_cast<int64_t>(a) * (n.R - r)) / kAlphaRadBias);
-            }
+        const int above = std::min(i + rad, Size_) - i; // neurons i + 1 .. i + above - 1
+        const int below = i - std::max(i - rad, -1);    // neurons i - 1 .. i - below + 1
+        const int *__restrict power = RadPower_.data();
+        for (auto [channel, value] : {std::pair{B_.data(), b}, {G_.data(), g}, {R_.data(), r}}) {
+            int *__restrict up = channel + i;
+            for (int q = 1; q < above; ++q)
+                up[q] -= (power[q] * (up[q] - value)) / kAlphaRadBias;
+            for (int q = 1; q < below; ++q)
+                up[-q] -= (power[q] * (up[-q] - value)) / kAlphaRadBias;
         }
     }
 
+    ColorTable Palette() const {
+        ColorTable table;
+        table.reserve(static_cast<size_t>(Size_));
+        auto unbias = [](int v) {
+            return static_cast<uint8_t>(
+                std::clamp((v + (1 << (kNetBiasShift - 1))) >> kNetBiasShift, 0, 255));
+        };
+        for (size_t i = 0; i < static_cast<size_t>(Size_); ++i)
+            table.push_back({unbias(B_[i]), unbias(G_[i]), unbias(R_[i]), 0});
+        return table;
+    }
+
+  private:
+    static constexpr int32_t kFarAway = 1 << 24;
     int Size_;
-    std::vector<Neuron> Neurons_;
-    std::vector<int> Bias_;
-    std::vector<int> Freq_;
-    std::vector<int> RadPower_;
+    size_t Padded_;
+    std::vector<int32_t> B_, G_, R_;
+    std::vector<int32_t> Bias_;
+    std::vector<int32_t> Freq_;
+    std::vector<int32_t> RadPower_;
 };
+
+uint32_t PixelAt(const TDibRaster &picture, int64_t position) {
+    const int y = static_cast<int>(position / picture.Width);
+    const int x = static_cast<int>(position % picture.Width);
+    return PixelRgb(picture, picture.Row(y), x);
+}
+
+// Compiled for vector units; the contest and the pulls are inlined into each copy.
+STILLREEL_VECTOR_CLONES void Learn(Network &network, const TDibRaster &picture,
+                                   int samplingFactor) {
+    const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
+    if (pixels == 0)
+        return;
+    const int alphaDec = 30 + (samplingFactor - 1) / 3;
+    const int64_t samples = std::max<int64_t>(1, pixels / samplingFactor);
+    const int64_t delta = std::max<int64_t>(1, samples / kCycles);
+    int alpha = kInitAlpha;
+    int radius = (network.Size() >> 3) * kRadiusBias;
+    int rad = radius >> kRadiusBiasShift;
+    if (rad <= 1)
+        rad = 0;
+    network.SetRadPower(rad, alpha);
+
+    int64_t step = kPrimes[3];
+    for (int prime : kPrimes)
+        if (pixels % prime != 0) {
+            step = prime;
+            break;
+        }
+
+    int64_t position = 0;
+    for (int64_t i = 0; i < samples;) {
+        const uint32_t rgb = PixelAt(picture, position);
+        const int b = static_cast<int>(rgb & 255) << kNetBiasShift;
+        const int g = static_cast<int>((rgb >> 8) & 255) << kNetBiasShift;
+        const int r = static_cast<int>(rgb >> 16) << kNetBiasShift;
+        const int j = network.Contest(b, g, r);
+        network.AlterSingle(alpha, j, b, g, r);
+        if (rad > 0)
+            network.AlterNeighbours(rad, j, b, g, r);
+        position += step;
+        if (position >= pixels)
+            position %= pixels;
+        ++i;
+        if (i % delta == 0) {
+            alpha -= alpha / alphaDec;
+            radius -= radius / kRadiusDec;
+            rad = radius >> kRadiusBiasShift;
+            if (rad <= 1)
+                rad = 0;
+            network.SetRadPower(rad, alpha);
+        }
+    }
+}
 
 } // namespace
 
@@ -200,6 +225,6 @@ int NeuQuantSamplingFactor(int64_t pixels) {
 
 ColorTable NeuQuantPalette(const TDibRaster &picture, int samplingFactor, int colours) {
     Network network(std::clamp(colours, 8, 256));
-    network.Learn(picture, std::clamp(samplingFactor, 1, 30));
+    Learn(network, picture, std::clamp(samplingFactor, 1, 30));
     return network.Palette();
 }

@@ -3,6 +3,8 @@
 #include "imaging/BoxSplitQuantizer.h"
 #include "imaging/ColorReductionPixels.h"
 #include "imaging/NeuQuant.h"
+#include "imaging/ParallelParts.h"
+#include "imaging/VectorClones.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,14 +45,10 @@ IndexedPicture GreyRamp(const TDibRaster &picture, int count) {
     return out;
 }
 
-// The network settles near, not at, the colours that serve the picture best. A few Lloyd
-// passes finish the job: every entry moves to the mean of the sampled pixels that take
-// it, which lowers their squared error. The sample is scattered over the whole picture
-// by stepping a prime that does not divide the pixel count.
-void RefinePalette(const TDibRaster &picture, ColorTable &palette) {
+// The sample the mean passes below learn from: up to kRefineSamples pixels scattered over
+// the whole picture by stepping a prime that does not divide the pixel count.
+std::vector<uint32_t> RefineSample(const TDibRaster &picture) {
     const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
-    if (pixels == 0)
-        return;
     const int64_t count = std::min<int64_t>(pixels, kRefineSamples);
     int64_t step = 503;
     for (int64_t prime : {499, 491, 487, 503})
@@ -65,22 +63,55 @@ void RefinePalette(const TDibRaster &picture, ColorTable &palette) {
                           static_cast<int>(position % picture.Width));
         position = (position + step) % pixels;
     }
-    struct Sum {
-        int64_t Count, Red, Green, Blue;
-    };
-    std::vector<Sum> sums(palette.size());
+    return samples;
+}
+
+struct Sum {
+    int64_t Count, Red, Green, Blue;
+};
+
+STILLREEL_VECTOR_CLONES void AddToNearest(const NearestMapper &nearest,
+                                          const uint32_t *__restrict samples, int64_t count,
+                                          Sum *__restrict sums) {
+    for (int64_t i = 0; i < count; ++i) {
+        const uint32_t rgb = samples[i];
+        Sum &s = sums[nearest(rgb)];
+        ++s.Count;
+        s.Red += rgb >> 16;
+        s.Green += (rgb >> 8) & 255;
+        s.Blue += rgb & 255;
+    }
+}
+
+// The network settles near, not at, the colours that serve the picture best. A few Lloyd
+// passes finish the job: every entry moves to the mean of the sampled pixels that take
+// it, which lowers their squared error. The sample is split over the threads, each
+// summing on its own; whole-number sums add up the same in any order.
+void RefinePalette(const std::vector<uint32_t> &samples, ColorTable &palette, int threads) {
+    if (samples.empty())
+        return;
+    const std::vector<int> cells = CellsUsedBy(samples);
+    const int parts = parallel_parts::ThreadsFor(threads, static_cast<int64_t>(samples.size()));
+    std::vector<std::vector<Sum>> partSums(static_cast<size_t>(parts),
+                                           std::vector<Sum>(palette.size()));
     for (int pass = 0; pass < kRefinePasses; ++pass) {
-        std::fill(sums.begin(), sums.end(), Sum{0, 0, 0, 0});
-        NearestMapper nearest(palette);
-        for (uint32_t rgb : samples) {
-            Sum &s = sums[nearest(rgb)];
-            ++s.Count;
-            s.Red += rgb >> 16;
-            s.Green += (rgb >> 8) & 255;
-            s.Blue += rgb & 255;
-        }
+        const NearestMapper nearest(palette, cells, threads);
+        parallel_parts::RunParts(parts, [&](int part) {
+            const auto range =
+                parallel_parts::PartOf(static_cast<int64_t>(samples.size()), part, parts);
+            std::vector<Sum> &sums = partSums[static_cast<size_t>(part)];
+            std::fill(sums.begin(), sums.end(), Sum{0, 0, 0, 0});
+            AddToNearest(nearest, samples.data() + range.Begin, range.End - range.Begin,
+                         sums.data());
+        });
         for (size_t i = 0; i < palette.size(); ++i) {
-            const Sum &s = sums[i];
+            Sum s{0, 0, 0, 0};
+            for (const auto &sums : partSums) {
+                s.Count += sums[i].Count;
+                s.Red += sums[i].Red;
+                s.Green += sums[i].Green;
+                s.Blue += sums[i].Blue;
+            }
             if (s.Count == 0)
                 continue;
             auto mean = [&](int64_t total) {
@@ -93,7 +124,7 @@ void RefinePalette(const TDibRaster &picture, ColorTable &palette) {
 
 } // namespace
 
-IndexedPicture PaletteQuantizer(const TDibRaster &picture, int colours) {
+IndexedPicture PaletteQuantizer(const TDibRaster &picture, int colours, int threads) {
     colours = std::clamp(colours, 2, 256);
     if (AllGrey(picture))
         return GreyRamp(picture, colours);
@@ -121,10 +152,28 @@ IndexedPicture PaletteQuantizer(const TDibRaster &picture, int colours) {
         return out;
     }
 
+    // The network learns one sample after another, so it keeps one thread; meanwhile
+    // another gathers what the mean passes and the final mapping need.
     const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
-    ColorTable palette = NeuQuantPalette(picture, NeuQuantSamplingFactor(pixels), colours);
-    RefinePalette(picture, palette);
+    const int parts = parallel_parts::ThreadsFor(threads, pixels);
+    ColorTable palette;
+    std::vector<uint32_t> samples;
+    std::vector<int> cells;
+    auto learn = [&] {
+        palette = NeuQuantPalette(picture, NeuQuantSamplingFactor(pixels), colours);
+    };
+    auto gather = [&] {
+        samples = RefineSample(picture);
+        cells = CellsUsedBy(picture);
+    };
+    if (parts > 1) {
+        parallel_parts::RunParts(2, [&](int part) { part == 0 ? learn() : gather(); });
+    } else {
+        learn();
+        gather();
+    }
+    RefinePalette(samples, palette, parts);
     IndexedPicture out = MakeIndexed(picture, palette);
-    NearestMapper(palette).MapInto(picture, out.Raster);
+    NearestMapper(palette, cells, parts).MapInto(picture, out.Raster, parts);
     return out;
 }

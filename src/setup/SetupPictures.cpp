@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "platform/InterfaceFont.h"
+
 namespace {
 
 const QColor kNight(0x17, 0x24, 0x33);
@@ -78,7 +80,8 @@ QPixmap WizardSidePicture() {
     DrawStill(p, QRectF(-38, -26, 72, 46));
     p.restore();
 
-    QFont title(QStringLiteral("DejaVu Sans"));
+    QFont title;
+    title.setFamilies(InterfaceFontFamilies());
     title.setPixelSize(20);
     title.setBold(true);
     p.setFont(title);

@@ -1,5 +1,6 @@
 #include "setup/TSetupForm.h"
 
+#include "platform/InterfaceFont.h"
 #include "platform/ProductInfo.h"
 #include "platform/SpecialFolders.h"
 #include "setup/LicenseText.h"
@@ -36,10 +37,18 @@ void PumpDelay(int ms) {
 }
 
 QFont PixelFont(int pixels, bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font;
+    font.setFamilies(InterfaceFontFamilies());
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+// The message boxes are windows of their own and draw with the application's font.
+void UseInterfaceFacesInMessageBoxes() {
+    QFont font = QApplication::font();
+    font.setFamilies(InterfaceFontFamilies());
+    QApplication::setFont(font);
 }
 
 QLabel *Text(QWidget *page, const QString &caption, int x, int y, const QFont &font) {
@@ -87,6 +96,7 @@ TSetupForm::TSetupForm(SetupEnvironment environment, QWidget *parent)
     setWindowIcon(QIcon(WizardCornerPicture()));
     setFixedSize(494, 358);
     setFont(PixelFont(11));
+    UseInterfaceFacesInMessageBoxes();
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -1,5 +1,6 @@
 #include "uninstall/TUnreelForm.h"
 
+#include "platform/InterfaceFont.h"
 #include "platform/ProcessList.h"
 #include "platform/ProductInfo.h"
 #include "platform/ProgramManager.h"
@@ -89,8 +90,13 @@ void TUnreelForm::BuildWindow() {
     setWindowIcon(QIcon(UnreelPicture()));
     setFixedSize(496, 360);
     setAutoFillBackground(true);
-    QFont base = WithPixelSize(QFont(QStringLiteral("DejaVu Sans")), 11);
-    setFont(base);
+    QFont base;
+    base.setFamilies(InterfaceFontFamilies());
+    setFont(WithPixelSize(base, 11));
+    // The message boxes are windows of their own and draw with the application's font.
+    QFont boxes = QApplication::font();
+    boxes.setFamilies(InterfaceFontFamilies());
+    QApplication::setFont(boxes);
 
     auto *panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);

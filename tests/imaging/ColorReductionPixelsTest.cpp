@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 using namespace colour_reduction;
 
@@ -39,10 +40,12 @@ int BruteForce(const ColorTable &palette, int red, int green, int blue) {
 } // namespace
 
 TEST(NearestMapper, AgreesWithAFullSearchEverywhere) {
-    for (int size : {256, 16, 3}) {
-        SCOPED_TRACE(size);
+    // Sizes around the sixteen candidates searched at once; cells found by one or three
+    // threads.
+    for (auto [size, threads] : {std::pair{256, 1}, {256, 3}, {17, 1}, {16, 3}, {3, 1}}) {
+        SCOPED_TRACE(testing::Message() << size << " entries, " << threads << " threads");
         const ColorTable palette = ScatteredPalette(size, static_cast<uint32_t>(size) * 77u);
-        NearestMapper nearest(palette);
+        const NearestMapper nearest(palette, AllCells(), threads);
         int mismatches = 0;
         for (int r = 0; r < 256; r += 3)
             for (int g = 1; g < 256; g += 3)

@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGlyphRun>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QQueue>
+#include <QTextLayout>
 #include <QTimer>
 
 // Answers the message boxes a window opens, as a user would by clicking, and remembers
@@ -17,7 +20,22 @@ class MessageBoxWatcher : public QObject {
         QString Text;
         QMessageBox::Icon Icon;
         QMessageBox::StandardButtons Buttons;
+        QFont Font; // the face its text is drawn with
     };
+
+    // True when every character of the box's text has a real glyph in its face, so none
+    // shows as a box.
+    static bool DrawsEveryCharacter(const Seen &box) {
+        QTextLayout layout(box.Text, box.Font);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(100000);
+        layout.endLayout();
+        for (const QGlyphRun &run : layout.glyphRuns())
+            for (quint32 index : run.glyphIndexes())
+                if (index == 0)
+                    return false;
+        return !layout.glyphRuns().isEmpty();
+    }
 
     MessageBoxWatcher() {
         Poll.setInterval(5);
@@ -41,7 +59,9 @@ class MessageBoxWatcher : public QObject {
         if (!box || !box->isVisible() || box == Last)
             return;
         Last = box;
-        Boxes.append(Seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        Boxes.append(Seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                          label ? label->font() : box->font()});
         QMessageBox::StandardButton answer =
             box->standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::NoButton;
         if (!Answers.isEmpty())

@@ -330,6 +330,7 @@ void SetupUiTest::cancelAsksBeforeLeaving() {
         QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Question);
         QCOMPARE(boxes.Boxes[0].Text, kExitQuestion);
         QCOMPARE(boxes.Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(MessageBoxWatcher::DrawsEveryCharacter(boxes.Boxes[0])); // full-width comma
         QCOMPARE(form.CurrentPage(), page);
         QVERIFY(!form.ProgramEnded());
     };

@@ -261,6 +261,7 @@ void UninstallUiTest::runningProductBlocksRemoval() {
     QCOMPARE(boxes.Boxes[1].Title, QString("Tip"));
     QCOMPARE(boxes.Boxes[1].Icon, QMessageBox::Critical);
     QCOMPARE(boxes.Boxes[1].Buttons, QMessageBox::Ok);
+    QVERIFY(MessageBoxWatcher::DrawsEveryCharacter(boxes.Boxes[1])); // the full-width comma
     QVERIFY(!form.isVisible());
     QVERIFY(fx.Started.isEmpty());
     QVERIFY(fx.NothingRemoved());

@@ -1,0 +1,384 @@
+#include "imaging/RowResampler.h"
+
+#include "imaging/VectorClones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define STILLREEL_AVX2_WINDOWS 1
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+double CubicBSpline(double x) {
+    x = std::fabs(x);
+    if (x < 1)
+        return 0.5 * x * x * x - x * x + 2.0 / 3.0;
+    if (x < 2)
+        return (2 - x) * (2 - x) * (2 - x) / 6;
+    return 0;
+}
+
+double Sinc(double x) {
+    if (x == 0)
+        return 1;
+    x *= std::numbers::pi;
+    return std::sin(x) / x;
+}
+
+double Lanczos3(double x) {
+    x = std::fabs(x);
+    return x < 3 ? Sinc(x) * Sinc(x / 3) : 0;
+}
+
+// Which source pixels feed each output pixel of one dimension, and how much.
+struct Contributions {
+    std::vector<uint32_t> Begin;  // per output index, into Offset/Weight; one extra at the end
+    std::vector<uint32_t> Offset; // source pixel index times the byte step given at build
+    std::vector<int32_t> Weight;
+    std::vector<double> Scale; // 1 / the weight sum, or 1/256 when the weights cancel out
+};
+
+// The quotients are only ever needed truncated and clamped to 0..255, which for the sums
+// and weight totals met here (|sum| well under 2^24, |total| under 2^16) lets one multiply
+// by a reciprocal stand in for an integer division per channel: the nudge is far larger
+// than the error of the product and far smaller than the gap below the next whole number.
+constexpr double kQuotientNudge = 1.0 / (1 << 20);
+
+inline uint8_t ToByte(int32_t sum, double scale) {
+    const double q = sum * scale + kQuotientNudge;
+    return static_cast<uint8_t>(static_cast<int32_t>(std::clamp(q, 0.0, 255.0)));
+}
+
+Contributions BuildContributions(int32_t in, int32_t out, double (*kernel)(double), double support,
+                                 uint32_t step) {
+    // The first and last pixels of input and output line up, unless either side is a
+    // single pixel.
+    const double s = (in == 1 || out == 1) ? static_cast<double>(out) / in
+                                           : static_cast<double>(out - 1) / (in - 1);
+    const bool widen = s < 1;
+    const double reach = widen ? support / s : support;
+
+    Contributions c;
+    c.Begin.reserve(static_cast<size_t>(out) + 1);
+    c.Scale.reserve(static_cast<size_t>(out));
+    for (int32_t i = 0; i < out; ++i) {
+        c.Begin.push_back(static_cast<uint32_t>(c.Weight.size()));
+        const double centre = i / s;
+        const auto left = static_cast<int64_t>(std::floor(centre - reach));
+        const auto right = static_cast<int64_t>(std::ceil(centre + reach));
+        int64_t total = 0;
+        for (int64_t j = left; j <= right; ++j) {
+            const double w = widen ? kernel((centre - j) * s) * 256 * s : kernel(centre - j) * 256;
+            const auto weight = static_cast<int32_t>(std::nearbyint(w));
+            if (weight == 0)
+                continue;
+            // Mirror at the edges; very small inputs can mirror past the far edge too.
+            int64_t n = j < 0 ? -j : (j >= in ? 2 * static_cast<int64_t>(in) - 1 - j : j);
+            n = std::clamp<int64_t>(n, 0, in - 1);
+            c.Offset.push_back(static_cast<uint32_t>(n) * step);
+            c.Weight.push_back(weight);
+            total += weight;
+        }
+        c.Scale.push_back(total == 0 ? 1.0 / 256 : 1.0 / static_cast<double>(total));
+    }
+    c.Begin.push_back(static_cast<uint32_t>(c.Weight.size()));
+    return c;
+}
+
+// The horizontal taps of one output pixel, taken two at a time: both weights fit 16 bits, so
+// one multiply-add of interleaved pixel bytes gives all four channel sums of the pair. An odd
+// tap pairs with a weight of 0.
+struct PairedTaps {
+    std::vector<uint32_t> Begin; // per output index, into the pair lists; one extra at the end
+    std::vector<uint32_t> First, Second;
+    std::vector<int32_t> Weights; // low 16 bits the first tap's weight, high 16 the second's
+};
+
+PairedTaps PairUp(const Contributions &c) {
+    PairedTaps p;
+    const size_t outputs = c.Scale.size();
+    p.Begin.reserve(outputs + 1);
+    for (size_t i = 0; i < outputs; ++i) {
+        p.Begin.push_back(static_cast<uint32_t>(p.First.size()));
+        for (uint32_t k = c.Begin[i]; k < c.Begin[i + 1]; k += 2) {
+            const bool pair = k + 1 < c.Begin[i + 1];
+            p.First.push_back(c.Offset[k]);
+            p.Second.push_back(pair ? c.Offset[k + 1] : c.Offset[k]);
+            const auto low = static_cast<uint16_t>(c.Weight[k]);
+            const auto high = static_cast<uint16_t>(pair ? c.Weight[k + 1] : 0);
+            p.Weights.push_back(static_cast<int32_t>(static_cast<uint32_t>(high) << 16 | low));
+        }
+    }
+    p.Begin.push_back(static_cast<uint32_t>(p.First.size()));
+    return p;
+}
+
+// Reads four bytes per contributing pixel, so a 24-bit source row needs spare bytes at its
+// end; the caller passes a padded copy.
+template <int Bpp>
+void FilterAcross(const uint8_t *__restrict src, uint8_t *__restrict dst, int32_t outW,
+                  const PairedTaps &taps, const double *__restrict scale) {
+    const uint32_t *begin = taps.Begin.data();
+    const uint32_t *first = taps.First.data();
+    const uint32_t *second = taps.Second.data();
+    const int32_t *weights = taps.Weights.data();
+    for (int32_t i = 0; i < outW; ++i, dst += Bpp) {
+        int32_t sum[4];
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        __m128i acc = zero;
+        for (uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
+            uint32_t a, b;
+            std::memcpy(&a, src + first[k], 4);
+            std::memcpy(&b, src + second[k], 4);
+            const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                    _mm_cvtsi32_si128(static_cast<int>(b)));
+            acc = _mm_add_epi32(
+                acc, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), _mm_set1_epi32(weights[k])));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(sum), acc);
+#else
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
+        for (uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
+            const int32_t w1 = static_cast<int16_t>(weights[k] & 0xFFFF);
+            const int32_t w2 = static_cast<int16_t>(static_cast<uint32_t>(weights[k]) >> 16);
+            for (int ch = 0; ch < 4; ++ch)
+                sum[ch] += w1 * src[first[k] + ch] + w2 * src[second[k] + ch];
+        }
+#endif
+        for (int ch = 0; ch < Bpp; ++ch)
+            dst[ch] = ToByte(sum[ch], scale[i]);
+    }
+}
+
+#if defined(STILLREEL_AVX2_WINDOWS)
+// The taps of each output pixel as one window of consecutive source pixels, four at a
+// time, with the weights of pixels the window covers but no tap uses set to 0 and the
+// weights of a pixel that mirroring takes twice added up. Whole numbers add up the same in
+// any order, so the sums are those of the taps one by one.
+struct TapWindows {
+    std::vector<uint32_t> Start; // per output index, byte offset of the window's first pixel
+    std::vector<uint32_t> Begin; // per output index, into the groups; one extra at the end
+    // Per group of four pixels: their weights as the 16-bit lanes of one multiply-add,
+    // first pixel, second, first, second, ... then third, fourth, ...
+    std::vector<int16_t> Weights;
+    bool Fits = true; // every pixel's weight fits 16 bits
+};
+
+TapWindows MakeWindows(const Contributions &c, uint32_t step) {
+    TapWindows w;
+    const size_t outputs = c.Scale.size();
+    w.Start.reserve(outputs);
+    w.Begin.reserve(outputs + 1);
+    std::vector<int32_t> perPixel;
+    for (size_t i = 0; i < outputs; ++i) {
+        w.Begin.push_back(static_cast<uint32_t>(w.Weights.size() / 16));
+        uint32_t first = UINT32_MAX, last = 0;
+        for (uint32_t k = c.Begin[i]; k < c.Begin[i + 1]; ++k) {
+            first = std::min(first, c.Offset[k] / step);
+            last = std::max(last, c.Offset[k] / step);
+        }
+        if (first > last) { // no taps: the sum is 0
+            w.Start.push_back(0);
+            continue;
+        }
+        perPixel.assign((last - first + 4) / 4 * 4, 0);
+        for (uint32_t k = c.Begin[i]; k < c.Begin[i + 1]; ++k)
+            perPixel[c.Offset[k] / step - first] += c.Weight[k];
+        for (int32_t weight : perPixel)
+            w.Fits = w.Fits && weight >= INT16_MIN && weight <= INT16_MAX;
+        w.Start.push_back(first * step);
+        for (size_t g = 0; g < perPixel.size(); g += 4)
+            for (size_t half = 0; half < 2; ++half)
+                for (int lane = 0; lane < 4; ++lane)
+                    for (size_t pixel = 0; pixel < 2; ++pixel)
+                        w.Weights.push_back(static_cast<int16_t>(perPixel[g + 2 * half + pixel]));
+    }
+    w.Begin.push_back(static_cast<uint32_t>(w.Weights.size() / 16));
+    return w;
+}
+
+// With 16-bit weights the products and their sums stay far within 32 bits. Reads 16 bytes
+// from the first pixel of each group of four.
+template <int Bpp>
+__attribute__((target("avx2"))) void
+FilterAcrossWindows(const uint8_t *__restrict src, uint8_t *__restrict dst, int32_t outW,
+                    const TapWindows &windows, const double *__restrict scale) {
+    // Pixels one and two, then three and four, byte by byte side by side.
+    const __m128i interleave =
+        Bpp == 4 ? _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15)
+                 : _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 6, 9, 7, 10, 8, 11, -1, -1);
+    const uint32_t *begin = windows.Begin.data();
+    const int16_t *weights = windows.Weights.data();
+    for (int32_t i = 0; i < outW; ++i, dst += Bpp) {
+        const uint8_t *p = src + windows.Start[static_cast<size_t>(i)];
+        __m256i acc = _mm256_setzero_si256();
+        for (uint32_t g = begin[i]; g < begin[i + 1]; ++g, p += 4 * Bpp) {
+            const __m128i bytes =
+                _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), interleave);
+            const __m256i w =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(weights + 16 * g));
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_cvtepu8_epi16(bytes), w));
+        }
+        // ToByte on all four sums at once, with the same double arithmetic.
+        const __m128i sums =
+            _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+        __m256d q = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(sums), _mm256_set1_pd(scale[i])),
+                                  _mm256_set1_pd(kQuotientNudge));
+        q = _mm256_min_pd(_mm256_max_pd(q, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+        int32_t bytes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes), _mm256_cvttpd_epi32(q));
+        for (int ch = 0; ch < Bpp; ++ch)
+            dst[ch] = static_cast<uint8_t>(bytes[ch]);
+    }
+}
+#endif
+
+STILLREEL_VECTOR_CLONES void AccumulateRow(int32_t *__restrict sums, const uint8_t *__restrict row,
+                                           int32_t weight, size_t bytes) {
+    for (size_t x = 0; x < bytes; ++x)
+        sums[x] += weight * row[x];
+}
+
+STILLREEL_VECTOR_CLONES void StoreRow(uint8_t *__restrict dst, const int32_t *__restrict sums,
+                                      double scale, size_t bytes) {
+    for (size_t x = 0; x < bytes; ++x)
+        dst[x] = ToByte(sums[x], scale);
+}
+
+// Pixel rows counted from the top of the picture, whatever the storage order.
+inline uint8_t *PictureRow(TDibRaster &r, int32_t y) {
+    return r.Row(r.Height > 0 ? r.RowCount - 1 - y : y);
+}
+
+} // namespace
+
+// Smooth and Sharpen: the horizontal pass runs as rows arrive, into an 8-bit intermediate
+// of outW x inH; the vertical pass runs at the end. Sawtooth copies the picked pixels of a
+// row into every output row that picks that row.
+struct RowResampler::Plan {
+    TDibRaster &Out;
+    ResizeFilter Filter;
+    int Bpp;
+    int32_t InWidth, InHeight;
+    std::vector<uint8_t> Needed; // per source row
+    // Filtered
+    Contributions Across, Down;
+    PairedTaps Paired;
+#if defined(STILLREEL_AVX2_WINDOWS)
+    TapWindows Windows;
+    bool UseWindows = false;
+#endif
+    size_t TmpStride = 0;
+    std::vector<uint8_t> Tmp;
+    // Nearest
+    std::vector<uint32_t> Columns; // byte offset of the source pixel of each output column
+    int32_t NextOutputRow = 0;
+
+    Plan(int32_t inW, int32_t inH, TDibRaster &out, ResizeFilter filter)
+        : Out(out), Filter(filter), Bpp(out.BytesPerPixel()), InWidth(inW), InHeight(inH),
+          Needed(static_cast<size_t>(std::max(inH, 0)), 0) {
+        const int32_t outW = out.Width, outH = out.RowCount;
+        const auto step = static_cast<uint32_t>(Bpp);
+        if (filter == ResizeFilter::Sawtooth) {
+            // x * inW is exact, so the truncated quotient is the exact one, as in floating
+            // point.
+            Columns.resize(static_cast<size_t>(outW));
+            for (int64_t x = 0; x < outW; ++x)
+                Columns[static_cast<size_t>(x)] = static_cast<uint32_t>(x * inW / outW) * step;
+            for (int64_t y = 0; y < outH; ++y)
+                Needed[static_cast<size_t>(y * inH / outH)] = 1;
+            return;
+        }
+        double (*kernel)(double) = filter == ResizeFilter::Smooth ? CubicBSpline : Lanczos3;
+        const double support = filter == ResizeFilter::Smooth ? 2 : 3;
+        Across = BuildContributions(inW, outW, kernel, support, step);
+        Paired = PairUp(Across);
+#if defined(STILLREEL_AVX2_WINDOWS)
+        if (__builtin_cpu_supports("avx2")) {
+            Windows = MakeWindows(Across, step);
+            UseWindows = Windows.Fits;
+        }
+#endif
+        Down = BuildContributions(inH, outH, kernel, support, 1);
+        for (uint32_t row : Down.Offset)
+            Needed[row] = 1;
+        TmpStride = static_cast<size_t>(outW) * step;
+        Tmp.resize(TmpStride * static_cast<size_t>(inH));
+    }
+
+    void AddNearest(int32_t y, const uint8_t *row) {
+        const int64_t inH = InHeight, outH = Out.RowCount;
+        for (; NextOutputRow < outH && NextOutputRow * inH / outH == y; ++NextOutputRow) {
+            uint8_t *dst = PictureRow(Out, NextOutputRow);
+            for (uint32_t column : Columns) {
+                for (int ch = 0; ch < Bpp; ++ch)
+                    dst[ch] = row[column + static_cast<uint32_t>(ch)];
+                dst += Bpp;
+            }
+        }
+    }
+
+    void FinishFiltered() {
+        std::vector<int32_t> sums(TmpStride);
+        for (int32_t y = 0; y < Out.RowCount; ++y) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (uint32_t k = Down.Begin[static_cast<size_t>(y)];
+                 k < Down.Begin[static_cast<size_t>(y) + 1]; ++k)
+                AccumulateRow(sums.data(), Tmp.data() + TmpStride * Down.Offset[k], Down.Weight[k],
+                              TmpStride);
+            StoreRow(PictureRow(Out, y), sums.data(), Down.Scale[static_cast<size_t>(y)],
+                     TmpStride);
+        }
+    }
+};
+
+RowResampler::RowResampler(int32_t inWidth, int32_t inHeight, TDibRaster &out,
+                           ResizeFilter filter) {
+    if (out.BitsPerPixel != 24 && out.BitsPerPixel != 32)
+        throw std::invalid_argument("output resampling needs a 24- or 32-bit picture");
+    Plan_ = std::make_unique<Plan>(inWidth, inHeight, out, filter);
+}
+
+RowResampler::~RowResampler() = default;
+
+bool RowResampler::Needs(int32_t y) const {
+    return y >= 0 && y < Plan_->InHeight && Plan_->Needed[static_cast<size_t>(y)];
+}
+
+void RowResampler::Add(int32_t y, const uint8_t *row) {
+    Plan &p = *Plan_;
+    if (p.Filter == ResizeFilter::Sawtooth) {
+        p.AddNearest(y, row);
+        return;
+    }
+    uint8_t *tmp = p.Tmp.data() + p.TmpStride * static_cast<size_t>(y);
+#if defined(STILLREEL_AVX2_WINDOWS)
+    if (p.UseWindows) {
+        if (p.Bpp == 3)
+            FilterAcrossWindows<3>(row, tmp, p.Out.Width, p.Windows, p.Across.Scale.data());
+        else
+            FilterAcrossWindows<4>(row, tmp, p.Out.Width, p.Windows, p.Across.Scale.data());
+        return;
+    }
+#endif
+    if (p.Bpp == 3)
+        FilterAcross<3>(row, tmp, p.Out.Width, p.Paired, p.Across.Scale.data());
+    else
+        FilterAcross<4>(row, tmp, p.Out.Width, p.Paired, p.Across.Scale.data());
+}
+
+void RowResampler::Finish() {
+    if (Plan_->Filter != ResizeFilter::Sawtooth)
+        Plan_->FinishFiltered();
+}
