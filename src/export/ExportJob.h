@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 inline constexpr const char *FinishedText =
@@ -100,6 +101,8 @@ class TExportJob {
     bool RunningFlag = false;
     std::atomic<bool> CancelFlag{false};
     TDibRaster Frame;
+    // The last picture handed over, converted into Frame once the run's tasks are back.
+    std::shared_ptr<const TDecodedPicture> LastTaken;
     int64_t Submitted = 0;
     int64_t Returned = 0;
     std::chrono::steady_clock::time_point LastPump;
