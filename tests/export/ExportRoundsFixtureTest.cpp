@@ -56,17 +56,18 @@ class CountingDecoder final : public TCustomDecoder {
 
 // Keeps every written picture in memory, as written.
 struct KeptPictures : TExportOutput {
-    void Resample(TDibRaster &, int32_t, int32_t, int) override {}
-    void ApplyEffect(TDibRaster &, const std::string &) override {}
-    void WritePicture(const TDibRaster &picture, const std::string &,
-                      const ExportRequest &) override {
-        Pictures.push_back(picture);
+    void BeginAnimation(const AnimatedGifOptions &) override {}
+    void Submit(ExportTask task) override {
+        Outcomes.push_back({task.Sequence, true, {}});
+        Pictures.push_back(std::move(task.Picture));
     }
-    void BeginAnimation(const ExportRequest &) override {}
-    void AddAnimationFrame(const TDibRaster &, const ExportRequest &) override {}
-    void FinishAnimation(const std::string &, const ExportRequest &, TExportHost &) override {}
+    std::vector<ExportTaskOutcome> TakeOutcomes(int) override {
+        return std::exchange(Outcomes, {});
+    }
+    void FinishAnimation(const std::string &, GifWriterHost &) override {}
     void DiscardAnimation() override {}
     std::vector<TDibRaster> Pictures;
+    std::vector<ExportTaskOutcome> Outcomes;
 };
 
 struct ExportedRun {
@@ -115,7 +116,7 @@ ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, dou
     request.ImagesPerSecond = imagesPerSecond;
     request.PicWidth = info.Width;
     request.PicHeight = info.Height;
-    request.FormatIndex = 1; // nothing is written: the output keeps the pictures
+    request.Format = ExportFormat::Bmp; // nothing is written: the output keeps the pictures
     job.RunExport(request);
 
     ExportedRun run;

@@ -166,6 +166,13 @@ class RunFormUiTest : public QObject {
                           : a == Answer::Cancel ? message->cancel_button
                                                 : static_cast<QWidget *>(message->BrioButton2);
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
+        // The run's first look at its input once the window has closed sees the test too,
+        // however soon the run ends after it.
+        if (duringRun)
+            QTimer::singleShot(0, this, [this] {
+                if (duringRun)
+                    duringRun();
+            });
     }
 
     void ShowDialog(const RunContext &context) {
