@@ -1,4 +1,5 @@
 #include "ui/EffectPicker.h"
+#include "ui/PumpDelay.h"
 
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
@@ -115,9 +116,7 @@ void TForm3::Open() {
 }
 
 void TForm3::PumpDelay(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    ::PumpDelay(milliseconds);
 }
 
 void TForm3::OpeningSlide() {

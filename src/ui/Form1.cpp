@@ -1,4 +1,5 @@
 #include "ui/Form1.h"
+#include "ui/PumpDelay.h"
 
 #include "app/SettingsFolder.h"
 #include "imaging/Effects.h"
@@ -88,21 +89,6 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, QRect at, bool bold = fa
 void StyleSpinEdit(QAbstractSpinBox *box) {
     box->setFont(Skin::UiFont(10));
     box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-}
-
-// "#.##": at most two decimals, no trailing zeros, no zero before the separator.
-QString RatioText(double ratio) {
-    QString text = QString::number(ratio, 'f', 2);
-    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
-        text.chop(1);
-    if (text.startsWith("0."))
-        text.remove(0, 1);
-    if (text == "0")
-        text.clear();
-    const char separator = LocaleDecimalSeparator();
-    if (separator != '.')
-        text.replace('.', QChar(separator));
-    return text;
 }
 
 void ShowPlainMessage(QWidget *over, const QString &text) {
@@ -579,9 +565,7 @@ void TForm1::ProcessMessages() {
 }
 
 void TForm1::PumpDelay(int32_t milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    ::PumpDelay(milliseconds);
 }
 
 void TForm1::ShowDisplay() {
@@ -749,7 +733,10 @@ void TForm1::CheckBox5Click() {
         ConstrainProportion = true;
         if (pic_height->value() != 0) {
             ConstrainRatio = static_cast<double>(pic_width->value()) / pic_height->value();
-            CheckBox5->setText("  Constrain Proportion  " + RatioText(ConstrainRatio) + " : 1");
+            CheckBox5->setText(
+                "  Constrain Proportion  " +
+                QString::fromStdString(RatioText(ConstrainRatio, LocaleDecimalSeparator())) +
+                " : 1");
         }
     } else {
         ConstrainProportion = false;

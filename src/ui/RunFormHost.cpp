@@ -1,4 +1,5 @@
 #include "ui/RunFormHost.h"
+#include "ui/PumpDelay.h"
 
 #include "ui/MessageAsk.h"
 #include "ui/OpenAddress.h"
@@ -24,10 +25,7 @@ void TRunFormHost::ProcessMessages() {
 }
 
 void TRunFormHost::PumpDelay(int32_t milliseconds) {
-    // A local loop waits without spinning the processor and still takes the user's input.
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    ::PumpDelay(milliseconds);
 }
 
 void TRunFormHost::ShowNotice(const std::string &text) {

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <random>
 
+#include "imaging/Effects.h"
+
 namespace Skin {
 namespace {
 
@@ -631,9 +633,13 @@ QImage FolderButton() {
 }
 
 const QStringList &EffectNames() {
-    static const QStringList names = {"None",     "Black/White", "GrayScale", "Emboss",
-                                      "Invert",   "Blur",        "Sharpen",   "Noise",
-                                      "Brighten", "Red",         "Green",     "Blue"};
+    static const QStringList names = [] {
+        QStringList captions;
+        for (const EffectDescription &effect : kEffects)
+            captions << QString::fromUtf8(effect.Caption.data(),
+                                          static_cast<qsizetype>(effect.Caption.size()));
+        return captions;
+    }();
     return names;
 }
 

@@ -86,7 +86,7 @@ QImage StartButton();               // 84 x 84, the export dialog's start
 QImage StopButton();                // 84 x 84, the same button while a run goes on
 QImage FolderButton();              // 20 x 20, the export dialog's folder picker
 
-// The twelve effects: "None" and the eleven effects, numbered as the effect choice.
+// The effects' captions, in the effect table's order (the effect choice's numbers).
 const QStringList &EffectNames();
 QImage EffectIcon(int effect);   // 32 x 32 sample of the effect
 QImage EffectButton(int effect); // 4 x 192 x 40 strip: sample and name
