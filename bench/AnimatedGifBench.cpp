@@ -6,102 +6,18 @@
 // Times are whole runs from frames in memory to the file on disk; output sizes in bytes.
 // Target: our time at most 0.3x ffmpeg's.
 
+#include "AnimationBenchSupport.h"
 #include "export/gif/AnimatedGifWriter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
-#include <sys/resource.h>
+using namespace animation_bench;
 
 namespace {
-
-constexpr int Width = 480, Height = 270, Frames = 100;
-
-const std::filesystem::path &Folder() {
-    static const std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / "stillreel-gif-bench";
-        std::filesystem::create_directories(f);
-        return f;
-    }();
-    return folder;
-}
-
-std::string RawFrames() {
-    return (Folder() / "frames.bgr").string();
-}
-
-// A moving test picture with gradients, sharp edges and a counter, made once by the ffmpeg
-// tool and read by both sides, so neither pays for decoding.
-const std::vector<TDibRaster> &Pictures() {
-    static const std::vector<TDibRaster> pictures = [] {
-        const std::string command =
-            "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=480x270:rate=25 -frames:v " +
-            std::to_string(Frames) + " -pix_fmt bgr24 -f rawvideo '" + RawFrames() + "'";
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "cannot make the frames with ffmpeg\n");
-            std::exit(1);
-        }
-        std::ifstream in(RawFrames(), std::ios::binary);
-        std::vector<TDibRaster> out(Frames);
-        for (TDibRaster &r : out) {
-            r.Allocate(Width, Height, 24);
-            for (int y = 0; y < Height; ++y) // the file runs top-down, the raster bottom-up
-                in.read(reinterpret_cast<char *>(r.Row(Height - 1 - y)), Width * 3);
-        }
-        return out;
-    }();
-    return pictures;
-}
-
-// Processor time of this process and of its finished children (ffmpeg runs as one): on a
-// busy machine it compares the work done more fairly than the wall clock.
-double CpuSeconds() {
-    timespec self{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &self);
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    return static_cast<double>(self.tv_sec) + static_cast<double>(self.tv_nsec) / 1e9 +
-           static_cast<double>(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
-           static_cast<double>(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
-}
-
-struct Timing {
-    double Wall = 1e30;
-    double Cpu = 1e30;
-};
-
-std::map<std::string, Timing> &Best() {
-    static std::map<std::string, Timing> best;
-    return best;
-}
-
-class Stopwatch {
-  public:
-    Stopwatch() : Start(std::chrono::steady_clock::now()), StartCpu(CpuSeconds()) {}
-    void Record(benchmark::State &state, const std::string &name, const std::string &output) {
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        Timing &t = Best()[name];
-        t.Wall = std::min(t.Wall, wall);
-        t.Cpu = std::min(t.Cpu, CpuSeconds() - StartCpu);
-        state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(output));
-        state.counters["best_cpu_ms"] = t.Cpu * 1000;
-    }
-
-  private:
-    std::chrono::steady_clock::time_point Start;
-    double StartCpu;
-};
 
 std::string Output(const std::string &name) {
     return (Folder() / (name + ".gif")).string();
@@ -111,36 +27,17 @@ void Ours(benchmark::State &state, GifQuality quality, const std::string &name) 
     const auto &pictures = Pictures();
     for (auto _ : state) {
         Stopwatch watch;
-        AnimatedGifWriter writer;
-        AnimatedGifOptions options;
-        options.Quality = quality;
-        options.DitherColor = true;
-        options.Width = Width;
-        options.Height = Height;
-        options.ExpectedFrames = Frames; // the export job knows its frame count
-        writer.Begin(options);
-        for (const TDibRaster &picture : pictures)
-            writer.AddFrame(picture);
-        GifWriterHost host; // no windows: the dialog's pauses between frames are not taken
-        writer.FinishAndSave(Output(name), host);
+        WriteOurGif(pictures, quality, Output(name));
         watch.Record(state, name, Output(name));
     }
 }
 
 void Ffmpeg(benchmark::State &state, const std::string &dither, const std::string &name) {
-    Pictures();
     const std::string command =
-        "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgr24 -s 480x270 -r 10 -i '" + RawFrames() +
-        "' -filter_complex \"split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=" + dither +
+        "ffmpeg -loglevel error -y " + FfmpegInput() +
+        " -filter_complex \"split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=" + dither +
         "\" '" + Output(name) + "'";
-    for (auto _ : state) {
-        Stopwatch watch;
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ffmpeg failed");
-            return;
-        }
-        watch.Record(state, name, Output(name));
-    }
+    RunFfmpeg(state, command, name, Output(name));
 }
 
 BENCHMARK_CAPTURE(Ours, Netscape216, GifQuality::Netscape216, "stillreel-netscape216")

@@ -15,9 +15,9 @@ PACKAGES=(
     fonts-droid-fallback  # the full-width comma of some messages, which DejaVu lacks
     qt6-image-formats-plugins  # TIFF and Targa pictures in the capture dialog's preview
     # picture encoders
-    libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
+    libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev libwebp-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev libgif-dev libjpeg-turbo-progs
+    libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev libgif-dev libjpeg-turbo-progs webp
     xvfb xauth imagemagick ffmpeg python3-pil libglib2.0-bin time desktop-file-utils
 )
 

@@ -6,17 +6,25 @@ QString SetupIniPath(const QString &settingsFolder) {
     return settingsFolder + SetupIniName;
 }
 
-TExportSettings LoadExportSettings(const QString &settingsFolder, bool animatedGif,
-                                   int formatCount) {
+namespace {
+
+int ReadFormatIndex(const QString &file, const char *key, int formatCount) {
+    bool whole = false;
+    const int index = ReadProfileString(file, SetupSection, key, "0").toInt(&whole);
+    return whole && index >= 0 && index < formatCount ? index : 0;
+}
+
+} // namespace
+
+TExportSettings LoadExportSettings(const QString &settingsFolder, bool animated, int formatCount) {
     const QString file = SetupIniPath(settingsFolder);
     TExportSettings s;
     s.OutputDir = ReadProfileString(file, SetupSection, "OutputDir", QString());
     s.ToFolder = ReadProfileString(file, SetupSection, "OutputOption", "0") != "0";
-    if (!animatedGif) {
-        bool whole = false;
-        const int index = ReadProfileString(file, SetupSection, "OutputFormat", "0").toInt(&whole);
-        s.OutputFormat = whole && index >= 0 && index < formatCount ? index : 0;
-    }
+    if (animated)
+        s.AnimationFormat = ReadFormatIndex(file, "AnimationFormat", formatCount);
+    else
+        s.OutputFormat = ReadFormatIndex(file, "OutputFormat", formatCount);
     return s;
 }
 
@@ -28,5 +36,9 @@ bool SaveExportSettings(const QString &settingsFolder, const TExportSettings &se
     ok = WriteProfileString(file, SetupSection, "OutputFormat",
                             QString::number(settings.OutputFormat)) &&
          ok;
+    if (settings.AnimationFormat)
+        ok = WriteProfileString(file, SetupSection, "AnimationFormat",
+                                QString::number(*settings.AnimationFormat)) &&
+             ok;
     return ok;
 }

@@ -146,6 +146,8 @@ const std::map<std::string, OptionSpec> kOptions = {
     {"--ico-size", {true, false, true, true}},
     {"--ico-colors", {true, false, true, true}},
     {"--ico-transparent", {true, false, true, true}},
+    {"--webp-quality", {true, false, true, true}},
+    {"--webp-lossless", {false, false, true, true}},
     {"--gif-delay", {true, false, false, true}},
     {"--gif-quality", {true, false, false, true}},
     {"--gif-dither", {true, false, false, true}},
@@ -238,6 +240,13 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
         o.Serial.IconTransparent = true;
         o.Serial.IconTransparentColor = ParseColour(value);
         o.SerialOptionsGiven = true;
+    } else if (name == "--webp-quality") {
+        o.Serial.Webp.Quality = ParseIntIn(name, value, 1, 100);
+        o.AniWebp.Encoding.Quality = o.Serial.Webp.Quality;
+        o.SerialOptionsGiven = true;
+    } else if (name == "--webp-lossless") {
+        o.Serial.Webp.Lossless = o.AniWebp.Encoding.Lossless = true;
+        o.SerialOptionsGiven = true;
     } else if (name == "--gif-delay") {
         // The delay box takes digits and points only.
         const bool digits = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
@@ -245,7 +254,7 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
         });
         if (!digits || !ParseDecimal(value))
             throw UsageError("--gif-delay takes seconds such as 0.1 or 2, not '" + value + "'");
-        o.Gif.DelayText = value;
+        o.Gif.DelayText = o.AniWebp.DelayText = value;
     } else if (name == "--gif-quality") {
         o.Gif.Quality = Choose<GifQuality>(name, value,
                                            {{"best", GifQuality::BestQuality},
@@ -407,23 +416,25 @@ capture   Saves one picture, as the Capture button does: the first picture of th
           video, or the one a click on the position bar at --at shows. It is always
           resampled to the output size, then the effect is applied.
   -o, --output FILE   the picture; its extension picks the format: jpg gif tif pcx png
-                      bmp tga pxm ppm pgm pbm jp2 j2k dcx ico (any other is an error)
+                      bmp tga pxm ppm pgm pbm jp2 j2k dcx webp ico (any other is an
+                      error)
   --at TIME           the time to show before capturing
 
 export    Writes the work area as numbered pictures (VIDEO000.jpg, VIDEO001.jpg, ...)
-          or as one animated GIF (VIDEO.gif), as the Run button and the export
-          dialog's start button do.
+          or as one animated GIF or WebP (VIDEO.gif, VIDEO.webp), as the Run button
+          and the export dialog's start button do.
   --start TIME        work-area start (default 0)
   --end TIME          work-area end (default the end of the video)
   --ips N             images per second, above 0 up to 10000 (default 1)
   --format FORMAT     jpg (default), bmp, gif (still GIF pictures), tga, tif, pcx, png,
-                      ico, or anigif (one animated GIF)
+                      ico, webp, anigif (one animated GIF) or aniwebp (one animated
+                      WebP, every frame at full colour)
   --to DIR            destination folder, created if its parent exists (default: the
                       video's own folder)
   --quiet, -q         no progress display
   --jobs N            worker threads for resizing, effects and encoding (default: one
                       per processor; 1 runs everything on one thread)
-  --gif-delay SECONDS        animated GIF frame delay (default 0.1)
+  --gif-delay SECONDS        animated GIF and WebP frame delay (default 0.1)
   --gif-quality best|win256|web216|gray|win20|gray4|mono
                              animated GIF colours (default best: "Best Quality (slowest)")
   --gif-dither on|off        dither the animated GIF's colours (default on)
@@ -444,8 +455,11 @@ Picture options (capture and export):
   --ico-size 16|32|64                icon size (default 32)
   --ico-colors 16|256|16m            icon colours (default 256)
   --ico-transparent RRGGBB           make this colour transparent in icons
+  --webp-quality 1..100              WebP quality, stills and animations (default 80)
+  --webp-lossless                    WebP keeping every pixel; the quality is not used
   A capture given none of these format options writes with the picture writer's
-  start-up settings (JPEG quality 80, 64x64 256-colour icons, 24-bit BMP, TGA, TIFF).
+  start-up settings (JPEG quality 80, 64x64 256-colour icons, 24-bit BMP, TGA, TIFF,
+  lossy WebP at quality 80).
 
   --overwrite ask|all|skip|stop
           what to do when an output file exists: ask on the terminal, overwrite all

@@ -3,6 +3,7 @@
 #include "export/ExportFormat.h"
 #include "export/PictureWriter.h"
 #include "export/gif/AnimatedGifWriter.h"
+#include "export/writers/AnimatedWebpWriter.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 
@@ -64,6 +65,7 @@ struct CliOptions {
     // writer's start-up values, as the window's first capture does.
     bool SerialOptionsGiven = false;
     AnimatedGifOptions Gif;
+    AnimatedWebpOptions AniWebp; // its delay is --gif-delay's, its encoding the --webp options
 };
 
 // Parses the arguments after the program name. Throws UsageError.

@@ -289,13 +289,14 @@ int Export(const CliOptions &options) {
     request.FolderText = options.ToFolder.value_or("");
     request.Serial = options.Serial;
     request.Gif = options.Gif;
+    request.AniWebp = options.AniWebp;
 
     TPictureWriter saveImage;
-    AnimatedGifWriter gif;
+    ExportAnimation animation;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(processors);
     // One job is the plain serial path: every picture is done on the decoding thread.
-    TExportPipeline output(jobs > 1 ? jobs : 0, saveImage, gif);
+    TExportPipeline output(jobs > 1 ? jobs : 0, saveImage, animation);
 
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
@@ -322,7 +323,9 @@ int Export(const CliOptions &options) {
     if (result.Outcome == ExportOutcome::Cancelled) {
         PrintError("interrupted; " + std::to_string(written) + " of " +
                    std::to_string(result.FrameCount) + " pictures written" +
-                   (animated ? " (the animated GIF is not saved)" : ""));
+                   (animated ? std::string(" (the animated ") + AnimationFileKind(request.Format) +
+                                   " is not saved)"
+                             : std::string()));
         return ExitInterrupted;
     }
 
@@ -352,8 +355,8 @@ int Export(const CliOptions &options) {
     }
     if (!options.Quiet) {
         if (animated && result.AnimationSaved) {
-            std::printf("Saved animated GIF %s (%d frames)\n", result.LastFileName.c_str(),
-                        written);
+            std::printf("Saved animated %s %s (%d frames)\n", AnimationFileKind(request.Format),
+                        result.LastFileName.c_str(), written);
         } else if (!animated) {
             std::printf("Wrote %d of %d pictures to %s", written, result.FrameCount,
                         folder.empty() ? "the current folder" : folder.c_str());

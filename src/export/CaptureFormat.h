@@ -15,7 +15,7 @@ struct CaptureFormatDescription {
 };
 
 // In the save dialog's order.
-inline constexpr std::array<CaptureFormatDescription, 15> kCaptureFormats = {{
+inline constexpr std::array<CaptureFormatDescription, 16> kCaptureFormats = {{
     {"JPEG Bitmap (JPG)", ".jpg", BitmapLayout::Windows},
     {"CompuServe Bitmap (GIF)", ".gif", BitmapLayout::Windows},
     {"TIFF Bitmap (TIF)", ".tif", BitmapLayout::Windows},
@@ -31,6 +31,7 @@ inline constexpr std::array<CaptureFormatDescription, 15> kCaptureFormats = {{
     {"JPEG2000 (JP2)", ".jp2", BitmapLayout::Windows},
     {"JPEG2000 Code Stream (J2K)", ".j2k", BitmapLayout::Windows},
     {"Multipage PCX (DCX)", ".dcx", BitmapLayout::Windows},
+    {"WebP (WEBP)", ".webp", BitmapLayout::Windows},
 }};
 
 // The save dialog's preselected filter ("TIFF Bitmap (TIF)").

@@ -15,11 +15,13 @@ enum class ExportFormat {
     Pcx,
     Png,
     Icon,
+    Webp,
     AnimatedGif,
+    AnimatedWebp,
 };
 
 // The export dialog's options panel of a format.
-enum class FormatPanel { None, Jpeg, Bmp, Tga, Tiff, Icon, AnimatedGif };
+enum class FormatPanel { None, Jpeg, Bmp, Tga, Tiff, Icon, Webp, AnimatedGif, AnimatedWebp };
 
 // One format as every part of the program names it: `Key` is the extension of the files
 // (without its dot, as the file names use it), `CliName` the command line's word for it,
@@ -38,7 +40,7 @@ struct ExportFormatDescription {
 // Every format. The export dialog lists the still formats in this order for "Serial
 // Pictures" and the animated ones in this order for "Animated GIF"; a new format is one
 // more row.
-inline constexpr std::array<ExportFormatDescription, 9> kExportFormats = {{
+inline constexpr std::array<ExportFormatDescription, 11> kExportFormats = {{
     {ExportFormat::Jpeg, "jpg", "jpg", "JPEG Bitmap (*.jpg)", ".jpg", FormatPanel::Jpeg, false},
     {ExportFormat::Bmp, "bmp", "bmp", "Windows Bitmap (*.bmp)", ".bmp", FormatPanel::Bmp, false},
     {ExportFormat::StillGif, "gif", "gif", "Still GIF (*.gif)", ".gif", FormatPanel::None, false},
@@ -48,8 +50,11 @@ inline constexpr std::array<ExportFormatDescription, 9> kExportFormats = {{
     {ExportFormat::Png, "png", "png", "Portable Network Graphics (*.png)", ".png",
      FormatPanel::None, false},
     {ExportFormat::Icon, "ico", "ico", "Windows Icon (*.ico)", ".ico", FormatPanel::Icon, false},
+    {ExportFormat::Webp, "webp", "webp", "WebP (*.webp)", ".webp", FormatPanel::Webp, false},
     {ExportFormat::AnimatedGif, "gif", "anigif", "Animation GIF (*.gif)", ".gif",
      FormatPanel::AnimatedGif, true},
+    {ExportFormat::AnimatedWebp, "webp", "aniwebp", "Animated WebP", ".webp",
+     FormatPanel::AnimatedWebp, true},
 }};
 
 const ExportFormatDescription &DescribeFormat(ExportFormat format);

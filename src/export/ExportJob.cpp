@@ -51,8 +51,9 @@ std::string NothingWrittenText(const std::string &reason) {
     return text;
 }
 
-std::string AnimationNotSavedText(const std::string &reason) {
-    std::string text = "          Error! the animated GIF could not be saved!";
+std::string AnimationNotSavedText(ExportFormat format, const std::string &reason) {
+    std::string text = std::string("          Error! the animated ") + AnimationFileKind(format) +
+                       " could not be saved!";
     if (!reason.empty())
         text += "\r" + reason;
     return text;
@@ -94,7 +95,7 @@ ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
     task.Effect = request.Effect;
     task.AnimationFrame = animated;
     if (animated) {
-        task.DelayText = request.Gif.DelayText;
+        task.DelayText = AnimationDelayText(request);
     } else {
         task.FileName = fileName;
         task.Setup = request.Serial;
@@ -171,10 +172,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     std::string animationError;
     if (animated) {
         try {
-            AnimatedGifOptions options = request.Gif;
-            options.Width = static_cast<int>(RoundHalfEven(request.PicWidth));
-            options.Height = static_cast<int>(RoundHalfEven(request.PicHeight));
-            Output.BeginAnimation(options);
+            Output.BeginAnimation(AnimationSetupOf(request));
         } catch (const std::exception &error) {
             animationError = error.what();
         }
@@ -265,7 +263,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
         result.Outcome = ExportOutcome::Cancelled;
         return result;
     }
-    Complete(animated, result);
+    Complete(request.Format, result);
     result.Outcome = ExportOutcome::Completed;
     return result;
 }
@@ -302,7 +300,8 @@ bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request) {
     return true;
 }
 
-void TExportJob::Complete(bool animated, ExportResult &result) {
+void TExportJob::Complete(ExportFormat format, ExportResult &result) {
+    const bool animated = DescribeFormat(format).Animated;
     Host.SetBusy(true);
     bool wroteFile = false;
     if (animated) {
@@ -313,7 +312,7 @@ void TExportJob::Complete(bool animated, ExportResult &result) {
                 result.AnimationSaved = true;
                 wroteFile = true;
             } catch (const std::exception &error) {
-                Host.ShowNotice(AnimationNotSavedText(error.what()));
+                Host.ShowNotice(AnimationNotSavedText(format, error.what()));
             }
         } else {
             Output.DiscardAnimation();

@@ -28,7 +28,7 @@ enum class ExportOutcome {
 struct ExportResult {
     ExportOutcome Outcome = ExportOutcome::Refused;
     int32_t FrameCount = 0;
-    int32_t Written = 0; // files written, or frames added to the animated GIF
+    int32_t Written = 0; // files written, or frames added to the animated file
     // Frames whose picture could not be taken, processed or written, and an advance to the
     // next frame time that failed.
     int32_t Failed = 0;
@@ -80,7 +80,7 @@ class TExportJob {
   private:
     bool AdvanceToNextFrameTime(const ExportRequest &request);
     int64_t ReachedTime() const;
-    void Complete(bool animated, ExportResult &result);
+    void Complete(ExportFormat format, ExportResult &result);
     ExportTask TakePicture(const ExportRequest &request, bool animated,
                            const std::string &fileName);
     void Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result);
@@ -114,5 +114,5 @@ std::string CompletionText(int32_t failed, int32_t attempted);
 // The notice of a run in which not one picture could be written.
 std::string NothingWrittenText(const std::string &reason);
 
-// The notice of an animated GIF that could not be saved.
-std::string AnimationNotSavedText(const std::string &reason);
+// The notice of an animated file that could not be saved.
+std::string AnimationNotSavedText(ExportFormat format, const std::string &reason);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ExportAnimation.h"
 #include "export/PictureWriter.h"
 #include "export/gif/AnimatedGifWriter.h"
 #include "imaging/DibRaster.h"
@@ -50,7 +51,7 @@ class TExportOutput {
     virtual ~TExportOutput() = default;
 
     // Starts the animation the following frames join; throws when it cannot begin.
-    virtual void BeginAnimation(const AnimatedGifOptions &options) = 0;
+    virtual void BeginAnimation(const AnimationSetup &setup) = 0;
 
     // Hands one task over. May wait while earlier tasks take all the room there is.
     virtual void Submit(ExportTask task) = 0;

@@ -7,8 +7,10 @@
 #include <exception>
 #include <utility>
 
-TExportPipeline::TExportPipeline(int workers, TPictureWriter &sharedWriter, AnimatedGifWriter &gif)
-    : SharedWriter(sharedWriter), Gif(gif), Capacity(static_cast<size_t>(std::max(2, workers))) {
+TExportPipeline::TExportPipeline(int workers, TPictureWriter &sharedWriter,
+                                 ExportAnimation &animation)
+    : SharedWriter(sharedWriter), Animation(animation),
+      Capacity(static_cast<size_t>(std::max(2, workers))) {
     for (int i = 0; i < workers; ++i)
         Workers.emplace_back(&TExportPipeline::Work, this, SharedWriter);
 }
@@ -23,10 +25,10 @@ TExportPipeline::~TExportPipeline() {
         worker.join();
 }
 
-void TExportPipeline::BeginAnimation(const AnimatedGifOptions &options) {
+void TExportPipeline::BeginAnimation(const AnimationSetup &setup) {
     WaitUntilIdle();
     std::lock_guard guard(Lock);
-    Gif.Begin(options);
+    Animation.Begin(setup);
     NextFrame = 0;
 }
 
@@ -71,7 +73,7 @@ void TExportPipeline::Work(TPictureWriter writer) {
 ExportTaskOutcome TExportPipeline::Process(ExportTask &task, TPictureWriter &writer) {
     ExportTaskOutcome outcome;
     outcome.Sequence = task.Sequence;
-    std::optional<PreparedGifFrame> frame;
+    std::optional<PreparedAnimationFrame> frame;
     try {
         if (task.Resize)
             task.Source->ToBgrResized(task.Picture, task.Width, task.Height, task.Filter);
@@ -81,7 +83,7 @@ ExportTaskOutcome TExportPipeline::Process(ExportTask &task, TPictureWriter &wri
         task.Source.reset();
         ApplyEffect(task.Picture, task.Effect);
         if (task.AnimationFrame) {
-            frame = Gif.PrepareFrame(std::move(task.Picture));
+            frame = Animation.PrepareFrame(std::move(task.Picture));
         } else {
             if (!writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup))
                 throw WriteError("no writer for " + task.FileName);
@@ -104,20 +106,24 @@ ExportTaskOutcome TExportPipeline::Process(ExportTask &task, TPictureWriter &wri
     return outcome;
 }
 
-void TExportPipeline::AddInTurn(ExportTask &task, std::optional<PreparedGifFrame> &frame,
+void TExportPipeline::AddInTurn(ExportTask &task, std::optional<PreparedAnimationFrame> &frame,
                                 ExportTaskOutcome &outcome) {
     std::unique_lock guard(Lock);
     Changed.wait(guard, [&] { return Stopping || NextFrame == task.Sequence; });
     // A frame that failed still takes its turn, so the frames after it are not held up.
-    if (frame && !Stopping) {
+    const bool add = frame && !Stopping;
+    // No other frame joins until this one's turn ends, so the animation needs no lock; left
+    // free, it lets the others go on while a WebP frame is encoded as it joins.
+    guard.unlock();
+    if (add) {
         try {
-            Gif.SetDelayText(task.DelayText);
-            Gif.AppendFrame(std::move(*frame));
+            Animation.AppendFrame(std::move(*frame), task.DelayText);
             outcome.Done = true;
         } catch (const std::exception &error) {
             outcome.Error = error.what();
         }
     }
+    guard.lock();
     ++NextFrame;
     guard.unlock();
     Changed.notify_all();
@@ -141,11 +147,11 @@ void TExportPipeline::WaitUntilIdle() {
 
 void TExportPipeline::FinishAnimation(const std::string &fileName, GifWriterHost &host) {
     WaitUntilIdle();
-    if (!Gif.FinishAndSave(fileName, host))
+    if (!Animation.FinishAndSave(fileName, host))
         throw WriteError("not one frame could be added to " + fileName);
 }
 
 void TExportPipeline::DiscardAnimation() {
     WaitUntilIdle();
-    Gif.Discard();
+    Animation.Discard();
 }

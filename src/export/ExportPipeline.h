@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-// The program's own output: the writers behind `save_image` and the animated GIF writer,
+// The program's own output: the writers behind `save_image` and the animated file's writers,
 // reached either on the job's own thread (no workers: each task is done as it is handed
 // over) or on worker threads, so the job decodes on while earlier pictures are resized,
 // passed through the effect and encoded.
@@ -25,12 +25,12 @@
 class TExportPipeline final : public TExportOutput {
   public:
     // `workers` 0 does every task on the caller's thread.
-    TExportPipeline(int workers, TPictureWriter &sharedWriter, AnimatedGifWriter &gif);
+    TExportPipeline(int workers, TPictureWriter &sharedWriter, ExportAnimation &animation);
     ~TExportPipeline() override;
     TExportPipeline(const TExportPipeline &) = delete;
     TExportPipeline &operator=(const TExportPipeline &) = delete;
 
-    void BeginAnimation(const AnimatedGifOptions &options) override;
+    void BeginAnimation(const AnimationSetup &setup) override;
     void Submit(ExportTask task) override;
     std::vector<ExportTaskOutcome> TakeOutcomes(int waitMs) override;
     void FinishAnimation(const std::string &fileName, GifWriterHost &host) override;
@@ -40,12 +40,12 @@ class TExportPipeline final : public TExportOutput {
     void Work(TPictureWriter writer);
     // Resizes, applies the effect and writes or adds the picture; the outcome says how it went.
     ExportTaskOutcome Process(ExportTask &task, TPictureWriter &writer);
-    void AddInTurn(ExportTask &task, std::optional<PreparedGifFrame> &frame,
+    void AddInTurn(ExportTask &task, std::optional<PreparedAnimationFrame> &frame,
                    ExportTaskOutcome &outcome);
     void WaitUntilIdle();
 
     TPictureWriter &SharedWriter;
-    AnimatedGifWriter &Gif;
+    ExportAnimation &Animation;
 
     std::mutex Lock;
     std::condition_variable Changed;

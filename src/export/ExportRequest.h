@@ -3,6 +3,7 @@
 #include "export/ExportFormat.h"
 #include "export/PictureWriter.h"
 #include "export/gif/AnimatedGifWriter.h"
+#include "export/writers/AnimatedWebpWriter.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 
@@ -25,8 +26,9 @@ struct ExportRequest {
     ExportFormat Format = ExportFormat::Jpeg;    // `RadioButton1` with the dialog's list
 
     // Export dialog.
-    bool OriginalFolder = true; // `RadioButton1` "Original Folder"; else "To Folder "
-    std::string FolderText;     // `Edit1`
-    SerialPictureSetup Serial;  // the setup panels of the serial formats
-    AnimatedGifOptions Gif;     // `gif_setup`; its size is the job's to fill
+    bool OriginalFolder = true;  // `RadioButton1` "Original Folder"; else "To Folder "
+    std::string FolderText;      // `Edit1`
+    SerialPictureSetup Serial;   // the setup panels of the serial formats
+    AnimatedGifOptions Gif;      // `gif_setup`; its size is the job's to fill
+    AnimatedWebpOptions AniWebp; // the animated WebP panel; its size is the job's to fill
 };

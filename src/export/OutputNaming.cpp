@@ -52,7 +52,7 @@ std::string FrameNumberText(int32_t frameIndex, int32_t frameCount) {
 std::string OutputFileName(const std::string &folder, const std::string &baseName, bool animated,
                            const std::string &formatKey, int32_t frameIndex, int32_t frameCount) {
     if (animated)
-        return folder + baseName + ".gif";
+        return folder + baseName + "." + formatKey;
     return folder + baseName + FrameNumberText(frameIndex, frameCount) + "." + formatKey;
 }
 

@@ -27,7 +27,7 @@ std::string VideoBaseName(const std::string &videoPath);
 std::string FrameNumberText(int32_t frameIndex, int32_t frameCount);
 
 // The file of one round: folder + base name + number + "." + format key for serial
-// pictures, folder + base name + ".gif" for the animated GIF.
+// pictures, folder + base name + "." + format key for the one animated file.
 std::string OutputFileName(const std::string &folder, const std::string &baseName, bool animated,
                            const std::string &formatKey, int32_t frameIndex, int32_t frameCount);
 

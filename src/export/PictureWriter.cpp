@@ -11,6 +11,7 @@
 #include "export/writers/PngWriter.h"
 #include "export/writers/PnmWriter.h"
 #include "export/writers/TgaWriter.h"
+#include "export/writers/WebpWriter.h"
 #include "export/writers/WriterSupport.h"
 #include "imaging/ColorReduction.h"
 
@@ -107,6 +108,8 @@ bool TPictureWriter::WriteByExtension(const TDibRaster &picture, const std::stri
         WriteJpeg2000(source(), Jpeg2000Container::Jp2, fileName);
     } else if (extension == ".j2k") {
         WriteJpeg2000(source(), Jpeg2000Container::CodeStream, fileName);
+    } else if (extension == ".webp") {
+        WriteWebp(source(), Parameters.Webp, fileName);
     } else {
         return false;
     }
@@ -179,6 +182,8 @@ bool TPictureWriter::WriteSerialPicture(const TDibRaster &picture, const std::st
         Parameters.TiffCompressionKind = setup.TiffCompressionKind;
         if (setup.TiffCompressionKind == TiffCompression::Jpeg)
             Parameters.TiffJpegQuality = 90;
+    } else if (extension == ".webp") {
+        Parameters.Webp = {std::clamp(setup.Webp.Quality, 1, 100), setup.Webp.Lossless};
     } else if (extension == ".ico") {
         Parameters.IconSize = setup.IconSize == 16 || setup.IconSize == 64 ? setup.IconSize : 32;
         Parameters.IconBitCount = setup.IconColor == IconColorOption::Colors16    ? 4

@@ -6,6 +6,7 @@
 #include "export/writers/BmpWriter.h"
 #include "export/writers/JpegWriter.h"
 #include "export/writers/TiffWriter.h"
+#include "export/writers/WebpPicture.h"
 #include "imaging/DibRaster.h"
 
 // The writer parameters of the picture component. One set lives for the whole program run
@@ -24,6 +25,7 @@ struct PictureWriterParameters {
     int IconSize = 64;
     int IconBitCount = 8;
     int PngCompressionLevel = 5;
+    WebpOptions Webp;
 };
 
 // The export dialog's per-format setup choices, as the export job reads them for a frame.
@@ -42,6 +44,7 @@ struct SerialPictureSetup {
     IconColorOption IconColor = IconColorOption::Colors256;      // ico_16, ico_256, ico_32
     bool IconTransparent = false;                                // ico_tc
     RgbQuad IconTransparentColor{255, 255, 255, 0};              // ico_c, white at start
+    WebpOptions Webp;                                            // webp_quality, webp_lossless
 };
 
 // TIF_COMBOBOX1's items in order: "UNCOMPRESSED", "LZW", "JPEG", "ZIP".

@@ -4,6 +4,7 @@
 #include "export/WriteError.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
+#include "ui/CaptureFilters.h"
 #include "ui/FileDialogs.h"
 #include "ui/Form1.h"
 #include "ui/MessageAsk.h"
@@ -18,13 +19,6 @@
 #include <QSpinBox>
 
 #include <exception>
-
-namespace {
-
-// The only filter whose extension does not tell the layout by itself.
-constexpr const char *Os2BitmapFilter = "OS/2 Bitmap (BMP) (*.bmp)";
-
-} // namespace
 
 void TForm1::CAP_BUTTONClick() {
     if (!Usable())
@@ -59,9 +53,8 @@ void TForm1::CAP_BUTTONClick() {
         return;
     if (QFileInfo::exists(fileName) && !AskCaptureOverwrite(this, fileName))
         return;
-    const BitmapLayout layout = SaveDialog->selectedNameFilter() == Os2BitmapFilter
-                                    ? BitmapLayout::Os2
-                                    : BitmapLayout::Windows;
+    // Only the OS/2 filter's layout is not told by the file's extension alone.
+    const BitmapLayout layout = CaptureLayoutOfFilter(SaveDialog->selectedNameFilter());
     try {
         // A name whose extension is none of the writer's formats writes nothing; the user
         // hears why.

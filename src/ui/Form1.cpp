@@ -6,6 +6,7 @@
 #include "ui/AboutForm.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
+#include "ui/CaptureFilters.h"
 #include "ui/EffectPicker.h"
 #include "ui/FileDialogs.h"
 #include "ui/Links.h"
@@ -339,34 +340,17 @@ void TForm1::BuildOutputControls() {
 }
 
 void TForm1::ConfigureSaveDialog() {
-    static const char *const filters[][2] = {
-        {"JPEG Bitmap (JPG)", "*.jpg"},
-        {"CompuServe Bitmap (GIF)", "*.gif"},
-        {"TIFF Bitmap (TIF)", "*.tif"},
-        {"PaintBrush (PCX)", "*.pcx"},
-        {"Portable Network Graphics (PNG)", "*.png"},
-        {"Windows Bitmap (BMP)", "*.bmp"},
-        {"OS/2 Bitmap (BMP)", "*.bmp"},
-        {"Targa Bitmap (TGA)", "*.tga"},
-        {"Portable PixMap (PXM)", "*.pxm"},
-        {"Portable PixMap (PPM)", "*.ppm"},
-        {"Portable GreyMap (PGM)", "*.pgm"},
-        {"Portable Bitmap (PBM)", "*.pbm"},
-        {"JPEG2000 (JP2)", "*.jp2"},
-        {"JPEG2000 Code Stream (J2K)", "*.j2k"},
-        {"Multipage PCX (DCX)", "*.dcx"},
-    };
     QStringList list;
-    for (const auto &f : filters)
-        list << QString("%1 (%2)").arg(f[0], f[1]);
+    for (const CaptureFormatDescription &f : kCaptureFormats)
+        list << CaptureFilterText(f);
     SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
     SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog->setFileMode(QFileDialog::AnyFile);
     // The overwrite question is the program's own, asked through its message window.
     SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     SaveDialog->setNameFilters(list);
-    SaveDialog->selectNameFilter(list[2]);
-    SaveDialog->setDefaultSuffix("tif");
+    SaveDialog->selectNameFilter(list[kCaptureDefaultFormat]);
+    SaveDialog->setDefaultSuffix(CaptureSuffix(kCaptureFormats[kCaptureDefaultFormat]));
     TPicturePreview::AttachTo(SaveDialog);
     // A name typed without an extension takes the chosen filter's.
     connect(SaveDialog, &QFileDialog::filterSelected, SaveDialog, [this](const QString &filter) {

@@ -27,22 +27,12 @@
 
 #include <algorithm>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 TRUN_FORM *RUN_FORM = nullptr;
 
 namespace {
-
-const char *const SerialFormats[] = {
-    "JPEG Bitmap (*.jpg)",
-    "Windows Bitmap (*.bmp)",
-    "Still GIF (*.gif)",
-    "Targa Bitmap (*.tga)",
-    "TIFF Bitmap (*.tif)",
-    "PaintBrush (*.pcx)",
-    "Portable Network Graphics (*.png)",
-    "Windows Icon (*.ico)",
-};
-const char *const AnimatedFormat = "Animation GIF (*.gif)";
 
 const char *const DelayItems[] = {"No Time Delay", "0.05 Sec.", "0.1 Sec.", "0.5 Sec.",
                                   "0.8 Sec.",      "1 Sec.",    "2 Sec.",   "5 Sec."};
@@ -117,6 +107,42 @@ QComboBox *MakeList(QWidget *parent, const char *name, QRect at, const QStringLi
     c->addItems(items);
     c->setCurrentIndex(selected);
     return c;
+}
+
+// The delay list with the delay box lying over the list's own text, so the list offers
+// the usual values and the box takes any other.
+void MakeDelayControls(QGroupBox *panel, const char *listName, const char *boxName, QRect at,
+                       QComboBox *&list, QLineEdit *&box) {
+    QStringList delays;
+    for (const char *d : DelayItems)
+        delays << d;
+    list = MakeList(panel, listName, at, delays, 2);
+    box = new QLineEdit("0.1", panel);
+    box->setObjectName(boxName);
+    box->setGeometry(at.x() + 2, at.y() + 2, 59, 16);
+    box->setFrame(false);
+}
+
+// A picked delay goes into the box as a plain number, ready to be typed over.
+void FillDelayBox(const QComboBox *list, QLineEdit *box) {
+    const QString item = list->currentText();
+    const qsizetype space = item.indexOf(' ');
+    bool number = false;
+    double seconds = (space < 0 ? item : item.left(space)).toDouble(&number);
+    if (!number)
+        seconds = 0;
+    box->setText(QString::number(seconds));
+    box->setFocus();
+    box->selectAll();
+}
+
+QSlider *MakeQualitySlider(QGroupBox *panel, const char *name, QRect at) {
+    auto *s = new QSlider(Qt::Horizontal, panel);
+    s->setObjectName(name);
+    s->setRange(1, 100);
+    s->setValue(80);
+    s->setGeometry(at);
+    return s;
 }
 
 void SetTextColour(QWidget *w, const QColor &colour) {
@@ -213,16 +239,8 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     // Animated GIF: delay, colour quality, dithering.
     gif_setup = MakePanel(this, "gif_setup", 57);
     Label12 = MakeLabel(gif_setup, "Label12", "Time Delay (Sec.):", {57, 13});
-    QStringList delays;
-    for (const char *d : DelayItems)
-        delays << d;
-    ani_delay1 = MakeList(gif_setup, "ani_delay1", {144, 10, 81, 20}, delays, 2);
-    // The delay box lies over the list's own text, so the list offers the usual values and
-    // the box takes any other.
-    ani_delay = new QLineEdit("0.1", gif_setup);
-    ani_delay->setObjectName("ani_delay");
-    ani_delay->setGeometry(146, 12, 59, 16);
-    ani_delay->setFrame(false);
+    MakeDelayControls(gif_setup, "ani_delay1", "ani_delay", {144, 10, 81, 20}, ani_delay1,
+                      ani_delay);
     ani_delay->installEventFilter(this);
     Label14 = MakeLabel(gif_setup, "Label14", "Quality :", {10, 36});
     QStringList qualities;
@@ -271,7 +289,26 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     ico_32 = MakeRadio(ICO_SETUP, "ico_32", "16M Color", {194, 46});
     ico_256->setChecked(true);
 
-    for (QGroupBox *panel : {jpeg_setup, bmp_setup, tga_setup, gif_setup, TIF_SETUP, ICO_SETUP})
+    // WebP pictures: the JPEG panel's quality slider, and lossless instead of it.
+    webp_setup = MakePanel(this, "webp_setup", 57);
+    webp_quality_label = MakeLabel(webp_setup, "webp_quality_label", "Quality :", {32, 14});
+    webp_lossless = MakeCheck(webp_setup, "webp_lossless", "Lossless", {184, 12});
+    MakeLabel(webp_setup, "webp_low", "1", {17, 36});
+    webp_quality = MakeQualitySlider(webp_setup, "webp_quality", {32, 37, 209, 12});
+    MakeLabel(webp_setup, "webp_high", "100", {248, 36});
+
+    // Animated WebP: the animated GIF's delay, and the WebP quality or lossless.
+    aniwebp_setup = MakePanel(this, "aniwebp_setup", 57);
+    MakeLabel(aniwebp_setup, "aniwebp_delay_label", "Time Delay (Sec.):", {10, 13});
+    MakeDelayControls(aniwebp_setup, "aniwebp_delay1", "aniwebp_delay", {97, 10, 81, 20},
+                      aniwebp_delay1, aniwebp_delay);
+    aniwebp_delay->installEventFilter(this);
+    aniwebp_lossless = MakeCheck(aniwebp_setup, "aniwebp_lossless", "Lossless", {194, 12});
+    aniwebp_quality_label =
+        MakeLabel(aniwebp_setup, "aniwebp_quality_label", "Quality :", {10, 36});
+    aniwebp_quality = MakeQualitySlider(aniwebp_setup, "aniwebp_quality", {92, 38, 176, 12});
+
+    for (QGroupBox *panel : Panels())
         for (QWidget *w : panel->findChildren<QWidget *>())
             w->setFont(PanelFont());
 
@@ -345,6 +382,17 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     connect(ComboBox1, &QComboBox::activated, this, &TRUN_FORM::ComboBox1Change);
     connect(jpeg_quality, &QSlider::valueChanged, this, &TRUN_FORM::jpeg_qualityChange);
     connect(ani_delay1, &QComboBox::activated, this, &TRUN_FORM::ani_delay1Select);
+    connect(aniwebp_delay1, &QComboBox::activated, this, &TRUN_FORM::aniwebp_delay1Select);
+    for (QSlider *s : {webp_quality, aniwebp_quality})
+        connect(s, &QSlider::valueChanged, this, &TRUN_FORM::webpQualityChange);
+    // A lossless picture keeps every pixel, so its quality has nothing to say.
+    for (auto [check, slider, label] :
+         {std::tuple{webp_lossless, webp_quality, webp_quality_label},
+          std::tuple{aniwebp_lossless, aniwebp_quality, aniwebp_quality_label}})
+        connect(check, &QCheckBox::toggled, this, [slider, label](bool lossless) {
+            slider->setEnabled(!lossless);
+            label->setEnabled(!lossless);
+        });
     connect(ComboBox2, &QComboBox::activated, this, &TRUN_FORM::ani_delay1Select);
     connect(BrioButton1, &TBrioButton::OnClick, this, &TRUN_FORM::BrioButton1Click);
     connect(BrioButton2, &TBrioButton::OnClick, this, &TRUN_FORM::BrioButton2Click);
@@ -355,12 +403,14 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
          {bmp_bw, bmp_bw1, bmp_16, bmp_256, bmp_24, tga_bw, tga_256, tga_24, TIF_BW, TIF_256,
           TIF_24, ico_size_16, ico_size_32, ico_size_64, ico_16, ico_256, ico_32})
         connect(r, &QRadioButton::toggled, this, &TRUN_FORM::OptionsChanged);
-    for (QCheckBox *c : {tga_comession, DitherColor, ico_tc})
+    for (QCheckBox *c : {tga_comession, DitherColor, ico_tc, webp_lossless, aniwebp_lossless})
         connect(c, &QCheckBox::toggled, this, &TRUN_FORM::OptionsChanged);
-    connect(jpeg_quality, &QSlider::valueChanged, this, &TRUN_FORM::OptionsChanged);
+    for (QSlider *s : {jpeg_quality, webp_quality, aniwebp_quality})
+        connect(s, &QSlider::valueChanged, this, &TRUN_FORM::OptionsChanged);
     connect(TIF_COMBOBOX1, &QComboBox::currentIndexChanged, this, &TRUN_FORM::OptionsChanged);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TRUN_FORM::OptionsChanged);
-    connect(ani_delay, &QLineEdit::textChanged, this, &TRUN_FORM::OptionsChanged);
+    for (QLineEdit *box : {ani_delay, aniwebp_delay})
+        connect(box, &QLineEdit::textChanged, this, &TRUN_FORM::OptionsChanged);
 
     Host = std::make_unique<TRunFormHost>(*this, *Gauge1);
     FillFormatList(false);
@@ -386,12 +436,9 @@ void TRUN_FORM::FormCreate() {
 void TRUN_FORM::FillFormatList(bool animated) {
     AnimatedList = animated;
     ComboBox1->clear();
-    if (animated) {
-        ComboBox1->addItem(AnimatedFormat);
-    } else {
-        for (const char *f : SerialFormats)
-            ComboBox1->addItem(f);
-    }
+    for (ExportFormat format : FormatList(animated))
+        ComboBox1->addItem(QString::fromUtf8(DescribeFormat(format).Caption.data(),
+                                             DescribeFormat(format).Caption.size()));
     ComboBox1->setCurrentIndex(0);
 }
 
@@ -445,7 +492,8 @@ void TRUN_FORM::FormShow() {
         RadioButton1->setChecked(true);
         RadioButton1Click();
     }
-    ComboBox1->setCurrentIndex(settings.OutputFormat);
+    ComboBox1->setCurrentIndex(Animated() ? settings.AnimationFormat.value_or(0)
+                                          : settings.OutputFormat);
 }
 
 void TRUN_FORM::FormActivate() {
@@ -455,6 +503,7 @@ void TRUN_FORM::FormActivate() {
     if (InRun)
         return;
     jpeg_qualityChange();
+    webpQualityChange();
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     Label4->setText("Current Progress :");
@@ -465,26 +514,36 @@ void TRUN_FORM::FormActivate() {
 }
 
 QGroupBox *TRUN_FORM::PanelOfCurrentFormat() const {
-    if (Animated())
-        return gif_setup;
-    switch (ComboBox1->currentIndex()) {
-    case 0:
+    switch (DescribeFormat(FormatOfListItem(Animated(), ComboBox1->currentIndex())).Panel) {
+    case FormatPanel::Jpeg:
         return jpeg_setup;
-    case 1:
+    case FormatPanel::Bmp:
         return bmp_setup;
-    case 3:
+    case FormatPanel::Tga:
         return tga_setup;
-    case 4:
+    case FormatPanel::Tiff:
         return TIF_SETUP;
-    case 7:
+    case FormatPanel::Icon:
         return ICO_SETUP;
-    default:
-        return nullptr; // still GIF, PCX and PNG have no options
+    case FormatPanel::Webp:
+        return webp_setup;
+    case FormatPanel::AnimatedGif:
+        return gif_setup;
+    case FormatPanel::AnimatedWebp:
+        return aniwebp_setup;
+    case FormatPanel::None:
+        break;
     }
+    return nullptr; // still GIF, PCX and PNG have no options
+}
+
+QList<QGroupBox *> TRUN_FORM::Panels() const {
+    return {jpeg_setup, bmp_setup, tga_setup,  gif_setup,
+            TIF_SETUP,  ICO_SETUP, webp_setup, aniwebp_setup};
 }
 
 void TRUN_FORM::ShowOnlyPanel(QGroupBox *panel) {
-    for (QGroupBox *p : {jpeg_setup, bmp_setup, tga_setup, gif_setup, TIF_SETUP, ICO_SETUP})
+    for (QGroupBox *p : Panels())
         p->hide();
     if (panel) {
         panel->move(PanelPlace);
@@ -548,15 +607,19 @@ void TRUN_FORM::jpeg_qualityChange() {
 }
 
 void TRUN_FORM::ani_delay1Select() {
-    const QString item = ani_delay1->currentText();
-    const qsizetype space = item.indexOf(' ');
-    bool number = false;
-    double seconds = (space < 0 ? item : item.left(space)).toDouble(&number);
-    if (!number)
-        seconds = 0;
-    ani_delay->setText(QString::number(seconds));
-    ani_delay->setFocus();
-    ani_delay->selectAll();
+    FillDelayBox(ani_delay1, ani_delay);
+}
+
+void TRUN_FORM::aniwebp_delay1Select() {
+    FillDelayBox(aniwebp_delay1, aniwebp_delay);
+}
+
+void TRUN_FORM::webpQualityChange() {
+    for (auto [label, slider] : {std::pair{webp_quality_label, webp_quality},
+                                 std::pair{aniwebp_quality_label, aniwebp_quality}}) {
+        label->setText("Quality : " + QString::number(slider->value()));
+        label->adjustSize();
+    }
 }
 
 QColor TRUN_FORM::IconTransparentColor() const {
@@ -576,7 +639,7 @@ void TRUN_FORM::ico_cMouseDown() {
 }
 
 bool TRUN_FORM::eventFilter(QObject *watched, QEvent *e) {
-    if (watched == ani_delay && e->type() == QEvent::KeyPress) {
+    if ((watched == ani_delay || watched == aniwebp_delay) && e->type() == QEvent::KeyPress) {
         // Only a number goes into the delay box: digits, the point and backspace. Keys that
         // type nothing (arrows, Delete) still move and edit.
         const QString text = static_cast<QKeyEvent *>(e)->text();
@@ -640,6 +703,11 @@ void TRUN_FORM::OptionsChanged() {
     g.Quality = static_cast<GifQuality>(std::max(0, ComboBox2->currentIndex()));
     g.DitherColor = DitherColor->isChecked();
     g.DelayText = ani_delay->text().toStdString();
+
+    s.Webp = {webp_quality->value(), webp_lossless->isChecked()};
+    AnimatedWebpOptions &w = Request.AniWebp;
+    w.Encoding = {aniwebp_quality->value(), aniwebp_lossless->isChecked()};
+    w.DelayText = aniwebp_delay->text().toStdString();
 }
 
 void TRUN_FORM::RunExport() {
@@ -654,7 +722,7 @@ void TRUN_FORM::RunExport() {
     // while this thread decodes on and keeps the windows alive.
     const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     Job.reset();
-    Output = std::make_unique<TExportPipeline>(workers > 1 ? workers : 0, writer, Gif);
+    Output = std::make_unique<TExportPipeline>(workers > 1 ? workers : 0, writer, Animation);
     Job = std::make_unique<TExportJob>(*Context.FAVProbe, *Context.VideoInfo, *Context.WorkArea,
                                        *Context.PlaybackState, *Host, *Output);
     Result = std::make_unique<ExportResult>(Job->RunExport(Request));
@@ -662,7 +730,8 @@ void TRUN_FORM::RunExport() {
         *Context.FramePicture = Job->FramePicture();
     // The writer reads the delay box for the frames and gives it back in shortest form.
     if (DescribeFormat(Request.Format).Animated && Result->Written > 0)
-        ani_delay->setText(QString::fromStdString(Gif.DelayText()));
+        (Request.Format == ExportFormat::AnimatedWebp ? aniwebp_delay : ani_delay)
+            ->setText(QString::fromStdString(Animation.DelayText()));
 }
 
 void TRUN_FORM::SaveSettings() {
@@ -671,7 +740,11 @@ void TRUN_FORM::SaveSettings() {
     TExportSettings settings;
     settings.OutputDir = Edit1->text();
     settings.ToFolder = RadioButton2->isChecked();
-    settings.OutputFormat = ComboBox1->currentIndex();
+    // An animated run leaves the serial list at its first format, as it always has.
+    if (Animated())
+        settings.AnimationFormat = ComboBox1->currentIndex();
+    else
+        settings.OutputFormat = ComboBox1->currentIndex();
     SaveExportSettings(Context.SettingsFolder, settings);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "export/ExportAnimation.h"
 #include "export/ExportRequest.h"
 #include "export/PictureWriter.h"
-#include "export/gif/AnimatedGifWriter.h"
 #include "ui/RunContext.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <memory>
 
@@ -42,7 +43,7 @@ class TRUN_FORM : public QDialog {
     explicit TRUN_FORM(QWidget *parent = nullptr);
     ~TRUN_FORM() override;
 
-    // Fills the format list with the serial picture formats, or with the animated GIF alone.
+    // Fills the format list with the serial picture formats, or with the animated ones.
     void FillFormatList(bool animated);
 
     // Takes the main window's state and shows the dialog modally; returns when it closes.
@@ -103,6 +104,20 @@ class TRUN_FORM : public QDialog {
     QComboBox *ComboBox2;
     QCheckBox *DitherColor;
 
+    // WebP pictures: quality, or lossless.
+    QGroupBox *webp_setup;
+    QLabel *webp_quality_label;
+    QSlider *webp_quality;
+    QCheckBox *webp_lossless;
+
+    // Animated WebP: delay, quality, or lossless.
+    QGroupBox *aniwebp_setup;
+    QComboBox *aniwebp_delay1;
+    QLineEdit *aniwebp_delay;
+    QLabel *aniwebp_quality_label;
+    QSlider *aniwebp_quality;
+    QCheckBox *aniwebp_lossless;
+
     QGroupBox *TIF_SETUP;
     QLabel *Label9;
     QComboBox *TIF_COMBOBOX1;
@@ -133,6 +148,8 @@ class TRUN_FORM : public QDialog {
     void openfolderbuttonClick();
     void jpeg_qualityChange();
     void ani_delay1Select();
+    void webpQualityChange();
+    void aniwebp_delay1Select();
     void ico_cMouseDown();
     void BrioButton1Click();
     void BrioButton2Click();
@@ -156,6 +173,7 @@ class TRUN_FORM : public QDialog {
     void RunExport();
     void SaveSettings();
     QGroupBox *PanelOfCurrentFormat() const;
+    QList<QGroupBox *> Panels() const;
     void ShowOnlyPanel(QGroupBox *panel);
     void SetHintLinesVisible(bool visible);
     void SetDestinationLook(bool toFolder);
@@ -164,7 +182,7 @@ class TRUN_FORM : public QDialog {
     RunContext Context;
     ExportRequest Request;
     TPictureWriter OwnWriter; // when the main window shares none
-    AnimatedGifWriter Gif;
+    ExportAnimation Animation;
     std::unique_ptr<TRunFormHost> Host;
     std::unique_ptr<TExportPipeline> Output;
     std::unique_ptr<TExportJob> Job;

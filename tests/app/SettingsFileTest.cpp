@@ -176,6 +176,34 @@ TEST(ExportSettings, AfterAnAnimatedGifRunTheNextSerialRunStartsWithJpeg) {
     EXPECT_EQ(LoadExportSettings(f.path(), false, 8).OutputFormat, 0);
 }
 
+TEST(ExportSettings, TheAnimatedListKeepsItsChoiceUnderItsOwnKey) {
+    struct Case {
+        const char *value;
+        int expected;
+    };
+    for (const Case &c : {Case{"1", 1}, Case{"0", 0}, Case{"2", 0}, Case{"-1", 0}, Case{"x", 0}}) {
+        SCOPED_TRACE(c.value);
+        Folder f;
+        WriteBytes(f.ini(),
+                   QByteArray("[Setup]\nOutputFormat=5\nAnimationFormat=") + c.value + "\n");
+        const TExportSettings animated = LoadExportSettings(f.path(), true, 2);
+        EXPECT_EQ(animated.AnimationFormat, c.expected);
+        EXPECT_EQ(animated.OutputFormat, 0);
+        const TExportSettings serial = LoadExportSettings(f.path(), false, 9);
+        EXPECT_EQ(serial.OutputFormat, 5);
+        EXPECT_FALSE(serial.AnimationFormat.has_value());
+    }
+
+    // Saving writes the fourth key only when there is an animated choice to keep.
+    Folder f;
+    ASSERT_TRUE(SaveExportSettings(f.path(), {"/o", false, 0, 1}));
+    EXPECT_EQ(ReadBytes(f.ini()), QByteArray("[Setup]\r\nOutputDir=/o\r\nOutputOption=0\r\n"
+                                             "OutputFormat=0\r\nAnimationFormat=1\r\n"));
+    ASSERT_TRUE(SaveExportSettings(f.path(), {"/o", false, 8, std::nullopt}));
+    EXPECT_EQ(LoadExportSettings(f.path(), false, 9).OutputFormat, 8);
+    EXPECT_EQ(LoadExportSettings(f.path(), true, 2).AnimationFormat, 1);
+}
+
 TEST(ExportSettings, WritingKeepsEverythingElseInTheFile) {
     Folder f;
     const QByteArray before = "; kept by hand\n"

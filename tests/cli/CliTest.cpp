@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -97,8 +99,8 @@ TDibRaster ReadPpm(const fs::path &file) {
 // it.
 std::vector<TDibRaster> ReadPictures(const fs::path &file) {
     static int reads = 0;
-    const fs::path frames =
-        fs::path(fixtures::FixtureFolder()) / "cli-reads" / std::to_string(++reads);
+    const fs::path frames = fs::path(fixtures::FixtureFolder()) / "cli-reads" /
+                            (std::to_string(::getpid()) + "-" + std::to_string(++reads));
     fs::remove_all(frames);
     fs::create_directories(frames);
     const int status =
@@ -261,6 +263,77 @@ TEST_F(Cli, PictureOptionsReachTheFiles) {
             EXPECT_EQ(a.Row(y)[3 * x + 1] + b.Row(y)[3 * x + 1], 255) << x << "," << y;
 }
 
+// The frames of an animated WebP as ImageMagick composes them; ffmpeg reads only stills.
+std::vector<TDibRaster> ReadWebpAnimation(const fs::path &file) {
+    static int reads = 0;
+    const fs::path frames = fs::path(fixtures::FixtureFolder()) / "cli-webp-reads" /
+                            (std::to_string(::getpid()) + "-" + std::to_string(++reads));
+    fs::remove_all(frames);
+    fs::create_directories(frames);
+    std::vector<TDibRaster> pictures;
+    if (fixtures::RunProgram({"convert", file.string(), "-coalesce", "-depth", "8",
+                              (frames / "%04d.ppm").string()}) != 0)
+        return pictures;
+    for (int i = 0; fs::exists(frames / (std::to_string(10000 + i).substr(1) + ".ppm")); ++i)
+        pictures.push_back(ReadPpm(frames / (std::to_string(10000 + i).substr(1) + ".ppm")));
+    return pictures;
+}
+
+TEST_F(Cli, WebpPicturesTakeTheirQualityOrKeepEveryPixel) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    struct Case {
+        const char *name;
+        std::vector<std::string> options;
+        const char *format; // webpinfo's word for the bitstream
+    };
+    const Case cases[] = {
+        {"quality 5", {"--webp-quality", "5"}, "Lossy"},
+        {"quality 95", {"--webp-quality", "95"}, "Lossy"},
+        {"lossless", {"--webp-lossless"}, "Lossless"},
+    };
+    uintmax_t previous = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = Folder / c.name;
+        std::vector<std::string> arguments = {"export",     video,      "--end", "2", "--to",
+                                              out.string(), "--format", "webp",  "-q"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(Run(arguments).Status, 0);
+        EXPECT_EQ(FramesOf(out, {"clip0.webp", "clip1.webp"}), (std::vector<int>{1, 25}));
+        const std::string info = fs::path(out / "clip1.info").string();
+        ASSERT_EQ(fixtures::RunProgram({"webpinfo", (out / "clip1.webp").string()}, info), 0);
+        EXPECT_NE(ReadText(info).find(std::string("Format: ") + c.format), std::string::npos)
+            << ReadText(info);
+        const uintmax_t size = fs::file_size(out / "clip1.webp");
+        EXPECT_GT(size, previous) << "more quality, or every pixel, takes more bytes";
+        previous = size;
+    }
+}
+
+TEST_F(Cli, AnimatedWebpHoldsEveryFrameInOrder) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const CliRun run = Run({"export", video, "--end", "3", "--ips", "2", "--format", "aniwebp",
+                            "--size", "160x", "--gif-delay", "0.5", "--webp-lossless"});
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    const fs::path file = Folder / "clip.webp";
+    EXPECT_NE(run.Output.find("Saved animated WebP " + file.string() + " (6 frames)"),
+              std::string::npos)
+        << run.Output;
+    const auto pictures = ReadWebpAnimation(file);
+    std::vector<int> frames;
+    for (const auto &picture : pictures)
+        frames.push_back(fixtures::ReadFrameNumber(picture));
+    EXPECT_EQ(frames, (std::vector<int>{1, 13, 25, 38, 50, 63}));
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures[0].Width, 160);
+    EXPECT_EQ(pictures[0].Height, 120);
+    const std::string info = (Folder / "clip.info").string();
+    ASSERT_EQ(fixtures::RunProgram({"webpmux", "-info", file.string()}, info), 0);
+    EXPECT_NE(ReadText(info).find("Loop Count : 0"), std::string::npos) << ReadText(info);
+    EXPECT_NE(ReadText(info).find("Number of frames: 6"), std::string::npos) << ReadText(info);
+    EXPECT_EQ(ReadText(info).find(" lossy"), std::string::npos) << ReadText(info);
+}
+
 TEST_F(Cli, AnimatedGifHoldsEveryFrameInOrder) {
     const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
     const CliRun run = Run({"export", video, "--end", "3", "--ips", "2", "--format", "anigif",
@@ -289,6 +362,8 @@ TEST_F(Cli, WorkerThreadsWriteWhatTheSerialJobWrites) {
         {"--format", "ico", "--ico-size", "64", "--ico-colors", "16m"},
         {"--format", "anigif", "--size", "160x", "--gif-quality", "best"},
         {"--format", "anigif", "--size", "160x", "--gif-quality", "web216", "--gif-dither", "off"},
+        {"--format", "webp", "--webp-quality", "60", "--size", "x100"},
+        {"--format", "aniwebp", "--size", "160x", "--gif-delay", "0.25"},
     };
     for (size_t i = 0; i < choices.size(); ++i) {
         SCOPED_TRACE(choices[i][1] + " " + std::to_string(i));
@@ -466,8 +541,10 @@ TEST_F(Cli, UsageErrors) {
         {"bad size", {"export", video, "--size", "big"}, "--size"},
         {"zero side", {"export", video, "--size", "0x10"}, "--size"},
         {"bad effect", {"export", video, "--effect", "sepia"}, "Black/White"},
-        {"bad format", {"export", video, "--format", "webp"}, "--format takes"},
+        {"bad format", {"export", video, "--format", "avif"}, "--format takes"},
         {"quality out of range", {"export", video, "--jpeg-quality", "101"}, "1 to 100"},
+        {"WebP quality out of range", {"export", video, "--webp-quality", "0"}, "1 to 100"},
+        {"lossless with a value", {"export", video, "--webp-lossless=no"}, "takes no value"},
         {"no video", {"probe"}, "needs a video"},
         {"two videos", {"probe", video, video}, "more than one video"},
         {"capture without output", {"capture", video}, "-o FILE"},

@@ -6,6 +6,7 @@
 
 #include "export/ExportJobTestSupport.h"
 #include "export/ExportPipeline.h"
+#include "export/writers/WebpReadBack.h"
 #include "fixtures/VideoFixtures.h"
 #include "video/Timing.h"
 #include "video/VideoProbe.h"
@@ -76,7 +77,7 @@ class FixtureExport : public ::testing::Test {
   protected:
     // `workers` 0 is the plain serial path of `--jobs 1`; more spread the pictures over
     // worker threads.
-    explicit FixtureExport(int workers = 0) : Output(workers, SaveImage, Gif) {}
+    explicit FixtureExport(int workers = 0) : Output(workers, SaveImage, Animation) {}
 
     void SetUp() override {
         ASSERT_TRUE(Decoder.LoadLibraries(fixtures::LibAVFolder())) << Decoder.LastError();
@@ -146,7 +147,7 @@ class FixtureExport : public ::testing::Test {
     TestHost Host{fixtures::ReadFrameNumber};
     TFrameGrabber Grabber{Decoder, Info, Playback, Host, Host};
     TPictureWriter SaveImage;
-    AnimatedGifWriter Gif;
+    ExportAnimation Animation;
     TExportPipeline Output;
     TExportJob Job{Decoder, Info, Area, Playback, Host, Output};
     ExportRequest Request;
@@ -342,20 +343,50 @@ TEST_F(FixtureExport, AnimatedGifEndToEnd) {
 
 namespace {
 
-TEST_F(FixtureExport, AnimatedGifThatCannotBeSavedIsReported) {
-    Request.Format = ExportFormat::AnimatedGif;
-    Request.Gif.Quality = GifQuality::Netscape216;
-    Request.FolderText = "/proc/self"; // refuses new files, even to the superuser
-    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
-    EXPECT_EQ(result.Written, 2);
-    EXPECT_FALSE(result.AnimationSaved);
-    EXPECT_TRUE(Host.Questions.empty());
-    ASSERT_EQ(Host.Notices.size(), 1u);
-    EXPECT_EQ(Host.Notices[0].rfind("          Error! the animated GIF could not be saved!\r", 0),
-              0u)
-        << Host.Notices[0];
-    EXPECT_FALSE(Host.Busy);
-    EXPECT_FALSE(Job.Running());
+TEST_F(FixtureExport, AnimationThatCannotBeSavedIsReported) {
+    struct Case {
+        ExportFormat format;
+        const char *notice;
+    };
+    for (const Case &c : {Case{ExportFormat::AnimatedGif,
+                               "          Error! the animated GIF could not be saved!\r"},
+                          Case{ExportFormat::AnimatedWebp,
+                               "          Error! the animated WebP could not be saved!\r"}}) {
+        SCOPED_TRACE(c.notice);
+        Host.Notices.clear();
+        Request.Format = c.format;
+        Request.Gif.Quality = GifQuality::Netscape216;
+        Request.FolderText = "/proc/self"; // refuses new files, even to the superuser
+        const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
+        EXPECT_EQ(result.Written, 2);
+        EXPECT_FALSE(result.AnimationSaved);
+        EXPECT_TRUE(Host.Questions.empty());
+        ASSERT_EQ(Host.Notices.size(), 1u);
+        EXPECT_EQ(Host.Notices[0].rfind(c.notice, 0), 0u) << Host.Notices[0];
+        EXPECT_FALSE(Host.Busy);
+        EXPECT_FALSE(Job.Running());
+    }
+}
+
+TEST_F(FixtureExport, AnimatedWebpEndToEnd) {
+    Request.Format = ExportFormat::AnimatedWebp;
+    Request.PicWidth = 160;
+    Request.PicHeight = 120;
+    Request.AniWebp.Encoding.Lossless = true; // so every frame's number reads back exactly
+    Request.AniWebp.DelayText = "0.5";
+    Host.AnswerQuestion = true;
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 4000000, 1.0);
+    EXPECT_TRUE(result.AnimationSaved);
+    EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+    const std::string file = File("numbered-long.webp");
+    const fs::path scratch = Folder / "frames";
+    fs::create_directory(scratch);
+    EXPECT_EQ(FramesInAnimation(file, scratch), (std::vector<int>{1, 25, 50, 75}));
+    const writer_test::WebpAnimationInfo info = writer_test::ReadWebpmuxInfo(file);
+    EXPECT_EQ(info.CanvasWidth, 160);
+    EXPECT_EQ(info.CanvasHeight, 120);
+    EXPECT_EQ(info.LoopCount, 0);
+    EXPECT_EQ(info.Durations(), (std::vector<int>{500, 500, 500, 500}));
 }
 
 } // namespace

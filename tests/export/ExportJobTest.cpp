@@ -87,10 +87,11 @@ TEST(ExportRequest, FormatKeyAndAnimation) {
         const char *key;
         bool animated;
     } cases[] = {
-        {true, 0, "jpg", false},  {true, 1, "bmp", false}, {true, 2, "gif", false},
-        {true, 3, "tga", false},  {true, 4, "tif", false}, {true, 5, "pcx", false},
-        {true, 6, "png", false},  {true, 7, "ico", false}, {true, 8, "gif", false},
-        {true, -1, "gif", false}, {false, 0, "gif", true}, {false, 1, "gif", false},
+        {true, 0, "jpg", false},  {true, 1, "bmp", false},  {true, 2, "gif", false},
+        {true, 3, "tga", false},  {true, 4, "tif", false},  {true, 5, "pcx", false},
+        {true, 6, "png", false},  {true, 7, "ico", false},  {true, 8, "webp", false},
+        {true, 9, "gif", false},  {true, -1, "gif", false}, {false, 0, "gif", true},
+        {false, 1, "webp", true}, {false, 2, "gif", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.index) + (c.serial ? " serial" : " animated"));
@@ -103,10 +104,13 @@ TEST(ExportRequest, FormatKeyAndAnimation) {
 
 TEST(ExportFormats, ListsComeFromTheTableInOrder) {
     const std::vector<ExportFormat> serial = FormatList(false);
-    ASSERT_EQ(serial.size(), 8u);
+    ASSERT_EQ(serial.size(), 9u);
     EXPECT_EQ(DescribeFormat(serial.front()).Caption, "JPEG Bitmap (*.jpg)");
-    EXPECT_EQ(DescribeFormat(serial.back()).Caption, "Windows Icon (*.ico)");
-    EXPECT_EQ(FormatList(true), (std::vector<ExportFormat>{ExportFormat::AnimatedGif}));
+    EXPECT_EQ(DescribeFormat(serial[7]).Caption, "Windows Icon (*.ico)");
+    EXPECT_EQ(DescribeFormat(serial.back()).Caption, "WebP (*.webp)");
+    EXPECT_EQ(FormatList(true),
+              (std::vector<ExportFormat>{ExportFormat::AnimatedGif, ExportFormat::AnimatedWebp}));
+    EXPECT_EQ(DescribeFormat(ExportFormat::AnimatedWebp).Caption, "Animated WebP");
     for (bool animated : {false, true})
         for (ExportFormat format : FormatList(animated)) {
             SCOPED_TRACE(DescribeFormat(format).Caption);

@@ -78,7 +78,7 @@ struct RecordingOutput : TExportOutput {
         uint16_t BitsPerPixel;
     };
 
-    void BeginAnimation(const AnimatedGifOptions &) override { ++Begun; }
+    void BeginAnimation(const AnimationSetup &) override { ++Begun; }
     void Submit(ExportTask task) override {
         ExportTaskOutcome outcome;
         outcome.Sequence = task.Sequence;

@@ -56,7 +56,7 @@ class CountingDecoder final : public TCustomDecoder {
 
 // Keeps every written picture in memory, as written.
 struct KeptPictures : TExportOutput {
-    void BeginAnimation(const AnimatedGifOptions &) override {}
+    void BeginAnimation(const AnimationSetup &) override {}
     void Submit(ExportTask task) override {
         Outcomes.push_back({task.Sequence, true, {}});
         task.Source->ToBgr(task.Picture);

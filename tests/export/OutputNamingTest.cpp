@@ -54,6 +54,7 @@ const NameCase kNames[] = {
     {"only the last extension goes", "/o/", "/v/clip.part1.avi", false, "ico", 0, 2,
      "/o/clip.part10.ico"},
     {"animated GIF is one name", "/v/", "/v/holiday.avi", true, "gif", 17, 120, "/v/holiday.gif"},
+    {"animated WebP is one name", "/o/", "/v/holiday.avi", true, "webp", 3, 120, "/o/holiday.webp"},
     {"dot in a folder name is not an extension", "/o/", "/v.d/movie", false, "pcx", 0, 1,
      "/o/movie0.pcx"},
 };

@@ -70,17 +70,18 @@ class CaptureUiTest : public QObject {
         qunsetenv("XDG_DOCUMENTS_DIR");
     }
 
-    void saveDialogOffersTheFifteenFormatsWithTiffChosen() {
+    void saveDialogOffersTheFormatsWithTiffChosen() {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
         QStringList filters;
         QString preselected;
         ChooseInFileDialog(QString(), {}, &filters, &preselected);
         QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(filters.size(), 15);
+        QCOMPARE(filters.size(), 16);
         QCOMPARE(filters[0], QString("JPEG Bitmap (JPG) (*.jpg)"));
         QCOMPARE(filters[6], QString("OS/2 Bitmap (BMP) (*.bmp)"));
         QCOMPARE(filters[14], QString("Multipage PCX (DCX) (*.dcx)"));
+        QCOMPARE(filters[15], QString("WebP (WEBP) (*.webp)"));
         QCOMPARE(preselected, QString("TIFF Bitmap (TIF) (*.tif)"));
         QVERIFY(QDir(out.path()).isEmpty()); // cancelled: nothing written
     }
@@ -185,8 +186,8 @@ class CaptureUiTest : public QObject {
         form->pic_width->setValue(480); // constrained: 360 high
         QCOMPARE(form->pic_height->value(), 360);
 
-        const char *const extensions[] = {"jpg", "gif", "tif", "pcx", "png", "bmp",
-                                          "tga", "ppm", "pgm", "jp2", "j2k", "dcx"};
+        const char *const extensions[] = {"jpg", "gif", "tif", "pcx", "png", "bmp", "tga",
+                                          "ppm", "pgm", "jp2", "j2k", "dcx", "webp"};
         for (const char *ext : extensions) {
             const QString file = out.path() + "/frame." + ext;
             Capture(*form, file);

@@ -504,11 +504,13 @@ class Form1UiTest : public QObject {
         TRUN_FORM run;
         RUN_FORM = &run;
         QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(5, 9));
-        QCOMPARE(run.ComboBox1->count(), 1);
+        QCOMPARE(run.ComboBox1->count(), 2);
         QCOMPARE(run.ComboBox1->itemText(0), QString("Animation GIF (*.gif)"));
+        QCOMPARE(run.ComboBox1->itemText(1), QString("Animated WebP"));
         QTest::mouseClick(form->RadioButton1, Qt::LeftButton, {}, QPoint(5, 9));
-        QCOMPARE(run.ComboBox1->count(), 8);
+        QCOMPARE(run.ComboBox1->count(), 9);
         QCOMPARE(run.ComboBox1->itemText(7), QString("Windows Icon (*.ico)"));
+        QCOMPARE(run.ComboBox1->itemText(8), QString("WebP (*.webp)"));
         RUN_FORM = nullptr;
     }
 
@@ -526,7 +528,7 @@ class Form1UiTest : public QObject {
         bool shown = false;
         WhenModal<TRUN_FORM>(
             [&](TRUN_FORM *d) {
-                QCOMPARE(d->ComboBox1->count(), 8);
+                QCOMPARE(d->ComboBox1->count(), 9);
                 QTest::mouseClick(d->RadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
                 d->Edit1->setText(folder.path());
                 d->ComboBox1->setCurrentIndex(6); // PNG

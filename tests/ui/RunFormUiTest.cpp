@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -32,6 +33,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -356,15 +358,17 @@ class RunFormUiTest : public QObject {
         QCOMPARE(serial,
                  (QStringList{"JPEG Bitmap (*.jpg)", "Windows Bitmap (*.bmp)", "Still GIF (*.gif)",
                               "Targa Bitmap (*.tga)", "TIFF Bitmap (*.tif)", "PaintBrush (*.pcx)",
-                              "Portable Network Graphics (*.png)", "Windows Icon (*.ico)"}));
+                              "Portable Network Graphics (*.png)", "Windows Icon (*.ico)",
+                              "WebP (*.webp)"}));
 
-        // A saved format index is not read for the animated GIF.
+        // The serial list's saved index is not read for an animation.
         WriteSettings("", "0", "4");
         MainWindowState main;
         main.Serial = false;
         form->FillFormatList(true);
-        QCOMPARE(form->ComboBox1->count(), 1);
+        QCOMPARE(form->ComboBox1->count(), 2);
         QCOMPARE(form->ComboBox1->itemText(0), QString("Animation GIF (*.gif)"));
+        QCOMPARE(form->ComboBox1->itemText(1), QString("Animated WebP"));
         ShowDialog(main.Context(settingsFolder));
         QCOMPARE(form->ComboBox1->currentIndex(), 0);
         QCOMPARE(VisiblePanel(), form->gif_setup);
@@ -377,8 +381,9 @@ class RunFormUiTest : public QObject {
             int index;
             QGroupBox *panel;
         } cases[] = {
-            {1, form->bmp_setup}, {2, nullptr}, {3, form->tga_setup}, {4, form->TIF_SETUP},
-            {5, nullptr},         {6, nullptr}, {7, form->ICO_SETUP}, {0, form->jpeg_setup},
+            {1, form->bmp_setup}, {2, nullptr},          {3, form->tga_setup},
+            {4, form->TIF_SETUP}, {5, nullptr},          {6, nullptr},
+            {7, form->ICO_SETUP}, {8, form->webp_setup}, {0, form->jpeg_setup},
         };
         for (const auto &c : cases) {
             Pick(form->ComboBox1, c.index);
@@ -550,8 +555,10 @@ class RunFormUiTest : public QObject {
                                           << "7" << true << 7;
         QTest::newRow("a format that is no number") << "0"
                                                     << "abc" << false << 0;
+        QTest::newRow("WebP, the last of the list") << "0"
+                                                    << "8" << false << 8;
         QTest::newRow("a format beyond the list") << "0"
-                                                  << "8" << false << 0;
+                                                  << "9" << false << 0;
     }
 
     void settingsFileIsReadOnEveryShowing() {
@@ -729,6 +736,9 @@ class RunFormUiTest : public QObject {
             {"TGA uncompressed", 3, [&] { Click(form->tga_comession); }, "tga", 2, 2},
             {"icon 16 x 16", 7, [&] { Click(form->ico_size_16); }, "ico", 6, 16},
             {"icon 64 x 64", 7, [&] { Click(form->ico_size_64); }, "ico", 6, 64},
+            // The RIFF chunk after the header names the bitstream: "VP8L" or "VP8 ".
+            {"WebP lossless", 8, [&] { Click(form->webp_lossless); }, "webp", 15, 'L'},
+            {"WebP lossy again", 8, [&] { Click(form->webp_lossless); }, "webp", 15, ' '},
         };
         for (const auto &c : cases) {
             main.SeekToStart();
@@ -746,6 +756,123 @@ class RunFormUiTest : public QObject {
             QVERIFY2(uchar(header[c.offset]) == c.value,
                      qPrintable(QString("%1: %2").arg(c.name).arg(uchar(header[c.offset]))));
         }
+    }
+
+    // The first picture of a file as ImageMagick reads it, kept as a PNG beside it.
+    QString AsPng(const QString &file) {
+        const QString png = file + ".png";
+        QFile::remove(png);
+        if (fixtures::RunProgram({"convert", (file + "[0]").toStdString(), "-alpha", "off",
+                                  ("png24:" + png).toStdString()}) != 0)
+            return {};
+        return png;
+    }
+
+    // The frame lines of `webpmux -info`: "1: 160 120 no 0 0 500 none no 9876 lossless".
+    QStringList WebpFrameLines(const QString &file) {
+        const QString log = file + ".info";
+        if (fixtures::RunProgram({"webpmux", "-info", file.toStdString()}, log.toStdString()) != 0)
+            return {};
+        QFile info(log);
+        if (!info.open(QIODevice::ReadOnly))
+            return {};
+        QStringList frames;
+        for (const QString &line : QString::fromUtf8(info.readAll()).split('\n'))
+            if (QRegularExpression("^\\s*\\d+:").match(line).hasMatch())
+                frames << line.simplified();
+        return frames;
+    }
+
+    void webpQualitySliderAndLosslessBox() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
+        main.Area.EndUs = 1000000;
+        WriteSettings(outFolder, "1", "8");
+        const QString file = outFolder + "/numbered0.webp";
+        const struct {
+            Qt::Key key;
+            int quality;
+        } ends[] = {{Qt::Key_Home, 1}, {Qt::Key_End, 100}};
+        qint64 sizes[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            main.SeekToStart();
+            ShowDialog(main.Context(settingsFolder));
+            QCOMPARE(VisiblePanel(), form->webp_setup);
+            Click(form->webp_quality);
+            QTest::keyClick(form->webp_quality, ends[i].key);
+            QCOMPARE(form->webp_quality_label->text(),
+                     QString("Quality : %1").arg(ends[i].quality));
+            answers = {Answer::Cancel};
+            Click(form->BrioButton1);
+            sizes[i] = QFileInfo(file).size();
+            QVERIFY(sizes[i] > 0);
+            if (i == 0)
+                QVERIFY(QFile::remove(file)); // no overwrite question in the next run
+        }
+        QVERIFY2(sizes[1] > 2 * sizes[0],
+                 qPrintable(QString("%1 vs %2").arg(sizes[1]).arg(sizes[0])));
+        QCOMPARE(FrameInFile(AsPng(file)), 1);
+
+        // Lossless leaves the quality nothing to say, until it is unchecked again.
+        ShowDialog(main.Context(settingsFolder));
+        Click(form->webp_lossless);
+        QVERIFY(!form->webp_quality->isEnabled());
+        QVERIFY(!form->webp_quality_label->isEnabled());
+        Click(form->webp_lossless);
+        QVERIFY(form->webp_quality->isEnabled());
+        QVERIFY(form->webp_quality_label->isEnabled());
+        QCOMPARE(Setting("OutputFormat"), QString("8"));
+    }
+
+    void animatedExportWritesOneWebp() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        main.Serial = false;
+        main.Ips = 2;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4AviLong())));
+        main.Area.StartUs = 0;
+        main.Area.EndUs = 2000000;
+        main.SeekToStart();
+        WriteSettings(outFolder, "1", "5");
+        form->FillFormatList(true);
+        ShowDialog(main.Context(settingsFolder));
+        Pick(form->ComboBox1, 1);
+        QCOMPARE(VisiblePanel(), form->aniwebp_setup);
+        QCOMPARE(form->aniwebp_setup->pos(), QPoint(112, 158));
+        QVERIFY(!form->Label13->isVisible()); // the hint lines speak of GIF colours only
+        Pick(form->aniwebp_delay1, 3);        // "0.5 Sec."
+        QCOMPARE(form->aniwebp_delay->text(), QString("0.5"));
+        QTest::keyClick(form->aniwebp_delay, Qt::Key_End);
+        QTest::keyClicks(form->aniwebp_delay, "0");
+        QCOMPARE(form->aniwebp_delay->text(), QString("0.50"));
+        Click(form->aniwebp_lossless);
+        QVERIFY(!form->aniwebp_quality->isEnabled());
+        answers = {Answer::Cancel};
+        Click(form->BrioButton1);
+
+        const QString webp = outFolder + "/numbered-long.webp";
+        QVERIFY(QFile::exists(webp));
+        QVERIFY(!QFile::exists(outFolder + "/numbered-long.gif"));
+        const QStringList frames = WebpFrameLines(webp);
+        QCOMPARE(frames.size(), 4);
+        for (const QString &frame : frames) {
+            const QStringList f = frame.split(' ');
+            QCOMPARE(f.size(), 11);
+            QCOMPARE(f[6], QString("500")); // "0.50" read as the animated GIF reads it
+            QCOMPARE(f[10], QString("lossless"));
+        }
+        QCOMPARE(FrameInFile(AsPng(webp)), 1);
+        // The delay box is given back in shortest form; the animated list's choice is kept
+        // under its own key and the serial list's index is left at its first format.
+        QCOMPARE(form->aniwebp_delay->text(), QString("0.5"));
+        QCOMPARE(Setting("AnimationFormat"), QString("1"));
+        QCOMPARE(Setting("OutputFormat"), QString("0"));
+
+        form->FillFormatList(true);
+        ShowDialog(main.Context(settingsFolder));
+        QCOMPARE(form->ComboBox1->currentIndex(), 1);
+        QCOMPARE(VisiblePanel(), form->aniwebp_setup);
     }
 
     void animatedExportWritesOneGif() {

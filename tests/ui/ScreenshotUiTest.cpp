@@ -3,10 +3,13 @@
 #include "ui/BrioImage.h"
 #include "ui/Form1.h"
 #include "ui/LogoFlash.h"
+#include "ui/RunForm.h"
 #include "ui/SureForm.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -90,6 +93,30 @@ class ScreenshotUiTest : public QObject {
         form.SS_EDIT->setText("02");
         form.ES_EDIT->setText("09");
         Save(form, "main-video");
+    }
+
+    // The export dialog with the options panel of each WebP format.
+    void exportDialogWithTheWebpPanels() {
+        const struct {
+            bool animated;
+            ExportFormat format;
+            const char *name;
+        } cases[] = {{false, ExportFormat::Webp, "export-webp"},
+                     {true, ExportFormat::AnimatedWebp, "export-animated-webp"}};
+        for (const auto &c : cases) {
+            TRUN_FORM form;
+            form.FillFormatList(c.animated);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            // Chosen after the showing, which starts from the saved (here: first) format.
+            form.ComboBox1->setCurrentIndex(ListIndexOfFormat(c.animated, c.format));
+            form.ComboBox1Change();
+            QGroupBox *panel = c.animated ? form.aniwebp_setup : form.webp_setup;
+            QVERIFY(panel->isVisible());
+            const QString file = folder + '/' + c.name + ".png";
+            QVERIFY(form.grab().save(file));
+            QCOMPARE(QImage(file).size(), form.size());
+        }
     }
 };
 

@@ -56,16 +56,6 @@ bool DecodeWithLibjpeg(const std::vector<uint8_t> &bytes, JpegFile &out) {
     return true;
 }
 
-double MeanAbsoluteError(const Decoded &d, const std::function<Rgb(int, int)> &expected) {
-    double sum = 0;
-    for (int y = 0; y < d.Height; ++y)
-        for (int x = 0; x < d.Width; ++x) {
-            const Rgb a = d.At(x, y), b = expected(x, y);
-            sum += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B);
-        }
-    return sum / (3.0 * d.Width * d.Height);
-}
-
 Rgb Smooth(int x, int y) {
     return {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), static_cast<uint8_t>(128)};
 }

@@ -5,6 +5,7 @@
 // what the writers put on disk.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,17 @@ inline void ExpectPixels(const Decoded &decoded, int width, int height,
                               << ", expected " << expected(x, y);
                 return;
             }
+}
+
+// Mean difference per channel between a decoded picture and what it should show.
+inline double MeanAbsoluteError(const Decoded &d, const std::function<Rgb(int, int)> &expected) {
+    double sum = 0;
+    for (int y = 0; y < d.Height; ++y)
+        for (int x = 0; x < d.Width; ++x) {
+            const Rgb a = d.At(x, y), b = expected(x, y);
+            sum += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B);
+        }
+    return sum / (3.0 * d.Width * d.Height);
 }
 
 inline std::string Quote(const std::string &s) {
