@@ -73,6 +73,8 @@ run_case() {
         "$(fmt "$b")" "$(fmt "$(wall "$b1")")" "$(fmt "$(wall "$b2")")" "$(fmt "$(div "$a" "$b")")"
     printf '    processor time: ours %6s s  ffmpeg %6s s  ratio %s\n' \
         "$(fmt "$ac")" "$(fmt "$bc")" "$(fmt "$(div "$ac" "$bc")")"
+    printf '    cores kept busy (processor time / wall): ours %s  ffmpeg %s\n' \
+        "$(fmt "$(div "$ac" "$a")")" "$(fmt "$(div "$bc" "$b")")"
     printf '    files: ours %s, %s KB; ffmpeg %s, %s KB\n' \
         "$oursCount" "$oursSize" "$theirsCount" "$theirsSize"
     LAST_OURS=$a
@@ -149,6 +151,8 @@ sparse_case() {
         "$(fmt "$d")" "$(fmt "$d1w")" "$(fmt "$d2w")" "$(fmt "$dc")"
     printf '    ffmpeg -skip_frame noref only: wall %6s s (%s, %s)  processor time %6s s\n' \
         "$(fmt "$sk")" "$(fmt "$s1w")" "$(fmt "$s2w")" "$(fmt "$skc")"
+    printf '    cores kept busy (processor time / wall): ours %s  ffmpeg %s  decode only %s\n' \
+        "$(fmt "$(div "$oc" "$o")")" "$(fmt "$(div "$fc" "$f")")" "$(fmt "$(div "$dc" "$d")")"
     printf '    ours / ffmpeg same pictures: wall %s, processor time %s\n' \
         "$(fmt "$(div "$o" "$f")")" "$(fmt "$(div "$oc" "$fc")")"
     printf '    ours / ffmpeg decode only:   wall %s, processor time %s\n' \

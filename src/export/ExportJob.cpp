@@ -82,10 +82,11 @@ void TExportJob::PumpIfDue() {
 
 ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
                                    const std::string &fileName) {
-    if (!Grabber.CopyToFramePicture(Frame))
+    LastTaken = Decoder.HoldPicture();
+    if (!LastTaken)
         throw std::runtime_error("no decoded picture: " + Decoder.LastError());
     ExportTask task;
-    task.Picture = Frame;
+    task.Source = LastTaken;
     if (Info.Width != request.PicWidth || Info.Height != request.PicHeight) {
         task.Resize = true;
         task.Width = static_cast<int32_t>(RoundHalfEven(request.PicWidth));
@@ -260,6 +261,10 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
             break;
     }
     CollectAll(result);
+    if (LastTaken) {
+        LastTaken->ToBgr(Frame);
+        LastTaken.reset();
+    }
 
     if (CancelFlag) {
         if (animated)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ class TExportJob {
     bool RunningFlag = false;
     std::atomic<bool> CancelFlag{false};
     TDibRaster Frame;
+    // The last picture handed over, converted into Frame once the run's tasks are back.
+    std::shared_ptr<const TDecodedPicture> LastTaken;
     int64_t Submitted = 0;
     int64_t Returned = 0;
     // The rows of the tasks handed over, by sequence, and which of them were done.

@@ -7,8 +7,10 @@
 #include "imaging/DibRaster.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
+#include "video/DecodedPicture.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@
 struct ExportTask {
     int64_t Sequence = 0; // the task's place in the run; files and frames keep this order
 
-    // The full-size 24-bit picture the job took from the decoder. Converting and resizing
-    // are the task's, so a later job could hand over the decoded picture itself.
+    // The picture as the job took it from the decoder, not yet converted: converting and
+    // resizing are the task's, so the job's thread only decodes.
+    std::shared_ptr<const TDecodedPicture> Source;
+    // The picture being made from Source: converted, resized, passed through the effect.
     TDibRaster Picture;
 
     bool Resize = false; // the output size differs from the video's

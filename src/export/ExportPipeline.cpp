@@ -76,7 +76,11 @@ ExportTaskOutcome TExportPipeline::Process(ExportTask &task, TPictureWriter &wri
     std::optional<PreparedAnimationFrame> frame;
     try {
         if (task.Resize)
-            ResampleOutput(task.Picture, task.Width, task.Height, task.Filter);
+            task.Source->ToBgrResized(task.Picture, task.Width, task.Height, task.Filter);
+        else
+            task.Source->ToBgr(task.Picture);
+        // The decoder's buffer goes back to it as soon as it has been read.
+        task.Source.reset();
         ApplyEffect(task.Picture, task.Effect);
         if (task.AnimationFrame) {
             frame = Animation.PrepareFrame(std::move(task.Picture));

@@ -1,6 +1,8 @@
 #include "video/AVDecoder.h"
 
 #include "video/FFmpegLibraries.h"
+#include "video/FrameGrabber.h"
+#include "video/ReferencedPicture.h"
 #include "video/StreamTags.h"
 #include "video/YuvToBgr.h"
 
@@ -105,7 +107,9 @@ AVPixelFormat PlainFormat(int format) {
 } // namespace
 
 struct TAVDecoder::Impl {
-    FFmpegLibraries av;
+    // Shared with the pictures held by reference, which free their frames through it.
+    std::shared_ptr<FFmpegLibraries> libraries = std::make_shared<FFmpegLibraries>();
+    FFmpegLibraries &av = *libraries;
     bool loaded = false;
     std::string lastError;
 
@@ -259,6 +263,17 @@ struct TAVDecoder::Impl {
         givenUpTo = last;
         skipBefore = last + 1; // what lies up to the last picture has been seen already
         return true;
+    }
+
+    const YuvToBgrCoefficients &CoefficientsFor(const AVFrame *picture) {
+        const int colorspace = SwsColorspace(picture);
+        const bool fullRange = IsFullRange(picture);
+        if (colorspace != coefficientsColorspace || fullRange != coefficientsFullRange) {
+            coefficients = MakeYuvToBgrCoefficients(MatrixOf(colorspace), fullRange);
+            coefficientsColorspace = colorspace;
+            coefficientsFullRange = fullRange;
+        }
+        return coefficients;
     }
 
     bool ConfigureScaler(int depth) {
@@ -502,20 +517,13 @@ bool TAVDecoder::CopyPicture(TDibRaster &target) {
 
     int shiftX = 0, shiftY = 0;
     if (PlanarLayout(frame->format, shiftX, shiftY)) {
-        const int colorspace = SwsColorspace(frame);
-        const bool fullRange = IsFullRange(frame);
-        if (colorspace != d->coefficientsColorspace || fullRange != d->coefficientsFullRange) {
-            d->coefficients = MakeYuvToBgrCoefficients(MatrixOf(colorspace), fullRange);
-            d->coefficientsColorspace = colorspace;
-            d->coefficientsFullRange = fullRange;
-        }
         const PlanarYuv source{{frame->data[0], frame->data[1], frame->data[2]},
                                {frame->linesize[0], frame->linesize[1], frame->linesize[2]},
                                frame->width,
                                frame->height,
                                shiftX,
                                shiftY};
-        ConvertYuvToBgr(source, d->coefficients, topRow, -target.RowStride, depth / 8);
+        ConvertYuvToBgr(source, d->CoefficientsFor(frame), topRow, -target.RowStride, depth / 8);
         return true;
     }
     if (!d->ConfigureScaler(depth)) {
@@ -532,6 +540,22 @@ bool TAVDecoder::CopyPicture(TDibRaster &target) {
         return d->Fail("cannot convert the picture");
     }
     return true;
+}
+
+std::shared_ptr<const TDecodedPicture> TCustomDecoder::HoldPicture() {
+    TDibRaster picture;
+    if (!CopyPicture(picture))
+        return nullptr;
+    ConvertTo24Bits(picture);
+    return std::make_shared<TConvertedPicture>(std::move(picture));
+}
+
+std::shared_ptr<const TDecodedPicture> TAVDecoder::HoldPicture() {
+    int shiftX = 0, shiftY = 0;
+    if (!d->pictureReady || !PlanarLayout(d->frame->format, shiftX, shiftY))
+        return TCustomDecoder::HoldPicture();
+    return std::make_shared<TReferencedPicture>(d->libraries, d->frame, shiftX, shiftY,
+                                                d->CoefficientsFor(d->frame));
 }
 
 std::string TAVDecoder::LastError() const {

@@ -2,6 +2,7 @@
 
 #include "imaging/DibRaster.h"
 #include "imaging/RotatePicture.h"
+#include "video/DecodedPicture.h"
 
 #include <cstdint>
 #include <limits>
@@ -57,6 +58,11 @@ class TCustomDecoder {
     // Copies the last picture at its coded size, converted to the output depth, into the
     // target bitmap (bottom-up rows, so the picture's top row is the target's last row).
     virtual bool CopyPicture(TDibRaster &target) = 0;
+    // The last picture, to be converted to 24 bits later and on any thread, as CopyPicture
+    // followed by ConvertTo24Bits would give it now. This one converts at once; a decoder
+    // that can hold on to its decoded picture instead leaves the work to whoever converts.
+    // Null when there is no picture or it cannot be converted (LastError says why).
+    virtual std::shared_ptr<const TDecodedPicture> HoldPicture();
     virtual std::string LastError() const = 0;
     virtual int VideoStreamCount() const = 0;
 };
@@ -85,6 +91,8 @@ class TAVDecoder final : public TCustomDecoder {
     void SetOutputDepth(int bitsPerPixel) override;
     int OutputDepth() const override;
     bool CopyPicture(TDibRaster &target) override;
+    // Planar Y'CbCr pictures are held by reference, with no pixel copied or converted.
+    std::shared_ptr<const TDecodedPicture> HoldPicture() override;
     std::string LastError() const override;
     int VideoStreamCount() const override;
 

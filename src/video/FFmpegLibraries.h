@@ -17,6 +17,7 @@ extern "C" {
 #define STILLREEL_AVUTIL_FUNCTIONS(X)                                                              \
     X(avutil_version)                                                                              \
     X(av_frame_alloc)                                                                              \
+    X(av_frame_clone)                                                                              \
     X(av_frame_free)                                                                               \
     X(av_frame_unref)                                                                              \
     X(av_strerror)                                                                                 \

@@ -83,6 +83,7 @@ struct RecordingOutput : TExportOutput {
         ExportTaskOutcome outcome;
         outcome.Sequence = task.Sequence;
         try {
+            task.Source->ToBgr(task.Picture);
             if (task.Resize)
                 Resample(task.Picture, task.Width, task.Height, task.Filter);
             Effects.push_back(std::string(EffectCaption(task.Effect)));

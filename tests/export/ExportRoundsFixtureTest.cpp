@@ -60,6 +60,7 @@ struct KeptPictures : TExportOutput {
     void BeginAnimation(const AnimationSetup &) override {}
     void Submit(ExportTask task) override {
         Outcomes.push_back({task.Sequence, true, {}});
+        task.Source->ToBgr(task.Picture);
         Pictures.push_back(std::move(task.Picture));
     }
     std::vector<ExportTaskOutcome> TakeOutcomes(int) override {

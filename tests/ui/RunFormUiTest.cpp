@@ -40,8 +40,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -1029,9 +1031,11 @@ class RunFormUiTest : public QObject {
         QCOMPARE(form->BrioButton1->Picture(), Skin::StartButton());
         bool pressed = false;
         bool readsStop = false;
+        int writtenAtPress = 0;
         duringRun = [&] {
             if (!pressed && QFile::exists(outFolder + "/numbered-long02.png")) {
                 pressed = true;
+                writtenAtPress = QDir(outFolder).entryList({"*.png"}).size();
                 // The start button says what a press on it does now.
                 readsStop = form->BrioButton1->Picture() == Skin::StopButton();
                 Click(form->BrioButton2);
@@ -1045,7 +1049,12 @@ class RunFormUiTest : public QObject {
         QVERIFY(!form->isVisible());
         QVERIFY(shown.isEmpty()); // no completion question
         const int written = QDir(outFolder).entryList({"*.png"}).size();
-        QVERIFY2(written >= 3 && written < 10, qPrintable(QString::number(written)));
+        // What was already handed to the workers is still written: at most a queue and a
+        // picture in each worker's hands, and the one being taken when the press came.
+        const int workers = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+        QVERIFY2(
+            written >= 3 && written <= writtenAtPress + 2 * workers + 1,
+            qPrintable(QString("%1 written, %2 at the press").arg(written).arg(writtenAtPress)));
         QVERIFY(form->LastResult());
         QCOMPARE(form->LastResult()->Outcome, ExportOutcome::Cancelled);
         QVERIFY(form->Running()); // until the dialog is next activated

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "imaging/DibRaster.h"
+#include "imaging/ResampleOutput.h"
+
+#include <cstdint>
+
+// A decoded picture taken from the decoder to be converted later, perhaps on another
+// thread, so the thread that decodes need not convert. It stays valid while the decoder
+// decodes on, seeks or closes.
+class TDecodedPicture {
+  public:
+    virtual ~TDecodedPicture() = default;
+
+    // The picture at full size and 24 bits per pixel.
+    virtual void ToBgr(TDibRaster &out) const = 0;
+
+    // The picture at `width` x `height`, 24 bits per pixel: exactly the pixels of ToBgr
+    // followed by ResampleOutput, though it may get there in fewer steps.
+    virtual void ToBgrResized(TDibRaster &out, int32_t width, int32_t height,
+                              ResizeFilter filter) const;
+};
+
+// A picture that was converted as it was taken.
+class TConvertedPicture final : public TDecodedPicture {
+  public:
+    // `picture` is at 24 bits per pixel.
+    explicit TConvertedPicture(TDibRaster picture) : Picture(std::move(picture)) {}
+    void ToBgr(TDibRaster &out) const override { out = Picture; }
+
+  private:
+    TDibRaster Picture;
+};
