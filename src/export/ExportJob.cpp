@@ -82,7 +82,7 @@ void TExportJob::PumpIfDue() {
 
 ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
                                    const std::string &fileName) {
-    LastTaken = Decoder.HoldPicture();
+    LastTaken = TurnedUpright(Decoder.HoldPicture(), Info.Orientation);
     if (!LastTaken)
         throw std::runtime_error("no decoded picture: " + Decoder.LastError());
     ExportTask task;

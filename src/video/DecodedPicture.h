@@ -2,8 +2,10 @@
 
 #include "imaging/DibRaster.h"
 #include "imaging/ResampleOutput.h"
+#include "imaging/RotatePicture.h"
 
 #include <cstdint>
+#include <memory>
 
 // A decoded picture taken from the decoder to be converted later, perhaps on another
 // thread, so the thread that decodes need not convert. It stays valid while the decoder
@@ -31,3 +33,10 @@ class TConvertedPicture final : public TDecodedPicture {
   private:
     TDibRaster Picture;
 };
+
+// `picture` as it is to be shown: converted as it was taken, then turned upright. The
+// picture itself when it stands upright already, and empty when it is empty. A turned
+// picture is resampled after turning, so it never takes the one-pass path, whose output
+// size is that of the stored picture.
+std::shared_ptr<const TDecodedPicture> TurnedUpright(std::shared_ptr<const TDecodedPicture> picture,
+                                                     PictureOrientation orientation);
