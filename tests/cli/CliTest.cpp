@@ -692,6 +692,19 @@ TEST_F(Cli, CaptureOfATurnedTaggedVideo) {
     EXPECT_EQ(picture.Width, 180);
     EXPECT_EQ(picture.RowCount, 320);
     EXPECT_EQ(fixtures::ReadFrameNumber(picture), 14);
+
+    // The export's workers convert the pictures the job hands them: they turn them too,
+    // at full size and before resizing.
+    for (const char *size : {"180x320", "90x160"}) {
+        SCOPED_TRACE(size);
+        const fs::path out = Folder / (std::string("turned-") + size);
+        const CliRun exported = Run({"export", turned, "--end", "0.6", "--ips", "2", "--size",
+                                     size, "--format", "png", "--to", out.string(), "-q"});
+        ASSERT_EQ(exported.Status, 0) << exported.Output;
+        const TDibRaster first = ReadPicture(out / "turned0.png");
+        EXPECT_EQ(first.Width * 16, first.RowCount * 9);
+        EXPECT_EQ(first.Width, size[0] == '1' ? 180 : 90);
+    }
 }
 
 TEST_F(Cli, SeveralVideosInTurnWithAPictureList) {
