@@ -1,6 +1,7 @@
 #include "export/ExportJob.h"
 
 #include "export/ExportJobTestSupport.h"
+#include "export/ExportPipeline.h"
 #include "video/ScriptedDecoder.h"
 #include "video/VideoProbe.h"
 
@@ -351,6 +352,81 @@ TEST_F(ScriptedExport, EndCheckStopsWhenDecodingRunsPastTheWorkArea) {
     EXPECT_EQ(Output.Files.front().Frame, 1);
     EXPECT_EQ(Output.Files.back().Frame, 26);
     EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+}
+
+} // namespace
+
+namespace {
+
+// A video that cannot be read on in mid-run ends the run: the pictures taken before the
+// damage are still finished and counted, the advance that failed is counted with its
+// reason, and the completion question says so, on the plain serial path (`--jobs 1`) and
+// on worker threads alike, for numbered pictures and for an animation.
+TEST(ExportJobReadOn, ADecoderThatFailsInMidRunIsCountedAndReported) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("stillreel-read-on-" + std::to_string(::getpid()));
+    struct Case {
+        const char *name;
+        int workers;
+        ExportFormat format;
+    } cases[] = {
+        {"serial BMP", 0, ExportFormat::Bmp},
+        {"parallel BMP", 3, ExportFormat::Bmp},
+        {"serial animated GIF", 0, ExportFormat::AnimatedGif},
+        {"parallel animated GIF", 3, ExportFormat::AnimatedGif},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        DecoderScript script;
+        script.UnreadableFrame = 60; // between the pictures of frames 50 and 75
+        TScriptedDecoder decoder(script);
+        decoder.Open("clip.avi");
+        VideoInfo info;
+        WorkArea area;
+        PlaybackState playback;
+        TestHost host{ScriptedFrameOf};
+        TFrameGrabber grabber(decoder, info, playback, host, host);
+        ASSERT_TRUE(ProbeVideo(decoder, grabber, info, area, playback, 1.0));
+        area.EndUs = 6000000;
+        TPictureWriter writer;
+        ExportAnimation animation;
+        TExportPipeline output(c.workers, writer, animation);
+        TExportJob job(decoder, info, area, playback, host, output);
+        ExportRequest request;
+        request.VideoPath = (folder / "clip.avi").string();
+        request.PicWidth = info.Width;
+        request.PicHeight = info.Height;
+        request.Format = c.format;
+        ASSERT_TRUE(job.SeekToWorkAreaStart());
+
+        const ExportResult result = job.RunExport(request);
+        EXPECT_EQ(result.Outcome, ExportOutcome::Completed);
+        EXPECT_EQ(result.FrameCount, 6);
+        EXPECT_EQ(result.Written, 3);
+        EXPECT_EQ(result.Failed, 1);
+        EXPECT_EQ(result.FirstError, "cannot read on in the video: damaged packet at frame 60");
+        std::vector<int64_t> frames;
+        for (const ManifestRow &row : result.Pictures)
+            frames.push_back(row.FrameNumber);
+        EXPECT_EQ(frames, (std::vector<int64_t>{1, 25, 50}));
+        const bool animated = c.format == ExportFormat::AnimatedGif;
+        EXPECT_EQ(result.AnimationSaved, animated);
+        const std::vector<std::string> files =
+            animated ? std::vector<std::string>{"clip.gif"}
+                     : std::vector<std::string>{"clip0.bmp", "clip1.bmp", "clip2.bmp"};
+        for (const auto &name : files)
+            EXPECT_GT(fs::file_size(folder / name), 0u) << name;
+        EXPECT_FALSE(fs::exists(folder / "clip3.bmp"));
+        EXPECT_EQ(host.Questions,
+                  (std::vector<std::string>{"                 Generation process finish!\r  "
+                                            "       1 of 4 pictures could not be written.\r  "
+                                            "       Do you want to open destination folder?"}));
+        EXPECT_TRUE(host.Notices.empty());
+        EXPECT_FALSE(job.Running());
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace

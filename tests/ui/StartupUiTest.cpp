@@ -1,3 +1,4 @@
+#include "ActWhen.h"
 #include "fixtures/VideoFixtures.h"
 #include "ui/AboutForm.h"
 #include "ui/BrioButton.h"
@@ -138,14 +139,14 @@ class StartupUiTest : public QObject {
             Form1->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
             QString shownPath;
             QString frames;
+            // The start-up queues its open as the message loop begins, after this look was
+            // queued: a second turn of the loop comes after it, whatever it opened.
             QTimer::singleShot(0, [&] {
-                QTRY_VERIFY(Form1->isVisible());
-                if (!c.Opens.isEmpty())
-                    QTRY_VERIFY(!Form1->frame_info->text().isEmpty());
-                QTest::qWait(50);
-                shownPath = Form1->path->text();
-                frames = Form1->frame_info->text();
-                QTest::mouseClick(Form1->EXIT_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+                QTimer::singleShot(0, [&] {
+                    shownPath = Form1->path->text();
+                    frames = Form1->frame_info->text();
+                    QTest::mouseClick(Form1->EXIT_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+                });
             });
             QCOMPARE(app.Run(), 0);
             QCOMPARE(shownPath, c.Opens);
@@ -199,20 +200,21 @@ class StartupUiTest : public QObject {
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->path->setFocus();
+        const int64_t start = form->PlaybackState.DecodePositionUs;
         bool playing = false;
         bool timerRunning = false;
-        int64_t position = -1;
-        QTimer::singleShot(300, form.get(), [&] {
-            playing = !form->PlaybackState.Stopped;
-            timerRunning = form->Timer1.isActive();
-            position = form->PlaybackState.DecodePositionUs;
-            QTest::keyClick(form->path, Qt::Key_Space);
-        });
+        // The second Space comes once the loop the first one started has decoded on.
+        ActWhen second([&] { return form->PlaybackState.DecodePositionUs > start; },
+                       [&] {
+                           playing = !form->PlaybackState.Stopped;
+                           timerRunning = form->Timer1.isActive();
+                           QTest::keyClick(form->path, Qt::Key_Space);
+                       });
         // Returns once the second Space has paused the loop it started.
         QTest::keyClick(form->path, Qt::Key_Space);
+        QVERIFY(second.Fired());
         QVERIFY(playing);
         QVERIFY(timerRunning);
-        QVERIFY(position > 0);
         QVERIFY(form->PlaybackState.Stopped);
         QVERIFY(!form->Timer1.isActive());
         // The decoder stays where playback paused: the clock counts the pictures shown.
@@ -225,14 +227,11 @@ class StartupUiTest : public QObject {
         form->PLAY_BUTTON->setEnabled(false);
         form->PAUSE_BUTTON->setEnabled(false);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        bool playing = false;
-        QTimer::singleShot(100, form.get(), [&] {
-            playing = !form->PlaybackState.Stopped;
-            form->PAUSE_BUTTONClick();
-        });
+        ActWhen pause([&] { return !form->PlaybackState.Stopped; },
+                      [&] { form->PAUSE_BUTTONClick(); });
         // Through the window, as the keyboard delivers it, to whichever control has the focus.
         QTest::keyClick(form->windowHandle(), Qt::Key_Space);
-        QVERIFY(playing);
+        QVERIFY(pause.Fired()); // playback ran
         QVERIFY(form->PlaybackState.Stopped);
     }
 
@@ -264,10 +263,18 @@ class StartupUiTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         bool releasedInsideLoop = true;
         bool closed = false;
-        QTimer::singleShot(200, form.get(), [&] {
-            closed = form->close();
-            releasedInsideLoop = form->ResourcesReleased() || !form->FAVProbe;
-        });
+        // Closed from inside the play loop once it has shown a picture of its own.
+        const int before =
+            form->PreviewBitmap ? fixtures::ReadFrameNumber(*form->PreviewBitmap) : -1;
+        ActWhen close(
+            [&] {
+                return !form->PlaybackState.Stopped && form->PreviewBitmap &&
+                       fixtures::ReadFrameNumber(*form->PreviewBitmap) > before;
+            },
+            [&] {
+                closed = form->close();
+                releasedInsideLoop = form->ResourcesReleased() || !form->FAVProbe;
+            });
         QTest::keyClick(form->windowHandle(), Qt::Key_Space);
         QVERIFY(closed);
         QVERIFY(!releasedInsideLoop);

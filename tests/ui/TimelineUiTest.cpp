@@ -1,3 +1,4 @@
+#include "ActWhen.h"
 #include "MainWindowTestSupport.h"
 
 #include "ui/BrioButton.h"
@@ -136,25 +137,27 @@ class TimelineUiTest : public QObject {
         QVERIFY(form);
         bool playing = false;
         bool timer = false;
-        QTimer::singleShot(400, form.get(), [&] {
-            playing = !form->PlaybackState.Stopped;
-            timer = form->Timer1.isActive();
-            Click(form->PAUSE_BUTTON);
-        });
+        // Paused from inside the play loop once it has shown a few pictures and its timer
+        // has written the position of the picture on screen into the start group.
+        ActWhen pause([&] { return ShownFrame(*form) > 2 && form->PlaybackState.FrameIndex > 0; },
+                      [&] {
+                          playing = !form->PlaybackState.Stopped;
+                          timer = form->Timer1.isActive();
+                          Click(form->PAUSE_BUTTON);
+                      });
         Click(form->PLAY_BUTTON); // returns once paused
+        QVERIFY(pause.Fired());
         QVERIFY(playing);
         QVERIFY(timer);
         QVERIFY(form->PlaybackState.Stopped);
         QVERIFY(!form->Timer1.isActive());
         const int reached = ShownFrame(*form);
-        QVERIFY2(reached > 2, qPrintable(QString::number(reached)));
-        // The timer wrote the position of the picture on screen into the start group.
-        QVERIFY(form->PlaybackState.FrameIndex > 0);
         // A click on the preview plays from the picture on screen; the next one pauses.
-        QTimer::singleShot(150, form.get(), [&] {
-            QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
-        });
+        ActWhen clickAgain(
+            [&] { return ShownFrame(*form) > reached; },
+            [&] { QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150)); });
         QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
+        QVERIFY(clickAgain.Fired());
         QVERIFY(form->PlaybackState.Stopped);
         QVERIFY(ShownFrame(*form) > reached);
     }
@@ -185,28 +188,30 @@ class TimelineUiTest : public QObject {
                 const QString name = QString("%1, stopped by %2").arg(f.Name, s.Name);
                 f.Focus->setFocus();
                 QVERIFY2(QApplication::focusWidget() == f.Focus, qPrintable(name));
+                const int before = ShownFrame(*form);
                 bool playing = false;
-                bool stopped = false;
+                int shownAtStop = -1;
                 // Should a press toggle twice, playback would run on to the end: a guard
                 // pauses again and again, so a fault shows as a failed check, not a long wait.
                 QTimer guard;
                 guard.setInterval(50);
                 connect(&guard, &QTimer::timeout, form.get(), [&] { Click(form->PAUSE_BUTTON); });
-                QTimer::singleShot(300, form.get(), [&] {
-                    playing = !form->PlaybackState.Stopped;
-                    // Still stopped a while later: nothing started playback again.
-                    QTimer::singleShot(200, form.get(), [&] {
-                        stopped = form->PlaybackState.Stopped;
-                        guard.start();
-                    });
-                    s.Stop();
-                });
+                ActWhen stop([&] { return ShownFrame(*form) > before; },
+                             [&] {
+                                 playing = !form->PlaybackState.Stopped;
+                                 shownAtStop = ShownFrame(*form);
+                                 s.Stop();
+                                 guard.start();
+                             });
                 QTest::keyClick(window, Qt::Key_Space); // returns once playback has ended
-                QTRY_VERIFY(guard.isActive());
+                QCoreApplication::processEvents();      // and anything the stop queued
                 guard.stop();
+                QVERIFY2(stop.Fired(), qPrintable(name));
                 QVERIFY2(playing, qPrintable(name));
-                QVERIFY2(stopped, qPrintable(name));
-                QVERIFY2(ShownFrame(*form) < 250, qPrintable(name));
+                QVERIFY2(form->PlaybackState.Stopped, qPrintable(name));
+                // Nothing played on after the stop: a loop started again shows a picture
+                // before it waits for anything.
+                QVERIFY2(ShownFrame(*form) == shownAtStop, qPrintable(name));
             }
     }
 
@@ -218,17 +223,16 @@ class TimelineUiTest : public QObject {
             bool Plays;
         } cases[] = {{Qt::RightButton, false}, {Qt::MiddleButton, false}, {Qt::LeftButton, true}};
         for (const auto &c : cases) {
-            bool played = false;
-            // Whatever started is paused again, so a click that plays shows here.
-            QTimer::singleShot(300, form.get(), [&] {
-                played = !form->PlaybackState.Stopped;
-                Click(form->PAUSE_BUTTON);
-            });
             const int before = ShownFrame(*form);
+            // Whatever a click starts is paused again once it has shown a picture. A click
+            // that plays runs the play loop before it returns.
+            ActWhen pause(
+                [&] { return !form->PlaybackState.Stopped && ShownFrame(*form) > before; },
+                [&] { Click(form->PAUSE_BUTTON); });
             QTest::mouseClick(form->display, c.Button, {}, QPoint(200, 150));
-            QTRY_VERIFY(form->PlaybackState.Stopped);
-            QTest::qWait(350);
-            QCOMPARE(played, c.Plays);
+            QCoreApplication::processEvents();
+            QVERIFY(form->PlaybackState.Stopped);
+            QCOMPARE(pause.Fired(), c.Plays);
             QCOMPARE(ShownFrame(*form) > before, c.Plays);
         }
     }

@@ -2,12 +2,13 @@
 
 // A decoder that plays a script instead of a file, for the cases real files rarely give:
 // a zero frame-rate denominator, streams without time stamps, decodes that fail a few
-// times after a seek. Its pictures carry their frame number in every pixel: blue is the
-// low byte, green the high byte.
+// times after a seek, a damaged frame that cannot be decoded at all. Its pictures carry their frame
+// number in every pixel: blue is the low byte, green the high byte.
 
 #include "video/AVDecoder.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 struct DecoderScript {
@@ -22,6 +23,7 @@ struct DecoderScript {
     int32_t RateDenominator = 1;
     int64_t FileDurationUs = 10000000;
     int FailuresAfterSeek = 0; // decodes that fail right after each seek
+    int UnreadableFrame = -1;  // decoding this frame throws, as a damaged stream can
 };
 
 class TScriptedDecoder final : public TCustomDecoder {
@@ -55,6 +57,8 @@ class TScriptedDecoder final : public TCustomDecoder {
         }
         if (Next >= S.Frames)
             return false;
+        if (Next == S.UnreadableFrame)
+            throw std::runtime_error("damaged packet at frame " + std::to_string(Next));
         Current = Next++;
         Ready = true;
         return true;
