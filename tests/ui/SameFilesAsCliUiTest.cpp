@@ -10,6 +10,7 @@
 #include "export/ExportJob.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
+#include "ui/BrioButton.h"
 #include "ui/EffectPicker.h"
 #include "ui/RunForm.h"
 
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>

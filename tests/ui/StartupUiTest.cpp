@@ -139,9 +139,14 @@ class StartupUiTest : public QObject {
             Form1->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
             QString shownPath;
             QString frames;
-            // The start-up queues its open as the message loop begins, after this look was
-            // queued: a second turn of the loop comes after it, whatever it opened.
             QTimer::singleShot(0, [&] {
+                // This runs before the open that the start-up queues as its message loop
+                // begins; a video it opens is in once the window shows its frames.
+                if (!c.Opens.isEmpty())
+                    [&] {
+                        QTRY_VERIFY_WITH_TIMEOUT(!Form1->frame_info->text().isEmpty(), 60000);
+                    }();
+                // Queued after that open: with nothing named, nothing has opened by then.
                 QTimer::singleShot(0, [&] {
                     shownPath = Form1->path->text();
                     frames = Form1->frame_info->text();
