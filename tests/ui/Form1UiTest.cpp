@@ -644,12 +644,13 @@ class Form1UiTest : public QObject {
         LinkRecorder recorder;
         QDesktopServices::setUrlHandler("https", &recorder, "Open");
         bool asked = false;
-        WhenModal<Tsure_Form>([&](Tsure_Form *f) {
+        const QPointer<QTimer> watch = WhenModal<Tsure_Form>([&](Tsure_Form *f) {
             asked = true;
             f->close();
         });
         Click(form->HOME_BUTTON);
         QTest::qWait(100);
+        delete watch.data(); // it must not outlive `asked`
         QDesktopServices::unsetUrlHandler("https");
         QVERIFY(!asked);
         QCOMPARE(recorder.Opened, (QList<QUrl>{QUrl("https://www.tessaline.example/")}));

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -45,8 +46,10 @@ inline int ShownFrame(const TForm1 &form) {
 }
 
 // Waits for a modal window of type W to come up, hands it to `act`, and returns at once;
-// `act` must close it. Runs from the event loop the modal window itself spins.
-template <typename W> void WhenModal(std::function<void(W *)> act, bool *seen = nullptr) {
+// `act` must close it. Runs from the event loop the modal window itself spins. A test that
+// expects no such window deletes the returned watch when it is done looking.
+template <typename W>
+QPointer<QTimer> WhenModal(std::function<void(W *)> act, bool *seen = nullptr) {
     auto *timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, act, seen] {
@@ -60,6 +63,7 @@ template <typename W> void WhenModal(std::function<void(W *)> act, bool *seen = 
         act(w);
     });
     timer->start();
+    return timer;
 }
 
 // Presses Ok on the message window once it shows, recording its text.

@@ -160,6 +160,10 @@ void WriteProvenance(TiffEncoder &e, const PictureProvenance &provenance) {
         e.Check(TIFFSetField(t, EXIFTAG_SUBSECTIMEORIGINAL, ExifSubSeconds(*taken).c_str()));
         e.Check(TIFFSetField(t, EXIFTAG_OFFSETTIMEORIGINAL, "+00:00"));
         e.Check(TIFFWriteCustomDirectory(t, &exifOffset));
+        // A written custom directory's values stay in memory, and the libtiff of Debian 12
+        // does not free them when the next directory is made: every picture with a time or
+        // a place would leave them behind. Freeing them twice is harmless where it does.
+        TIFFFreeDirectory(t);
     }
     if (const auto position = ParseIso6709(provenance.Location)) {
         e.Check(TIFFCreateGPSDirectory(t) == 0);
@@ -174,6 +178,7 @@ void WriteProvenance(TiffEncoder &e, const PictureProvenance &provenance) {
             e.Check(TIFFSetField(t, GPSTAG_ALTITUDE, std::abs(*position->Altitude)));
         }
         e.Check(TIFFWriteCustomDirectory(t, &gpsOffset));
+        TIFFFreeDirectory(t);
     }
     if (exifOffset || gpsOffset)
         e.Check(TIFFCreateDirectory(t) == 0);
