@@ -23,8 +23,8 @@ struct RecordingScreen : TPictureSink, TMessagePump {
 // 250 frames of 40 ms at 25 frames per second, 640 x 480 unless the script says otherwise.
 struct Opened {
     explicit Opened(DecoderScript script = Script(640, 480))
-        : Session(std::make_unique<TScriptedDecoder>(script), "LibAV", Screen, Screen),
-          Outcome(Session.Open("clip.avi")) {}
+        : Session(std::make_unique<TScriptedDecoder>(script), Screen, Screen),
+          Outcome(Session.Open("LibAV", "clip.avi")) {}
     static DecoderScript Script(int32_t width, int32_t height) {
         DecoderScript script;
         script.Width = width;
