@@ -249,4 +249,29 @@ TEST(VideoSession, CaptureBeforeAnyPictureSaysWhy) {
     EXPECT_FALSE(s.Decoder().LastError().empty());
 }
 
+TEST(VideoSession, AnEffectChangeShowsThePictureOnScreenAgain) {
+    Opened video;
+    TVideoSession &s = video.Session;
+    ASSERT_TRUE(s.SeekAndShow(2000000));
+    video.Screen.Shown.clear();
+    EXPECT_TRUE(s.ShowPictureAgain());
+    EXPECT_EQ(video.Screen.Shown, (std::vector<int>{51})) << "the same picture, not the next";
+}
+
+TEST(VideoSession, ReleasedSessionKeepsItsFactsButNoDecoder) {
+    Opened video;
+    TVideoSession &s = video.Session;
+    ASSERT_TRUE(s.SetEndAt(4000000));
+    s.Release();
+    EXPECT_FALSE(s.HasDecoder());
+    EXPECT_TRUE(s.Loaded()) << "the facts stay readable";
+    EXPECT_EQ(s.Area().EndUs, 4000000);
+    EXPECT_TRUE(s.FramePicture().IsEmpty());
+
+    RecordingScreen screen;
+    TVideoSession without(nullptr, screen, screen);
+    EXPECT_FALSE(without.HasDecoder());
+    EXPECT_FALSE(without.Loaded());
+}
+
 } // namespace
