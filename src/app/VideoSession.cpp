@@ -37,8 +37,7 @@ void TVideoSession::SetImagesPerSecond(double imagesPerSecond) {
 }
 
 void TVideoSession::Recount() {
-    Work.WorkSeconds = WorkSecondsFor(Work.StartUs, Work.EndUs);
-    Work.ExportCount = ExportCountFor(Work.WorkSeconds, Rate);
+    RecountWorkArea(Work, Rate);
 }
 
 void TVideoSession::SetFrameIndexFrom(int64_t timeUs) {
