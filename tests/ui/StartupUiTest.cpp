@@ -38,7 +38,7 @@ class KeyWitness : public QObject {
     bool eventFilter(QObject *, QEvent *e) override {
         if (e->type() == QEvent::KeyPress) {
             ++Keys;
-            AbortSeekSeen = Form.PlaybackState.AbortSeek;
+            AbortSeekSeen = Form.Session.Playback().AbortSeek;
         }
         return false;
     }
@@ -61,7 +61,7 @@ class StartupUiTest : public QObject {
         form->show();
         form->activateWindow();
         form->OpenVideoFile(QString::fromStdString(fixtures::Mpeg4AviLong()));
-        if (form->VideoInfo.TotalFrames != 300)
+        if (form->Session.Info().TotalFrames != 300)
             return nullptr;
         return form;
     }
@@ -84,7 +84,7 @@ class StartupUiTest : public QObject {
         QVERIFY(Form1 && RUN_FORM && about_form && logo_flash && sure_Form && Form3);
         QVERIFY(!RUN_FORM->isVisible());
         QVERIFY(!Form3->isVisible());
-        QVERIFY(dynamic_cast<TAVDecoder *>(Form1->FAVProbe.get()));
+        QVERIFY(dynamic_cast<TAVDecoder *>(&Form1->Session.Decoder()));
         QCOMPARE(Form1->windowTitle(), QString("Stillreel"));
         QVERIFY(!Form1->isVisible());
 
@@ -116,8 +116,7 @@ class StartupUiTest : public QObject {
         QCOMPARE(app.Run(), 0); // the message loop ends with the main window
         QCOMPARE(mainAt, ScreenCentreFor(*Form1));
         QVERIFY(Form1->ResourcesReleased());
-        QVERIFY(!Form1->FAVProbe);
-        QVERIFY(!Form1->PreviewBitmap);
+        QVERIFY(!Form1->Session.HasDecoder());
     }
 
     void aVideoNamedOnTheCommandLineOpensAtStart() {
@@ -170,11 +169,11 @@ class StartupUiTest : public QObject {
         const QString folder = home.path() + "/Documents/Tessaline/Stillreel/";
         QCOMPARE(form.SettingsFolder, folder);
         QVERIFY(QFileInfo(folder).isDir());
-        QCOMPARE(form.VideoInfo.TotalFrames, 0);
-        QVERIFY(form.PlaybackState.Stopped);
-        QVERIFY(form.ConstrainProportion);
-        QCOMPARE(form.ConstrainRatio, 0.0);
-        QVERIFY(form.PreviewBitmap);
+        QCOMPARE(form.Session.Info().TotalFrames, 0);
+        QVERIFY(form.Session.Playback().Stopped);
+        QVERIFY(form.Session.ConstrainProportion());
+        QCOMPARE(form.Session.ConstrainRatio(), 0.0);
+        QVERIFY(form.Session.HasDecoder());
         for (TBrioButton *b : {form.PLAY_BUTTON, form.PAUSE_BUTTON, form.STOP_BUTTON,
                                form.PREV_BUTTON, form.NEXT_BUTTON, form.CAP_BUTTON})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
@@ -196,7 +195,7 @@ class StartupUiTest : public QObject {
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.windowHandle(), Qt::Key_Space);
-        QVERIFY(form.PlaybackState.Stopped);
+        QVERIFY(form.Session.Playback().Stopped);
         QVERIFY(!form.Timer1.isActive());
     }
 
@@ -205,13 +204,13 @@ class StartupUiTest : public QObject {
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->path->setFocus();
-        const int64_t start = form->PlaybackState.DecodePositionUs;
+        const int64_t start = form->Session.Playback().DecodePositionUs;
         bool playing = false;
         bool timerRunning = false;
         // The second Space comes once the loop the first one started has decoded on.
-        ActWhen second([&] { return form->PlaybackState.DecodePositionUs > start; },
+        ActWhen second([&] { return form->Session.Playback().DecodePositionUs > start; },
                        [&] {
-                           playing = !form->PlaybackState.Stopped;
+                           playing = !form->Session.Playback().Stopped;
                            timerRunning = form->Timer1.isActive();
                            QTest::keyClick(form->path, Qt::Key_Space);
                        });
@@ -220,10 +219,11 @@ class StartupUiTest : public QObject {
         QVERIFY(second.Fired());
         QVERIFY(playing);
         QVERIFY(timerRunning);
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         QVERIFY(!form->Timer1.isActive());
         // The decoder stays where playback paused: the clock counts the pictures shown.
-        QCOMPARE(form->PlaybackState.DecodePositionUs, form->FAVProbe->FrameTime() + 40000);
+        QCOMPARE(form->Session.Playback().DecodePositionUs,
+                 form->Session.Decoder().FrameTime() + 40000);
     }
 
     void spaceWorksWhileThePlayButtonsAreDisabled() {
@@ -232,12 +232,12 @@ class StartupUiTest : public QObject {
         form->PLAY_BUTTON->setEnabled(false);
         form->PAUSE_BUTTON->setEnabled(false);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        ActWhen pause([&] { return !form->PlaybackState.Stopped; },
+        ActWhen pause([&] { return !form->Session.Playback().Stopped; },
                       [&] { form->PAUSE_BUTTONClick(); });
         // Through the window, as the keyboard delivers it, to whichever control has the focus.
         QTest::keyClick(form->windowHandle(), Qt::Key_Space);
         QVERIFY(pause.Fired()); // playback ran
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
     }
 
     void escapeHeldSetsAbortSeekUntilReleased() {
@@ -248,18 +248,18 @@ class StartupUiTest : public QObject {
         KeyWitness witness(form);
         form.path->installEventFilter(&witness);
         QTest::keyPress(form.path, Qt::Key_Escape);
-        QVERIFY(form.PlaybackState.AbortSeek);
+        QVERIFY(form.Session.Playback().AbortSeek);
         QCOMPARE(witness.Keys, 1);
         QVERIFY(witness.AbortSeekSeen); // the window saw the key before the control did
         // A held key repeats as release and press pairs marked as repeats.
         QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(form.path, &repeatUp);
-        QVERIFY(form.PlaybackState.AbortSeek);
+        QVERIFY(form.Session.Playback().AbortSeek);
         QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(form.path, &repeatDown);
-        QVERIFY(form.PlaybackState.AbortSeek);
+        QVERIFY(form.Session.Playback().AbortSeek);
         QTest::keyRelease(form.path, Qt::Key_Escape);
-        QVERIFY(!form.PlaybackState.AbortSeek);
+        QVERIFY(!form.Session.Playback().AbortSeek);
     }
 
     void closingDuringPlaybackEndsItAndReleasesOnlyAfterTheLoop() {
@@ -269,28 +269,26 @@ class StartupUiTest : public QObject {
         bool releasedInsideLoop = true;
         bool closed = false;
         // Closed from inside the play loop once it has shown a picture of its own.
-        const int before =
-            form->PreviewBitmap ? fixtures::ReadFrameNumber(*form->PreviewBitmap) : -1;
+        const int before = fixtures::ReadFrameNumber(form->Session.PreviewBitmap());
         ActWhen close(
             [&] {
-                return !form->PlaybackState.Stopped && form->PreviewBitmap &&
-                       fixtures::ReadFrameNumber(*form->PreviewBitmap) > before;
+                return !form->Session.Playback().Stopped &&
+                       fixtures::ReadFrameNumber(form->Session.PreviewBitmap()) > before;
             },
             [&] {
                 closed = form->close();
-                releasedInsideLoop = form->ResourcesReleased() || !form->FAVProbe;
+                releasedInsideLoop = form->ResourcesReleased() || !form->Session.HasDecoder();
             });
         QTest::keyClick(form->windowHandle(), Qt::Key_Space);
         QVERIFY(closed);
         QVERIFY(!releasedInsideLoop);
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         QVERIFY(!form->Timer1.isActive());
         QVERIFY(form->ResourcesReleased());
-        QVERIFY(!form->FAVProbe);
-        QVERIFY(!form->PreviewBitmap);
+        QVERIFY(!form->Session.HasDecoder());
         // Space after the close finds nothing to play.
         form->PLAY_BUTTONClick();
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
     }
 
     void aboutFromTheMenuCentresOverTheMainWindow() {

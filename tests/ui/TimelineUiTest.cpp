@@ -87,7 +87,7 @@ class TimelineUiTest : public QObject {
             QCOMPARE(ShownFrame(*form), n);
         }
         QCOMPARE(StartGroup(*form), QString("00:00:00"));
-        QCOMPARE(form->PlaybackState.FrameIndex, 3);
+        QCOMPARE(form->Session.Playback().FrameIndex, 3);
 
         // Within the first 0.8 s the step back does nothing.
         Click(form->PREV_BUTTON);
@@ -102,7 +102,7 @@ class TimelineUiTest : public QObject {
         QCOMPARE(ShownFrame(*form), 107);
         QCOMPARE(StartGroup(*form), QString("00:00:04"));
         QCOMPARE(EndGroup(*form), QString("00:00:12"));
-        QCOMPARE(form->PlaybackState.FrameIndex, 106);
+        QCOMPARE(form->Session.Playback().FrameIndex, 106);
     }
 
     void barClicksLandOnTheirFrame() {
@@ -119,7 +119,7 @@ class TimelineUiTest : public QObject {
         };
         for (const auto &c : cases) {
             QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(c.X, 7));
-            QCOMPARE(form->PlaybackState.FrameIndex, c.FrameIndex);
+            QCOMPARE(form->Session.Playback().FrameIndex, c.FrameIndex);
             // The seek shows the picture after the first one at or after the time.
             QCOMPARE(ShownFrame(*form), static_cast<int>(c.FrameIndex) + 1);
             QCOMPARE(StartGroup(*form), QString(c.Start));
@@ -129,7 +129,7 @@ class TimelineUiTest : public QObject {
         }
         // Left of the bar's start nothing happens.
         QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(3, 7));
-        QCOMPARE(form->PlaybackState.FrameIndex, 29);
+        QCOMPARE(form->Session.Playback().FrameIndex, 29);
     }
 
     void playThenPause() {
@@ -139,17 +139,18 @@ class TimelineUiTest : public QObject {
         bool timer = false;
         // Paused from inside the play loop once it has shown a few pictures and its timer
         // has written the position of the picture on screen into the start group.
-        ActWhen pause([&] { return ShownFrame(*form) > 2 && form->PlaybackState.FrameIndex > 0; },
-                      [&] {
-                          playing = !form->PlaybackState.Stopped;
-                          timer = form->Timer1.isActive();
-                          Click(form->PAUSE_BUTTON);
-                      });
+        ActWhen pause(
+            [&] { return ShownFrame(*form) > 2 && form->Session.Playback().FrameIndex > 0; },
+            [&] {
+                playing = !form->Session.Playback().Stopped;
+                timer = form->Timer1.isActive();
+                Click(form->PAUSE_BUTTON);
+            });
         Click(form->PLAY_BUTTON); // returns once paused
         QVERIFY(pause.Fired());
         QVERIFY(playing);
         QVERIFY(timer);
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         QVERIFY(!form->Timer1.isActive());
         const int reached = ShownFrame(*form);
         // A click on the preview plays from the picture on screen; the next one pauses.
@@ -158,7 +159,7 @@ class TimelineUiTest : public QObject {
             [&] { QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150)); });
         QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
         QVERIFY(clickAgain.Fired());
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         QVERIFY(ShownFrame(*form) > reached);
     }
 
@@ -198,7 +199,7 @@ class TimelineUiTest : public QObject {
                 connect(&guard, &QTimer::timeout, form.get(), [&] { Click(form->PAUSE_BUTTON); });
                 ActWhen stop([&] { return ShownFrame(*form) > before; },
                              [&] {
-                                 playing = !form->PlaybackState.Stopped;
+                                 playing = !form->Session.Playback().Stopped;
                                  shownAtStop = ShownFrame(*form);
                                  s.Stop();
                                  guard.start();
@@ -208,7 +209,7 @@ class TimelineUiTest : public QObject {
                 guard.stop();
                 QVERIFY2(stop.Fired(), qPrintable(name));
                 QVERIFY2(playing, qPrintable(name));
-                QVERIFY2(form->PlaybackState.Stopped, qPrintable(name));
+                QVERIFY2(form->Session.Playback().Stopped, qPrintable(name));
                 // Nothing played on after the stop: a loop started again shows a picture
                 // before it waits for anything.
                 QVERIFY2(ShownFrame(*form) == shownAtStop, qPrintable(name));
@@ -227,11 +228,11 @@ class TimelineUiTest : public QObject {
             // Whatever a click starts is paused again once it has shown a picture. A click
             // that plays runs the play loop before it returns.
             ActWhen pause(
-                [&] { return !form->PlaybackState.Stopped && ShownFrame(*form) > before; },
+                [&] { return !form->Session.Playback().Stopped && ShownFrame(*form) > before; },
                 [&] { Click(form->PAUSE_BUTTON); });
             QTest::mouseClick(form->display, c.Button, {}, QPoint(200, 150));
             QCoreApplication::processEvents();
-            QVERIFY(form->PlaybackState.Stopped);
+            QVERIFY(form->Session.Playback().Stopped);
             QCOMPARE(pause.Fired(), c.Plays);
             QCOMPARE(ShownFrame(*form) > before, c.Plays);
         }
@@ -241,11 +242,11 @@ class TimelineUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
         form->ES_EDIT->setText("01"); // end at 1 s
-        QCOMPARE(form->WorkArea.EndUs, 1000000);
+        QCOMPARE(form->Session.Area().EndUs, 1000000);
         Click(form->STOP_BUTTON);
         QCOMPARE(ShownFrame(*form), 1);
         Click(form->PLAY_BUTTON);
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         // The first picture at or after the end stays on screen.
         QCOMPARE(ShownFrame(*form), 25);
     }
@@ -254,11 +255,11 @@ class TimelineUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         form->SS_EDIT->setText("06");
-        QCOMPARE(form->WorkArea.StartUs, 6000000);
+        QCOMPARE(form->Session.Area().StartUs, 6000000);
         Click(form->NEXT_BUTTON);
         Click(form->NEXT_BUTTON);
         Click(form->STOP_BUTTON);
-        QCOMPARE(form->PlaybackState.PositionUs, 6000000);
+        QCOMPARE(form->Session.Playback().PositionUs, 6000000);
         QCOMPARE(ShownFrame(*form), 151);
         QCOMPARE(StartGroup(*form), QString("00:00:06"));
     }
@@ -269,17 +270,17 @@ class TimelineUiTest : public QObject {
         form->IPS->setValue(2.5);
         // One character does nothing.
         form->SS_EDIT->setText("3");
-        QCOMPARE(form->WorkArea.StartUs, 0);
+        QCOMPARE(form->Session.Area().StartUs, 0);
         form->SS_EDIT->setText("02");
-        QCOMPARE(form->WorkArea.StartUs, 2000000);
-        QCOMPARE(form->PlaybackState.PositionUs, 2000000);
+        QCOMPARE(form->Session.Area().StartUs, 2000000);
+        QCOMPARE(form->Session.Playback().PositionUs, 2000000);
         QCOMPARE(ShownFrame(*form), 51);
         QCOMPARE(form->Panel1->x(), 274 + 34); // Round(50 x 207 / 300)
         QCOMPARE(form->work_info->text(), QString("00:00:10:000"));
         QCOMPARE(form->total_info->text(), QString("Total:25 Frames."));
 
         form->ES_EDIT->setText("08");
-        QCOMPARE(form->WorkArea.EndUs, 8000000);
+        QCOMPARE(form->Session.Area().EndUs, 8000000);
         QCOMPARE(ShownFrame(*form), 201);
         QCOMPARE(form->Panel2->x(), 274 + 138);
         QCOMPARE(form->work_image->geometry(), QRect(274 + 34 + 11, 415, 138 - 34, 4));
@@ -288,17 +289,17 @@ class TimelineUiTest : public QObject {
         // A start at or after the end, or an end at or before the start, keeps the text and
         // changes nothing.
         form->SS_EDIT->setText("09");
-        QCOMPARE(form->WorkArea.StartUs, 2000000);
+        QCOMPARE(form->Session.Area().StartUs, 2000000);
         QCOMPARE(form->SS_EDIT->text(), QString("09"));
         form->ES_EDIT->setText("01");
-        QCOMPARE(form->WorkArea.EndUs, 8000000);
+        QCOMPARE(form->Session.Area().EndUs, 8000000);
 
         // Beyond the video the changed edit goes back to 00 and the rest of the group counts.
         form->ES_EDIT->setText("10");
-        QCOMPARE(form->WorkArea.EndUs, 10000000);
+        QCOMPARE(form->Session.Area().EndUs, 10000000);
         form->EM_EDIT->setText("02");
         QCOMPARE(form->EM_EDIT->text(), QString("00"));
-        QCOMPARE(form->WorkArea.EndUs, 10000000);
+        QCOMPARE(form->Session.Area().EndUs, 10000000);
         QCOMPARE(ShownFrame(*form), 251);
     }
 
@@ -306,18 +307,18 @@ class TimelineUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(6 + 69, 7)); // frame 101
-        const int64_t shown = form->FAVProbe->FrameTime();
+        const int64_t shown = form->Session.Decoder().FrameTime();
         QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-        QCOMPARE(form->WorkArea.StartUs, shown);
+        QCOMPARE(form->Session.Area().StartUs, shown);
         QCOMPARE(form->Panel1->x(), form->MarkerLeftFor(shown));
         // "End" at or before the start changes nothing but the position.
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-        QCOMPARE(form->WorkArea.EndUs, 12000000);
+        QCOMPARE(form->Session.Area().EndUs, 12000000);
         for (int i = 0; i < 10; ++i)
             QTest::mouseClick(form->NEXT_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
-        const int64_t later = form->FAVProbe->FrameTime();
+        const int64_t later = form->Session.Decoder().FrameTime();
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-        QCOMPARE(form->WorkArea.EndUs, later);
+        QCOMPARE(form->Session.Area().EndUs, later);
         QCOMPARE(form->ES_EDIT->text(), QString("04"));
         QCOMPARE(form->work_image->x(), form->Panel1->x() + 11);
         QCOMPARE(form->work_image->width(), form->Panel2->x() - form->Panel1->x());
@@ -329,13 +330,13 @@ class TimelineUiTest : public QObject {
         // Start marker 69 pixels right: frame 100, 4 s.
         DragMarker(form->Panel1, 69);
         QCOMPARE(form->Panel1->x(), 274 + 69);
-        QCOMPARE(form->WorkArea.StartUs, 4000000);
-        QCOMPARE(form->PlaybackState.PositionUs, 4000000);
+        QCOMPARE(form->Session.Area().StartUs, 4000000);
+        QCOMPARE(form->Session.Playback().PositionUs, 4000000);
         QCOMPARE(ShownFrame(*form), 101);
         QCOMPARE(StartGroup(*form), QString("00:00:04"));
         QCOMPARE(form->work_image->geometry(), QRect(274 + 69 + 11, 415, 207 - 69, 4));
-        QVERIFY(!form->PlaybackState.DraggingMarker);
-        QVERIFY(!form->PlaybackState.UpdatingEdits);
+        QVERIFY(!form->Session.Playback().DraggingMarker);
+        QVERIFY(!form->Session.Playback().UpdatingEdits);
 
         // The end marker cannot pass the start marker.
         DragMarker(form->Panel2, -300);
@@ -343,11 +344,11 @@ class TimelineUiTest : public QObject {
         // Back to the far right: the end is the frame-rounded end, below the duration.
         DragMarker(form->Panel2, 400);
         QCOMPARE(form->Panel2->x(), 481);
-        QCOMPARE(form->WorkArea.EndUs, 12000000 - 1);
+        QCOMPARE(form->Session.Area().EndUs, 12000000 - 1);
         // The start marker to the far left means 1 microsecond.
         DragMarker(form->Panel1, -400);
         QCOMPARE(form->Panel1->x(), 274);
-        QCOMPARE(form->WorkArea.StartUs, 1);
+        QCOMPARE(form->Session.Area().StartUs, 1);
     }
 
     void aPressOnAnyRowOfAMarkerDragsIt() {
@@ -371,12 +372,12 @@ class TimelineUiTest : public QObject {
                 QVERIFY2(form->childAt(at) == m.Marker, qPrintable(name));
                 DragOnWindow(*form, at, m.Dx);
                 QVERIFY2(m.Marker->x() == before + m.Dx, qPrintable(name));
-                QVERIFY2(!form->PlaybackState.DraggingMarker, qPrintable(name));
+                QVERIFY2(!form->Session.Playback().DraggingMarker, qPrintable(name));
             }
         // Each drag was committed: 7 steps of 8 pixels are 56 pixels, frame 81 of 300 (3.24 s)
         // from the left and frame 219 (8.76 s) from the right.
-        QCOMPARE(form->WorkArea.StartUs, 3240000);
-        QCOMPARE(form->WorkArea.EndUs, 8760000);
+        QCOMPARE(form->Session.Area().StartUs, 3240000);
+        QCOMPARE(form->Session.Area().EndUs, 8760000);
     }
 
     void markersIgnoreDragsWithoutAVideo() {
@@ -384,7 +385,7 @@ class TimelineUiTest : public QObject {
         QVERIFY(form);
         DragMarker(form->Panel1, 50);
         QCOMPARE(form->Panel1->x(), 274);
-        QVERIFY(!form->PlaybackState.DraggingMarker);
+        QVERIFY(!form->Session.Playback().DraggingMarker);
     }
 };
 
