@@ -2,8 +2,8 @@
 
 // A decoder that plays a script instead of a file, for the cases real files rarely give:
 // a zero frame-rate denominator, streams without time stamps, decodes that fail a few
-// times after a seek, a damaged frame that cannot be decoded at all. Its pictures carry their frame
-// number in every pixel: blue is the low byte, green the high byte.
+// times after a seek, a damaged frame that cannot be decoded at all. Its pictures carry
+// their frame number in every pixel: blue is the low byte, green the high byte.
 
 #include "video/AVDecoder.h"
 
