@@ -20,11 +20,11 @@ std::vector<ExportFormat> FormatList(bool animated) {
     return list;
 }
 
-ExportFormat FormatOfListItem(bool animated, int index) {
+std::optional<ExportFormat> FormatOfListItem(bool animated, int index) {
     const std::vector<ExportFormat> list = FormatList(animated);
     if (index >= 0 && index < static_cast<int>(list.size()))
         return list[static_cast<size_t>(index)];
-    return ExportFormat::StillGif;
+    return std::nullopt;
 }
 
 int ListIndexOfFormat(bool animated, ExportFormat format) {

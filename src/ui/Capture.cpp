@@ -50,7 +50,7 @@ void TForm1::CAP_BUTTONClick() {
         return;
     }
     QCoreApplication::processEvents();
-    ApplyEffect(picture, Label11->text().toStdString());
+    ApplyEffect(picture, CurrentEffect);
 
     const QString fileName = RunFileDialog(*SaveDialog, SettingsFolder, CaptureFolderKey);
     QCoreApplication::processEvents();

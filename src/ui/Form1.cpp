@@ -9,6 +9,7 @@
 #include "ui/BrioImage.h"
 #include "ui/CaptureFilters.h"
 #include "ui/EffectPicker.h"
+#include "ui/TableText.h"
 #include "ui/FileDialogs.h"
 #include "ui/Links.h"
 #include "ui/MessageAsk.h"
@@ -215,8 +216,8 @@ void TForm1::BuildLayout() {
     effects_Image->setObjectName("effects_Image");
     effects_Image->setGeometry(526, 426, 20, 20);
     effects_Image->setStretch(true);
-    effects_Image->setPicture(Skin::EffectIcon(0));
-    Label11 = new QLabel("None", this);
+    effects_Image->setPicture(Skin::EffectIcon(CurrentEffect));
+    Label11 = new QLabel(EffectText(CurrentEffect), this);
     Label11->setObjectName("Label11");
     Label11->setFont(Skin::UiFont(12, true));
     Label11->setStyleSheet("color: #1f2933; background: transparent;");
@@ -562,7 +563,7 @@ void TForm1::ShowDisplay() {
 }
 
 void TForm1::ShowPicture(TDibRaster &previewBitmap) {
-    PreviewFrame(DisplayRaster, previewBitmap, Label11->text().toStdString());
+    PreviewFrame(DisplayRaster, previewBitmap, CurrentEffect);
     if (PreviewBitmap)
         *PreviewBitmap = previewBitmap;
     ShowDisplay();
@@ -574,7 +575,7 @@ void TForm1::RedrawPreview() {
     FAVProbe->SetOutputDepth(32);
     FAVProbe->CopyPicture(*PreviewBitmap);
     TurnUpright(*PreviewBitmap, VideoInfo.Orientation);
-    PreviewFrame(DisplayRaster, *PreviewBitmap, Label11->text().toStdString());
+    PreviewFrame(DisplayRaster, *PreviewBitmap, CurrentEffect);
     ShowDisplay();
 }
 
@@ -757,7 +758,7 @@ RunContext TForm1::MakeRunContext() {
     c.pic_height = [this] { return double(pic_height->value()); };
     c.ComboBox1 = [this] { return ComboBox1->currentIndex(); };
     c.RadioButton1 = [this] { return RadioButton1->isChecked(); };
-    c.Label11 = [this] { return Label11->text(); };
+    c.Effect = [this] { return CurrentEffect; };
     c.ShowPicture = [this](TDibRaster &picture) { ShowPicture(picture); };
     return c;
 }
@@ -767,8 +768,9 @@ void TForm1::AttachEffectPicker(TForm3 *picker) {
     if (!picker)
         return;
     picker->SetMainWindow(this);
-    connect(picker, &TForm3::EffectChosen, this, [this](int effect, const QString &caption) {
-        Label11->setText(caption);
+    connect(picker, &TForm3::EffectChosen, this, [this](EffectKind effect) {
+        CurrentEffect = effect;
+        Label11->setText(EffectText(effect));
         effects_Image->setPicture(Skin::EffectIcon(effect));
     });
     connect(picker, &TForm3::RedrawPreview, this, &TForm1::RedrawPreview);

@@ -6,6 +6,7 @@
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
 #include "ui/Skin.h"
+#include "ui/TableText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,9 +47,10 @@ class EffectPickerUiTest : public QObject {
         Form3 = picker.get();
         picker->SetMainWindow(main.get());
         events.clear();
-        connect(picker.get(), &TForm3::EffectChosen, this, [this](int effect, QString caption) {
+        connect(picker.get(), &TForm3::EffectChosen, this, [this](EffectKind effect) {
+            const QString caption = EffectText(effect);
             label11->setText(caption);
-            events << QString("chosen %1 %2").arg(effect).arg(caption);
+            events << QString("chosen %1 %2").arg(static_cast<int>(effect)).arg(caption);
         });
         connect(picker.get(), &TForm3::RedrawPreview, this,
                 [this] { events << QString("redraw, docked %1").arg(PickerDocked); });
@@ -70,12 +72,14 @@ class EffectPickerUiTest : public QObject {
         const QStringList captions = {"None",     "Black/White", "GrayScale", "Emboss",
                                       "Invert",   "Blur",        "Sharpen",   "Noise",
                                       "Brighten", "Red",         "Green",     "Blue"};
-        QCOMPARE(TForm3::EffectCaptions(), captions);
         for (int i = 0; i < 12; ++i) {
             TBrioButton *b = picker->findChild<TBrioButton *>(names[i]);
             QVERIFY(b);
             QCOMPARE(b, picker->EffectButtons[size_t(i)]);
             QCOMPARE(b->property("tag").toInt(), i);
+            // Each button names and pictures the effect it chooses.
+            QCOMPARE(b->toolTip(), captions[i]);
+            QCOMPARE(b->Picture(), Skin::EffectButton(static_cast<EffectKind>(i)));
             QCOMPARE(b->geometry(), QRect(4, 28 + 40 * i, 192, 40));
             QVERIFY(b->Ani());
         }

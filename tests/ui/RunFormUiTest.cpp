@@ -97,7 +97,7 @@ class MainWindowState : public TPictureSink, public TMessagePump {
     double Width = 0, Height = 0;
     int Filter = 1;
     bool Serial = true;
-    QString Effect = "None";
+    EffectKind Effect = EffectKind::None;
     QList<int> Previewed;
 
     void ShowPicture(TDibRaster &picture) override {
@@ -134,7 +134,7 @@ class MainWindowState : public TPictureSink, public TMessagePump {
         c.pic_height = [this] { return Height; };
         c.ComboBox1 = [this] { return Filter; };
         c.RadioButton1 = [this] { return Serial; };
-        c.Label11 = [this] { return Effect; };
+        c.Effect = [this] { return Effect; };
         c.ShowPicture = [this](TDibRaster &p) { ShowPicture(p); };
         return c;
     }
@@ -735,7 +735,7 @@ class RunFormUiTest : public QObject {
         main.Area.EndUs = 2000000;
         main.Width = 160;
         main.Height = 120;
-        main.Effect = "GrayScale";
+        main.Effect = EffectKind::GrayScale;
         main.SeekToStart();
         ShowDialog(main.Context(settingsFolder));
         Click(form->RadioButton2);
