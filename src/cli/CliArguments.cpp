@@ -264,10 +264,9 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
             throw UsageError("--gif-delay takes seconds such as 0.1 or 2, not '" + value + "'");
         o.Gif.DelayText = o.AniWebp.DelayText = value;
     } else if (name == "--gif-quality") {
-        o.Gif.Quality =
-            Choose(name, value,
-                   WordsOf(kGifQualities, &GifQualityDescription::Key,
-                           &GifQualityDescription::Quality));
+        o.Gif.Quality = Choose(
+            name, value,
+            WordsOf(kGifQualities, &GifQualityDescription::Key, &GifQualityDescription::Quality));
     } else if (name == "--gif-dither") {
         o.Gif.DitherColor = Choose<bool>(name, value, {{"on", true}, {"off", false}});
     }

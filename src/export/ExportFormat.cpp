@@ -1,6 +1,5 @@
 #include "export/ExportFormat.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -25,10 +24,4 @@ std::optional<ExportFormat> FormatOfListItem(bool animated, int index) {
     if (index >= 0 && index < static_cast<int>(list.size()))
         return list[static_cast<size_t>(index)];
     return std::nullopt;
-}
-
-int ListIndexOfFormat(bool animated, ExportFormat format) {
-    const std::vector<ExportFormat> list = FormatList(animated);
-    const auto found = std::find(list.begin(), list.end(), format);
-    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
 }

@@ -65,6 +65,3 @@ std::vector<ExportFormat> FormatList(bool animated);
 
 // The format of a line of the export dialog's list; none for a line outside the list.
 std::optional<ExportFormat> FormatOfListItem(bool animated, int index);
-
-// Where a format stands in the export dialog's list; -1 when that list does not hold it.
-int ListIndexOfFormat(bool animated, ExportFormat format);

@@ -70,10 +70,10 @@ void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind);
 
 // Draws a frame into the preview area `display` (the 478 x 318, 32-bit preview picture):
 // fits the frame with its proportions kept, paints the whole display black, scales the
-// frame bitmap in place to the fitted size (bilinear), applies `kind` by the preview rule, and copies the result to the fit's top-left corner.
-// Afterwards `frameBitmap` holds the preview-sized, effect-processed picture.
-// A frame without pixels draws nothing and leaves both pictures as they are. A frame so
-// wide or tall that its fitted height or width rounds to zero leaves the display black and
-// the frame unscaled. A value outside EffectKind throws std::invalid_argument before
+// frame bitmap in place to the fitted size (bilinear), applies `kind` by the preview rule, and
+// copies the result to the fit's top-left corner. Afterwards `frameBitmap` holds the preview-sized,
+// effect-processed picture. A frame without pixels draws nothing and leaves both pictures as they
+// are. A frame so wide or tall that its fitted height or width rounds to zero leaves the display
+// black and the frame unscaled. A value outside EffectKind throws std::invalid_argument before
 // anything is drawn.
 void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind);

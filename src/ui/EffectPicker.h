@@ -54,8 +54,8 @@ class TForm3 : public QWidget {
     // One button per row of the effect table, in its order; a button's "tag" is the number
     // of its EffectKind.
     std::array<TBrioButton *, kEffectCount> EffectButtons{};
-    TBrioButton *BrioButton1;                      // "None"
-    TBrioButton *BrioButton4;                      // close
+    TBrioButton *BrioButton1; // "None"
+    TBrioButton *BrioButton4; // close
 
     void FormCreate();
     void FormShow();

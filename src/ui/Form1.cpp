@@ -9,7 +9,6 @@
 #include "ui/BrioImage.h"
 #include "ui/CaptureFilters.h"
 #include "ui/EffectPicker.h"
-#include "ui/TableText.h"
 #include "ui/FileDialogs.h"
 #include "ui/Links.h"
 #include "ui/MessageAsk.h"
@@ -18,6 +17,7 @@
 #include "ui/RunForm.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
+#include "ui/TableText.h"
 #include "video/Timing.h"
 #include "video/VideoProbe.h"
 

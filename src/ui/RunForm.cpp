@@ -273,8 +273,8 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     // TIFF: compression and depth.
     TIF_SETUP = MakePanel(this, "TIF_SETUP", 57);
     Label9 = MakeLabel(TIF_SETUP, "Label9", "Compression :", {64, 12});
-    TIF_COMBOBOX1 = MakeList(TIF_SETUP, "TIF_COMBOBOX1", {136, 9, 132, 20},
-                             CaptionsOf(kTiffCompressions), 0);
+    TIF_COMBOBOX1 =
+        MakeList(TIF_SETUP, "TIF_COMBOBOX1", {136, 9, 132, 20}, CaptionsOf(kTiffCompressions), 0);
     TIF_BW = MakeRadio(TIF_SETUP, "TIF_BW", "Monochrome", {11, 34});
     TIF_256 = MakeRadio(TIF_SETUP, "TIF_256", "256 Color", {100, 34});
     TIF_24 = MakeRadio(TIF_SETUP, "TIF_24", "24-Bit True Color", {171, 34});

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "imaging/Effects.h"
+#include "platform/InterfaceFont.h"
 #include "ui/TableText.h"
 
 namespace Skin {
@@ -386,10 +387,7 @@ QFont UiFont(int pixelSize, bool bold) {
 }
 
 const QStringList &UiFontFamilies() {
-    // The first face draws the texts; the second has the full-width punctuation of the
-    // program's messages (the full-width comma), which the first lacks.
-    static const QStringList families = {"DejaVu Sans", "Droid Sans Fallback"};
-    return families;
+    return InterfaceFontFamilies();
 }
 
 QImage Logo(int size) {

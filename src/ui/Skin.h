@@ -21,7 +21,8 @@ namespace Skin {
 constexpr int TitleBarHeight = 26;
 
 // The sans face that stands in for the classic dialog font, at a pixel size, with a
-// second face behind it for the characters the first has no picture of.
+// second face behind it for the characters the first has no picture of: the faces every
+// window of the product draws with.
 QFont UiFont(int pixelSize, bool bold = false);
 const QStringList &UiFontFamilies();
 
