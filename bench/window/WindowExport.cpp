@@ -65,12 +65,12 @@ int main(int argc, char *argv[]) {
     SaveExportSettings(form.SettingsFolder, {QString::fromLocal8Bit(argv[8]), true, 0});
 
     form.OpenVideoFile(QString::fromLocal8Bit(argv[1]));
-    if (form.VideoInfo.TotalFrames == 0) {
+    if (form.Session.Info().TotalFrames == 0) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
-    form.WorkArea.StartUs = static_cast<int64_t>(std::atof(argv[2]) * 1e6);
-    form.WorkArea.EndUs = static_cast<int64_t>(std::atof(argv[3]) * 1e6);
+    form.Session.Area().StartUs = static_cast<int64_t>(std::atof(argv[2]) * 1e6);
+    form.Session.Area().EndUs = static_cast<int64_t>(std::atof(argv[3]) * 1e6);
     form.IPS->setValue(std::atof(argv[4]));
     const int width = std::atoi(argv[5]), height = std::atoi(argv[6]);
     if (width > 0 && height > 0) {

@@ -5,14 +5,23 @@
 
 #include <utility>
 
-TVideoSession::TVideoSession(std::unique_ptr<TCustomDecoder> decoder, std::string libavFolder,
-                             TPictureSink &sink, TMessagePump &pump)
-    : Probe(std::move(decoder)), LibAVFolder(std::move(libavFolder)),
-      FrameGrabber(*Probe, Facts, Position, sink, pump) {}
+TVideoSession::TVideoSession(std::unique_ptr<TCustomDecoder> decoder, TPictureSink &sink,
+                             TMessagePump &pump)
+    : Probe(std::move(decoder)) {
+    if (Probe)
+        FrameGrabber = std::make_unique<TFrameGrabber>(*Probe, Facts, Position, sink, pump);
+}
 
-OpenOutcome TVideoSession::Open(const std::string &fileName) {
+void TVideoSession::Release() {
+    // The grabber refers to the decoder, so it goes first.
+    FrameGrabber.reset();
+    Probe.reset();
+    Frame = TDibRaster();
+}
+
+OpenOutcome TVideoSession::Open(const std::string &libavFolder, const std::string &fileName) {
     const OpenOutcome outcome =
-        OpenVideo(*Probe, LibAVFolder, fileName, FrameGrabber, Facts, Work, Position, Rate);
+        OpenVideo(*Probe, libavFolder, fileName, *FrameGrabber, Facts, Work, Position, Rate);
     if (outcome != OpenOutcome::Opened)
         return outcome;
     Ratio = static_cast<double>(Facts.Width) / Facts.Height;
@@ -28,8 +37,7 @@ void TVideoSession::SetImagesPerSecond(double imagesPerSecond) {
 }
 
 void TVideoSession::Recount() {
-    Work.WorkSeconds = WorkSecondsFor(Work.StartUs, Work.EndUs);
-    Work.ExportCount = ExportCountFor(Work.WorkSeconds, Rate);
+    RecountWorkArea(Work, Rate);
 }
 
 void TVideoSession::SetFrameIndexFrom(int64_t timeUs) {
@@ -107,11 +115,18 @@ int TVideoSession::MarkerPixelsFor(int64_t timeUs) const {
     return static_cast<int>(FrameIndexToBarPixels(frame, Facts.TotalFrames));
 }
 
+bool TVideoSession::ShowPictureAgain() {
+    if (!Loaded() || !Probe->PictureReady())
+        return false;
+    FrameGrabber->ShowCurrentPicture();
+    return true;
+}
+
 bool TVideoSession::PlayTurn() {
     const int64_t frameTime = Probe->FrameTime();
     if (frameTime == 0 && Position.DecodePositionUs >= Work.EndUs)
         return false;
-    return frameTime < Work.EndUs && FrameGrabber.ShowNextFrame();
+    return frameTime < Work.EndUs && FrameGrabber->ShowNextFrame();
 }
 
 void TVideoSession::Rewind() {
@@ -130,7 +145,7 @@ bool TVideoSession::StepBack(int64_t &shownUs) {
 }
 
 bool TVideoSession::StepForward(int64_t &shownUs) {
-    FrameGrabber.ShowNextFrame();
+    FrameGrabber->ShowNextFrame();
     const int64_t a = EffectiveFrameTime();
     if (a <= 0)
         return false;
@@ -159,6 +174,11 @@ void TVideoSession::SetOutputHeight(int height) {
         PicWidth = static_cast<int>(RoundHalfEven(height * Ratio));
 }
 
+void TVideoSession::SetOutputSize(int width, int height) {
+    PicWidth = width;
+    PicHeight = height;
+}
+
 void TVideoSession::UseVideoSize() {
     Constrain = false;
     PicWidth = Facts.Width;
@@ -185,7 +205,7 @@ bool TVideoSession::TakeCapture(ResizeFilter filter, EffectKind effect, TDibRast
     picture = TDibRaster();
     if (!Probe->PictureReady())
         return false;
-    const bool copied = FrameGrabber.CopyToFramePicture(Frame);
+    const bool copied = FrameGrabber->CopyToFramePicture(Frame);
     // The picture leaves the frame holder, which stays empty for the next.
     picture = std::move(Frame);
     Frame = TDibRaster();

@@ -19,10 +19,17 @@
 // window shows a session and forwards the user's input to it; the command line drives the
 // same session. Pictures the session puts on screen go to the sink; long loops (seeks,
 // playback) pump through the pump, which is where a window handles its input.
+//
+// A session made without a decoder, or whose decoder has been given back, keeps its facts,
+// work area and position readable; everything that decodes needs HasDecoder().
 class TVideoSession {
   public:
-    TVideoSession(std::unique_ptr<TCustomDecoder> decoder, std::string libavFolder,
-                  TPictureSink &sink, TMessagePump &pump);
+    TVideoSession(std::unique_ptr<TCustomDecoder> decoder, TPictureSink &sink,
+                  TMessagePump &pump);
+
+    bool HasDecoder() const { return Probe != nullptr; }
+    // Gives back the decoder and the pictures; a window does this as it closes.
+    void Release();
 
     TCustomDecoder &Decoder() { return *Probe; }
     const TCustomDecoder &Decoder() const { return *Probe; }
@@ -31,21 +38,22 @@ class TVideoSession {
     const ::WorkArea &Area() const { return Work; }
     ::PlaybackState &Playback() { return Position; }
     const ::PlaybackState &Playback() const { return Position; }
-    TFrameGrabber &Grabber() { return FrameGrabber; }
+    TFrameGrabber &Grabber() { return *FrameGrabber; }
     // The 24-bit picture of capture and export, and the last picture shown in the preview.
     TDibRaster &FramePicture() { return Frame; }
-    TDibRaster &PreviewBitmap() { return FrameGrabber.PreviewBitmap(); }
+    TDibRaster &PreviewBitmap() { return FrameGrabber->PreviewBitmap(); }
+    const TDibRaster &PreviewBitmap() const { return FrameGrabber->PreviewBitmap(); }
 
     // A video is loaded: the position bar, the markers and the time edits take input.
     bool Loaded() const { return Facts.TotalFrames != 0; }
 
     // ---- Opening ----
 
-    // Loads the decoding libraries on first use, opens the file (closing the one open
-    // before) and probes it: the work area becomes the whole video, the output size the
-    // video's own with its proportions, and the first picture goes to the sink. On any
-    // failure nothing of the file counts as loaded.
-    OpenOutcome Open(const std::string &fileName);
+    // Loads the decoding libraries from `libavFolder` on first use, opens the file (closing
+    // the one open before) and probes it: the work area becomes the whole video, the output
+    // size the video's own with its proportions, and the first picture goes to the sink. On
+    // any failure nothing of the file counts as loaded.
+    OpenOutcome Open(const std::string &libavFolder, const std::string &fileName);
 
     // ---- Images per second and the work area ----
 
@@ -81,7 +89,7 @@ class TVideoSession {
     // ---- Playback and stepping ----
 
     // The time of the picture on screen.
-    int64_t EffectiveFrameTime() const { return FrameGrabber.EffectiveFrameTime(); }
+    int64_t EffectiveFrameTime() const { return FrameGrabber->EffectiveFrameTime(); }
     // FrameIndex from a time, for the position bar.
     void SetFrameIndexFrom(int64_t timeUs);
 
@@ -99,7 +107,10 @@ class TVideoSession {
     // A click on the position bar `pixels` from its start: the picture of that frame.
     // False when the search was aborted; the time asked for otherwise.
     bool JumpToBar(int pixels, int64_t &timeUs);
-    bool SeekAndShow(int64_t timeUs) { return FrameGrabber.SeekAndShow(timeUs); }
+    bool SeekAndShow(int64_t timeUs) { return FrameGrabber->SeekAndShow(timeUs); }
+    // The picture on screen once more, for a preview whose effect has changed. False when
+    // nothing is decoded yet.
+    bool ShowPictureAgain();
 
     // ---- Output size ----
 
@@ -115,6 +126,9 @@ class TVideoSession {
     void UseVideoSize();
     // The constraint box: checked takes the present width / height as the ratio.
     void ApplyConstraint(bool checked);
+    // Both sides as given, the constraint left as it is: for a window whose boxes cannot
+    // hold a side the constraint gave.
+    void SetOutputSize(int width, int height);
     // The constraint box's caption: "  Constrain Proportion", with "  " + ratio + " : 1"
     // while constrained.
     std::string ConstraintCaption() const;
@@ -134,11 +148,10 @@ class TVideoSession {
     int64_t CommitMarker(int pixels, bool end);
 
     std::unique_ptr<TCustomDecoder> Probe;
-    std::string LibAVFolder;
     ::VideoInfo Facts;
     ::WorkArea Work;
     ::PlaybackState Position;
-    TFrameGrabber FrameGrabber;
+    std::unique_ptr<TFrameGrabber> FrameGrabber;
     TDibRaster Frame;
     double Rate = 1;
     int PicWidth = 0;

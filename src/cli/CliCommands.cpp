@@ -38,7 +38,7 @@ void PrintError(const std::string &message) {
 // The session of one video, opened and probed as the main window opens it.
 struct OpenedVideo {
     OpenedVideo(TPictureSink &sink, TMessagePump &pump)
-        : Session(std::make_unique<TAVDecoder>(), ProgramFolder() + "/LibAV", sink, pump) {}
+        : Session(std::make_unique<TAVDecoder>(), sink, pump) {}
     TVideoSession Session;
     std::string Path; // absolute, as the open dialog gives it
 };
@@ -58,7 +58,7 @@ bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerS
     if (video.Path.empty())
         video.Path = path;
     video.Session.SetImagesPerSecond(imagesPerSecond);
-    switch (video.Session.Open(video.Path)) {
+    switch (video.Session.Open(ProgramFolder() + "/LibAV", video.Path)) {
     case OpenOutcome::Opened:
         return true;
     case OpenOutcome::LibrariesMissing:

@@ -162,8 +162,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     TaskRows.clear();
     DoneTasks.clear();
 
-    Area.WorkSeconds = WorkSecondsFor(Area.StartUs, Area.EndUs);
-    Area.ExportCount = ExportCountFor(Area.WorkSeconds, request.ImagesPerSecond);
+    RecountWorkArea(Area, request.ImagesPerSecond);
     const int32_t frameCount = Area.ExportCount;
     result.FrameCount = frameCount;
 

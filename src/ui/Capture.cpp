@@ -1,7 +1,6 @@
 // Capture: the picture on screen, at the output size and with the current effect, into one
 // picture file of the format the save dialog's name asks for.
 
-#include "export/ProvenanceFromVideo.h"
 #include "export/WriteError.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
@@ -25,32 +24,33 @@
 void TForm1::CAP_BUTTONClick() {
     if (!Usable())
         return;
-    if (!FAVProbe->PictureReady()) {
+    const auto showReadFailure = [this] {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                        "***ReadFrame failed: " + QString::fromStdString(FAVProbe->LastError()),
+                        "***ReadFrame failed: " +
+                            QString::fromStdString(Session.Decoder().LastError()),
                         QMessageBox::Ok, this);
         box.exec();
+    };
+    if (!Session.Decoder().PictureReady()) {
+        showReadFailure();
         return;
     }
     TBusyLoop busy(*this);
-    const PictureProvenance provenance =
-        ProvenanceFromVideo(VideoInfo, path->text().toStdString(),
-                            FrameGrabber->EffectiveFrameTime(), FAVProbe->KeyFrame());
-    FrameGrabber->CopyToFramePicture(FramePicture);
-    // The writer holds its own copy from here; the frame holder is emptied for the next.
-    TDibRaster picture = std::move(FramePicture);
-    FramePicture = TDibRaster();
+    const PictureProvenance provenance = Session.ProvenanceOfPicture(path->text().toStdString());
+    TDibRaster picture;
     try {
-        ResampleOutput(
-            picture, static_cast<int32_t>(RoundHalfEven(pic_width->value())),
-            static_cast<int32_t>(RoundHalfEven(pic_height->value())),
-            ResizeFilterOfListIndex(ComboBox1->currentIndex()).value_or(ResizeFilter::Sharpen));
+        const ResizeFilter filter =
+            ResizeFilterOfListIndex(ComboBox1->currentIndex()).value_or(ResizeFilter::Sharpen);
+        // A picture that cannot be copied would be written black, as if it had worked.
+        if (!Session.TakeCapture(filter, CurrentEffect, picture)) {
+            showReadFailure();
+            return;
+        }
     } catch (const std::exception &e) {
         ShowNotice(this, QString("Can not resize the picture: %1").arg(e.what()));
         return;
     }
     QCoreApplication::processEvents();
-    ApplyEffect(picture, CurrentEffect);
 
     const QString fileName = RunFileDialog(*SaveDialog, SettingsFolder, CaptureFolderKey);
     QCoreApplication::processEvents();

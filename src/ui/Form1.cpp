@@ -103,7 +103,7 @@ void ShowPlainMessage(QWidget *over, const QString &text) {
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), FAVProbe(std::move(probe)) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), Session(std::move(probe), *this, *this) {
     setObjectName("Form1");
     setWindowTitle("Stillreel");
     setFixedSize(790, 530);
@@ -368,16 +368,7 @@ void TForm1::FormCreate() {
     // The marker-drag watcher sees every mouse event of the program first, and every key:
     // no control gets a watcher of its own, or a key would reach the handler twice.
     qApp->installEventFilter(this);
-    VideoInfo.FramesPerSecond = 0;
-    VideoInfo.TotalFrames = 0;
-    ConstrainRatio = 0;
-    ConstrainProportion = true;
-    PlaybackState.UpdatingEdits = false;
     PositionBarBitmap = std::make_unique<QImage>(219, 15, QImage::Format_RGB32);
-    PreviewBitmap = std::make_unique<TDibRaster>();
-    if (FAVProbe)
-        FrameGrabber =
-            std::make_unique<TFrameGrabber>(*FAVProbe, VideoInfo, PlaybackState, *this, *this);
     OpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
     OpenDialog->setOption(QFileDialog::ReadOnly, true);
     OpenDialog->setFileMode(QFileDialog::ExistingFile);
@@ -444,7 +435,7 @@ void TForm1::closeEvent(QCloseEvent *e) {
 }
 
 void TForm1::FormClose() {
-    PlaybackState.Stopped = true;
+    Session.Playback().Stopped = true;
     Timer1.stop();
     if (BusyLoops > 0)
         ReleasePending = true;
@@ -456,16 +447,14 @@ void TForm1::ReleaseResources() {
     ReleasePending = false;
     if (Released)
         return;
-    FrameGrabber.reset();
-    FAVProbe.reset();
-    PreviewBitmap.reset();
+    Session.Release();
     PositionBarBitmap.reset();
     qApp->removeEventFilter(this);
     Released = true;
 }
 
 bool TForm1::Usable() const {
-    return !Released && !ReleasePending && FrameGrabber && FAVProbe;
+    return !Released && !ReleasePending && Session.HasDecoder();
 }
 
 TForm1::TBusyLoop::TBusyLoop(TForm1 &form) : Form(form) {
@@ -527,13 +516,13 @@ void TForm1::FormKeyDown(QKeyEvent *e) {
         // A held Space would toggle playback on every repeat.
         if (e->isAutoRepeat())
             return;
-        if (PlaybackState.Stopped)
+        if (Session.Playback().Stopped)
             PLAY_BUTTONClick();
         else
             PAUSE_BUTTONClick();
         break;
     case Qt::Key_Escape:
-        PlaybackState.AbortSeek = true;
+        Session.Playback().AbortSeek = true;
         break;
     default:
         break;
@@ -543,7 +532,7 @@ void TForm1::FormKeyDown(QKeyEvent *e) {
 void TForm1::FormKeyUp(QKeyEvent *e) {
     // Repeats of a held key arrive as release-press pairs; only the real release counts.
     if (e->key() == Qt::Key_Escape && !e->isAutoRepeat())
-        PlaybackState.AbortSeek = false;
+        Session.Playback().AbortSeek = false;
 }
 
 void TForm1::ProcessMessages() {
@@ -564,19 +553,12 @@ void TForm1::ShowDisplay() {
 
 void TForm1::ShowPicture(TDibRaster &previewBitmap) {
     PreviewFrame(DisplayRaster, previewBitmap, CurrentEffect);
-    if (PreviewBitmap)
-        *PreviewBitmap = previewBitmap;
     ShowDisplay();
 }
 
 void TForm1::RedrawPreview() {
-    if (!Usable() || VideoInfo.TotalFrames == 0 || !FAVProbe->PictureReady())
-        return;
-    FAVProbe->SetOutputDepth(32);
-    FAVProbe->CopyPicture(*PreviewBitmap);
-    TurnUpright(*PreviewBitmap, VideoInfo.Orientation);
-    PreviewFrame(DisplayRaster, *PreviewBitmap, CurrentEffect);
-    ShowDisplay();
+    if (Usable())
+        Session.ShowPictureAgain();
 }
 
 // ---- Opening ----
@@ -615,28 +597,20 @@ void TForm1::OpenVideoFile(const QString &fileName) {
         return;
     }
     // Whatever played or searched in the old video ends before the decoder turns to the new.
-    PlaybackState.Stopped = true;
+    Session.Playback().Stopped = true;
     Timer1.stop();
     TBusyLoop busy(*this);
-    if (!FAVProbe->LibrariesLoaded() && !FAVProbe->LoadLibraries(LibAVFolder.toStdString())) {
+    const OpenOutcome outcome = Session.Open(LibAVFolder.toStdString(), fileName.toStdString());
+    if (outcome == OpenOutcome::LibrariesMissing) {
         ShowPlainMessage(this, LaunchErrorText);
         finish();
         return;
     }
-    QCoreApplication::processEvents();
     {
         const QSignalBlocker quiet(ComboBox2);
         ComboBox2->setCurrentIndex(0);
     }
-    const OpenOutcome outcome =
-        OpenVideo(*FAVProbe, LibAVFolder.toStdString(), fileName.toStdString(), *FrameGrabber,
-                  VideoInfo, WorkArea, PlaybackState, IPS->value());
     if (outcome != OpenOutcome::Opened) {
-        if (outcome == OpenOutcome::LibrariesMissing) {
-            ShowPlainMessage(this, LaunchErrorText);
-            finish();
-            return;
-        }
         ShowNotice(this, UnrecognizedVideoText);
         path->clear();
         SetPlaybackButtonsEnabled(false);
@@ -649,14 +623,14 @@ void TForm1::OpenVideoFile(const QString &fileName) {
         finish();
         return;
     }
-    ConstrainRatio = static_cast<double>(VideoInfo.Width) / VideoInfo.Height;
-    pic_width->setValue(VideoInfo.Width);
-    pic_height->setValue(VideoInfo.Height);
-    CheckBox5Click();
+    // The session takes the video's own size and proportions; the box may have been cleared.
+    Session.ApplyConstraint(CheckBox5->isChecked());
+    ShowOutputSize();
+    ShowConstraintCaption();
     FillVideoFacts();
 
     work_image->show();
-    PlaybackState.FrameIndex = 0;
+    Session.Playback().FrameIndex = 0;
     PaintBox1Paint();
     SetPlaybackButtonsEnabled(true);
     ResetMarkers();
@@ -664,8 +638,9 @@ void TForm1::OpenVideoFile(const QString &fileName) {
 }
 
 void TForm1::FillVideoFacts() {
-    const VideoFacts facts = DescribeVideo(VideoInfo, WorkArea, LocaleDecimalSeparator());
-    PlaybackState.UpdatingEdits = true;
+    const VideoFacts facts =
+        DescribeVideo(Session.Info(), Session.Area(), LocaleDecimalSeparator());
+    Session.Playback().UpdatingEdits = true;
     duration_info->setText(QString::fromStdString(facts.Duration));
     frame_info->setText(QString::fromStdString(facts.Frames));
     size_info->setText(QString::fromStdString(facts.Size));
@@ -674,8 +649,8 @@ void TForm1::FillVideoFacts() {
     UpdateWorkAreaInfo();
     for (QLineEdit *e : {SH_EDIT, SM_EDIT, SS_EDIT})
         e->setText("00");
-    PlaybackState.UpdatingEdits = false;
-    ShowTimeInEdits(VideoInfo.DurationUs, true);
+    Session.Playback().UpdatingEdits = false;
+    ShowTimeInEdits(Session.Info().DurationUs, true);
 }
 
 void TForm1::ClearVideoFacts() {
@@ -686,55 +661,55 @@ void TForm1::ClearVideoFacts() {
 // ---- Output size and choices ----
 
 void TForm1::ComboBox2Select() {
-    ConstrainProportion = false;
-    pic_width->setValue(VideoInfo.Width);
-    pic_height->setValue(VideoInfo.Height);
+    Session.UseVideoSize();
+    ShowOutputSize();
     if (ComboBox2->currentIndex() == 1)
         pic_width->setFocus();
     CheckBox5Click();
 }
 
-void TForm1::pic_widthChange() {
-    if (!ConstrainProportion || ApplyingConstraint)
-        return;
-    const int w = pic_width->value();
-    if (ConstrainRatio == 0)
-        return;
-    // The height follows; its own change must not turn round and move the width again.
+void TForm1::ShowOutputSize() {
+    // The boxes change only to follow the session; their own handlers stay out of it.
     ApplyingConstraint = true;
-    pic_height->setValue(static_cast<int>(RoundHalfEven(w / ConstrainRatio)));
+    pic_width->setValue(Session.OutputWidth());
+    pic_height->setValue(Session.OutputHeight());
     ApplyingConstraint = false;
+    // A side beyond a box's range stands at the box's limit, and the box is what the user
+    // sees and what is written.
+    if (pic_width->value() != Session.OutputWidth() ||
+        pic_height->value() != Session.OutputHeight())
+        Session.SetOutputSize(pic_width->value(), pic_height->value());
+}
+
+void TForm1::pic_widthChange() {
+    if (ApplyingConstraint)
+        return;
+    Session.SetOutputWidth(pic_width->value());
+    ShowOutputSize();
 }
 
 void TForm1::pic_heightChange() {
-    if (!ConstrainProportion || ApplyingConstraint)
+    if (ApplyingConstraint)
         return;
-    const int h = pic_height->value();
-    ApplyingConstraint = true;
-    pic_width->setValue(static_cast<int>(RoundHalfEven(h * ConstrainRatio)));
-    ApplyingConstraint = false;
+    Session.SetOutputHeight(pic_height->value());
+    ShowOutputSize();
 }
 
 void TForm1::CheckBox5Click() {
-    if (CheckBox5->isChecked()) {
-        ConstrainProportion = true;
-        if (pic_height->value() != 0) {
-            ConstrainRatio = static_cast<double>(pic_width->value()) / pic_height->value();
-            CheckBox5->setText(
-                "  Constrain Proportion  " +
-                QString::fromStdString(RatioText(ConstrainRatio, LocaleDecimalSeparator())) +
-                " : 1");
-        }
-    } else {
-        ConstrainProportion = false;
-        CheckBox5->setText("  Constrain Proportion");
-    }
+    Session.ApplyConstraint(CheckBox5->isChecked());
+    ShowConstraintCaption();
+}
+
+void TForm1::ShowConstraintCaption() {
+    // Without a height there is no ratio to show; the caption stays as it was.
+    if (Session.ConstrainProportion() && Session.OutputHeight() == 0)
+        return;
+    CheckBox5->setText(QString::fromStdString(Session.ConstraintCaption()));
 }
 
 void TForm1::IPSChange() {
-    WorkArea.WorkSeconds = WorkSecondsFor(WorkArea.StartUs, WorkArea.EndUs);
-    WorkArea.ExportCount = ExportCountFor(WorkArea.WorkSeconds, IPS->value());
-    total_info->setText(QString("Total:%1 Frames.").arg(WorkArea.ExportCount));
+    Session.SetImagesPerSecond(IPS->value());
+    total_info->setText(QString("Total:%1 Frames.").arg(Session.Area().ExportCount));
 }
 
 void TForm1::RadioButtonClick() {
@@ -745,11 +720,11 @@ void TForm1::RadioButtonClick() {
 RunContext TForm1::MakeRunContext() {
     RunContext c;
     c.MainWindow = this;
-    c.FAVProbe = FAVProbe.get();
-    c.VideoInfo = &VideoInfo;
-    c.WorkArea = &WorkArea;
-    c.PlaybackState = &PlaybackState;
-    c.FramePicture = &FramePicture;
+    c.FAVProbe = Session.HasDecoder() ? &Session.Decoder() : nullptr;
+    c.VideoInfo = &Session.Info();
+    c.WorkArea = &Session.Area();
+    c.PlaybackState = &Session.Playback();
+    c.FramePicture = &Session.FramePicture();
     c.save_image = &save_image;
     c.SettingsFolder = SettingsFolder;
     c.path = [this] { return path->text(); };
@@ -778,7 +753,7 @@ void TForm1::AttachEffectPicker(TForm3 *picker) {
 }
 
 void TForm1::RUN_BUTTONClick() {
-    if (!Usable() || FAVProbe->VideoStreamCount() <= 0) {
+    if (!Usable() || Session.Decoder().VideoStreamCount() <= 0) {
         ShowPlainMessage(this, "Please input video file.");
         return;
     }
@@ -794,10 +769,10 @@ void TForm1::RUN_BUTTONClick() {
     }
     TBusyLoop busy(*this);
     setCursor(Qt::WaitCursor);
-    SeekAndShow(WorkArea.StartUs);
-    SetFrameIndexFrom(WorkArea.StartUs);
+    SeekAndShow(Session.Area().StartUs);
+    Session.SetFrameIndexFrom(Session.Area().StartUs);
     PaintBox1Paint();
-    ShowTimeInEdits(WorkArea.StartUs, false);
+    ShowTimeInEdits(Session.Area().StartUs, false);
     unsetCursor();
     if (!RUN_FORM || !Usable())
         return;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/VideoSession.h"
 #include "export/PictureWriter.h"
 #include "imaging/DibRaster.h"
 #include "imaging/Effects.h"
 #include "ui/RunContext.h"
 #include "video/AVDecoder.h"
 #include "video/FrameGrabber.h"
-#include "video/VideoState.h"
 
 #include <QImage>
 #include <QPointer>
@@ -33,10 +33,10 @@ class TBrioButton;
 class TBrioImage;
 class TForm3;
 
-// The main window. It owns the decoder, the state every other window reads (the loaded
-// video's facts, the work area, the position, the settings folder), the frame bitmaps and
-// the picture writer shared by capture and export; all of them live as long as the window.
-// It sees every key before its controls do.
+// The main window: widgets that show the opened video's session (the decoder, the facts,
+// the work area, the position, the output size and the pictures) and forward the user's
+// input to it. It also owns the settings folder and the picture writer shared by capture
+// and export. It sees every key before its controls do.
 //
 // Its handlers are split by subject: the window, opening and the output choices here and in
 // Form1.cpp, the player and the position bar in Timeline.cpp, the work area in
@@ -47,16 +47,10 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     explicit TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    std::unique_ptr<TCustomDecoder> FAVProbe;
-    ::VideoInfo VideoInfo;
-    ::WorkArea WorkArea;
-    ::PlaybackState PlaybackState;
+    // The opened video; closing the window gives back its decoder and pictures.
+    TVideoSession Session;
     QString SettingsFolder;
-    bool ConstrainProportion = true;
-    double ConstrainRatio = 0;
     TPictureWriter save_image;                 // shared by capture and export
-    TDibRaster FramePicture;                   // the 24-bit picture of capture and export
-    std::unique_ptr<TDibRaster> PreviewBitmap; // every decoded picture for the preview
     std::unique_ptr<QImage> PositionBarBitmap; // the position bar is painted through it
     QImage Image1;                             // the position bar's background, 219 x 15
     QImage Image2;                             // the played part's stamp, 17 x 25
@@ -184,10 +178,6 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     void CheckUpdate1Click();
     void About1Click();
 
-    // The grabber behind ShowNextFrame, SeekAndShow and EffectiveFrameTime; null once the
-    // decoder has been given back, or when the window was made without one.
-    TFrameGrabber *Grabber() { return FrameGrabber.get(); }
-
     // Redraws the preview from the decoder's current picture, with the current effect (the
     // effect picker calls this after a choice).
     void RedrawPreview();
@@ -238,12 +228,13 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     // Something to look at and a decoder to ask: false once closing has begun.
     bool Usable() const;
     bool SeekAndShow(int64_t timeUs);
-    int64_t EffectiveFrameTime() const;
-    void SetFrameIndexFrom(int64_t timeUs);
     void ShowPositionInEdits(int64_t timeUs);
     void SetPlaybackButtonsEnabled(bool on);
     void ClearVideoFacts();
     void FillVideoFacts();
+    // The session's output size into the width and height boxes.
+    void ShowOutputSize();
+    void ShowConstraintCaption();
     void ResetMarkers();
     void BuildLayout();
     void BuildOutputControls();
@@ -255,7 +246,6 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     void ShowDisplay();
     void ReleaseResources();
 
-    std::unique_ptr<TFrameGrabber> FrameGrabber;
     QPointer<TForm3> EffectPicker;
     TDibRaster DisplayRaster;
     bool ApplyingConstraint = false;

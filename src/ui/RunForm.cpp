@@ -800,9 +800,8 @@ bool TRUN_FORM::RunExport() {
         ShowNotice(this, "Nothing was exported: no choice is made for " + unread + ".");
         return false;
     }
-    Request.Gif.ExpectedFrames =
-        ExportCountFor(WorkSecondsFor(Context.WorkArea->StartUs, Context.WorkArea->EndUs),
-                       Request.ImagesPerSecond);
+    RecountWorkArea(*Context.WorkArea, Request.ImagesPerSecond);
+    Request.Gif.ExpectedFrames = Context.WorkArea->ExportCount;
     TPictureWriter &writer = Context.save_image ? *Context.save_image : OwnWriter;
     // The pictures are resized, passed through the effect and encoded on worker threads
     // while this thread decodes on and keeps the windows alive.

@@ -65,112 +65,97 @@ bool TForm1::SeekAndShow(int64_t timeUs) {
     if (!Usable())
         return false;
     TBusyLoop busy(*this);
-    return FrameGrabber->SeekAndShow(timeUs);
-}
-
-int64_t TForm1::EffectiveFrameTime() const {
-    return FrameGrabber ? FrameGrabber->EffectiveFrameTime() : 0;
-}
-
-void TForm1::SetFrameIndexFrom(int64_t timeUs) {
-    PlaybackState.FrameIndex = TimeToFrameIndex(timeUs, VideoInfo.FramesPerSecond);
+    return Session.SeekAndShow(timeUs);
 }
 
 void TForm1::ShowTimeInEdits(int64_t timeUs, bool endGroup) {
     const TimeEditTexts texts = TimeInEdits(timeUs);
-    const bool wasUpdating = PlaybackState.UpdatingEdits;
-    PlaybackState.UpdatingEdits = true;
+    PlaybackState &playback = Session.Playback();
+    const bool wasUpdating = playback.UpdatingEdits;
+    playback.UpdatingEdits = true;
     (endGroup ? EH_EDIT : SH_EDIT)->setText(QString::fromStdString(texts.Hours));
     (endGroup ? EM_EDIT : SM_EDIT)->setText(QString::fromStdString(texts.Minutes));
     (endGroup ? ES_EDIT : SS_EDIT)->setText(QString::fromStdString(texts.Seconds));
-    PlaybackState.UpdatingEdits = wasUpdating;
+    playback.UpdatingEdits = wasUpdating;
 }
 
 void TForm1::ShowPositionInEdits(int64_t timeUs) {
     ShowTimeInEdits(timeUs, false);
-    ShowTimeInEdits(WorkArea.EndUs, true);
-    SetFrameIndexFrom(timeUs);
+    ShowTimeInEdits(Session.Area().EndUs, true);
+    Session.SetFrameIndexFrom(timeUs);
     PaintBox1Paint();
 }
 
 void TForm1::PLAY_BUTTONClick() {
     // A second loop inside the first would only race it for the decoder.
-    if (!Usable() || VideoInfo.TotalFrames == 0 || !PlaybackState.Stopped)
+    if (!Usable() || !Session.Loaded() || !Session.Playback().Stopped)
         return;
     TBusyLoop busy(*this);
     Timer1.start();
-    PlaybackState.Stopped = false;
-    while (!PlaybackState.Stopped) {
-        const int64_t frameTime = FAVProbe->FrameTime();
-        if (frameTime == 0 && PlaybackState.DecodePositionUs >= WorkArea.EndUs)
-            break;
-        if (frameTime < WorkArea.EndUs && FrameGrabber->ShowNextFrame())
-            PumpDelay(30);
-        else
-            break;
-    }
+    Session.Playback().Stopped = false;
+    while (!Session.Playback().Stopped && Session.PlayTurn())
+        PumpDelay(30);
     Timer1.stop();
-    PlaybackState.Stopped = true;
+    Session.Playback().Stopped = true;
 }
 
 void TForm1::PAUSE_BUTTONClick() {
-    PlaybackState.Stopped = true;
+    Session.Playback().Stopped = true;
     Timer1.stop();
 }
 
 void TForm1::STOP_BUTTONClick() {
-    PlaybackState.Stopped = true;
+    Session.Playback().Stopped = true;
     Timer1.stop();
     if (!Usable())
         return;
-    PlaybackState.PositionUs = WorkArea.StartUs;
-    SeekAndShow(WorkArea.StartUs);
-    SetFrameIndexFrom(WorkArea.StartUs);
-    ShowTimeInEdits(WorkArea.StartUs, false);
+    {
+        TBusyLoop busy(*this);
+        Session.Rewind();
+    }
+    ShowTimeInEdits(Session.Area().StartUs, false);
     PaintBox1Paint();
 }
 
 void TForm1::PREV_BUTTONClick() {
     if (!Usable())
         return;
-    const int64_t t = EffectiveFrameTime() - 800000;
-    if (t >= 0 && SeekAndShow(t))
-        ShowPositionInEdits(t);
+    TBusyLoop busy(*this);
+    int64_t shown = 0;
+    if (Session.StepBack(shown))
+        ShowPositionInEdits(shown);
 }
 
 void TForm1::NEXT_BUTTONClick() {
     if (!Usable())
         return;
-    {
-        TBusyLoop busy(*this);
-        FrameGrabber->ShowNextFrame();
-    }
-    const int64_t a = EffectiveFrameTime();
-    if (a > 0)
-        ShowPositionInEdits(a);
+    TBusyLoop busy(*this);
+    int64_t shown = 0;
+    if (Session.StepForward(shown))
+        ShowPositionInEdits(shown);
 }
 
 void TForm1::Timer1Timer() {
     if (!Usable())
         return;
-    const int64_t a = EffectiveFrameTime();
+    const int64_t a = Session.EffectiveFrameTime();
     if (a > 0)
         ShowPositionInEdits(a);
 }
 
 void TForm1::displayClick() {
-    if (PlaybackState.Stopped)
+    if (Session.Playback().Stopped)
         PLAY_BUTTONClick();
     else
         PAUSE_BUTTONClick();
 }
 
 void TForm1::PaintBox1MouseDown(int x) {
-    if (VideoInfo.TotalFrames == 0 || x - 6 < 0)
+    if (!Usable())
         return;
-    PlaybackState.FrameIndex = BarPixelsToFrameIndex(x - 6, VideoInfo.TotalFrames);
-    const int64_t t = FrameIndexToTime(PlaybackState.FrameIndex, VideoInfo.FramesPerSecond);
-    if (SeekAndShow(t)) {
+    TBusyLoop busy(*this);
+    int64_t t = 0;
+    if (Session.JumpToBar(x - 6, t)) {
         PaintBox1Paint();
         ShowTimeInEdits(t, false);
     }
@@ -181,9 +166,9 @@ void TForm1::PaintBox1Paint() {
         return;
     QPainter p(PositionBarBitmap.get());
     p.drawImage(0, 0, Image1);
-    if (VideoInfo.TotalFrames != 0) {
-        const auto e = static_cast<int32_t>(
-            FrameIndexToBarPixels(PlaybackState.FrameIndex, VideoInfo.TotalFrames));
+    if (Session.Loaded()) {
+        const auto e = static_cast<int32_t>(FrameIndexToBarPixels(
+            Session.Playback().FrameIndex, Session.Info().TotalFrames));
         // Stamps beyond the bar's width would all be clipped.
         for (int i = 0; i <= std::min(e, PositionBarBitmap->width()); ++i)
             p.drawImage(6 + i, 0, Image2);

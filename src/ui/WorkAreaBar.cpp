@@ -148,44 +148,33 @@ void TForm1::RefreshWorkBar() {
 }
 
 int TForm1::MarkerLeftFor(int64_t timeUs) const {
-    const int64_t frame = TimeToFrameIndex(timeUs, VideoInfo.FramesPerSecond);
-    return static_cast<int>(FrameIndexToBarPixels(frame, VideoInfo.TotalFrames)) + MarkerLeftmost;
+    return Session.MarkerPixelsFor(timeUs) + MarkerLeftmost;
 }
 
 void TForm1::UpdateWorkAreaInfo() {
-    work_info->setText(QString::fromStdString(TimeText(WorkArea.EndUs - WorkArea.StartUs)));
-    WorkArea.WorkSeconds = WorkSecondsFor(WorkArea.StartUs, WorkArea.EndUs);
-    WorkArea.ExportCount = ExportCountFor(WorkArea.WorkSeconds, IPS->value());
-    total_info->setText(QString("Total:%1 Frames.").arg(WorkArea.ExportCount));
+    const WorkArea &area = Session.Area();
+    work_info->setText(QString::fromStdString(TimeText(area.EndUs - area.StartUs)));
+    Session.Recount();
+    total_info->setText(QString("Total:%1 Frames.").arg(area.ExportCount));
 }
 
 void TForm1::SpeedButton1Click() {
-    if (VideoInfo.TotalFrames == 0 || !Usable())
+    if (!Usable() || !Session.SetStartFromPicture())
         return;
-    PlaybackState.PositionUs = EffectiveFrameTime();
-    if (PlaybackState.PositionUs < 0 || PlaybackState.PositionUs >= WorkArea.EndUs)
-        return;
-    WorkArea.StartUs = PlaybackState.PositionUs;
-    SetFrameIndexFrom(WorkArea.StartUs);
-    Panel1->move(MarkerLeftFor(WorkArea.StartUs), MarkerTop);
+    Panel1->move(MarkerLeftFor(Session.Area().StartUs), MarkerTop);
     RefreshWorkBar();
     UpdateWorkAreaInfo();
     PaintBox1Paint();
 }
 
 void TForm1::SpeedButton2Click() {
-    if (VideoInfo.TotalFrames == 0 || !Usable())
+    if (!Usable() || !Session.SetEndFromPicture())
         return;
-    PlaybackState.PositionUs = EffectiveFrameTime();
-    if (PlaybackState.PositionUs <= 0 || PlaybackState.PositionUs <= WorkArea.StartUs)
-        return;
-    WorkArea.EndUs = PlaybackState.PositionUs;
-    SetFrameIndexFrom(WorkArea.EndUs);
-    Panel2->move(MarkerLeftFor(WorkArea.EndUs), MarkerTop);
+    Panel2->move(MarkerLeftFor(Session.Area().EndUs), MarkerTop);
     RefreshWorkBar();
     UpdateWorkAreaInfo();
     PaintBox1Paint();
-    ShowTimeInEdits(WorkArea.EndUs, true);
+    ShowTimeInEdits(Session.Area().EndUs, true);
 }
 
 void TForm1::StartEditChange(QLineEdit *changed) {
@@ -197,33 +186,28 @@ void TForm1::EndEditChange(QLineEdit *changed) {
 }
 
 void TForm1::EditGroupChange(QLineEdit *changed, bool endGroup) {
-    if (PlaybackState.UpdatingEdits || changed->text().size() < 2)
+    PlaybackState &playback = Session.Playback();
+    if (playback.UpdatingEdits || changed->text().size() < 2)
         return;
-    if (VideoInfo.TotalFrames == 0 || !Usable())
+    if (!Session.Loaded() || !Usable())
         return;
     const auto groupTime = [this, endGroup] {
         return endGroup ? GroupTime(EH_EDIT, EM_EDIT, ES_EDIT)
                         : GroupTime(SH_EDIT, SM_EDIT, SS_EDIT);
     };
     int64_t t = groupTime();
-    // Files that give their stream no duration are measured by the container's.
-    int64_t limit = FAVProbe->VideoInfo().DurationUs;
-    if (limit <= 0)
-        limit = VideoInfo.DurationUs;
-    if (t >= limit) {
-        PlaybackState.UpdatingEdits = true;
+    if (!Session.TimeInsideVideo(t)) {
+        playback.UpdatingEdits = true;
         changed->setText("00");
-        PlaybackState.UpdatingEdits = false;
+        playback.UpdatingEdits = false;
         t = groupTime();
     }
-    if (endGroup ? !(t > WorkArea.StartUs) : !(t < WorkArea.EndUs))
-        return;
-    PlaybackState.PositionUs = t;
-    (endGroup ? WorkArea.EndUs : WorkArea.StartUs) = t;
+    TBusyLoop busy(*this);
     setCursor(Qt::WaitCursor);
-    SeekAndShow(t);
+    const bool taken = endGroup ? Session.SetEndAt(t) : Session.SetStartAt(t);
     unsetCursor();
-    SetFrameIndexFrom(t);
+    if (!taken)
+        return;
     PaintBox1Paint();
     (endGroup ? Panel2 : Panel1)->move(MarkerLeftFor(t), MarkerTop);
     RefreshWorkBar();
@@ -236,30 +220,31 @@ bool TForm1::MarkerEvent(QObject *watched, QEvent *e) {
     auto *marker = static_cast<TBrioImage *>(watched);
     auto *mouse = static_cast<QMouseEvent *>(e);
     const int screenX = static_cast<int>(std::floor(mouse->globalPosition().x()));
-    const bool active = VideoInfo.TotalFrames != 0 && PLAY_BUTTON->isEnabled();
+    const bool active = Session.Loaded() && PLAY_BUTTON->isEnabled() && Usable();
+    PlaybackState &playback = Session.Playback();
     switch (e->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton) {
-            PlaybackState.DraggingMarker = true;
-            PlaybackState.LastDragX = screenX;
+            playback.DraggingMarker = true;
+            playback.LastDragX = screenX;
         }
         break;
     case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton && PlaybackState.DraggingMarker) {
+        if (mouse->button() == Qt::LeftButton && playback.DraggingMarker) {
             // A drag ends with its button, whether or not it could change anything.
-            PlaybackState.DraggingMarker = false;
+            playback.DraggingMarker = false;
             if (active) {
-                PlaybackState.UpdatingEdits = true;
+                playback.UpdatingEdits = true;
                 CommitMarker(marker);
-                PlaybackState.UpdatingEdits = false;
+                playback.UpdatingEdits = false;
             }
         }
         break;
     case QEvent::MouseMove:
-        if (PlaybackState.DraggingMarker && active) {
-            PlaybackState.UpdatingEdits = true;
+        if (playback.DraggingMarker && active) {
+            playback.UpdatingEdits = true;
             DragMarker(marker, screenX);
-            PlaybackState.UpdatingEdits = false;
+            playback.UpdatingEdits = false;
         }
         break;
     default:
@@ -270,7 +255,8 @@ bool TForm1::MarkerEvent(QObject *watched, QEvent *e) {
 }
 
 void TForm1::DragMarker(TBrioImage *marker, int screenX) {
-    const int dx = screenX - PlaybackState.LastDragX;
+    PlaybackState &playback = Session.Playback();
+    const int dx = screenX - playback.LastDragX;
     if (marker == Panel1) {
         int left = std::max(Panel1->x() + dx, MarkerLeftmost);
         if (left >= Panel2->x())
@@ -282,23 +268,16 @@ void TForm1::DragMarker(TBrioImage *marker, int screenX) {
             left = Panel1->x() + 1;
         Panel2->move(left, MarkerTop);
     }
-    PlaybackState.LastDragX = screenX;
+    playback.LastDragX = screenX;
     RefreshWorkBar();
 }
 
 void TForm1::CommitMarker(TBrioImage *marker) {
-    PlaybackState.FrameIndex =
-        BarPixelsToFrameIndex(marker->x() - MarkerLeftmost, VideoInfo.TotalFrames);
-    int64_t t = FrameIndexToTime(PlaybackState.FrameIndex, VideoInfo.FramesPerSecond);
-    if (t >= VideoInfo.DurationUs)
-        t = VideoInfo.DurationUs - 1;
-    if (t <= 0)
-        t = 1;
-    PlaybackState.PositionUs = t;
     const bool start = marker == Panel1;
-    (start ? WorkArea.StartUs : WorkArea.EndUs) = t;
+    const int pixels = marker->x() - MarkerLeftmost;
+    TBusyLoop busy(*this);
     setCursor(Qt::WaitCursor);
-    SeekAndShow(t);
+    const int64_t t = start ? Session.CommitStartMarker(pixels) : Session.CommitEndMarker(pixels);
     unsetCursor();
     PaintBox1Paint();
     ShowTimeInEdits(t, !start);

@@ -8,11 +8,15 @@ bool TFrameGrabber::ShowNextFrame() {
     if (!Decoder.Decode())
         return false;
     Playback.DecodePositionUs += Info.FrameIntervalUs;
+    ShowCurrentPicture();
+    return true;
+}
+
+void TFrameGrabber::ShowCurrentPicture() {
     Decoder.SetOutputDepth(32);
     Decoder.CopyPicture(Preview);
     TurnUpright(Preview, Info.Orientation);
     Sink.ShowPicture(Preview);
-    return true;
 }
 
 bool TFrameGrabber::SeekAndShow(int64_t timeUs) {

@@ -39,6 +39,8 @@ class TFrameGrabber {
     // Decodes and shows one more picture. False when the decoder has none to give, and
     // then nothing changes.
     bool ShowNextFrame();
+    // Shows the decoder's current picture again.
+    void ShowCurrentPicture();
 
     // Seeks to `timeUs` and decodes forward until a picture reaches it, then shows the
     // picture after that one. False only when the search was aborted; a seek past the end
@@ -54,6 +56,7 @@ class TFrameGrabber {
     bool CopyToFramePicture(TDibRaster &framePicture);
 
     TDibRaster &PreviewBitmap() { return Preview; }
+    const TDibRaster &PreviewBitmap() const { return Preview; }
 
   private:
     TCustomDecoder &Decoder;

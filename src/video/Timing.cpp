@@ -1,5 +1,7 @@
 #include "video/Timing.h"
 
+#include "video/VideoState.h"
+
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +69,11 @@ double WorkSecondsFor(int64_t startUs, int64_t endUs) {
 
 int32_t ExportCountFor(double workSeconds, double imagesPerSecond) {
     return static_cast<int32_t>(RoundHalfEven(workSeconds * imagesPerSecond));
+}
+
+void RecountWorkArea(WorkArea &area, double imagesPerSecond) {
+    area.WorkSeconds = WorkSecondsFor(area.StartUs, area.EndUs);
+    area.ExportCount = ExportCountFor(area.WorkSeconds, imagesPerSecond);
 }
 
 int64_t ExportStepUs(double imagesPerSecond) {

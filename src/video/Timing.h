@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct WorkArea;
+
 // The one timing model of the program: every move between microseconds, frame numbers,
 // pixels of the position bar and the text of the time fields goes through here, so the
 // preview, the work area and the export agree on which frame a time means.
@@ -34,6 +36,9 @@ double WorkSecondsFor(int64_t startUs, int64_t endUs);
 
 // Number of pictures an export of that many seconds makes at that rate.
 int32_t ExportCountFor(double workSeconds, double imagesPerSecond);
+
+// WorkSeconds and ExportCount of the work area, from its ends and the rate.
+void RecountWorkArea(WorkArea &area, double imagesPerSecond);
 
 // Microseconds between two exported pictures.
 int64_t ExportStepUs(double imagesPerSecond);

@@ -42,8 +42,7 @@ bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info
     playback.DecodePositionUs = 0;
     grabber.ShowNextFrame();
 
-    area.WorkSeconds = WorkSecondsFor(area.StartUs, area.EndUs);
-    area.ExportCount = ExportCountFor(area.WorkSeconds, imagesPerSecond);
+    RecountWorkArea(area, imagesPerSecond);
     playback.FrameIndex = 0;
     return true;
 }

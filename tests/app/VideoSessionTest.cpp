@@ -23,8 +23,8 @@ struct RecordingScreen : TPictureSink, TMessagePump {
 // 250 frames of 40 ms at 25 frames per second, 640 x 480 unless the script says otherwise.
 struct Opened {
     explicit Opened(DecoderScript script = Script(640, 480))
-        : Session(std::make_unique<TScriptedDecoder>(script), "LibAV", Screen, Screen),
-          Outcome(Session.Open("clip.avi")) {}
+        : Session(std::make_unique<TScriptedDecoder>(script), Screen, Screen),
+          Outcome(Session.Open("LibAV", "clip.avi")) {}
     static DecoderScript Script(int32_t width, int32_t height) {
         DecoderScript script;
         script.Width = width;
@@ -247,6 +247,31 @@ TEST(VideoSession, CaptureBeforeAnyPictureSaysWhy) {
     EXPECT_FALSE(s.TakeCapture(ResizeFilter::Sharpen, EffectKind::None, picture));
     EXPECT_TRUE(picture.IsEmpty());
     EXPECT_FALSE(s.Decoder().LastError().empty());
+}
+
+TEST(VideoSession, AnEffectChangeShowsThePictureOnScreenAgain) {
+    Opened video;
+    TVideoSession &s = video.Session;
+    ASSERT_TRUE(s.SeekAndShow(2000000));
+    video.Screen.Shown.clear();
+    EXPECT_TRUE(s.ShowPictureAgain());
+    EXPECT_EQ(video.Screen.Shown, (std::vector<int>{51})) << "the same picture, not the next";
+}
+
+TEST(VideoSession, ReleasedSessionKeepsItsFactsButNoDecoder) {
+    Opened video;
+    TVideoSession &s = video.Session;
+    ASSERT_TRUE(s.SetEndAt(4000000));
+    s.Release();
+    EXPECT_FALSE(s.HasDecoder());
+    EXPECT_TRUE(s.Loaded()) << "the facts stay readable";
+    EXPECT_EQ(s.Area().EndUs, 4000000);
+    EXPECT_TRUE(s.FramePicture().IsEmpty());
+
+    RecordingScreen screen;
+    TVideoSession without(nullptr, screen, screen);
+    EXPECT_FALSE(without.HasDecoder());
+    EXPECT_FALSE(without.Loaded());
 }
 
 } // namespace

@@ -198,7 +198,7 @@ class CaptureUiTest : public QObject {
             QVERIFY2(fixtures::ReadFrameNumber(back) == 101, ext);
         }
         // The frame holder is emptied after each capture.
-        QVERIFY(form->FramePicture.IsEmpty());
+        QVERIFY(form->Session.FramePicture().IsEmpty());
     }
 
     void resizesWithTheChosenFilterAndAppliesTheEffect() {
@@ -311,7 +311,7 @@ class CaptureUiTest : public QObject {
         QVERIFY(form);
         form->OpenVideoFile(QString::fromStdString(fixtures::AudioOnly()));
         QVERIFY(form->CAP_BUTTON->isEnabled());
-        QVERIFY(!form->FAVProbe->PictureReady());
+        QVERIFY(!form->Session.Decoder().PictureReady());
         const auto before = QDir(out.path()).entryList(QDir::Files).size();
         QString text;
         AnswerMessageBox(&text);

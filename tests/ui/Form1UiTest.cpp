@@ -109,7 +109,7 @@ class Form1UiTest : public QObject {
                                             "25 FPS", "00:00:12:000"}));
         QCOMPARE(form->path->text(), QString::fromStdString(fixtures::Mpeg4AviLong()));
         QCOMPARE(form->total_info->text(), QString("Total:12 Frames."));
-        QCOMPARE(form->WorkArea.EndUs, 12000000);
+        QCOMPARE(form->Session.Area().EndUs, 12000000);
         QCOMPARE(form->pic_width->value(), 320);
         QCOMPARE(form->pic_height->value(), 240);
         QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion  1.33 : 1"));
@@ -173,10 +173,10 @@ class Form1UiTest : public QObject {
                                    form->PREV_BUTTON, form->NEXT_BUTTON, form->CAP_BUTTON})
                 QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
             QVERIFY(form->OPEN_BUTTON->isEnabled());
-            QCOMPARE(form->VideoInfo.TotalFrames, 0);
+            QCOMPARE(form->Session.Info().TotalFrames, 0);
             // Space finds nothing to play.
             QTest::keyClick(form->windowHandle(), Qt::Key_Space);
-            QVERIFY(form->PlaybackState.Stopped);
+            QVERIFY(form->Session.Playback().Stopped);
         }
     }
 
@@ -289,12 +289,12 @@ class Form1UiTest : public QObject {
         // Unchecked, the two sides move on their own; checked again, the present sides
         // make the new ratio.
         QTest::mouseClick(form->CheckBox5, Qt::LeftButton, {}, QPoint(5, 9));
-        QVERIFY(!form->ConstrainProportion);
+        QVERIFY(!form->Session.ConstrainProportion());
         QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion"));
         form->pic_width->setValue(200);
         QCOMPARE(form->pic_height->value(), 100);
         QTest::mouseClick(form->CheckBox5, Qt::LeftButton, {}, QPoint(5, 9));
-        QCOMPARE(form->ConstrainRatio, 2.0);
+        QCOMPARE(form->Session.ConstrainRatio(), 2.0);
         QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion  2 : 1"));
 
         // "Original Size" brings the video's size back and keeps the box's state.
@@ -303,7 +303,7 @@ class Form1UiTest : public QObject {
         QCOMPARE(form->pic_width->value(), 320);
         QCOMPARE(form->pic_height->value(), 240);
         QVERIFY(form->CheckBox5->isChecked());
-        QVERIFY(form->ConstrainProportion);
+        QVERIFY(form->Session.ConstrainProportion());
         QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion  1.33 : 1"));
     }
 
@@ -423,7 +423,7 @@ class Form1UiTest : public QObject {
         QVERIFY(form);
         form->IPS->setValue(2.5);
         QCOMPARE(form->total_info->text(), QString("Total:30 Frames."));
-        QCOMPARE(form->WorkArea.ExportCount, 30);
+        QCOMPARE(form->Session.Area().ExportCount, 30);
         // Without a video as well.
         TForm1 empty(nullptr);
         empty.IPS->setValue(3);
@@ -455,7 +455,7 @@ class Form1UiTest : public QObject {
     void runSeeksToTheWorkAreaStart() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
-        form->WorkArea.StartUs = 4000000;
+        form->Session.Area().StartUs = 4000000;
         form->IPS->setValue(0);
         // Nothing at 0 images per second, and the user hears why.
         QString notice;
@@ -466,7 +466,7 @@ class Form1UiTest : public QObject {
         form->IPS->setValue(1);
         QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(form->SS_EDIT->text(), QString("04"));
-        QCOMPARE(form->PlaybackState.FrameIndex, 100);
+        QCOMPARE(form->Session.Playback().FrameIndex, 100);
         // The picture after the first one at or after the start.
         QCOMPARE(ShownFrame(*form), 101);
     }

@@ -34,14 +34,15 @@ inline std::unique_ptr<TForm1> OpenedForm(const std::string &video) {
     if (!form)
         return nullptr;
     form->OpenVideoFile(QString::fromStdString(video));
-    if (form->VideoInfo.TotalFrames == 0)
+    if (form->Session.Info().TotalFrames == 0)
         return nullptr;
     return form;
 }
 
 // The frame number the preview shows.
 inline int ShownFrame(const TForm1 &form) {
-    return form.PreviewBitmap ? fixtures::ReadFrameNumber(*form.PreviewBitmap) : -1;
+    return form.Session.HasDecoder() ? fixtures::ReadFrameNumber(form.Session.PreviewBitmap())
+                                     : -1;
 }
 
 // Waits for a modal window of type W to come up, hands it to `act`, and returns at once;

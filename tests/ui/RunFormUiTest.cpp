@@ -5,6 +5,7 @@
 #include "ui/RunForm.h"
 
 #include "app/ExportSettings.h"
+#include "app/VideoSession.h"
 #include "app/ProfileFile.h"
 #include "export/ExportJob.h"
 #include "fixtures/VideoFixtures.h"
@@ -13,8 +14,6 @@
 #include "ui/Skin.h"
 #include "ui/SureForm.h"
 #include "video/AVDecoder.h"
-#include "video/FrameGrabber.h"
-#include "video/VideoProbe.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -81,17 +80,14 @@ int FrameInFile(const QString &fileName) {
     return picture.IsEmpty() ? -2 : fixtures::ReadFrameNumber(picture);
 }
 
-// What the main window holds for the dialog: the decoder opened on a video, the shared
-// state and the values of its controls.
+// What the main window holds for the dialog: a session opened on a video and the values
+// of its controls.
 class MainWindowState : public TPictureSink, public TMessagePump {
   public:
-    TAVDecoder Decoder;
-    VideoInfo Info;
-    WorkArea Area;
-    PlaybackState Playback;
-    TDibRaster FramePicture;
+    TVideoSession Session{std::make_unique<TAVDecoder>(), *this, *this};
+    WorkArea &Area = Session.Area();
+    TDibRaster &FramePicture = Session.FramePicture();
     TPictureWriter SaveImage;
-    TFrameGrabber Grabber{Decoder, Info, Playback, *this, *this};
     QString Path;
     double Ips = 1;
     double Width = 0, Height = 0;
@@ -108,23 +104,23 @@ class MainWindowState : public TPictureSink, public TMessagePump {
 
     bool Open(const QString &video) {
         Path = video;
-        if (OpenVideo(Decoder, fixtures::LibAVFolder(), video.toStdString(), Grabber, Info, Area,
-                      Playback, Ips) != OpenOutcome::Opened)
+        Session.SetImagesPerSecond(Ips);
+        if (Session.Open(fixtures::LibAVFolder(), video.toStdString()) != OpenOutcome::Opened)
             return false;
-        Width = Info.Width;
-        Height = Info.Height;
+        Width = Session.Info().Width;
+        Height = Session.Info().Height;
         return true;
     }
 
     // What the run button does before it shows the dialog.
-    void SeekToStart() { Grabber.SeekAndShow(Area.StartUs); }
+    void SeekToStart() { Session.SeekAndShow(Area.StartUs); }
 
     RunContext Context(const QString &settingsFolder) {
         RunContext c;
-        c.FAVProbe = &Decoder;
-        c.VideoInfo = &Info;
+        c.FAVProbe = &Session.Decoder();
+        c.VideoInfo = &Session.Info();
         c.WorkArea = &Area;
-        c.PlaybackState = &Playback;
+        c.PlaybackState = &Session.Playback();
         c.FramePicture = &FramePicture;
         c.save_image = &SaveImage;
         c.SettingsFolder = settingsFolder;

@@ -88,7 +88,7 @@ class ScreenshotUiTest : public QObject {
         TForm1 form(std::make_unique<TAVDecoder>());
         form.LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
         form.OpenVideoFile(QString::fromStdString(fixtures::Mpeg4AviLong()));
-        QCOMPARE(form.VideoInfo.TotalFrames, 300);
+        QCOMPARE(form.Session.Info().TotalFrames, 300);
         // Somewhere in the middle, with a work area, as a user would leave it.
         QTest::mouseClick(form.PaintBox1, Qt::LeftButton, {}, QPoint(100, 7));
         form.SS_EDIT->setText("02");

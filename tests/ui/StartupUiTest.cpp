@@ -37,7 +37,7 @@ class KeyWitness : public QObject {
     bool eventFilter(QObject *, QEvent *e) override {
         if (e->type() == QEvent::KeyPress) {
             ++Keys;
-            AbortSeekSeen = Form.PlaybackState.AbortSeek;
+            AbortSeekSeen = Form.Session.Playback().AbortSeek;
         }
         return false;
     }
@@ -60,7 +60,7 @@ class StartupUiTest : public QObject {
         form->show();
         form->activateWindow();
         form->OpenVideoFile(QString::fromStdString(fixtures::Mpeg4AviLong()));
-        if (form->VideoInfo.TotalFrames != 300)
+        if (form->Session.Info().TotalFrames != 300)
             return nullptr;
         return form;
     }
@@ -83,7 +83,7 @@ class StartupUiTest : public QObject {
         QVERIFY(Form1 && RUN_FORM && about_form && logo_flash && sure_Form && Form3);
         QVERIFY(!RUN_FORM->isVisible());
         QVERIFY(!Form3->isVisible());
-        QVERIFY(dynamic_cast<TAVDecoder *>(Form1->FAVProbe.get()));
+        QVERIFY(dynamic_cast<TAVDecoder *>(&Form1->Session.Decoder()));
         QCOMPARE(Form1->windowTitle(), QString("Stillreel"));
         QVERIFY(!Form1->isVisible());
 
@@ -115,8 +115,7 @@ class StartupUiTest : public QObject {
         QCOMPARE(app.Run(), 0); // the message loop ends with the main window
         QCOMPARE(mainAt, ScreenCentreFor(*Form1));
         QVERIFY(Form1->ResourcesReleased());
-        QVERIFY(!Form1->FAVProbe);
-        QVERIFY(!Form1->PreviewBitmap);
+        QVERIFY(!Form1->Session.HasDecoder());
     }
 
     void aVideoNamedOnTheCommandLineOpensAtStart() {
@@ -164,11 +163,11 @@ class StartupUiTest : public QObject {
         const QString folder = home.path() + "/Documents/Tessaline/Stillreel/";
         QCOMPARE(form.SettingsFolder, folder);
         QVERIFY(QFileInfo(folder).isDir());
-        QCOMPARE(form.VideoInfo.TotalFrames, 0);
-        QVERIFY(form.PlaybackState.Stopped);
-        QVERIFY(form.ConstrainProportion);
-        QCOMPARE(form.ConstrainRatio, 0.0);
-        QVERIFY(form.PreviewBitmap);
+        QCOMPARE(form.Session.Info().TotalFrames, 0);
+        QVERIFY(form.Session.Playback().Stopped);
+        QVERIFY(form.Session.ConstrainProportion());
+        QCOMPARE(form.Session.ConstrainRatio(), 0.0);
+        QVERIFY(form.Session.HasDecoder());
         for (TBrioButton *b : {form.PLAY_BUTTON, form.PAUSE_BUTTON, form.STOP_BUTTON,
                                form.PREV_BUTTON, form.NEXT_BUTTON, form.CAP_BUTTON})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
@@ -190,7 +189,7 @@ class StartupUiTest : public QObject {
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.windowHandle(), Qt::Key_Space);
-        QVERIFY(form.PlaybackState.Stopped);
+        QVERIFY(form.Session.Playback().Stopped);
         QVERIFY(!form.Timer1.isActive());
     }
 
@@ -203,9 +202,9 @@ class StartupUiTest : public QObject {
         bool timerRunning = false;
         int64_t position = -1;
         QTimer::singleShot(300, form.get(), [&] {
-            playing = !form->PlaybackState.Stopped;
+            playing = !form->Session.Playback().Stopped;
             timerRunning = form->Timer1.isActive();
-            position = form->PlaybackState.DecodePositionUs;
+            position = form->Session.Playback().DecodePositionUs;
             QTest::keyClick(form->path, Qt::Key_Space);
         });
         // Returns once the second Space has paused the loop it started.
@@ -213,10 +212,10 @@ class StartupUiTest : public QObject {
         QVERIFY(playing);
         QVERIFY(timerRunning);
         QVERIFY(position > 0);
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         QVERIFY(!form->Timer1.isActive());
         // The decoder stays where playback paused: the clock counts the pictures shown.
-        QCOMPARE(form->PlaybackState.DecodePositionUs, form->FAVProbe->FrameTime() + 40000);
+        QCOMPARE(form->Session.Playback().DecodePositionUs, form->Session.Decoder().FrameTime() + 40000);
     }
 
     void spaceWorksWhileThePlayButtonsAreDisabled() {
@@ -227,13 +226,13 @@ class StartupUiTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         bool playing = false;
         QTimer::singleShot(100, form.get(), [&] {
-            playing = !form->PlaybackState.Stopped;
+            playing = !form->Session.Playback().Stopped;
             form->PAUSE_BUTTONClick();
         });
         // Through the window, as the keyboard delivers it, to whichever control has the focus.
         QTest::keyClick(form->windowHandle(), Qt::Key_Space);
         QVERIFY(playing);
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
     }
 
     void escapeHeldSetsAbortSeekUntilReleased() {
@@ -244,18 +243,18 @@ class StartupUiTest : public QObject {
         KeyWitness witness(form);
         form.path->installEventFilter(&witness);
         QTest::keyPress(form.path, Qt::Key_Escape);
-        QVERIFY(form.PlaybackState.AbortSeek);
+        QVERIFY(form.Session.Playback().AbortSeek);
         QCOMPARE(witness.Keys, 1);
         QVERIFY(witness.AbortSeekSeen); // the window saw the key before the control did
         // A held key repeats as release and press pairs marked as repeats.
         QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(form.path, &repeatUp);
-        QVERIFY(form.PlaybackState.AbortSeek);
+        QVERIFY(form.Session.Playback().AbortSeek);
         QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(form.path, &repeatDown);
-        QVERIFY(form.PlaybackState.AbortSeek);
+        QVERIFY(form.Session.Playback().AbortSeek);
         QTest::keyRelease(form.path, Qt::Key_Escape);
-        QVERIFY(!form.PlaybackState.AbortSeek);
+        QVERIFY(!form.Session.Playback().AbortSeek);
     }
 
     void closingDuringPlaybackEndsItAndReleasesOnlyAfterTheLoop() {
@@ -266,19 +265,18 @@ class StartupUiTest : public QObject {
         bool closed = false;
         QTimer::singleShot(200, form.get(), [&] {
             closed = form->close();
-            releasedInsideLoop = form->ResourcesReleased() || !form->FAVProbe;
+            releasedInsideLoop = form->ResourcesReleased() || !form->Session.HasDecoder();
         });
         QTest::keyClick(form->windowHandle(), Qt::Key_Space);
         QVERIFY(closed);
         QVERIFY(!releasedInsideLoop);
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         QVERIFY(!form->Timer1.isActive());
         QVERIFY(form->ResourcesReleased());
-        QVERIFY(!form->FAVProbe);
-        QVERIFY(!form->PreviewBitmap);
+        QVERIFY(!form->Session.HasDecoder());
         // Space after the close finds nothing to play.
         form->PLAY_BUTTONClick();
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
     }
 
     void aboutFromTheMenuCentresOverTheMainWindow() {

@@ -86,7 +86,7 @@ class TimelineUiTest : public QObject {
             QCOMPARE(ShownFrame(*form), n);
         }
         QCOMPARE(StartGroup(*form), QString("00:00:00"));
-        QCOMPARE(form->PlaybackState.FrameIndex, 3);
+        QCOMPARE(form->Session.Playback().FrameIndex, 3);
 
         // Within the first 0.8 s the step back does nothing.
         Click(form->PREV_BUTTON);
@@ -101,7 +101,7 @@ class TimelineUiTest : public QObject {
         QCOMPARE(ShownFrame(*form), 107);
         QCOMPARE(StartGroup(*form), QString("00:00:04"));
         QCOMPARE(EndGroup(*form), QString("00:00:12"));
-        QCOMPARE(form->PlaybackState.FrameIndex, 106);
+        QCOMPARE(form->Session.Playback().FrameIndex, 106);
     }
 
     void barClicksLandOnTheirFrame() {
@@ -118,7 +118,7 @@ class TimelineUiTest : public QObject {
         };
         for (const auto &c : cases) {
             QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(c.X, 7));
-            QCOMPARE(form->PlaybackState.FrameIndex, c.FrameIndex);
+            QCOMPARE(form->Session.Playback().FrameIndex, c.FrameIndex);
             // The seek shows the picture after the first one at or after the time.
             QCOMPARE(ShownFrame(*form), static_cast<int>(c.FrameIndex) + 1);
             QCOMPARE(StartGroup(*form), QString(c.Start));
@@ -128,7 +128,7 @@ class TimelineUiTest : public QObject {
         }
         // Left of the bar's start nothing happens.
         QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(3, 7));
-        QCOMPARE(form->PlaybackState.FrameIndex, 29);
+        QCOMPARE(form->Session.Playback().FrameIndex, 29);
     }
 
     void playThenPause() {
@@ -137,25 +137,25 @@ class TimelineUiTest : public QObject {
         bool playing = false;
         bool timer = false;
         QTimer::singleShot(400, form.get(), [&] {
-            playing = !form->PlaybackState.Stopped;
+            playing = !form->Session.Playback().Stopped;
             timer = form->Timer1.isActive();
             Click(form->PAUSE_BUTTON);
         });
         Click(form->PLAY_BUTTON); // returns once paused
         QVERIFY(playing);
         QVERIFY(timer);
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         QVERIFY(!form->Timer1.isActive());
         const int reached = ShownFrame(*form);
         QVERIFY2(reached > 2, qPrintable(QString::number(reached)));
         // The timer wrote the position of the picture on screen into the start group.
-        QVERIFY(form->PlaybackState.FrameIndex > 0);
+        QVERIFY(form->Session.Playback().FrameIndex > 0);
         // A click on the preview plays from the picture on screen; the next one pauses.
         QTimer::singleShot(150, form.get(), [&] {
             QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
         });
         QTest::mouseClick(form->display, Qt::LeftButton, {}, QPoint(200, 150));
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         QVERIFY(ShownFrame(*form) > reached);
     }
 
@@ -193,10 +193,10 @@ class TimelineUiTest : public QObject {
                 guard.setInterval(50);
                 connect(&guard, &QTimer::timeout, form.get(), [&] { Click(form->PAUSE_BUTTON); });
                 QTimer::singleShot(300, form.get(), [&] {
-                    playing = !form->PlaybackState.Stopped;
+                    playing = !form->Session.Playback().Stopped;
                     // Still stopped a while later: nothing started playback again.
                     QTimer::singleShot(200, form.get(), [&] {
-                        stopped = form->PlaybackState.Stopped;
+                        stopped = form->Session.Playback().Stopped;
                         guard.start();
                     });
                     s.Stop();
@@ -221,12 +221,12 @@ class TimelineUiTest : public QObject {
             bool played = false;
             // Whatever started is paused again, so a click that plays shows here.
             QTimer::singleShot(300, form.get(), [&] {
-                played = !form->PlaybackState.Stopped;
+                played = !form->Session.Playback().Stopped;
                 Click(form->PAUSE_BUTTON);
             });
             const int before = ShownFrame(*form);
             QTest::mouseClick(form->display, c.Button, {}, QPoint(200, 150));
-            QTRY_VERIFY(form->PlaybackState.Stopped);
+            QTRY_VERIFY(form->Session.Playback().Stopped);
             QTest::qWait(350);
             QCOMPARE(played, c.Plays);
             QCOMPARE(ShownFrame(*form) > before, c.Plays);
@@ -237,11 +237,11 @@ class TimelineUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
         form->ES_EDIT->setText("01"); // end at 1 s
-        QCOMPARE(form->WorkArea.EndUs, 1000000);
+        QCOMPARE(form->Session.Area().EndUs, 1000000);
         Click(form->STOP_BUTTON);
         QCOMPARE(ShownFrame(*form), 1);
         Click(form->PLAY_BUTTON);
-        QVERIFY(form->PlaybackState.Stopped);
+        QVERIFY(form->Session.Playback().Stopped);
         // The first picture at or after the end stays on screen.
         QCOMPARE(ShownFrame(*form), 25);
     }
@@ -250,11 +250,11 @@ class TimelineUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         form->SS_EDIT->setText("06");
-        QCOMPARE(form->WorkArea.StartUs, 6000000);
+        QCOMPARE(form->Session.Area().StartUs, 6000000);
         Click(form->NEXT_BUTTON);
         Click(form->NEXT_BUTTON);
         Click(form->STOP_BUTTON);
-        QCOMPARE(form->PlaybackState.PositionUs, 6000000);
+        QCOMPARE(form->Session.Playback().PositionUs, 6000000);
         QCOMPARE(ShownFrame(*form), 151);
         QCOMPARE(StartGroup(*form), QString("00:00:06"));
     }
@@ -265,17 +265,17 @@ class TimelineUiTest : public QObject {
         form->IPS->setValue(2.5);
         // One character does nothing.
         form->SS_EDIT->setText("3");
-        QCOMPARE(form->WorkArea.StartUs, 0);
+        QCOMPARE(form->Session.Area().StartUs, 0);
         form->SS_EDIT->setText("02");
-        QCOMPARE(form->WorkArea.StartUs, 2000000);
-        QCOMPARE(form->PlaybackState.PositionUs, 2000000);
+        QCOMPARE(form->Session.Area().StartUs, 2000000);
+        QCOMPARE(form->Session.Playback().PositionUs, 2000000);
         QCOMPARE(ShownFrame(*form), 51);
         QCOMPARE(form->Panel1->x(), 274 + 34); // Round(50 x 207 / 300)
         QCOMPARE(form->work_info->text(), QString("00:00:10:000"));
         QCOMPARE(form->total_info->text(), QString("Total:25 Frames."));
 
         form->ES_EDIT->setText("08");
-        QCOMPARE(form->WorkArea.EndUs, 8000000);
+        QCOMPARE(form->Session.Area().EndUs, 8000000);
         QCOMPARE(ShownFrame(*form), 201);
         QCOMPARE(form->Panel2->x(), 274 + 138);
         QCOMPARE(form->work_image->geometry(), QRect(274 + 34 + 11, 415, 138 - 34, 4));
@@ -284,17 +284,17 @@ class TimelineUiTest : public QObject {
         // A start at or after the end, or an end at or before the start, keeps the text and
         // changes nothing.
         form->SS_EDIT->setText("09");
-        QCOMPARE(form->WorkArea.StartUs, 2000000);
+        QCOMPARE(form->Session.Area().StartUs, 2000000);
         QCOMPARE(form->SS_EDIT->text(), QString("09"));
         form->ES_EDIT->setText("01");
-        QCOMPARE(form->WorkArea.EndUs, 8000000);
+        QCOMPARE(form->Session.Area().EndUs, 8000000);
 
         // Beyond the video the changed edit goes back to 00 and the rest of the group counts.
         form->ES_EDIT->setText("10");
-        QCOMPARE(form->WorkArea.EndUs, 10000000);
+        QCOMPARE(form->Session.Area().EndUs, 10000000);
         form->EM_EDIT->setText("02");
         QCOMPARE(form->EM_EDIT->text(), QString("00"));
-        QCOMPARE(form->WorkArea.EndUs, 10000000);
+        QCOMPARE(form->Session.Area().EndUs, 10000000);
         QCOMPARE(ShownFrame(*form), 251);
     }
 
@@ -302,18 +302,18 @@ class TimelineUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(6 + 69, 7)); // frame 101
-        const int64_t shown = form->FAVProbe->FrameTime();
+        const int64_t shown = form->Session.Decoder().FrameTime();
         QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-        QCOMPARE(form->WorkArea.StartUs, shown);
+        QCOMPARE(form->Session.Area().StartUs, shown);
         QCOMPARE(form->Panel1->x(), form->MarkerLeftFor(shown));
         // "End" at or before the start changes nothing but the position.
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-        QCOMPARE(form->WorkArea.EndUs, 12000000);
+        QCOMPARE(form->Session.Area().EndUs, 12000000);
         for (int i = 0; i < 10; ++i)
             QTest::mouseClick(form->NEXT_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
-        const int64_t later = form->FAVProbe->FrameTime();
+        const int64_t later = form->Session.Decoder().FrameTime();
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-        QCOMPARE(form->WorkArea.EndUs, later);
+        QCOMPARE(form->Session.Area().EndUs, later);
         QCOMPARE(form->ES_EDIT->text(), QString("04"));
         QCOMPARE(form->work_image->x(), form->Panel1->x() + 11);
         QCOMPARE(form->work_image->width(), form->Panel2->x() - form->Panel1->x());
@@ -325,13 +325,13 @@ class TimelineUiTest : public QObject {
         // Start marker 69 pixels right: frame 100, 4 s.
         DragMarker(form->Panel1, 69);
         QCOMPARE(form->Panel1->x(), 274 + 69);
-        QCOMPARE(form->WorkArea.StartUs, 4000000);
-        QCOMPARE(form->PlaybackState.PositionUs, 4000000);
+        QCOMPARE(form->Session.Area().StartUs, 4000000);
+        QCOMPARE(form->Session.Playback().PositionUs, 4000000);
         QCOMPARE(ShownFrame(*form), 101);
         QCOMPARE(StartGroup(*form), QString("00:00:04"));
         QCOMPARE(form->work_image->geometry(), QRect(274 + 69 + 11, 415, 207 - 69, 4));
-        QVERIFY(!form->PlaybackState.DraggingMarker);
-        QVERIFY(!form->PlaybackState.UpdatingEdits);
+        QVERIFY(!form->Session.Playback().DraggingMarker);
+        QVERIFY(!form->Session.Playback().UpdatingEdits);
 
         // The end marker cannot pass the start marker.
         DragMarker(form->Panel2, -300);
@@ -339,11 +339,11 @@ class TimelineUiTest : public QObject {
         // Back to the far right: the end is the frame-rounded end, below the duration.
         DragMarker(form->Panel2, 400);
         QCOMPARE(form->Panel2->x(), 481);
-        QCOMPARE(form->WorkArea.EndUs, 12000000 - 1);
+        QCOMPARE(form->Session.Area().EndUs, 12000000 - 1);
         // The start marker to the far left means 1 microsecond.
         DragMarker(form->Panel1, -400);
         QCOMPARE(form->Panel1->x(), 274);
-        QCOMPARE(form->WorkArea.StartUs, 1);
+        QCOMPARE(form->Session.Area().StartUs, 1);
     }
 
     void aPressOnAnyRowOfAMarkerDragsIt() {
@@ -367,12 +367,12 @@ class TimelineUiTest : public QObject {
                 QVERIFY2(form->childAt(at) == m.Marker, qPrintable(name));
                 DragOnWindow(*form, at, m.Dx);
                 QVERIFY2(m.Marker->x() == before + m.Dx, qPrintable(name));
-                QVERIFY2(!form->PlaybackState.DraggingMarker, qPrintable(name));
+                QVERIFY2(!form->Session.Playback().DraggingMarker, qPrintable(name));
             }
         // Each drag was committed: 7 steps of 8 pixels are 56 pixels, frame 81 of 300 (3.24 s)
         // from the left and frame 219 (8.76 s) from the right.
-        QCOMPARE(form->WorkArea.StartUs, 3240000);
-        QCOMPARE(form->WorkArea.EndUs, 8760000);
+        QCOMPARE(form->Session.Area().StartUs, 3240000);
+        QCOMPARE(form->Session.Area().EndUs, 8760000);
     }
 
     void markersIgnoreDragsWithoutAVideo() {
@@ -380,7 +380,7 @@ class TimelineUiTest : public QObject {
         QVERIFY(form);
         DragMarker(form->Panel1, 50);
         QCOMPARE(form->Panel1->x(), 274);
-        QVERIFY(!form->PlaybackState.DraggingMarker);
+        QVERIFY(!form->Session.Playback().DraggingMarker);
     }
 };
 
