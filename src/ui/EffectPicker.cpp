@@ -88,10 +88,10 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::SetVisibleFrom(int left) {
-    Visible = RoundedWindowRegion(size(), left, 0);
+    const QRegion visible = RoundedWindowRegion(size(), left, 0);
     // An empty mask means no mask at all to the toolkit; a region outside the window hides
     // every pixel instead.
-    setMask(Visible.isEmpty() ? QRegion(-2, -2, 1, 1) : Visible);
+    setMask(visible.isEmpty() ? QRegion(-2, -2, 1, 1) : visible);
 }
 
 void TForm3::showEvent(QShowEvent *e) {

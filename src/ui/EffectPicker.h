@@ -46,10 +46,6 @@ class TForm3 : public QWidget {
     // Places the picker beside the main window when docked; for the main window's moves.
     void FollowMainWindow();
 
-    // Part of the picker the user sees: empty while hidden behind the main window, the
-    // rounded window from the slide's left edge otherwise.
-    QRegion VisibleRegion() const { return Visible; }
-
     TBrioImage *Image1;
     // One button per row of the effect table, in its order; a button's "tag" is the number
     // of its EffectKind.
@@ -79,11 +75,12 @@ class TForm3 : public QWidget {
     void moveEvent(QMoveEvent *e) override;
 
   private:
+    // Masks the picker to the part the user sees: nothing while hidden behind the main
+    // window, the rounded window from the slide's left edge otherwise.
     void SetVisibleFrom(int left);
     QRect MainGeometry() const;
 
     QPointer<QWidget> Main;
-    QRegion Visible;
 };
 
 // The one effect picker of the program, created at start-up.

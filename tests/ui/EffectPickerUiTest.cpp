@@ -18,6 +18,15 @@
 
 #include <memory>
 
+namespace {
+
+// The part of the picker its mask lets the user see.
+QRect Uncovered(const TForm3 &picker) {
+    return (picker.mask() & picker.rect()).boundingRect();
+}
+
+} // namespace
+
 class EffectPickerUiTest : public QObject {
     Q_OBJECT
 
@@ -96,7 +105,7 @@ class EffectPickerUiTest : public QObject {
         connect(&watch, &QTimer::timeout, this, [&] {
             if (!picker->isVisible())
                 return;
-            const QRect r = picker->VisibleRegion().boundingRect();
+            const QRect r = Uncovered(*picker);
             const int w = r.isEmpty() ? 0 : r.width();
             if (visibleWidths.isEmpty() || visibleWidths.last() != w) {
                 visibleWidths << w;
@@ -108,7 +117,7 @@ class EffectPickerUiTest : public QObject {
         watch.stop();
         QCOMPARE(picker->pos(), DockedPlace());
         // The last two pixels lie under the main window's right edge.
-        QCOMPARE(picker->VisibleRegion().boundingRect(), QRect(2, 0, 200, 529));
+        QCOMPARE(Uncovered(*picker), QRect(2, 0, 200, 529));
         QVERIFY(visibleWidths.size() >= 3);
         QCOMPARE(visibleWidths.first(), 0); // shown with nothing of it visible
         QCOMPARE(visibleWidths.last(), 200);
@@ -143,7 +152,7 @@ class EffectPickerUiTest : public QObject {
         QVERIFY(!picker->isVisible());
         QVERIFY(PickerDocked);
         // The drawer went all the way in before it closed.
-        QCOMPARE(picker->VisibleRegion().boundingRect().width(), 2);
+        QCOMPARE(Uncovered(*picker).width(), 2);
         QCOMPARE(picker->pos(), QPoint(main->x() + main->width() - 200, main->y()));
 
         // The same effect again redraws all the same.
