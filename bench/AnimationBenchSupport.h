@@ -2,7 +2,8 @@
 
 // What the animation benchmarks share: the same 100 frames of 480 x 270, made once by the
 // ffmpeg tool and read by both sides so neither pays for decoding, and a stopwatch that
-// keeps the best wall and processor time of each subject.
+// keeps the best wall and processor time of each subject. Beside the synthetic test picture
+// there is a second set cut from the benchmarks' video, closer to what users export.
 
 #include "export/gif/AnimatedGifWriter.h"
 #include "imaging/DibRaster.h"
@@ -39,29 +40,75 @@ inline std::string RawFrames() {
     return (Folder() / "frames.bgr").string();
 }
 
-// The options that give the ffmpeg tool the raw frames at 10 per second.
+inline std::string NaturalRawFrames() {
+    return (Folder() / "natural-frames.bgr").string();
+}
+
+// The options that give the ffmpeg tool raw frames at 10 per second.
+inline std::string FfmpegInput(const std::string &rawFrames) {
+    return "-f rawvideo -pix_fmt bgr24 -s 480x270 -r 10 -i '" + rawFrames + "'";
+}
+
 inline std::string FfmpegInput() {
-    return "-f rawvideo -pix_fmt bgr24 -s 480x270 -r 10 -i '" + RawFrames() + "'";
+    return FfmpegInput(RawFrames());
+}
+
+// Runs `source` (the ffmpeg tool's input and filter options) into `rawFrames` as Frames
+// frames of 24-bit pixels, and reads them back.
+inline std::vector<TDibRaster> MakeFrames(const std::string &source, const std::string &rawFrames) {
+    const std::string command = "ffmpeg -loglevel error -y " + source + " -frames:v " +
+                                std::to_string(Frames) + " -pix_fmt bgr24 -f rawvideo '" +
+                                rawFrames + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "cannot make the frames with ffmpeg\n");
+        std::exit(1);
+    }
+    std::ifstream in(rawFrames, std::ios::binary);
+    std::vector<TDibRaster> out(Frames);
+    for (TDibRaster &r : out) {
+        r.Allocate(Width, Height, 24);
+        for (int y = 0; y < Height; ++y) // the file runs top-down, the raster bottom-up
+            in.read(reinterpret_cast<char *>(r.Row(Height - 1 - y)), Width * 3);
+    }
+    if (!in) {
+        std::fprintf(stderr, "ffmpeg made fewer than %d frames in %s\n", Frames, rawFrames.c_str());
+        std::exit(1);
+    }
+    return out;
 }
 
 // A moving test picture with gradients, sharp edges and a counter.
 inline const std::vector<TDibRaster> &Pictures() {
+    static const std::vector<TDibRaster> pictures =
+        MakeFrames("-f lavfi -i testsrc2=size=480x270:rate=25", RawFrames());
+    return pictures;
+}
+
+// Four seconds of the benchmarks' video (bench/bench-video.sh, made on first use), a
+// detailed picture panning slowly under light noise, scaled down as an export would.
+inline const std::vector<TDibRaster> &NaturalPictures() {
     static const std::vector<TDibRaster> pictures = [] {
-        const std::string command =
-            "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=480x270:rate=25 -frames:v " +
-            std::to_string(Frames) + " -pix_fmt bgr24 -f rawvideo '" + RawFrames() + "'";
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "cannot make the frames with ffmpeg\n");
+        const std::string locate =
+            "bash -c '. \"" STILLREEL_SOURCE_DIR
+            "/bench/bench-video.sh\" && bench_video \"" STILLREEL_BUILD_DIR "\"'";
+        FILE *pipe = popen(locate.c_str(), "r");
+        std::string video;
+        if (pipe) {
+            char line[4096];
+            if (std::fgets(line, sizeof line, pipe))
+                video = line;
+            if (pclose(pipe) != 0)
+                video.clear();
+        }
+        while (!video.empty() && (video.back() == '\n' || video.back() == '\r'))
+            video.pop_back();
+        if (video.empty()) {
+            std::fprintf(stderr, "cannot make the benchmarks' video\n");
             std::exit(1);
         }
-        std::ifstream in(RawFrames(), std::ios::binary);
-        std::vector<TDibRaster> out(Frames);
-        for (TDibRaster &r : out) {
-            r.Allocate(Width, Height, 24);
-            for (int y = 0; y < Height; ++y) // the file runs top-down, the raster bottom-up
-                in.read(reinterpret_cast<char *>(r.Row(Height - 1 - y)), Width * 3);
-        }
-        return out;
+        return MakeFrames("-ss 21 -i '" + video + "' -vf scale=" + std::to_string(Width) + ":" +
+                              std::to_string(Height),
+                          NaturalRawFrames());
     }();
     return pictures;
 }

@@ -1,6 +1,7 @@
 #include "cli/CliArguments.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -55,18 +56,14 @@ T Choose(const std::string &option, const std::string &text,
     throw UsageError(option + " takes " + names + ", not '" + text + "'");
 }
 
-// The command line's words for a table's rows, in the table's order.
-std::vector<std::pair<std::string_view, ExportFormat>> FormatWords() {
-    std::vector<std::pair<std::string_view, ExportFormat>> words;
-    for (const ExportFormatDescription &row : kExportFormats)
-        words.emplace_back(row.CliName, row.Format);
-    return words;
-}
-
-std::vector<std::pair<std::string_view, ResizeFilter>> FilterWords() {
-    std::vector<std::pair<std::string_view, ResizeFilter>> words;
-    for (const ResizeFilterDescription &row : kResizeFilters)
-        words.emplace_back(row.Key, row.Filter);
+// The command line's words for a table's rows, in the table's order: each row's `word`
+// names its `value`.
+template <typename Row, size_t N, typename T>
+std::vector<std::pair<std::string_view, T>> WordsOf(const std::array<Row, N> &table,
+                                                    std::string_view Row::*word, T Row::*value) {
+    std::vector<std::pair<std::string_view, T>> words;
+    for (const Row &row : table)
+        words.emplace_back(row.*word, row.*value);
     return words;
 }
 
@@ -175,7 +172,9 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
                              value + "'");
         o.ImagesPerSecond = *ips;
     } else if (name == "--format") {
-        o.Format = Choose(name, value, FormatWords());
+        o.Format = Choose(name, value,
+                          WordsOf(kExportFormats, &ExportFormatDescription::CliName,
+                                  &ExportFormatDescription::Format));
     } else if (name == "--to") {
         if (value.empty())
             throw UsageError("--to needs a folder");
@@ -197,7 +196,9 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
     } else if (name == "--size") {
         o.Size = ParseSize(value);
     } else if (name == "--filter") {
-        o.Filter = Choose(name, value, FilterWords());
+        o.Filter = Choose(name, value,
+                          WordsOf(kResizeFilters, &ResizeFilterDescription::Key,
+                                  &ResizeFilterDescription::Filter));
     } else if (name == "--effect") {
         const auto effect = EffectFromName(value);
         if (!effect) {
@@ -229,8 +230,10 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
         o.Serial.TgaCompression = true;
         o.SerialOptionsGiven = true;
     } else if (name == "--tif-compression") {
-        o.Serial.TiffCompressionKind = TiffCompressionFromIndex(
-            Choose<int>(name, value, {{"none", 0}, {"lzw", 1}, {"jpeg", 2}, {"zip", 3}}));
+        o.Serial.TiffCompressionKind =
+            Choose(name, value,
+                   WordsOf(kTiffCompressions, &TiffCompressionDescription::Key,
+                           &TiffCompressionDescription::Compression));
         o.SerialOptionsGiven = true;
     } else if (name == "--ico-size") {
         o.Serial.IconSize = Choose<int>(name, value, {{"16", 16}, {"32", 32}, {"64", 64}});
@@ -261,14 +264,9 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
             throw UsageError("--gif-delay takes seconds such as 0.1 or 2, not '" + value + "'");
         o.Gif.DelayText = o.AniWebp.DelayText = value;
     } else if (name == "--gif-quality") {
-        o.Gif.Quality = Choose<GifQuality>(name, value,
-                                           {{"best", GifQuality::BestQuality},
-                                            {"win256", GifQuality::Windows256},
-                                            {"web216", GifQuality::Netscape216},
-                                            {"gray", GifQuality::Gray256},
-                                            {"win20", GifQuality::Windows20},
-                                            {"gray4", GifQuality::WindowsGray4},
-                                            {"mono", GifQuality::Monochrome}});
+        o.Gif.Quality = Choose(
+            name, value,
+            WordsOf(kGifQualities, &GifQualityDescription::Key, &GifQualityDescription::Quality));
     } else if (name == "--gif-dither") {
         o.Gif.DitherColor = Choose<bool>(name, value, {{"on", true}, {"off", false}});
     }

@@ -1,6 +1,5 @@
 #include "export/ExportFormat.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -20,15 +19,9 @@ std::vector<ExportFormat> FormatList(bool animated) {
     return list;
 }
 
-ExportFormat FormatOfListItem(bool animated, int index) {
+std::optional<ExportFormat> FormatOfListItem(bool animated, int index) {
     const std::vector<ExportFormat> list = FormatList(animated);
     if (index >= 0 && index < static_cast<int>(list.size()))
         return list[static_cast<size_t>(index)];
-    return ExportFormat::StillGif;
-}
-
-int ListIndexOfFormat(bool animated, ExportFormat format) {
-    const std::vector<ExportFormat> list = FormatList(animated);
-    const auto found = std::find(list.begin(), list.end(), format);
-    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+    return std::nullopt;
 }

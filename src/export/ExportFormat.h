@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,9 +63,5 @@ const ExportFormatDescription &DescribeFormat(ExportFormat format);
 // The export dialog's format list: the still formats, or the animated ones, in table order.
 std::vector<ExportFormat> FormatList(bool animated);
 
-// The format of a line of the export dialog's list. A line outside the list writes still
-// GIF pictures, as the dialog always has.
-ExportFormat FormatOfListItem(bool animated, int index);
-
-// Where a format stands in the export dialog's list; -1 when that list does not hold it.
-int ListIndexOfFormat(bool animated, ExportFormat format);
+// The format of a line of the export dialog's list; none for a line outside the list.
+std::optional<ExportFormat> FormatOfListItem(bool animated, int index);

@@ -15,17 +15,10 @@
 #include "export/writers/WriterSupport.h"
 #include "imaging/ColorReduction.h"
 
-TiffCompression TiffCompressionFromIndex(int index) {
-    switch (index) {
-    case 1:
-        return TiffCompression::Lzw;
-    case 2:
-        return TiffCompression::Jpeg;
-    case 3:
-        return TiffCompression::Deflate;
-    default:
-        return TiffCompression::None;
-    }
+std::optional<TiffCompression> TiffCompressionFromIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(kTiffCompressions.size()))
+        return std::nullopt;
+    return kTiffCompressions[static_cast<size_t>(index)].Compression;
 }
 
 std::string LowerCaseExtension(const std::string &fileName) {

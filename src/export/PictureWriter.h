@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "export/writers/BmpWriter.h"
 #include "export/writers/JpegWriter.h"
@@ -47,8 +49,24 @@ struct SerialPictureSetup {
     WebpOptions Webp;                                            // webp_quality, webp_lossless
 };
 
-// TIF_COMBOBOX1's items in order: "UNCOMPRESSED", "LZW", "JPEG", "ZIP".
-TiffCompression TiffCompressionFromIndex(int index);
+// A TIFF compression as the program names it: `Key` on the command line, `Caption` in the
+// export dialog's compression list.
+struct TiffCompressionDescription {
+    TiffCompression Compression;
+    std::string_view Key;
+    std::string_view Caption;
+};
+
+// Every compression, in the order of the export dialog's list.
+inline constexpr std::array<TiffCompressionDescription, 4> kTiffCompressions = {{
+    {TiffCompression::None, "none", "UNCOMPRESSED"},
+    {TiffCompression::Lzw, "lzw", "LZW"},
+    {TiffCompression::Jpeg, "jpeg", "JPEG"},
+    {TiffCompression::Deflate, "zip", "ZIP"},
+}};
+
+// The compression at an index of the export dialog's list; none for an index outside it.
+std::optional<TiffCompression> TiffCompressionFromIndex(int index);
 
 // The lower-case extension of a file name with its dot (".jpg"), or "" without one.
 std::string LowerCaseExtension(const std::string &fileName);

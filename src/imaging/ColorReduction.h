@@ -2,6 +2,10 @@
 
 #include "imaging/DibRaster.h"
 
+#include <array>
+#include <optional>
+#include <string_view>
+
 // The animated GIF's colour-quality list, in the order the export dialog shows it.
 enum class GifQuality {
     BestQuality,
@@ -13,11 +17,31 @@ enum class GifQuality {
     Monochrome,
 };
 
-// The list's item texts, indexed by GifQuality; two of them end in a blank.
-inline constexpr const char *kGifQualityItemTexts[] = {
-    "Best Quality (slowest)", "Windows 256 Colors",   "Netscape 216 Colors", "GrayScale ",
-    "Windows 20 Colors",      "Windows 4 GrayScale ", "Monochrome B/W",
+// A colour quality as the program names it: `Key` on the command line, `Caption` in the
+// export dialog's list (two captions end in a blank).
+struct GifQualityDescription {
+    GifQuality Quality;
+    std::string_view Key;
+    std::string_view Caption;
 };
+
+// Every quality, in the order of the export dialog's list, which is also GifQuality's.
+inline constexpr std::array<GifQualityDescription, 7> kGifQualities = {{
+    {GifQuality::BestQuality, "best", "Best Quality (slowest)"},
+    {GifQuality::Windows256, "win256", "Windows 256 Colors"},
+    {GifQuality::Netscape216, "web216", "Netscape 216 Colors"},
+    {GifQuality::Gray256, "gray", "GrayScale "},
+    {GifQuality::Windows20, "win20", "Windows 20 Colors"},
+    {GifQuality::WindowsGray4, "gray4", "Windows 4 GrayScale "},
+    {GifQuality::Monochrome, "mono", "Monochrome B/W"},
+}};
+
+// The quality at an index of the export dialog's list; none for an index outside it.
+inline std::optional<GifQuality> GifQualityOfListIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(kGifQualities.size()))
+        return std::nullopt;
+    return kGifQualities[static_cast<size_t>(index)].Quality;
+}
 
 // White when 77 R + 150 G + 29 B exceeds this (127 * 256): mid grey 128 is the first grey
 // that turns white.

@@ -72,6 +72,11 @@ void ApplyCommonEffect(TDibRaster &picture, EffectKind kind) {
     }
 }
 
+// A value outside the table throws before any pixel changes.
+void RefuseUnknown(EffectKind kind) {
+    (void)DescribeEffect(kind);
+}
+
 bool HasPixels(const TDibRaster &r) {
     return r.Width > 0 && r.RowCount > 0 && !r.IsEmpty();
 }
@@ -79,30 +84,18 @@ bool HasPixels(const TDibRaster &r) {
 } // namespace
 
 const EffectDescription &DescribeEffect(EffectKind kind) {
-    const auto i = static_cast<size_t>(kind);
-    if (i >= kEffects.size())
+    const int i = static_cast<int>(kind);
+    if (i < 0 || i >= kEffectCount)
         throw std::invalid_argument("unknown effect " + std::to_string(i));
-    return kEffects[i];
+    return kEffects[static_cast<size_t>(i)];
 }
 
 std::string_view EffectCaption(EffectKind kind) {
     return DescribeEffect(kind).Caption;
 }
 
-std::optional<EffectKind> EffectFromCaption(std::string_view caption) {
-    for (const EffectDescription &effect : kEffects)
-        if (effect.Caption == caption)
-            return effect.Kind;
-    return std::nullopt;
-}
-
-EffectKind EffectOfCaption(std::string_view caption) {
-    if (const auto kind = EffectFromCaption(caption))
-        return *kind;
-    throw std::invalid_argument("unknown effect \"" + std::string(caption) + "\"");
-}
-
 void ApplyEffect(TDibRaster &picture, EffectKind kind) {
+    RefuseUnknown(kind);
     if (kind == EffectKind::None || !HasPixels(picture))
         return;
     switch (kind) {
@@ -118,11 +111,8 @@ void ApplyEffect(TDibRaster &picture, EffectKind kind) {
     }
 }
 
-void ApplyEffect(TDibRaster &picture, const std::string &caption) {
-    ApplyEffect(picture, EffectOfCaption(caption));
-}
-
 void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind) {
+    RefuseUnknown(kind);
     if (kind == EffectKind::None || !HasPixels(frame))
         return;
     switch (kind) {
@@ -143,6 +133,7 @@ void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind) {
 }
 
 void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind) {
+    RefuseUnknown(kind);
     if (static_cast<int64_t>(frameBitmap.Width) * frameBitmap.RowCount == 0 ||
         frameBitmap.IsEmpty())
         return;
@@ -162,8 +153,4 @@ void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind)
 
     ApplyPreviewEffect(frameBitmap, kind);
     frameBitmap.BlitTo(display, fit.Left, fit.Top);
-}
-
-void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, const std::string &caption) {
-    PreviewFrame(display, frameBitmap, EffectOfCaption(caption));
 }

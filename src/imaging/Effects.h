@@ -3,8 +3,6 @@
 #include "imaging/DibRaster.h"
 
 #include <array>
-#include <optional>
-#include <string>
 #include <string_view>
 
 // The effects a user can pass frames through, numbered as the effect picker tags them.
@@ -27,7 +25,8 @@ inline constexpr int kEffectCount = 12;
 
 // One effect as every part of the program names it: `Key` in files and settings written by
 // the program (lower case, no spaces), `Caption` on the main window, the effect picker and
-// the command line. The picker's icon of an effect is drawn from its Kind.
+// the command line. The skin draws an effect's icon from its Kind, so the picture and the
+// row can never belong to different effects.
 struct EffectDescription {
     EffectKind Kind;
     std::string_view Key;
@@ -50,40 +49,31 @@ inline constexpr std::array<EffectDescription, kEffectCount> kEffects = {{
     {EffectKind::Blue, "blue", "Blue"},
 }};
 
+// The row of an effect; throws std::invalid_argument for a value outside EffectKind, so a
+// stray number is an error rather than an effect silently left out.
 const EffectDescription &DescribeEffect(EffectKind kind);
 
 std::string_view EffectCaption(EffectKind kind);
-
-// The effect whose caption equals `caption` exactly (case and spaces count); none otherwise.
-std::optional<EffectKind> EffectFromCaption(std::string_view caption);
-
-// The effect a caption names; throws std::invalid_argument for a caption that names none,
-// so a caption that drifts from the table is an error rather than a silently lost effect.
-EffectKind EffectOfCaption(std::string_view caption);
 
 // Capture and export: applies `kind` in place to the output picture (24-bit; 32-bit
 // pictures are treated alike, their fourth byte kept) after it has been resampled.
 // "GrayScale" is luminance 21/71/8, "Invert" 255 - v per channel, "Black/White" the
 // monochrome reduction without dithering (white when 77 R + 150 G + 29 B > 32512).
+// Throws std::invalid_argument for a value outside EffectKind, leaving the picture as it is.
 void ApplyEffect(TDibRaster &picture, EffectKind kind);
-
-// The same, naming the effect by its caption; throws std::invalid_argument for a caption
-// that names no effect.
-void ApplyEffect(TDibRaster &picture, const std::string &caption);
 
 // Preview: applies `kind` in place to the preview-sized 32-bit frame by the preview's own
 // rules, which differ from capture and export in two effects: "GrayScale" goes through an
 // 8-bit grey raster with equal channel weights (GrayToIndexed) and "Invert" complements
-// every byte (InvertBytes).
+// every byte (InvertBytes). Refuses a value outside EffectKind as ApplyEffect does.
 void ApplyPreviewEffect(TDibRaster &frame, EffectKind kind);
 
 // Draws a frame into the preview area `display` (the 478 x 318, 32-bit preview picture):
 // fits the frame with its proportions kept, paints the whole display black, scales the
-// frame bitmap in place to the fitted size (bilinear), applies the effect named by
-// `caption` by the preview rule, and copies the result to the fit's top-left corner.
-// Afterwards `frameBitmap` holds the preview-sized, effect-processed picture.
-// A frame without pixels draws nothing and leaves both pictures as they are. A frame so
-// wide or tall that its fitted height or width rounds to zero leaves the display black and
-// the frame unscaled. A caption that names no effect throws std::invalid_argument.
-void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, const std::string &caption);
+// frame bitmap in place to the fitted size (bilinear), applies `kind` by the preview rule, and
+// copies the result to the fit's top-left corner. Afterwards `frameBitmap` holds the preview-sized,
+// effect-processed picture. A frame without pixels draws nothing and leaves both pictures as they
+// are. A frame so wide or tall that its fitted height or width rounds to zero leaves the display
+// black and the frame unscaled. A value outside EffectKind throws std::invalid_argument before
+// anything is drawn.
 void PreviewFrame(TDibRaster &display, TDibRaster &frameBitmap, EffectKind kind);

@@ -42,8 +42,7 @@ void TForm1::CAP_BUTTONClick() {
         const ResizeFilter filter =
             ResizeFilterOfListIndex(ComboBox1->currentIndex()).value_or(ResizeFilter::Sharpen);
         // A picture that cannot be copied would be written black, as if it had worked.
-        if (!Session.TakeCapture(filter, EffectOfCaption(Label11->text().toStdString()),
-                                 picture)) {
+        if (!Session.TakeCapture(filter, CurrentEffect, picture)) {
             showReadFailure();
             return;
         }

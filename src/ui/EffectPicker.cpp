@@ -5,6 +5,7 @@
 #include "ui/BrioImage.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
+#include "ui/TableText.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ constexpr int EffectButtonTop = 28;
 constexpr int EffectButtonHeight = 40;
 
 // The buttons keep the names they have always had; the fourth name went to the close button.
-const char *const EffectButtonNames[] = {
+const char *const EffectButtonNames[kEffectCount] = {
     "BrioButton1", "BrioButton2", "BrioButton3",  "BrioButton5",  "BrioButton6",  "BrioButton7",
     "BrioButton8", "BrioButton9", "BrioButton10", "BrioButton11", "BrioButton12", "BrioButton13"};
 
@@ -41,16 +42,17 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     Image1->setPicture(Skin::PickerBackground());
     new TWindowDragger(Image1);
 
-    for (int effect = 0; effect < 12; ++effect) {
+    for (size_t row = 0; row < kEffects.size(); ++row) {
+        const EffectKind effect = kEffects[row].Kind;
+        const int top = EffectButtonTop + static_cast<int>(row) * EffectButtonHeight;
         auto *b = new TBrioButton(this);
-        b->setObjectName(EffectButtonNames[effect]);
-        b->setProperty("tag", effect);
+        b->setObjectName(EffectButtonNames[row]);
+        b->setProperty("tag", static_cast<int>(effect));
         b->setPicture(Skin::EffectButton(effect));
-        b->setGeometry(4, EffectButtonTop + effect * EffectButtonHeight, 192, EffectButtonHeight);
-        b->setToolTip(EffectCaptions().value(effect));
-        connect(b, &TBrioButton::OnClick, this,
-                [this, b] { BrioButton1Click(b->property("tag").toInt()); });
-        EffectButtons[static_cast<size_t>(effect)] = b;
+        b->setGeometry(4, top, 192, EffectButtonHeight);
+        b->setToolTip(EffectText(effect));
+        connect(b, &TBrioButton::OnClick, this, [this, effect] { BrioButton1Click(effect); });
+        EffectButtons[row] = b;
     }
     BrioButton1 = EffectButtons[0];
 
@@ -72,10 +74,6 @@ TForm3::~TForm3() {
         Form3 = nullptr;
 }
 
-const QStringList &TForm3::EffectCaptions() {
-    return Skin::EffectNames();
-}
-
 void TForm3::SetMainWindow(QWidget *mainWindow) {
     Main = mainWindow;
 }
@@ -90,10 +88,10 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::SetVisibleFrom(int left) {
-    Visible = RoundedWindowRegion(size(), left, 0);
+    const QRegion visible = RoundedWindowRegion(size(), left, 0);
     // An empty mask means no mask at all to the toolkit; a region outside the window hides
     // every pixel instead.
-    setMask(Visible.isEmpty() ? QRegion(-2, -2, 1, 1) : Visible);
+    setMask(visible.isEmpty() ? QRegion(-2, -2, 1, 1) : visible);
 }
 
 void TForm3::showEvent(QShowEvent *e) {
@@ -154,10 +152,8 @@ void TForm3::BrioButton4Click() {
     close();
 }
 
-void TForm3::BrioButton1Click(int tag) {
-    if (tag < 0 || tag >= EffectCaptions().size())
-        return;
-    emit EffectChosen(tag, EffectCaptions().at(tag));
+void TForm3::BrioButton1Click(EffectKind effect) {
+    emit EffectChosen(effect);
     ClosingSlide();
     emit RedrawPreview();
     close();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/Effects.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -17,8 +19,9 @@ extern bool PickerDocked;
 // The effect picker: a drawer of twelve effect buttons that slides out of the main window's
 // right edge. The main window connects to its signals:
 //
-//   EffectChosen(effect, caption)   set Label11 to the caption and effects_Image to the
-//                                   effect's icon (before the drawer slides back in)
+//   EffectChosen(effect)            make it the current effect: Label11 shows its caption
+//                                   and effects_Image its icon (before the drawer slides
+//                                   back in)
 //   RedrawPreview()                 draw the current picture again with the new effect
 //   PickerClosed()                  enable the effect button again
 //
@@ -43,31 +46,26 @@ class TForm3 : public QWidget {
     // Places the picker beside the main window when docked; for the main window's moves.
     void FollowMainWindow();
 
-    // Part of the picker the user sees: empty while hidden behind the main window, the
-    // rounded window from the slide's left edge otherwise.
-    QRegion VisibleRegion() const { return Visible; }
-
-    // The effect names, numbered as the effect choice.
-    static const QStringList &EffectCaptions();
-
     TBrioImage *Image1;
-    std::array<TBrioButton *, 12> EffectButtons{}; // by effect number (tag)
-    TBrioButton *BrioButton1;                      // "None"
-    TBrioButton *BrioButton4;                      // close
+    // One button per row of the effect table, in its order; a button's "tag" is the number
+    // of its EffectKind.
+    std::array<TBrioButton *, kEffectCount> EffectButtons{};
+    TBrioButton *BrioButton1; // "None"
+    TBrioButton *BrioButton4; // close
 
     void FormCreate();
     void FormShow();
     void FormClose();
     void OpeningSlide();
     void ClosingSlide();
-    void BrioButton1Click(int tag);
+    void BrioButton1Click(EffectKind effect);
     void BrioButton4Click();
 
     // Waits while handling input, as every slide step does.
     static void PumpDelay(int milliseconds);
 
   signals:
-    void EffectChosen(int effect, const QString &caption);
+    void EffectChosen(EffectKind effect);
     void RedrawPreview();
     void PickerClosed();
 
@@ -77,11 +75,12 @@ class TForm3 : public QWidget {
     void moveEvent(QMoveEvent *e) override;
 
   private:
+    // Masks the picker to the part the user sees: nothing while hidden behind the main
+    // window, the rounded window from the slide's left edge otherwise.
     void SetVisibleFrom(int left);
     QRect MainGeometry() const;
 
     QPointer<QWidget> Main;
-    QRegion Visible;
 };
 
 // The one effect picker of the program, created at start-up.

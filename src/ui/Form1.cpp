@@ -17,6 +17,7 @@
 #include "ui/RunForm.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
+#include "ui/TableText.h"
 #include "video/Timing.h"
 #include "video/VideoProbe.h"
 
@@ -215,8 +216,8 @@ void TForm1::BuildLayout() {
     effects_Image->setObjectName("effects_Image");
     effects_Image->setGeometry(526, 426, 20, 20);
     effects_Image->setStretch(true);
-    effects_Image->setPicture(Skin::EffectIcon(0));
-    Label11 = new QLabel("None", this);
+    effects_Image->setPicture(Skin::EffectIcon(CurrentEffect));
+    Label11 = new QLabel(EffectText(CurrentEffect), this);
     Label11->setObjectName("Label11");
     Label11->setFont(Skin::UiFont(12, true));
     Label11->setStyleSheet("color: #1f2933; background: transparent;");
@@ -551,7 +552,7 @@ void TForm1::ShowDisplay() {
 }
 
 void TForm1::ShowPicture(TDibRaster &previewBitmap) {
-    PreviewFrame(DisplayRaster, previewBitmap, Label11->text().toStdString());
+    PreviewFrame(DisplayRaster, previewBitmap, CurrentEffect);
     ShowDisplay();
 }
 
@@ -732,7 +733,7 @@ RunContext TForm1::MakeRunContext() {
     c.pic_height = [this] { return double(pic_height->value()); };
     c.ComboBox1 = [this] { return ComboBox1->currentIndex(); };
     c.RadioButton1 = [this] { return RadioButton1->isChecked(); };
-    c.Label11 = [this] { return Label11->text(); };
+    c.Effect = [this] { return CurrentEffect; };
     c.ShowPicture = [this](TDibRaster &picture) { ShowPicture(picture); };
     return c;
 }
@@ -742,8 +743,9 @@ void TForm1::AttachEffectPicker(TForm3 *picker) {
     if (!picker)
         return;
     picker->SetMainWindow(this);
-    connect(picker, &TForm3::EffectChosen, this, [this](int effect, const QString &caption) {
-        Label11->setText(caption);
+    connect(picker, &TForm3::EffectChosen, this, [this](EffectKind effect) {
+        CurrentEffect = effect;
+        Label11->setText(EffectText(effect));
         effects_Image->setPicture(Skin::EffectIcon(effect));
     });
     connect(picker, &TForm3::RedrawPreview, this, &TForm1::RedrawPreview);

@@ -3,6 +3,7 @@
 #include "app/VideoSession.h"
 #include "export/PictureWriter.h"
 #include "imaging/DibRaster.h"
+#include "imaging/Effects.h"
 #include "ui/RunContext.h"
 #include "video/AVDecoder.h"
 #include "video/FrameGrabber.h"
@@ -96,7 +97,9 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     QRadioButton *RadioButton1;
     QRadioButton *RadioButton2;
     TBrioImage *effects_Image;
-    QLabel *Label11;
+    QLabel *Label11; // shows CurrentEffect's caption
+    // The effect the preview, capture and export pass the pictures through.
+    EffectKind CurrentEffect = EffectKind::None;
     TBrioButton *BrioButton1;
     TBrioButton *RUN_BUTTON;
     TBrioButton *HELP_BUTTON;

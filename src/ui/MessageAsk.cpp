@@ -1,15 +1,13 @@
 #include "ui/MessageAsk.h"
 
+#include "export/OutputNaming.h"
 #include "ui/SkinWindow.h"
 #include "ui/SureForm.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 
 namespace {
-
-constexpr const char *OverwriteQuestion = "already exist,overwrite currently file?";
 
 void ShowModalOn(Tsure_Form *form, QWidget *caller, int mode, const QString &text,
                  const QString &hint) {
@@ -28,9 +26,11 @@ void ShowModalOn(Tsure_Form *form, QWidget *caller, int mode, const QString &tex
     QCoreApplication::processEvents();
 }
 
+} // namespace
+
 // Through the window created at start-up; a part of the program running without it (a
 // test, a tool) gets a window of its own for the one question.
-void ShowModal(QWidget *caller, int mode, const QString &text, const QString &hint = {}) {
+void ShowMessage(QWidget *caller, int mode, const QString &text, const QString &hint) {
     if (sure_Form) {
         ShowModalOn(sure_Form, caller, mode, text, hint);
         return;
@@ -39,40 +39,18 @@ void ShowModal(QWidget *caller, int mode, const QString &text, const QString &hi
     ShowModalOn(&own, caller, mode, text, hint);
 }
 
-} // namespace
-
 bool AskQuestion(QWidget *caller, const QString &text) {
-    ShowModal(caller, MessageQuestion, text);
+    ShowMessage(caller, MessageQuestion, text);
     return ResultOk;
 }
 
 void ShowNotice(QWidget *caller, const QString &text) {
-    ShowModal(caller, MessageNotice, text);
-}
-
-QString OverwriteShownName(const QString &path) {
-    const QString name = QFileInfo(path).fileName();
-    if (name.size() > OverwriteNameLimit)
-        return name.left(OverwriteNameLimit) + "...";
-    return name;
-}
-
-TOverwriteAnswer AskOverwrite(QWidget *caller, const QString &path) {
-    const QString name = QFileInfo(path).fileName();
-    const QString shown = OverwriteShownName(path);
-    ShowModal(caller, MessageOverwrite, shown + '\r' + OverwriteQuestion,
-              shown != name ? name : QString());
-    if (ResultCancel)
-        return TOverwriteAnswer::Cancel;
-    if (ResultOk)
-        return ResultYesToAll ? TOverwriteAnswer::YesToAll : TOverwriteAnswer::Yes;
-    return TOverwriteAnswer::No;
+    ShowMessage(caller, MessageNotice, text);
 }
 
 bool AskCaptureOverwrite(QWidget *caller, const QString &path) {
-    const QString name = QFileInfo(path).fileName();
-    const QString shown = OverwriteShownName(path);
-    ShowModal(caller, MessageQuestion, shown + '\r' + OverwriteQuestion,
-              shown != name ? name : QString());
+    const OverwriteQuestion question = MakeOverwriteQuestion(path.toStdString());
+    ShowMessage(caller, MessageQuestion, QString::fromStdString(question.MessageText),
+                QString::fromStdString(question.Hint));
     return ResultOk;
 }

@@ -13,19 +13,11 @@ bool AskQuestion(QWidget *caller, const QString &text);
 // One Ok button.
 void ShowNotice(QWidget *caller, const QString &text);
 
-enum class TOverwriteAnswer { Yes, YesToAll, No, Cancel };
+// Shows the message window in `mode` (MessageQuestion, MessageNotice, MessageOverwrite)
+// with `text`, and `hint` as the text's hint while it is open; returns when it has closed,
+// its answer in the window's result flags.
+void ShowMessage(QWidget *caller, int mode, const QString &text, const QString &hint = {});
 
-// Names whose file-name part is longer than this are shortened in the question.
-constexpr int OverwriteNameLimit = 40;
-
-// The name shown in the overwrite question: the file-name part of the path, cut to its
-// first 40 characters and "..." when it is longer.
-QString OverwriteShownName(const QString &path);
-
-// "<name>", a carriage return, "already exist,overwrite currently file?" with Ok, Yes all,
-// No and Cancel. A shortened name carries the full one as the hint of the text while the
-// question is open. The message window's close button answers No.
-TOverwriteAnswer AskOverwrite(QWidget *caller, const QString &path);
-
-// The same question for a capture (Ok and Cancel): true when the file may be overwritten.
+// The overwrite question for a capture (Ok and Cancel), named as the export names it:
+// true when the file may be overwritten.
 bool AskCaptureOverwrite(QWidget *caller, const QString &path);

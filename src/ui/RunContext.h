@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Effects.h"
 #include "video/VideoState.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ struct RunContext {
     std::function<double()> pic_height; //
     std::function<int()> ComboBox1;     // interpolation: 0 Smooth, 1 Sharpen, 2 Sawtooth
     std::function<bool()> RadioButton1; // "Serial Pictures"; false for "Animated GIF"
-    std::function<QString()> Label11;   // the current effect's caption, "None" for none
+    std::function<EffectKind()> Effect; // the current effect (Label11 shows its caption)
 
     // The main window's preview: each picture a seek of the export reaches (at 0.3 images
     // per second and below), full size at 32 bits. May be empty.

@@ -11,6 +11,7 @@
 #include "ui/RunFormHost.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
+#include "ui/TableText.h"
 #include "video/Timing.h"
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -139,6 +141,24 @@ void FillDelayBox(const QComboBox *list, QLineEdit *box) {
     box->selectAll();
 }
 
+// A list's items: the captions of a core table's rows, in the table's order, so the list's
+// index is the row's.
+template <typename Row, size_t N> QStringList CaptionsOf(const std::array<Row, N> &table) {
+    QStringList captions;
+    for (const Row &row : table)
+        captions << TableText(row.Caption);
+    return captions;
+}
+
+// The choice of the checked button of a group; none when no button is checked.
+template <typename Choices>
+auto CheckedChoice(const Choices &choices) -> std::optional<decltype(choices.front().Value)> {
+    for (const auto &choice : choices)
+        if (choice.Button->isChecked())
+            return choice.Value;
+    return std::nullopt;
+}
+
 QSlider *MakeQualitySlider(QGroupBox *panel, const char *name, QRect at) {
     auto *s = new QSlider(Qt::Horizontal, panel);
     s->setObjectName(name);
@@ -246,18 +266,15 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
                       ani_delay);
     ani_delay->installEventFilter(this);
     Label14 = MakeLabel(gif_setup, "Label14", "Quality :", {10, 36});
-    QStringList qualities;
-    for (const char *q : kGifQualityItemTexts)
-        qualities << q;
-    ComboBox2 = MakeList(gif_setup, "ComboBox2", {52, 33, 125, 20}, qualities, 0);
+    ComboBox2 = MakeList(gif_setup, "ComboBox2", {52, 33, 125, 20}, CaptionsOf(kGifQualities), 0);
     DitherColor = MakeCheck(gif_setup, "DitherColor", "Dither Color", {194, 35});
     DitherColor->setChecked(true);
 
     // TIFF: compression and depth.
     TIF_SETUP = MakePanel(this, "TIF_SETUP", 57);
     Label9 = MakeLabel(TIF_SETUP, "Label9", "Compression :", {64, 12});
-    TIF_COMBOBOX1 = MakeList(TIF_SETUP, "TIF_COMBOBOX1", {136, 9, 132, 20},
-                             {"UNCOMPRESSED", "LZW", "JPEG", "ZIP"}, 0);
+    TIF_COMBOBOX1 =
+        MakeList(TIF_SETUP, "TIF_COMBOBOX1", {136, 9, 132, 20}, CaptionsOf(kTiffCompressions), 0);
     TIF_BW = MakeRadio(TIF_SETUP, "TIF_BW", "Monochrome", {11, 34});
     TIF_256 = MakeRadio(TIF_SETUP, "TIF_256", "256 Color", {100, 34});
     TIF_24 = MakeRadio(TIF_SETUP, "TIF_24", "24-Bit True Color", {171, 34});
@@ -314,6 +331,22 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     for (QGroupBox *panel : Panels())
         for (QWidget *w : panel->findChildren<QWidget *>())
             w->setFont(PanelFont());
+
+    BmpDepths = {{bmp_bw, BmpOption::BlackWhite},
+                 {bmp_bw1, BmpOption::BlackWhiteDithering},
+                 {bmp_16, BmpOption::Colors16},
+                 {bmp_256, BmpOption::Colors256},
+                 {bmp_24, BmpOption::TrueColor24}};
+    TgaDepths = {{tga_bw, DepthOption::Monochrome},
+                 {tga_256, DepthOption::Colors256},
+                 {tga_24, DepthOption::TrueColor24}};
+    TiffDepths = {{TIF_BW, DepthOption::Monochrome},
+                  {TIF_256, DepthOption::Colors256},
+                  {TIF_24, DepthOption::TrueColor24}};
+    IconSizes = {{ico_size_16, 16}, {ico_size_32, 32}, {ico_size_64, 64}};
+    IconColors = {{ico_16, IconColorOption::Colors16},
+                  {ico_256, IconColorOption::Colors256},
+                  {ico_32, IconColorOption::TrueColor}};
 
     Label4 = MakeLabel(this, "Label4", "Current Progress :", {16, 228});
     PictureList = MakeCheck(this, "PictureList", "Picture list", {236, 226});
@@ -403,10 +436,15 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 
     // A run reads the options for every frame, so a change made while it runs counts from
     // the next frame on.
-    for (QRadioButton *r :
-         {bmp_bw, bmp_bw1, bmp_16, bmp_256, bmp_24, tga_bw, tga_256, tga_24, TIF_BW, TIF_256,
-          TIF_24, ico_size_16, ico_size_32, ico_size_64, ico_16, ico_256, ico_32})
-        connect(r, &QRadioButton::toggled, this, &TRUN_FORM::OptionsChanged);
+    const auto followGroup = [this](const auto &choices) {
+        for (const auto &choice : choices)
+            connect(choice.Button, &QRadioButton::toggled, this, &TRUN_FORM::OptionsChanged);
+    };
+    followGroup(BmpDepths);
+    followGroup(TgaDepths);
+    followGroup(TiffDepths);
+    followGroup(IconSizes);
+    followGroup(IconColors);
     for (QCheckBox *c : {tga_comession, DitherColor, ico_tc, webp_lossless, aniwebp_lossless})
         connect(c, &QCheckBox::toggled, this, &TRUN_FORM::OptionsChanged);
     for (QSlider *s : {jpeg_quality, webp_quality, aniwebp_quality})
@@ -441,8 +479,7 @@ void TRUN_FORM::FillFormatList(bool animated) {
     AnimatedList = animated;
     ComboBox1->clear();
     for (ExportFormat format : FormatList(animated))
-        ComboBox1->addItem(QString::fromUtf8(DescribeFormat(format).Caption.data(),
-                                             DescribeFormat(format).Caption.size()));
+        ComboBox1->addItem(TableText(DescribeFormat(format).Caption));
     ComboBox1->setCurrentIndex(0);
 }
 
@@ -520,7 +557,11 @@ void TRUN_FORM::FormActivate() {
 }
 
 QGroupBox *TRUN_FORM::PanelOfCurrentFormat() const {
-    switch (DescribeFormat(FormatOfListItem(Animated(), ComboBox1->currentIndex())).Panel) {
+    const std::optional<ExportFormat> format =
+        FormatOfListItem(Animated(), ComboBox1->currentIndex());
+    if (!format)
+        return nullptr;
+    switch (DescribeFormat(*format).Panel) {
     case FormatPanel::Jpeg:
         return jpeg_setup;
     case FormatPanel::Bmp:
@@ -568,7 +609,8 @@ void TRUN_FORM::ComboBox1Change() {
     ShowOnlyPanel(panel);
     if (panel == gif_setup)
         SetHintLinesVisible(true);
-    Request.Format = FormatOfListItem(Animated(), ComboBox1->currentIndex());
+    if (const auto format = FormatOfListItem(Animated(), ComboBox1->currentIndex()))
+        Request.Format = *format;
 }
 
 void TRUN_FORM::SetDestinationLook(bool toFolder) {
@@ -663,42 +705,74 @@ bool TRUN_FORM::eventFilter(QObject *watched, QEvent *e) {
     return QDialog::eventFilter(watched, e);
 }
 
-void TRUN_FORM::ReadRequest() {
+namespace {
+
+// Collects the controls whose value is none of their choices, so a refused export can name
+// them all at once.
+class TUnread {
+  public:
+    template <typename T> void Take(const std::optional<T> &choice, T &option, const char *what) {
+        if (choice)
+            option = *choice;
+        else
+            Names << what;
+    }
+    void Add(const QString &names) {
+        if (!names.isEmpty())
+            Names << names;
+    }
+    QString Text() const { return Names.join(", "); }
+
+  private:
+    QStringList Names;
+};
+
+std::optional<EffectKind> KnownEffect(EffectKind effect) {
+    try {
+        return DescribeEffect(effect).Kind;
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString TRUN_FORM::ReadRequest() {
+    TUnread unread;
     Request.VideoPath = Context.path ? Context.path().toStdString() : std::string();
     Request.ImagesPerSecond = Context.IPS ? Context.IPS() : 1.0;
     const double width = Context.VideoInfo ? Context.VideoInfo->Width : 0;
     const double height = Context.VideoInfo ? Context.VideoInfo->Height : 0;
     Request.PicWidth = Context.pic_width ? Context.pic_width() : width;
     Request.PicHeight = Context.pic_height ? Context.pic_height() : height;
-    Request.Filter = ResizeFilterOfListIndex(Context.ComboBox1 ? Context.ComboBox1() : 1)
-                         .value_or(ResizeFilter::Sharpen);
-    Request.Effect = EffectOfCaption(Context.Label11 ? Context.Label11().toStdString() : "None");
+    unread.Take(ResizeFilterOfListIndex(Context.ComboBox1 ? Context.ComboBox1() : 1),
+                Request.Filter, "interpolation");
+    unread.Take(KnownEffect(Context.Effect ? Context.Effect() : EffectKind::None), Request.Effect,
+                "effect");
     Request.OriginalFolder = RadioButton1->isChecked();
     Request.FolderText = Edit1->text().toStdString();
-    Request.Format = FormatOfListItem(Animated(), ComboBox1->currentIndex());
-    OptionsChanged();
+    unread.Take(FormatOfListItem(Animated(), ComboBox1->currentIndex()), Request.Format,
+                "file format");
+    unread.Add(ReadOptions());
+    return unread.Text();
 }
 
 void TRUN_FORM::OptionsChanged() {
+    ReadOptions();
+}
+
+QString TRUN_FORM::ReadOptions() {
+    TUnread unread;
     SerialPictureSetup &s = Request.Serial;
     s.JpegQuality = jpeg_quality->value();
-    s.Bmp = bmp_bw->isChecked()    ? BmpOption::BlackWhite
-            : bmp_bw1->isChecked() ? BmpOption::BlackWhiteDithering
-            : bmp_16->isChecked()  ? BmpOption::Colors16
-            : bmp_256->isChecked() ? BmpOption::Colors256
-                                   : BmpOption::TrueColor24;
-    s.Tga = tga_bw->isChecked()    ? DepthOption::Monochrome
-            : tga_256->isChecked() ? DepthOption::Colors256
-                                   : DepthOption::TrueColor24;
+    unread.Take(CheckedChoice(BmpDepths), s.Bmp, "BMP colours");
+    unread.Take(CheckedChoice(TgaDepths), s.Tga, "TGA colours");
     s.TgaCompression = tga_comession->isChecked();
-    s.Tiff = TIF_BW->isChecked()    ? DepthOption::Monochrome
-             : TIF_256->isChecked() ? DepthOption::Colors256
-                                    : DepthOption::TrueColor24;
-    s.TiffCompressionKind = TiffCompressionFromIndex(TIF_COMBOBOX1->currentIndex());
-    s.IconSize = ico_size_16->isChecked() ? 16 : ico_size_64->isChecked() ? 64 : 32;
-    s.IconColor = ico_16->isChecked()   ? IconColorOption::Colors16
-                  : ico_32->isChecked() ? IconColorOption::TrueColor
-                                        : IconColorOption::Colors256;
+    unread.Take(CheckedChoice(TiffDepths), s.Tiff, "TIFF colours");
+    unread.Take(TiffCompressionFromIndex(TIF_COMBOBOX1->currentIndex()), s.TiffCompressionKind,
+                "TIFF compression");
+    unread.Take(CheckedChoice(IconSizes), s.IconSize, "icon size");
+    unread.Take(CheckedChoice(IconColors), s.IconColor, "icon colours");
     s.IconTransparent = ico_tc->isChecked();
     const QColor colour = IconTransparentColor();
     s.IconTransparentColor =
@@ -706,7 +780,7 @@ void TRUN_FORM::OptionsChanged() {
                 static_cast<uint8_t>(colour.red()), 0};
 
     AnimatedGifOptions &g = Request.Gif;
-    g.Quality = static_cast<GifQuality>(std::max(0, ComboBox2->currentIndex()));
+    unread.Take(GifQualityOfListIndex(ComboBox2->currentIndex()), g.Quality, "GIF quality");
     g.DitherColor = DitherColor->isChecked();
     g.DelayText = ani_delay->text().toStdString();
 
@@ -714,12 +788,18 @@ void TRUN_FORM::OptionsChanged() {
     AnimatedWebpOptions &w = Request.AniWebp;
     w.Encoding = {aniwebp_quality->value(), aniwebp_lossless->isChecked()};
     w.DelayText = aniwebp_delay->text().toStdString();
+    return unread.Text();
 }
 
-void TRUN_FORM::RunExport() {
+bool TRUN_FORM::RunExport() {
     if (!Context.FAVProbe || !Context.VideoInfo || !Context.WorkArea || !Context.PlaybackState)
-        return;
-    ReadRequest();
+        return true;
+    // A choice the export does not know must not turn into another one.
+    const QString unread = ReadRequest();
+    if (!unread.isEmpty()) {
+        ShowNotice(this, "Nothing was exported: no choice is made for " + unread + ".");
+        return false;
+    }
     RecountWorkArea(*Context.WorkArea, Request.ImagesPerSecond);
     Request.Gif.ExpectedFrames = Context.WorkArea->ExportCount;
     TPictureWriter &writer = Context.save_image ? *Context.save_image : OwnWriter;
@@ -737,6 +817,7 @@ void TRUN_FORM::RunExport() {
     if (DescribeFormat(Request.Format).Animated && Result->Written > 0)
         (Request.Format == ExportFormat::AnimatedWebp ? aniwebp_delay : ani_delay)
             ->setText(QString::fromStdString(Animation.DelayText()));
+    return true;
 }
 
 void TRUN_FORM::SaveSettings() {
@@ -775,9 +856,12 @@ void TRUN_FORM::BrioButton1Click() {
     InRun = true;
     // While the run goes on the button cancels it, and says so.
     BrioButton1->setPicture(Skin::StopButton());
-    RunExport();
+    const bool ran = RunExport();
     BrioButton1->setPicture(Skin::StartButton());
     InRun = false;
+    // A refused run leaves the dialog open, its settings unsaved, for the user to choose.
+    if (!ran)
+        return;
     WritePictureList();
     SaveSettings();
     accept();

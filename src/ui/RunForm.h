@@ -9,6 +9,8 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QColorDialog;
@@ -167,12 +169,24 @@ class TRUN_FORM : public QDialog {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // A group of option buttons and the choice each stands for.
+    template <typename T> struct RadioChoice {
+        QRadioButton *Button;
+        T Value;
+    };
+    template <typename T> using RadioChoices = std::vector<RadioChoice<T>>;
+
     // The export as it stands in the windows: main-window values through the context,
-    // the dialog's own from its controls.
-    void ReadRequest();
-    // Keeps a running export's options in step with the controls it reads per frame.
+    // the dialog's own from its controls. Returns what kept it from being read (a control
+    // showing none of its choices), empty when it was read whole.
+    QString ReadRequest();
+    // Keeps a running export's options in step with the controls it reads per frame. A
+    // control showing none of its choices leaves its option as it was and is named in
+    // the returned text.
+    QString ReadOptions();
     void OptionsChanged();
-    void RunExport();
+    // False when the export could not start; the user has been told why.
+    bool RunExport();
     // The list of the run's pictures beside them, when "Picture list" is checked.
     void WritePictureList();
     void SaveSettings();
@@ -182,6 +196,12 @@ class TRUN_FORM : public QDialog {
     void SetHintLinesVisible(bool visible);
     void SetDestinationLook(bool toFolder);
     bool Animated() const;
+
+    RadioChoices<BmpOption> BmpDepths;
+    RadioChoices<DepthOption> TgaDepths;
+    RadioChoices<DepthOption> TiffDepths;
+    RadioChoices<int> IconSizes;
+    RadioChoices<IconColorOption> IconColors;
 
     RunContext Context;
     ExportRequest Request;

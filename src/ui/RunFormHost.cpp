@@ -1,16 +1,12 @@
 #include "ui/RunFormHost.h"
-#include "ui/PumpDelay.h"
 
 #include "ui/MessageAsk.h"
 #include "ui/OpenAddress.h"
-#include "ui/SkinWindow.h"
+#include "ui/PumpDelay.h"
 #include "ui/SureForm.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 #include <QUrl>
 
 TRunFormHost::TRunFormHost(QWidget &dialog, QProgressBar &gauge) : Dialog(dialog), Gauge(gauge) {}
@@ -36,32 +32,15 @@ bool TRunFormHost::AskQuestion(const std::string &text) {
     return ::AskQuestion(&Dialog, QString::fromStdString(text));
 }
 
-namespace {
-
-OverwriteAnswer AskOn(Tsure_Form &form, QWidget &dialog, const OverwriteQuestion &question) {
-    CentreOver(&form, dialog.frameGeometry());
-    MessageMode = MessageOverwrite;
-    MessageText = QString::fromStdString(question.MessageText);
-    form.Label1->setToolTip(QString::fromStdString(question.Hint));
-    if (form.isVisible())
-        form.hide();
-    form.exec();
-    form.Label1->setToolTip(QString());
+OverwriteAnswer TRunFormHost::AskOverwrite(const OverwriteQuestion &question) {
+    ShowMessage(&Dialog, MessageOverwrite, QString::fromStdString(question.MessageText),
+                QString::fromStdString(question.Hint));
     if (ResultCancel)
         return OverwriteAnswer::Cancel;
     if (ResultOk)
         return ResultYesToAll ? OverwriteAnswer::YesToAll : OverwriteAnswer::Yes;
     // The close button and No leave the same flags; both keep the file.
     return OverwriteAnswer::No;
-}
-
-} // namespace
-
-OverwriteAnswer TRunFormHost::AskOverwrite(const OverwriteQuestion &question) {
-    if (sure_Form)
-        return AskOn(*sure_Form, Dialog, question);
-    Tsure_Form own;
-    return AskOn(own, Dialog, question);
 }
 
 void TRunFormHost::SetProgressRange(int32_t maximum) {

@@ -9,8 +9,12 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <stdexcept>
+#include <string>
 
 #include "imaging/Effects.h"
+#include "platform/InterfaceFont.h"
+#include "ui/TableText.h"
 
 namespace Skin {
 namespace {
@@ -383,10 +387,7 @@ QFont UiFont(int pixelSize, bool bold) {
 }
 
 const QStringList &UiFontFamilies() {
-    // The first face draws the texts; the second has the full-width punctuation of the
-    // program's messages (the full-width comma), which the first lacks.
-    static const QStringList families = {"DejaVu Sans", "Droid Sans Fallback"};
-    return families;
+    return InterfaceFontFamilies();
 }
 
 QImage Logo(int size) {
@@ -632,44 +633,35 @@ QImage FolderButton() {
     return ButtonStrip({20, 20}, Glyph::Folder);
 }
 
-const QStringList &EffectNames() {
-    static const QStringList names = [] {
-        QStringList captions;
-        for (const EffectDescription &effect : kEffects)
-            captions << QString::fromUtf8(effect.Caption.data(),
-                                          static_cast<qsizetype>(effect.Caption.size()));
-        return captions;
-    }();
-    return names;
-}
-
-QImage EffectIcon(int effect) {
+QImage EffectIcon(EffectKind effect) {
     const QImage scene = SampleScene();
     switch (effect) {
-    case 1:
+    case EffectKind::None:
+        return scene;
+    case EffectKind::BlackWhite:
         return MapPixels(
             scene, [](QRgb c) { return Luma(c) >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
-    case 2:
+    case EffectKind::GrayScale:
         return MapPixels(scene, [](QRgb c) {
             const int l = Luma(c);
             return qRgb(l, l, l);
         });
-    case 3: {
+    case EffectKind::Emboss: {
         const QImage grey = MapPixels(scene, [](QRgb c) {
             const int l = Luma(c);
             return qRgb(l, l, l);
         });
         return Convolve(grey, {-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 64);
     }
-    case 4:
+    case EffectKind::Invert:
         return MapPixels(
             scene, [](QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); });
-    case 5:
+    case EffectKind::Blur:
         return Convolve(Convolve(scene, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0),
                         {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0);
-    case 6:
+    case EffectKind::Sharpen:
         return Convolve(scene, {0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0);
-    case 7: {
+    case EffectKind::Noise: {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> noise(-48, 48);
         return MapPixels(scene, [&](QRgb c) {
@@ -678,25 +670,26 @@ QImage EffectIcon(int effect) {
                         std::clamp(qBlue(c) + n, 0, 255));
         });
     }
-    case 8:
+    case EffectKind::Brighten:
         return MapPixels(scene, [](QRgb c) {
             return qRgb(std::min(qRed(c) + 70, 255), std::min(qGreen(c) + 70, 255),
                         std::min(qBlue(c) + 70, 255));
         });
-    case 9:
+    case EffectKind::Red:
         return MapPixels(scene, [](QRgb c) { return qRgb(qRed(c), 0, 0); });
-    case 10:
+    case EffectKind::Green:
         return MapPixels(scene, [](QRgb c) { return qRgb(0, qGreen(c), 0); });
-    case 11:
+    case EffectKind::Blue:
         return MapPixels(scene, [](QRgb c) { return qRgb(0, 0, qBlue(c)); });
-    default:
-        return scene;
     }
+    throw std::invalid_argument("no picture for effect " +
+                                std::to_string(static_cast<int>(effect)));
 }
 
-QImage EffectButton(int effect) {
+QImage EffectButton(EffectKind effect) {
     const int w = 192, h = 40;
-    QImage img(w * 4, h, QImage::Format_RGB32);
+    // The button leaves a line of body above and below it, between the picker's buttons.
+    QImage img = Blank(w * 4, h);
     QPainter p(&img);
     const QImage icon = EffectIcon(effect);
     for (int s = Normal; s <= Disabled; ++s) {
@@ -712,7 +705,7 @@ QImage EffectButton(int effect) {
         p.setPen(LookOf(State(s)).Ink);
         p.setFont(UiFont(14, true));
         p.drawText(QRect(r.left() + 50 + shift, shift, w - 56, h), Qt::AlignLeft | Qt::AlignVCenter,
-                   EffectNames().value(effect));
+                   EffectText(effect));
     }
     return img;
 }

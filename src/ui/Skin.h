@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/Effects.h"
+
 #include <QFont>
 #include <QIcon>
 #include <QImage>
@@ -19,7 +21,8 @@ namespace Skin {
 constexpr int TitleBarHeight = 26;
 
 // The sans face that stands in for the classic dialog font, at a pixel size, with a
-// second face behind it for the characters the first has no picture of.
+// second face behind it for the characters the first has no picture of: the faces every
+// window of the product draws with.
 QFont UiFont(int pixelSize, bool bold = false);
 const QStringList &UiFontFamilies();
 
@@ -86,10 +89,9 @@ QImage StartButton();               // 84 x 84, the export dialog's start
 QImage StopButton();                // 84 x 84, the same button while a run goes on
 QImage FolderButton();              // 20 x 20, the export dialog's folder picker
 
-// The effects' captions, in the effect table's order (the effect choice's numbers).
-const QStringList &EffectNames();
-QImage EffectIcon(int effect);   // 32 x 32 sample of the effect
-QImage EffectButton(int effect); // 4 x 192 x 40 strip: sample and name
+// The effects' pictures; the name on a button is the effect's caption.
+QImage EffectIcon(EffectKind effect);   // 32 x 32 sample of the effect
+QImage EffectButton(EffectKind effect); // 4 x 192 x 40 strip: sample and name
 
 // The folder button's face of the export dialog, 80 x 20.
 QImage FolderButtonFace();

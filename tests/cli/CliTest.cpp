@@ -544,6 +544,12 @@ TEST_F(Cli, UsageErrors) {
         {"zero side", {"export", video, "--size", "0x10"}, "--size"},
         {"bad effect", {"export", video, "--effect", "sepia"}, "Black/White"},
         {"bad format", {"export", video, "--format", "avif"}, "--format takes"},
+        {"bad TIFF compression",
+         {"export", video, "--tif-compression", "rle"},
+         "--tif-compression takes none|lzw|jpeg|zip, not 'rle'"},
+        {"bad GIF quality",
+         {"export", video, "--gif-quality", "good"},
+         "--gif-quality takes best|win256|web216|gray|win20|gray4|mono, not 'good'"},
         {"quality out of range", {"export", video, "--jpeg-quality", "101"}, "1 to 100"},
         {"WebP quality out of range", {"export", video, "--webp-quality", "0"}, "1 to 100"},
         {"lossless with a value", {"export", video, "--webp-lossless=no"}, "takes no value"},
@@ -698,8 +704,8 @@ TEST_F(Cli, CaptureOfATurnedTaggedVideo) {
     for (const char *size : {"180x320", "90x160"}) {
         SCOPED_TRACE(size);
         const fs::path out = Folder / (std::string("turned-") + size);
-        const CliRun exported = Run({"export", turned, "--end", "0.6", "--ips", "2", "--size",
-                                     size, "--format", "png", "--to", out.string(), "-q"});
+        const CliRun exported = Run({"export", turned, "--end", "0.6", "--ips", "2", "--size", size,
+                                     "--format", "png", "--to", out.string(), "-q"});
         ASSERT_EQ(exported.Status, 0) << exported.Output;
         const TDibRaster first = ReadPicture(out / "turned0.png");
         EXPECT_EQ(first.Width * 16, first.RowCount * 9);

@@ -86,21 +86,23 @@ TEST(ExportRequest, FormatKeyAndAnimation) {
     struct Case {
         bool serial;
         int index;
-        const char *key;
+        const char *key; // null: the line is outside the list and names no format
         bool animated;
     } cases[] = {
-        {true, 0, "jpg", false},  {true, 1, "bmp", false},  {true, 2, "gif", false},
-        {true, 3, "tga", false},  {true, 4, "tif", false},  {true, 5, "pcx", false},
-        {true, 6, "png", false},  {true, 7, "ico", false},  {true, 8, "webp", false},
-        {true, 9, "gif", false},  {true, -1, "gif", false}, {false, 0, "gif", true},
-        {false, 1, "webp", true}, {false, 2, "gif", false},
+        {true, 0, "jpg", false},  {true, 1, "bmp", false}, {true, 2, "gif", false},
+        {true, 3, "tga", false},  {true, 4, "tif", false}, {true, 5, "pcx", false},
+        {true, 6, "png", false},  {true, 7, "ico", false}, {true, 8, "webp", false},
+        {true, 9, nullptr},       {true, -1, nullptr},     {false, 0, "gif", true},
+        {false, 1, "webp", true}, {false, 2, nullptr},     {false, -1, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.index) + (c.serial ? " serial" : " animated"));
-        const ExportFormatDescription &format =
-            DescribeFormat(FormatOfListItem(!c.serial, c.index));
-        EXPECT_EQ(format.Key, c.key);
-        EXPECT_EQ(format.Animated, c.animated);
+        const std::optional<ExportFormat> format = FormatOfListItem(!c.serial, c.index);
+        ASSERT_EQ(format.has_value(), c.key != nullptr);
+        if (!format)
+            continue;
+        EXPECT_EQ(DescribeFormat(*format).Key, c.key);
+        EXPECT_EQ(DescribeFormat(*format).Animated, c.animated);
     }
 }
 
@@ -113,14 +115,16 @@ TEST(ExportFormats, ListsComeFromTheTableInOrder) {
     EXPECT_EQ(FormatList(true),
               (std::vector<ExportFormat>{ExportFormat::AnimatedGif, ExportFormat::AnimatedWebp}));
     EXPECT_EQ(DescribeFormat(ExportFormat::AnimatedWebp).Caption, "Animated WebP");
-    for (bool animated : {false, true})
-        for (ExportFormat format : FormatList(animated)) {
+    for (bool animated : {false, true}) {
+        const std::vector<ExportFormat> list = FormatList(animated);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const ExportFormat format = list[i];
             SCOPED_TRACE(DescribeFormat(format).Caption);
-            EXPECT_EQ(FormatOfListItem(animated, ListIndexOfFormat(animated, format)), format);
+            EXPECT_EQ(FormatOfListItem(animated, static_cast<int>(i)), format);
             EXPECT_EQ(DescribeFormat(format).Extension,
                       "." + std::string(DescribeFormat(format).Key));
         }
-    EXPECT_EQ(ListIndexOfFormat(true, ExportFormat::Jpeg), -1);
+    }
 }
 
 TEST(ExportJobTexts, CompletionSaysHowManyFailed) {

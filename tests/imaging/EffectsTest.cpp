@@ -7,7 +7,6 @@
 #include <array>
 #include <random>
 #include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -47,33 +46,24 @@ TDibRaster Display() {
 
 } // namespace
 
-TEST(EffectCaptions, MatchExactlyAndRoundTrip) {
-    for (int i = 0; i < kEffectCount; ++i) {
-        const auto kind = static_cast<EffectKind>(i);
-        EXPECT_EQ(EffectFromCaption(EffectCaption(kind)), kind) << i;
-    }
-    EXPECT_EQ(EffectFromCaption("Black/White"), EffectKind::BlackWhite);
-    EXPECT_EQ(EffectFromCaption("GrayScale"), EffectKind::GrayScale);
-    EXPECT_EQ(EffectCaption(EffectKind::Blue), "Blue");
-    for (const char *caption : {"none", "black/white", "Grayscale", "Blur ", " Blur", "", "Red!"})
-        EXPECT_FALSE(EffectFromCaption(caption).has_value()) << '"' << caption << '"';
-}
-
-TEST(ApplyEffect, NoneLeavesThePictureAndUnknownCaptionsAreRefused) {
+TEST(ApplyEffect, NoneLeavesThePictureAndUnknownValuesAreRefused) {
     std::mt19937 random(6);
     TDibRaster original;
     original.Allocate(7, 5, 24);
     for (auto &b : original.Pixels)
         b = static_cast<uint8_t>(random());
     TDibRaster picture = original;
-    ApplyEffect(picture, std::string("None"));
+    ApplyEffect(picture, EffectKind::None);
     EXPECT_EQ(picture.Pixels, original.Pixels);
-    // A caption that has drifted from the table must not quietly drop the effect.
-    for (const char *caption : {"none", "blur", "Sepia", ""}) {
+    // A number that names no effect must not quietly drop the effect, on either path.
+    for (int value : {-1, kEffectCount, 99}) {
+        const auto stray = static_cast<EffectKind>(value);
         TDibRaster refused = original;
-        EXPECT_THROW(ApplyEffect(refused, std::string(caption)), std::invalid_argument)
-            << '"' << caption << '"';
-        EXPECT_EQ(refused.Pixels, original.Pixels) << '"' << caption << '"';
+        EXPECT_THROW(ApplyEffect(refused, stray), std::invalid_argument) << value;
+        EXPECT_EQ(refused.Pixels, original.Pixels) << value;
+        TDibRaster preview = Uniform(4, 3, 32, {1, 2, 3});
+        EXPECT_THROW(ApplyPreviewEffect(preview, stray), std::invalid_argument) << value;
+        EXPECT_EQ(At(preview, 1, 1), (Bgr{1, 2, 3})) << value;
     }
 }
 
@@ -85,39 +75,41 @@ TEST(EffectTable, FollowsTheEnumWithUniqueKeys) {
             EXPECT_NE(kEffects[static_cast<size_t>(i)].Key, kEffects[static_cast<size_t>(j)].Key);
     }
     EXPECT_EQ(DescribeEffect(EffectKind::BlackWhite).Key, "blackwhite");
+    EXPECT_EQ(EffectCaption(EffectKind::BlackWhite), "Black/White");
+    EXPECT_EQ(EffectCaption(EffectKind::Blue), "Blue");
     EXPECT_THROW(DescribeEffect(static_cast<EffectKind>(kEffectCount)), std::invalid_argument);
 }
 
 struct EffectCase {
-    const char *caption;
+    EffectKind kind;
     Bgr in, out;
 };
 // Capture and export: one uniform picture per case, so neighbourhood effects reduce to
 // their rule on a single colour.
 const EffectCase kOutputEffects[] = {
-    {"Black/White", {128, 128, 128}, {255, 255, 255}},
-    {"Black/White", {127, 127, 127}, {0, 0, 0}},
-    {"Black/White", {0, 0, 255}, {0, 0, 0}},
-    {"Black/White", {0, 255, 0}, {255, 255, 255}},
-    {"GrayScale", {0, 0, 255}, {53, 53, 53}},
-    {"GrayScale", {0, 255, 0}, {181, 181, 181}},
-    {"GrayScale", {255, 0, 0}, {20, 20, 20}},
-    {"Emboss", {40, 90, 200}, {127, 127, 127}},
-    {"Invert", {0, 100, 255}, {255, 155, 0}},
-    {"Blur", {40, 90, 200}, {40, 90, 200}},
-    {"Sharpen", {40, 90, 200}, {40, 90, 200}},
-    {"Brighten", {0, 64, 128}, {1, 113, 192}},
-    {"Red", {30, 20, 10}, {0, 0, 10}},
-    {"Green", {30, 20, 10}, {0, 20, 0}},
-    {"Blue", {30, 20, 10}, {30, 0, 0}},
+    {EffectKind::BlackWhite, {128, 128, 128}, {255, 255, 255}},
+    {EffectKind::BlackWhite, {127, 127, 127}, {0, 0, 0}},
+    {EffectKind::BlackWhite, {0, 0, 255}, {0, 0, 0}},
+    {EffectKind::BlackWhite, {0, 255, 0}, {255, 255, 255}},
+    {EffectKind::GrayScale, {0, 0, 255}, {53, 53, 53}},
+    {EffectKind::GrayScale, {0, 255, 0}, {181, 181, 181}},
+    {EffectKind::GrayScale, {255, 0, 0}, {20, 20, 20}},
+    {EffectKind::Emboss, {40, 90, 200}, {127, 127, 127}},
+    {EffectKind::Invert, {0, 100, 255}, {255, 155, 0}},
+    {EffectKind::Blur, {40, 90, 200}, {40, 90, 200}},
+    {EffectKind::Sharpen, {40, 90, 200}, {40, 90, 200}},
+    {EffectKind::Brighten, {0, 64, 128}, {1, 113, 192}},
+    {EffectKind::Red, {30, 20, 10}, {0, 0, 10}},
+    {EffectKind::Green, {30, 20, 10}, {0, 20, 0}},
+    {EffectKind::Blue, {30, 20, 10}, {30, 0, 0}},
 };
 
 TEST(ApplyEffect, OutputRulesOnUniformPictures) {
     for (uint16_t bits : {24, 32})
         for (const auto &c : kOutputEffects) {
-            SCOPED_TRACE(testing::Message() << bits << "-bit " << c.caption);
+            SCOPED_TRACE(testing::Message() << bits << "-bit " << EffectCaption(c.kind));
             TDibRaster picture = Uniform(6, 4, bits, c.in, 0x42);
-            ApplyEffect(picture, std::string(c.caption));
+            ApplyEffect(picture, c.kind);
             for (int y = 0; y < 4; ++y)
                 for (int x = 0; x < 6; ++x)
                     ASSERT_EQ(At(picture, x, y), c.out) << x << "," << y;
@@ -129,7 +121,7 @@ TEST(ApplyEffect, OutputRulesOnUniformPictures) {
 
 TEST(ApplyEffect, NoiseMovesChannelsTogether) {
     TDibRaster picture = Uniform(64, 64, 24, {60, 110, 160});
-    ApplyEffect(picture, std::string("Noise"));
+    ApplyEffect(picture, EffectKind::Noise);
     int changed = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -210,7 +202,7 @@ TEST(PreviewFrame, FitsScalesAndDrawsBetweenBlackBars) {
         for (int x = 0; x < 1280; ++x)
             Set(frame, x, y, {0, 0, 255});
     TDibRaster display = Display();
-    PreviewFrame(display, frame, std::string("None"));
+    PreviewFrame(display, frame, EffectKind::None);
 
     EXPECT_EQ(frame.Width, 478);
     EXPECT_EQ(frame.RowCount, 268);
@@ -229,19 +221,19 @@ TEST(PreviewFrame, FitsScalesAndDrawsBetweenBlackBars) {
 
 TEST(PreviewFrame, AppliesTheEffectToTheScaledPicture) {
     struct Case {
-        const char *caption;
+        EffectKind kind;
         Bgr in, shown;
     };
     const Case cases[] = {
-        {"Invert", {0, 100, 255}, {255, 155, 0}},
-        {"GrayScale", {0, 0, 255}, {84, 84, 84}},
-        {"Red", {30, 20, 10}, {0, 0, 10}},
+        {EffectKind::Invert, {0, 100, 255}, {255, 155, 0}},
+        {EffectKind::GrayScale, {0, 0, 255}, {84, 84, 84}},
+        {EffectKind::Red, {30, 20, 10}, {0, 0, 10}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.caption);
+        SCOPED_TRACE(EffectCaption(c.kind));
         TDibRaster frame = Uniform(720, 576, 32, c.in);
         TDibRaster display = Display();
-        PreviewFrame(display, frame, std::string(c.caption));
+        PreviewFrame(display, frame, c.kind);
         EXPECT_EQ(frame.Width, 398);
         EXPECT_EQ(At(display, 39, 100), (Bgr{0, 0, 0}));
         EXPECT_EQ(At(display, 40, 100), c.shown);
@@ -249,10 +241,14 @@ TEST(PreviewFrame, AppliesTheEffectToTheScaledPicture) {
         EXPECT_EQ(At(display, 438, 100), (Bgr{0, 0, 0}));
         EXPECT_EQ(At(frame, 0, 0), c.shown);
     }
-    // A caption that names no effect is refused, not shown as "None".
+    // A number that names no effect is refused, not shown as "None", and nothing is drawn.
     TDibRaster frame = Uniform(720, 576, 32, {30, 20, 10});
     TDibRaster display = Display();
-    EXPECT_THROW(PreviewFrame(display, frame, std::string("red")), std::invalid_argument);
+    const auto before = display.Pixels;
+    EXPECT_THROW(PreviewFrame(display, frame, static_cast<EffectKind>(kEffectCount)),
+                 std::invalid_argument);
+    EXPECT_EQ(display.Pixels, before);
+    EXPECT_EQ(frame.Width, 720);
 }
 
 TEST(PreviewFrame, EmptyAndDegenerateFramesDrawNothing) {
@@ -260,11 +256,11 @@ TEST(PreviewFrame, EmptyAndDegenerateFramesDrawNothing) {
     empty.Allocate(0, 10, 32);
     TDibRaster display = Display();
     const auto before = display.Pixels;
-    PreviewFrame(display, empty, std::string("Blur"));
+    PreviewFrame(display, empty, EffectKind::Blur);
     EXPECT_EQ(display.Pixels, before);
 
     TDibRaster sliver = Uniform(100000, 1, 32, {9, 9, 9});
-    PreviewFrame(display, sliver, std::string("None"));
+    PreviewFrame(display, sliver, EffectKind::None);
     EXPECT_EQ(sliver.Width, 100000);
     for (uint8_t b : display.Pixels)
         ASSERT_EQ(b, 0);

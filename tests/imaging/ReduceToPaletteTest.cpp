@@ -259,3 +259,16 @@ TEST(ReduceToPalette, BestQualityLearnsItsOwnPaletteWithoutDithering) {
     EXPECT_EQ(dithered.Raster.Pixels, plain.Raster.Pixels);
     EXPECT_EQ(dithered.Raster.Pixels, PaletteQuantizer(picture, 256).Raster.Pixels);
 }
+
+TEST(GifQualities, ListIndexFollowsTheTableAndRefusesTheRest) {
+    ASSERT_EQ(kGifQualities.size(), 7u);
+    for (size_t i = 0; i < kGifQualities.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kGifQualities[i].Quality, static_cast<GifQuality>(i));
+        EXPECT_EQ(GifQualityOfListIndex(static_cast<int>(i)), kGifQualities[i].Quality);
+    }
+    EXPECT_EQ(kGifQualities[3].Caption, "GrayScale ");
+    EXPECT_EQ(kGifQualities[6].Key, "mono");
+    for (int outside : {-1, 7})
+        EXPECT_FALSE(GifQualityOfListIndex(outside).has_value()) << outside;
+}

@@ -211,7 +211,7 @@ class CaptureUiTest : public QObject {
         form->pic_height->setValue(100);
         const QString plain = out.path() + "/plain.bmp";
         Capture(*form, plain);
-        form->Label11->setText("Invert");
+        form->CurrentEffect = EffectKind::Invert;
         const QString inverted = out.path() + "/inverted.bmp";
         Capture(*form, inverted);
         const TDibRaster a = ReadIndependently(plain, home.path());

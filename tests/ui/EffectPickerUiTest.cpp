@@ -6,6 +6,7 @@
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
 #include "ui/Skin.h"
+#include "ui/TableText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,15 @@
 #include <QTimer>
 
 #include <memory>
+
+namespace {
+
+// The part of the picker its mask lets the user see.
+QRect Uncovered(const TForm3 &picker) {
+    return (picker.mask() & picker.rect()).boundingRect();
+}
+
+} // namespace
 
 class EffectPickerUiTest : public QObject {
     Q_OBJECT
@@ -46,9 +56,10 @@ class EffectPickerUiTest : public QObject {
         Form3 = picker.get();
         picker->SetMainWindow(main.get());
         events.clear();
-        connect(picker.get(), &TForm3::EffectChosen, this, [this](int effect, QString caption) {
+        connect(picker.get(), &TForm3::EffectChosen, this, [this](EffectKind effect) {
+            const QString caption = EffectText(effect);
             label11->setText(caption);
-            events << QString("chosen %1 %2").arg(effect).arg(caption);
+            events << QString("chosen %1 %2").arg(static_cast<int>(effect)).arg(caption);
         });
         connect(picker.get(), &TForm3::RedrawPreview, this,
                 [this] { events << QString("redraw, docked %1").arg(PickerDocked); });
@@ -70,12 +81,14 @@ class EffectPickerUiTest : public QObject {
         const QStringList captions = {"None",     "Black/White", "GrayScale", "Emboss",
                                       "Invert",   "Blur",        "Sharpen",   "Noise",
                                       "Brighten", "Red",         "Green",     "Blue"};
-        QCOMPARE(TForm3::EffectCaptions(), captions);
         for (int i = 0; i < 12; ++i) {
             TBrioButton *b = picker->findChild<TBrioButton *>(names[i]);
             QVERIFY(b);
             QCOMPARE(b, picker->EffectButtons[size_t(i)]);
             QCOMPARE(b->property("tag").toInt(), i);
+            // Each button names and pictures the effect it chooses.
+            QCOMPARE(b->toolTip(), captions[i]);
+            QCOMPARE(b->Picture(), Skin::EffectButton(static_cast<EffectKind>(i)));
             QCOMPARE(b->geometry(), QRect(4, 28 + 40 * i, 192, 40));
             QVERIFY(b->Ani());
         }
@@ -92,7 +105,7 @@ class EffectPickerUiTest : public QObject {
         connect(&watch, &QTimer::timeout, this, [&] {
             if (!picker->isVisible())
                 return;
-            const QRect r = picker->VisibleRegion().boundingRect();
+            const QRect r = Uncovered(*picker);
             const int w = r.isEmpty() ? 0 : r.width();
             if (visibleWidths.isEmpty() || visibleWidths.last() != w) {
                 visibleWidths << w;
@@ -104,7 +117,7 @@ class EffectPickerUiTest : public QObject {
         watch.stop();
         QCOMPARE(picker->pos(), DockedPlace());
         // The last two pixels lie under the main window's right edge.
-        QCOMPARE(picker->VisibleRegion().boundingRect(), QRect(2, 0, 200, 529));
+        QCOMPARE(Uncovered(*picker), QRect(2, 0, 200, 529));
         QVERIFY(visibleWidths.size() >= 3);
         QCOMPARE(visibleWidths.first(), 0); // shown with nothing of it visible
         QCOMPARE(visibleWidths.last(), 200);
@@ -139,7 +152,7 @@ class EffectPickerUiTest : public QObject {
         QVERIFY(!picker->isVisible());
         QVERIFY(PickerDocked);
         // The drawer went all the way in before it closed.
-        QCOMPARE(picker->VisibleRegion().boundingRect().width(), 2);
+        QCOMPARE(Uncovered(*picker).width(), 2);
         QCOMPARE(picker->pos(), QPoint(main->x() + main->width() - 200, main->y()));
 
         // The same effect again redraws all the same.

@@ -489,8 +489,9 @@ class Form1UiTest : public QObject {
         QTest::mouseClick(picker.EffectButtons[4], Qt::LeftButton, {}, QPoint(20, 20));
         QTRY_VERIFY(!picker.isVisible());
         QCOMPARE(form->Label11->text(), QString("Invert"));
+        QVERIFY(form->CurrentEffect == EffectKind::Invert);
         QVERIFY(form->BrioButton1->isEnabled());
-        QCOMPARE(form->effects_Image->Picture(), Skin::EffectIcon(4));
+        QCOMPARE(form->effects_Image->Picture(), Skin::EffectIcon(EffectKind::Invert));
         // The same picture, inverted, every byte.
         const TDibRaster &after = form->DisplayPicture();
         for (int y = 0; y < after.Height; y += 9)

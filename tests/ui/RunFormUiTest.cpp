@@ -93,7 +93,7 @@ class MainWindowState : public TPictureSink, public TMessagePump {
     double Width = 0, Height = 0;
     int Filter = 1;
     bool Serial = true;
-    QString Effect = "None";
+    EffectKind Effect = EffectKind::None;
     QList<int> Previewed;
 
     void ShowPicture(TDibRaster &picture) override {
@@ -130,7 +130,7 @@ class MainWindowState : public TPictureSink, public TMessagePump {
         c.pic_height = [this] { return Height; };
         c.ComboBox1 = [this] { return Filter; };
         c.RadioButton1 = [this] { return Serial; };
-        c.Label11 = [this] { return Effect; };
+        c.Effect = [this] { return Effect; };
         c.ShowPicture = [this](TDibRaster &p) { ShowPicture(p); };
         return c;
     }
@@ -623,6 +623,65 @@ class RunFormUiTest : public QObject {
         QVERIFY(!QDir(folder).exists() || folder.isEmpty());
     }
 
+    void aChoiceOutsideItsListIsRefused() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
+        main.SeekToStart();
+        ShowDialog(main.Context(settingsFolder));
+        Click(form->RadioButton2);
+        QTest::keyClicks(form->Edit1, outFolder);
+        // Each case puts one control (or one main-window value) outside its choices and
+        // takes it back afterwards.
+        struct Case {
+            const char *named;
+            std::function<void()> spoil, mend;
+        };
+        const Case cases[] = {
+            {"interpolation", [&] { main.Filter = 3; }, [&] { main.Filter = 1; }},
+            {"effect", [&] { main.Effect = static_cast<EffectKind>(kEffectCount); },
+             [&] { main.Effect = EffectKind::None; }},
+            {"file format", [&] { form->ComboBox1->setCurrentIndex(-1); },
+             [&] { form->ComboBox1->setCurrentIndex(0); }},
+            {"GIF quality", [&] { form->ComboBox2->setCurrentIndex(-1); },
+             [&] { form->ComboBox2->setCurrentIndex(0); }},
+            {"TIFF compression", [&] { form->TIF_COMBOBOX1->setCurrentIndex(-1); },
+             [&] { form->TIF_COMBOBOX1->setCurrentIndex(0); }},
+            {"BMP colours",
+             [&] {
+                 form->bmp_24->setAutoExclusive(false);
+                 form->bmp_24->setChecked(false);
+             },
+             [&] {
+                 form->bmp_24->setChecked(true);
+                 form->bmp_24->setAutoExclusive(true);
+             }},
+        };
+        for (const Case &c : cases) {
+            shown.clear();
+            c.spoil();
+            answers = {Answer::Ok};
+            Click(form->BrioButton1);
+            c.mend();
+            QVERIFY2(shown.size() == 1, c.named);
+            QCOMPARE(shown[0].Mode, int(MessageNotice));
+            QCOMPARE(shown[0].Text,
+                     QString("Nothing was exported: no choice is made for %1.").arg(c.named));
+            // Nothing ran, nothing was written or saved, and the dialog waits for a choice.
+            QVERIFY2(form->isVisible(), c.named);
+            QVERIFY(!form->Running());
+            QVERIFY2(QDir(outFolder).isEmpty(), c.named);
+            QCOMPARE(Setting("OutputFormat"), QString("-"));
+        }
+
+        // Mended, the same dialog exports.
+        shown.clear();
+        answers = {Answer::Cancel};
+        Click(form->BrioButton1);
+        QVERIFY(!form->isVisible());
+        QVERIFY(QFile::exists(outFolder + "/numbered0.jpg"));
+    }
+
     void exportWritesEachFrameIntoTheVideosFolder() {
         // A copy of the video in a folder of its own, so "Original Folder" writes there.
         QVERIFY(QDir().mkpath(outFolder));
@@ -731,7 +790,7 @@ class RunFormUiTest : public QObject {
         main.Area.EndUs = 2000000;
         main.Width = 160;
         main.Height = 120;
-        main.Effect = "GrayScale";
+        main.Effect = EffectKind::GrayScale;
         main.SeekToStart();
         ShowDialog(main.Context(settingsFolder));
         Click(form->RadioButton2);

@@ -5,6 +5,7 @@
 #include "ui/LogoFlash.h"
 #include "ui/RunForm.h"
 #include "ui/SureForm.h"
+#include "ui/TableText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -109,7 +110,8 @@ class ScreenshotUiTest : public QObject {
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             // Chosen after the showing, which starts from the saved (here: first) format.
-            form.ComboBox1->setCurrentIndex(ListIndexOfFormat(c.animated, c.format));
+            form.ComboBox1->setCurrentIndex(
+                form.ComboBox1->findText(TableText(DescribeFormat(c.format).Caption)));
             form.ComboBox1Change();
             QGroupBox *panel = c.animated ? form.aniwebp_setup : form.webp_setup;
             QVERIFY(panel->isVisible());

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
 
 // The artwork comes in the sizes the windows place it at, and every state of a strip looks
 // different from the others, so hover and pressed can be seen.
@@ -36,8 +37,8 @@ class SkinUiTest : public QObject {
             {"exit", Skin::ExitButton(), {4 * 45, 21}},
             {"menu", Skin::MenuButton(), {4 * 30, 23}},
             {"message buttons", Skin::MainButton3(), {4 * 75, 8 * 29}},
-            {"effect icon", Skin::EffectIcon(5), {32, 32}},
-            {"effect button", Skin::EffectButton(5), {4 * 192, 40}},
+            {"effect icon", Skin::EffectIcon(EffectKind::Blur), {32, 32}},
+            {"effect button", Skin::EffectButton(EffectKind::Blur), {4 * 192, 40}},
             {"folder face", Skin::FolderButtonFace(), {80, 20}},
             {"open", Skin::OpenButton(), {4 * 67, 31}},
             {"play", Skin::PlaybackButton(Skin::Glyph::Play), {4 * 34, 31}},
@@ -67,7 +68,7 @@ class SkinUiTest : public QObject {
             {"Cancel", Skin::MainButton3(), {75, 29}, Skin::CancelRow},
             {"Yes all", Skin::MainButton3(), {75, 29}, Skin::YesAllRow},
             {"No", Skin::MainButton3(), {75, 29}, Skin::NoRow},
-            {"effect", Skin::EffectButton(3), {192, 40}, 0},
+            {"effect", Skin::EffectButton(EffectKind::Emboss), {192, 40}, 0},
         };
         for (const auto &c : cases)
             for (int a = 0; a < 4; ++a)
@@ -87,12 +88,13 @@ class SkinUiTest : public QObject {
     }
 
     void twelveDistinctEffectSamples() {
-        QCOMPARE(Skin::EffectNames().size(), 12);
-        QCOMPARE(Skin::EffectNames().front(), QString("None"));
-        QCOMPARE(Skin::EffectNames().back(), QString("Blue"));
-        for (int a = 0; a < 12; ++a)
-            for (int b = a + 1; b < 12; ++b)
-                QVERIFY(Skin::EffectIcon(a) != Skin::EffectIcon(b));
+        QCOMPARE(kEffects.size(), size_t(12));
+        for (size_t a = 0; a < kEffects.size(); ++a)
+            for (size_t b = a + 1; b < kEffects.size(); ++b)
+                QVERIFY(Skin::EffectIcon(kEffects[a].Kind) != Skin::EffectIcon(kEffects[b].Kind));
+        // A number outside the effects has no picture rather than another effect's.
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 Skin::EffectIcon(static_cast<EffectKind>(kEffectCount)));
     }
 
     void applicationIconHasTheUsualSizes() {

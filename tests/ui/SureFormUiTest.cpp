@@ -1,10 +1,13 @@
+#include "export/OutputNaming.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"
 #include "ui/MessageAsk.h"
+#include "ui/RunFormHost.h"
 #include "ui/Skin.h"
 #include "ui/SureForm.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
@@ -285,19 +288,23 @@ class SureFormUiTest : public QObject {
         QVERIFY(!AskQuestion(nullptr, "open the folder?"));
     }
 
-    void overwriteShortensLongNamesAndShowsTheFullOneAsHint() {
+    // The export's overwrite question, as its host in the export dialog asks it.
+    void exportOverwriteShortensLongNamesAndMapsEveryAnswer() {
+        QWidget dialog;
+        QProgressBar gauge;
+        TRunFormHost host(dialog, gauge);
         const QString name41 = QString(37, 'a') + ".jpg"; // 41 characters
         const QString name40 = QString(36, 'b') + ".jpg";
-        QCOMPARE(OverwriteShownName("/out/" + name41), QString(37, 'a') + ".jp...");
-        QCOMPARE(OverwriteShownName("/out/" + name40), name40);
 
         QString text, hint;
         Later([&] {
+            QCOMPARE(MessageMode, int(MessageOverwrite));
             text = form->Label1->text();
             hint = form->Label1->toolTip();
             QTest::mouseClick(form->YESALL_button, Qt::LeftButton, {}, QPoint(5, 5));
         });
-        QCOMPARE(AskOverwrite(nullptr, "/out/" + name41), TOverwriteAnswer::YesToAll);
+        QVERIFY(host.AskOverwrite(MakeOverwriteQuestion(("/out/" + name41).toStdString())) ==
+                OverwriteAnswer::YesToAll);
         QCOMPARE(text, QString(37, 'a') + ".jp...\nalready exist,overwrite currently file?");
         QCOMPARE(hint, name41);
         QCOMPARE(form->Label1->toolTip(), QString()); // switched off again
@@ -306,21 +313,43 @@ class SureFormUiTest : public QObject {
         struct Case {
             const char *name;
             std::function<QWidget *()> target;
-            TOverwriteAnswer answer;
+            OverwriteAnswer answer;
         };
         const Case cases[] = {
-            {"Ok", [&] { return form->OK_button; }, TOverwriteAnswer::Yes},
-            {"No", [&] { return form->NO_button; }, TOverwriteAnswer::No},
-            {"Cancel", [&] { return form->cancel_button; }, TOverwriteAnswer::Cancel},
-            {"close button", [&] { return form->BrioButton2; }, TOverwriteAnswer::No},
+            {"Ok", [&] { return form->OK_button; }, OverwriteAnswer::Yes},
+            {"No", [&] { return form->NO_button; }, OverwriteAnswer::No},
+            {"Cancel", [&] { return form->cancel_button; }, OverwriteAnswer::Cancel},
+            {"close button", [&] { return form->BrioButton2; }, OverwriteAnswer::No},
         };
         for (const Case &c : cases) {
+            QString shown;
             Later([&] {
+                shown = form->Label1->text();
                 QCOMPARE(form->Label1->toolTip(), QString());
                 QTest::mouseClick(c.target(), Qt::LeftButton, {}, QPoint(5, 5));
             });
-            QVERIFY2(AskOverwrite(nullptr, "/out/" + name40) == c.answer, c.name);
+            QVERIFY2(host.AskOverwrite(MakeOverwriteQuestion(("/out/" + name40).toStdString())) ==
+                         c.answer,
+                     c.name);
+            QCOMPARE(shown, name40 + "\nalready exist,overwrite currently file?");
         }
+    }
+
+    // A capture asks the same question, named the same way, with Ok and Cancel.
+    void captureOverwriteNamesTheFileAsTheExportDoes() {
+        const QString name41 = QString(37, 'c') + ".png";
+        QString text, hint;
+        Later([&] {
+            QCOMPARE(MessageMode, int(MessageQuestion));
+            text = form->Label1->text();
+            hint = form->Label1->toolTip();
+            QTest::mouseClick(form->OK_button, Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        QVERIFY(AskCaptureOverwrite(nullptr, "/out/" + name41));
+        QCOMPARE(text, QString(37, 'c') + ".pn...\nalready exist,overwrite currently file?");
+        QCOMPARE(hint, name41);
+        Later([&] { QTest::mouseClick(form->cancel_button, Qt::LeftButton, {}, QPoint(5, 5)); });
+        QVERIFY(!AskCaptureOverwrite(nullptr, "/out/short.png"));
     }
 };
 

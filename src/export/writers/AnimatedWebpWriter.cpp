@@ -24,9 +24,11 @@ void AnimatedWebpWriter::Begin(const AnimatedWebpOptions &options) {
     if (!WebPAnimEncoderOptionsInit(&encoderOptions))
         throw WriteError("the WebP library does not match the one Stillreel was built with");
     encoderOptions.anim_params.loop_count = 0; // forever
-    // Every frame a difference from the one before (no key frames) gives the smallest file;
-    // trying lossless beside lossy for each frame, or both disposal methods, costs about
-    // twice the time for a few percent on moving pictures.
+    // Every frame a difference from the one before (no key frames) gives the smallest file.
+    // Key frames every few frames clear the faint ringing a moving edge can leave behind in
+    // lossy frames, but each candidate is encoded twice: a third more time for a slightly
+    // larger file. Trying both disposal methods, or lossless beside lossy, saved under 1% on
+    // moving pictures for up to twice the time.
     encoderOptions.minimize_size = 0;
     encoderOptions.allow_mixed = 0;
     std::unique_ptr<WebPAnimEncoder, EncoderDeleter> encoder(

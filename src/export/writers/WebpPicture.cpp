@@ -17,6 +17,9 @@ WebPConfig MakeWebpConfig(const WebpOptions &options) {
         config.method = 2;
         config.quality = 50;
     } else {
+        // libwebp's own effort and tuning for lossy pictures: a slower method saves a few
+        // percent at many times the time, and the presets move the size a few percent up or
+        // down depending on the picture.
         config.quality = static_cast<float>(std::clamp(options.Quality, 1, 100));
     }
     // The encoder's analysis and alpha passes may run beside each other on a second core.

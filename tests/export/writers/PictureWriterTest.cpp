@@ -347,4 +347,6 @@ TEST_F(PictureWriterTest, TiffCompressionListOrder) {
     EXPECT_EQ(TiffCompressionFromIndex(1), TiffCompression::Lzw);
     EXPECT_EQ(TiffCompressionFromIndex(2), TiffCompression::Jpeg);
     EXPECT_EQ(TiffCompressionFromIndex(3), TiffCompression::Deflate);
+    for (int outside : {-1, 4})
+        EXPECT_FALSE(TiffCompressionFromIndex(outside).has_value()) << outside;
 }
