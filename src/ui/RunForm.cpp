@@ -347,6 +347,13 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     IconColors = {{ico_16, IconColorOption::Colors16},
                   {ico_256, IconColorOption::Colors256},
                   {ico_32, IconColorOption::TrueColor}};
+    // Each set is a group of its own: left to their parents, the icon panel's colours and
+    // the sizes nested in it would take the check from one another.
+    GroupButtons(BmpDepths);
+    GroupButtons(TgaDepths);
+    GroupButtons(TiffDepths);
+    GroupButtons(IconSizes);
+    GroupButtons(IconColors);
 
     Label4 = MakeLabel(this, "Label4", "Current Progress :", {16, 228});
     PictureList = MakeCheck(this, "PictureList", "Picture list", {236, 226});

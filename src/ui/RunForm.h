@@ -5,6 +5,7 @@
 #include "export/PictureWriter.h"
 #include "ui/RunContext.h"
 
+#include <QButtonGroup>
 #include <QDialog>
 #include <QList>
 
@@ -175,6 +176,11 @@ class TRUN_FORM : public QDialog {
         T Value;
     };
     template <typename T> using RadioChoices = std::vector<RadioChoice<T>>;
+    template <typename T> void GroupButtons(const RadioChoices<T> &choices) {
+        auto *group = new QButtonGroup(this);
+        for (const RadioChoice<T> &choice : choices)
+            group->addButton(choice.Button);
+    }
 
     // The export as it stands in the windows: main-window values through the context,
     // the dialog's own from its controls. Returns what kept it from being read (a control

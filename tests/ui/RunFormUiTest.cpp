@@ -649,12 +649,12 @@ class RunFormUiTest : public QObject {
              [&] { form->TIF_COMBOBOX1->setCurrentIndex(0); }},
             {"BMP colours",
              [&] {
-                 form->bmp_24->setAutoExclusive(false);
+                 form->bmp_24->group()->setExclusive(false);
                  form->bmp_24->setChecked(false);
              },
              [&] {
                  form->bmp_24->setChecked(true);
-                 form->bmp_24->setAutoExclusive(true);
+                 form->bmp_24->group()->setExclusive(true);
              }},
         };
         for (const Case &c : cases) {

@@ -366,11 +366,6 @@ class SameFilesAsCliUiTest : public QObject {
         QCOMPARE(QDir(cli).entryList(QDir::Files, QDir::Name), files);
         // Six pictures in two seconds, or one animation of them.
         QCOMPARE(files.size(), DescribeFormat(c.Format).Animated ? 1 : 6);
-        // The icon panel's colour buttons are grouped with the size buttons nested in the same
-        // panel: a click on "16M Color" cannot take the check from the size, so "256 Color"
-        // stays checked beside it and the window writes 256 colours.
-        QEXPECT_FAIL("icon 64 x 64, true colour, white transparent",
-                     "the export dialog keeps \"256 Color\" checked beside \"16M Color\"", Abort);
         for (const QString &name : files) {
             const QString difference = Difference(window + '/' + name, cli + '/' + name);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
