@@ -76,20 +76,10 @@ bool TVideoSession::TimeInsideVideo(int64_t timeUs) const {
     return timeUs < limit;
 }
 
-bool TVideoSession::SetStartAt(int64_t timeUs) {
-    if (!Loaded() || !(timeUs < Work.EndUs))
+bool TVideoSession::SetAreaEndAt(int64_t timeUs, bool end) {
+    if (!Loaded() || !(end ? timeUs > Work.StartUs : timeUs < Work.EndUs))
         return false;
-    Position.PositionUs = Work.StartUs = timeUs;
-    SeekAndShow(timeUs);
-    SetFrameIndexFrom(timeUs);
-    Recount();
-    return true;
-}
-
-bool TVideoSession::SetEndAt(int64_t timeUs) {
-    if (!Loaded() || !(timeUs > Work.StartUs))
-        return false;
-    Position.PositionUs = Work.EndUs = timeUs;
+    Position.PositionUs = (end ? Work.EndUs : Work.StartUs) = timeUs;
     SeekAndShow(timeUs);
     SetFrameIndexFrom(timeUs);
     Recount();

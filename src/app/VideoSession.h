@@ -71,8 +71,8 @@ class TVideoSession {
 
     // A time typed into the start or end group: refused (false) unless it keeps the start
     // before the end; taken, it becomes the position and the picture there is shown.
-    bool SetStartAt(int64_t timeUs);
-    bool SetEndAt(int64_t timeUs);
+    bool SetStartAt(int64_t timeUs) { return SetAreaEndAt(timeUs, false); }
+    bool SetEndAt(int64_t timeUs) { return SetAreaEndAt(timeUs, true); }
     // Whether a typed time lies inside the video; the edits reset the changed field when
     // it does not. Measured by the stream's duration, or the file's when the stream has none.
     bool TimeInsideVideo(int64_t timeUs) const;
@@ -145,6 +145,7 @@ class TVideoSession {
     PictureProvenance ProvenanceOfPicture(const std::string &videoPath) const;
 
   private:
+    bool SetAreaEndAt(int64_t timeUs, bool end);
     int64_t CommitMarker(int pixels, bool end);
 
     std::unique_ptr<TCustomDecoder> Probe;

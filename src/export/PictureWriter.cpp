@@ -15,12 +15,6 @@
 #include "export/writers/WriterSupport.h"
 #include "imaging/ColorReduction.h"
 
-std::optional<TiffCompression> TiffCompressionFromIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(kTiffCompressions.size()))
-        return std::nullopt;
-    return kTiffCompressions[static_cast<size_t>(index)].Compression;
-}
-
 std::string LowerCaseExtension(const std::string &fileName) {
     const auto dot = fileName.rfind('.');
     const auto slash = fileName.rfind('/');

@@ -10,6 +10,7 @@
 #include "export/writers/TiffWriter.h"
 #include "export/writers/WebpPicture.h"
 #include "imaging/DibRaster.h"
+#include "imaging/ListChoice.h"
 
 // The writer parameters of the picture component. One set lives for the whole program run
 // and is shared by capture and export: a value set for one file stays until it is set
@@ -66,7 +67,9 @@ inline constexpr std::array<TiffCompressionDescription, 4> kTiffCompressions = {
 }};
 
 // The compression at an index of the export dialog's list; none for an index outside it.
-std::optional<TiffCompression> TiffCompressionFromIndex(int index);
+inline std::optional<TiffCompression> TiffCompressionFromIndex(int index) {
+    return ValueAtListIndex(kTiffCompressions, &TiffCompressionDescription::Compression, index);
+}
 
 // The lower-case extension of a file name with its dot (".jpg"), or "" without one.
 std::string LowerCaseExtension(const std::string &fileName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/DibRaster.h"
+#include "imaging/ListChoice.h"
 
 #include <array>
 #include <optional>
@@ -38,9 +39,7 @@ inline constexpr std::array<GifQualityDescription, 7> kGifQualities = {{
 
 // The quality at an index of the export dialog's list; none for an index outside it.
 inline std::optional<GifQuality> GifQualityOfListIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(kGifQualities.size()))
-        return std::nullopt;
-    return kGifQualities[static_cast<size_t>(index)].Quality;
+    return ValueAtListIndex(kGifQualities, &GifQualityDescription::Quality, index);
 }
 
 // White when 77 R + 150 G + 29 B exceeds this (127 * 256): mid grey 128 is the first grey

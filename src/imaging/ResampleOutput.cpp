@@ -75,8 +75,3 @@ void ResampleOutput(TDibRaster &picture, int32_t width, int32_t height, ResizeFi
     picture = std::move(out);
 }
 
-std::optional<ResizeFilter> ResizeFilterOfListIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(kResizeFilters.size()))
-        return std::nullopt;
-    return kResizeFilters[static_cast<size_t>(index)].Filter;
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/DibRaster.h"
+#include "imaging/ListChoice.h"
 
 #include <array>
 #include <cstdint>
@@ -31,7 +32,9 @@ inline constexpr std::array<ResizeFilterDescription, 3> kResizeFilters = {{
 }};
 
 // The choice at an index of the main window's list; none for an index outside it.
-std::optional<ResizeFilter> ResizeFilterOfListIndex(int index);
+inline std::optional<ResizeFilter> ResizeFilterOfListIndex(int index) {
+    return ValueAtListIndex(kResizeFilters, &ResizeFilterDescription::Filter, index);
+}
 
 // The output size a request gives for an input of inWidth x inHeight: 0 keeps that side of
 // the input, -1 derives it from the other side so the input's proportions are kept

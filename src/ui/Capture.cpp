@@ -2,22 +2,18 @@
 // picture file of the format the save dialog's name asks for.
 
 #include "export/WriteError.h"
-#include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 #include "ui/CaptureFilters.h"
 #include "ui/FileDialogs.h"
 #include "ui/Form1.h"
 #include "ui/MessageAsk.h"
-#include "video/Timing.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSpinBox>
 
 #include <exception>
 

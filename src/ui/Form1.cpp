@@ -3,7 +3,6 @@
 
 #include "app/SettingsFolder.h"
 #include "imaging/Effects.h"
-#include "imaging/RotatePicture.h"
 #include "ui/AboutForm.h"
 #include "ui/BrioButton.h"
 #include "ui/BrioImage.h"

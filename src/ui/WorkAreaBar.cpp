@@ -154,7 +154,6 @@ int TForm1::MarkerLeftFor(int64_t timeUs) const {
 void TForm1::UpdateWorkAreaInfo() {
     const WorkArea &area = Session.Area();
     work_info->setText(QString::fromStdString(TimeText(area.EndUs - area.StartUs)));
-    Session.Recount();
     total_info->setText(QString("Total:%1 Frames.").arg(area.ExportCount));
 }
 
