@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
@@ -261,16 +262,11 @@ inline uint8_t *PictureRow(TDibRaster &r, int32_t y) {
     return r.Row(r.Height > 0 ? r.RowCount - 1 - y : y);
 }
 
-} // namespace
-
-// Smooth and Sharpen: the horizontal pass runs as rows arrive, into an 8-bit intermediate
-// of outW x inH; the vertical pass runs at the end. Sawtooth copies the picked pixels of a
-// row into every output row that picks that row.
-struct RowResampler::Plan {
-    TDibRaster &Out;
-    ResizeFilter Filter;
-    int Bpp;
-    int32_t InWidth, InHeight;
+// What a resampling from one size to another needs to know, whatever the pictures: which
+// source rows count and the taps of both passes. Smooth and Sharpen filter the rows across
+// as they arrive, into an 8-bit intermediate of outW x inH, and down at the end; Sawtooth
+// copies the picked pixels of a row into every output row that picks that row.
+struct Tables {
     std::vector<uint8_t> Needed; // per source row
     // Filtered
     Contributions Across, Down;
@@ -280,16 +276,12 @@ struct RowResampler::Plan {
     bool UseWindows = false;
 #endif
     size_t TmpStride = 0;
-    std::vector<uint8_t> Tmp;
     // Nearest
     std::vector<uint32_t> Columns; // byte offset of the source pixel of each output column
-    int32_t NextOutputRow = 0;
 
-    Plan(int32_t inW, int32_t inH, TDibRaster &out, ResizeFilter filter)
-        : Out(out), Filter(filter), Bpp(out.BytesPerPixel()), InWidth(inW), InHeight(inH),
-          Needed(static_cast<size_t>(std::max(inH, 0)), 0) {
-        const int32_t outW = out.Width, outH = out.RowCount;
-        const auto step = static_cast<uint32_t>(Bpp);
+    Tables(int32_t inW, int32_t inH, int32_t outW, int32_t outH, int bpp, ResizeFilter filter)
+        : Needed(static_cast<size_t>(std::max(inH, 0)), 0) {
+        const auto step = static_cast<uint32_t>(bpp);
         if (filter == ResizeFilter::Sawtooth) {
             // x * inW is exact, so the truncated quotient is the exact one, as in floating
             // point.
@@ -314,14 +306,54 @@ struct RowResampler::Plan {
         for (uint32_t row : Down.Offset)
             Needed[row] = 1;
         TmpStride = static_cast<size_t>(outW) * step;
-        Tmp.resize(TmpStride * static_cast<size_t>(inH));
+    }
+};
+
+// An export resamples every picture from the same size to the same size, so each thread
+// keeps the tables of its last resampling for the next.
+std::shared_ptr<const Tables> TablesFor(int32_t inW, int32_t inH, int32_t outW, int32_t outH,
+                                        int bpp, ResizeFilter filter) {
+    struct Key {
+        int32_t InW, InH, OutW, OutH;
+        int Bpp;
+        ResizeFilter Filter;
+        bool operator==(const Key &) const = default;
+    };
+    thread_local Key lastKey{};
+    thread_local std::shared_ptr<const Tables> last;
+    const Key key{inW, inH, outW, outH, bpp, filter};
+    if (!last || !(key == lastKey)) {
+        last = std::make_shared<const Tables>(inW, inH, outW, outH, bpp, filter);
+        lastKey = key;
+    }
+    return last;
+}
+
+} // namespace
+
+// One resampling in progress: the tables of its sizes, the picture it fills and, for the
+// filters, the rows filtered across so far.
+struct RowResampler::Plan {
+    TDibRaster &Out;
+    ResizeFilter Filter;
+    int Bpp;
+    int32_t InHeight;
+    std::shared_ptr<const Tables> Sizes;
+    std::vector<uint8_t> Tmp;
+    int32_t NextOutputRow = 0;
+
+    Plan(int32_t inW, int32_t inH, TDibRaster &out, ResizeFilter filter)
+        : Out(out), Filter(filter), Bpp(out.BytesPerPixel()), InHeight(inH),
+          Sizes(TablesFor(inW, inH, out.Width, out.RowCount, Bpp, filter)) {
+        if (filter != ResizeFilter::Sawtooth)
+            Tmp.resize(Sizes->TmpStride * static_cast<size_t>(inH));
     }
 
     void AddNearest(int32_t y, const uint8_t *row) {
         const int64_t inH = InHeight, outH = Out.RowCount;
         for (; NextOutputRow < outH && NextOutputRow * inH / outH == y; ++NextOutputRow) {
             uint8_t *dst = PictureRow(Out, NextOutputRow);
-            for (uint32_t column : Columns) {
+            for (uint32_t column : Sizes->Columns) {
                 for (int ch = 0; ch < Bpp; ++ch)
                     dst[ch] = row[column + static_cast<uint32_t>(ch)];
                 dst += Bpp;
@@ -330,15 +362,16 @@ struct RowResampler::Plan {
     }
 
     void FinishFiltered() {
-        std::vector<int32_t> sums(TmpStride);
+        const Tables &t = *Sizes;
+        std::vector<int32_t> sums(t.TmpStride);
         for (int32_t y = 0; y < Out.RowCount; ++y) {
             std::fill(sums.begin(), sums.end(), 0);
-            for (uint32_t k = Down.Begin[static_cast<size_t>(y)];
-                 k < Down.Begin[static_cast<size_t>(y) + 1]; ++k)
-                AccumulateRow(sums.data(), Tmp.data() + TmpStride * Down.Offset[k], Down.Weight[k],
-                              TmpStride);
-            StoreRow(PictureRow(Out, y), sums.data(), Down.Scale[static_cast<size_t>(y)],
-                     TmpStride);
+            for (uint32_t k = t.Down.Begin[static_cast<size_t>(y)];
+                 k < t.Down.Begin[static_cast<size_t>(y) + 1]; ++k)
+                AccumulateRow(sums.data(), Tmp.data() + t.TmpStride * t.Down.Offset[k],
+                              t.Down.Weight[k], t.TmpStride);
+            StoreRow(PictureRow(Out, y), sums.data(), t.Down.Scale[static_cast<size_t>(y)],
+                     t.TmpStride);
         }
     }
 };
@@ -353,7 +386,7 @@ RowResampler::RowResampler(int32_t inWidth, int32_t inHeight, TDibRaster &out,
 RowResampler::~RowResampler() = default;
 
 bool RowResampler::Needs(int32_t y) const {
-    return y >= 0 && y < Plan_->InHeight && Plan_->Needed[static_cast<size_t>(y)];
+    return y >= 0 && y < Plan_->InHeight && Plan_->Sizes->Needed[static_cast<size_t>(y)];
 }
 
 void RowResampler::Add(int32_t y, const uint8_t *row) {
@@ -362,20 +395,21 @@ void RowResampler::Add(int32_t y, const uint8_t *row) {
         p.AddNearest(y, row);
         return;
     }
-    uint8_t *tmp = p.Tmp.data() + p.TmpStride * static_cast<size_t>(y);
+    const Tables &t = *p.Sizes;
+    uint8_t *tmp = p.Tmp.data() + t.TmpStride * static_cast<size_t>(y);
 #if defined(STILLREEL_AVX2_WINDOWS)
-    if (p.UseWindows) {
+    if (t.UseWindows) {
         if (p.Bpp == 3)
-            FilterAcrossWindows<3>(row, tmp, p.Out.Width, p.Windows, p.Across.Scale.data());
+            FilterAcrossWindows<3>(row, tmp, p.Out.Width, t.Windows, t.Across.Scale.data());
         else
-            FilterAcrossWindows<4>(row, tmp, p.Out.Width, p.Windows, p.Across.Scale.data());
+            FilterAcrossWindows<4>(row, tmp, p.Out.Width, t.Windows, t.Across.Scale.data());
         return;
     }
 #endif
     if (p.Bpp == 3)
-        FilterAcross<3>(row, tmp, p.Out.Width, p.Paired, p.Across.Scale.data());
+        FilterAcross<3>(row, tmp, p.Out.Width, t.Paired, t.Across.Scale.data());
     else
-        FilterAcross<4>(row, tmp, p.Out.Width, p.Paired, p.Across.Scale.data());
+        FilterAcross<4>(row, tmp, p.Out.Width, t.Paired, t.Across.Scale.data());
 }
 
 void RowResampler::Finish() {
