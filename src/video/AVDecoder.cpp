@@ -8,10 +8,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <thread>
 #include <utility>
 
 namespace {
+
+// Packets read ahead while looking for a key frame to jump to stop short of this much data,
+// which a few seconds of even a large, detailed video stay well under.
+constexpr size_t kMostHeldBytes = 64u << 20;
 
 // The colour matrix of a frame as swscale names it. Untagged pictures follow the usual
 // broadcast convention: high definition from 720 lines up, standard definition below.
@@ -138,6 +143,17 @@ struct TAVDecoder::Impl {
     int64_t givenUpTo = NoFrameTime;
     std::string fileName; // of the open file, to start it over when it cannot seek
 
+    // Packets read ahead of the decoder while looking for a key frame to jump to, in stream
+    // order; the decoder takes them before the demuxer's next.
+    std::deque<AVPacket *> heldPackets;
+    size_t heldBytes = 0;
+    bool readEnded = false; // the demuxer's last packet is among the held ones
+    // What the decoder has been sent since the last seek or jump: whether anything, the
+    // latest packet time, and whether a packet had no time stamp.
+    bool sentAny = false;
+    int64_t sentUpTo = NoFrameTime;
+    bool sentUntimed = false;
+
     // Conversion context, rebuilt when the picture's size, format or colours change.
     SwsContext *scaler = nullptr;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerColorspace = -1;
@@ -158,6 +174,7 @@ struct TAVDecoder::Impl {
             av.sws_freeContext(scaler);
         scaler = nullptr;
         scalerFormat = -1;
+        DropHeldPackets();
         if (frame)
             av.av_frame_free(&frame);
         if (incoming)
@@ -180,6 +197,20 @@ struct TAVDecoder::Impl {
         skipBefore = NoFrameTime;
         latestSkippable = NoFrameTime;
         givenUpTo = NoFrameTime;
+    }
+
+    void DropHeldPackets() {
+        for (AVPacket *held : heldPackets)
+            av.av_packet_free(&held);
+        heldPackets.clear();
+        heldBytes = 0;
+        readEnded = false;
+    }
+
+    void ForgetSent() {
+        sentAny = false;
+        sentUpTo = NoFrameTime;
+        sentUntimed = false;
     }
 
     const AVStream *Stream() const {
@@ -230,8 +261,85 @@ struct TAVDecoder::Impl {
             target += stream->start_time;
         const int rc = av.avformat_seek_file(format, streamIndex, INT64_MIN, target, target, 0);
         av.avcodec_flush_buffers(codec);
+        DropHeldPackets();
+        ForgetSent();
         demuxerDone = false;
         return rc;
+    }
+
+    // Reads the next packet of the video stream into `target`; false at the end of the file
+    // or on a read error.
+    bool ReadVideoPacket(AVPacket *target) {
+        for (;;) {
+            if (av.av_read_frame(format, target) < 0)
+                return false;
+            if (target->stream_index == streamIndex)
+                return true;
+            av.av_packet_unref(target);
+        }
+    }
+
+    // Whether reading ahead for a key frame could spare the decoder work: the caller waits
+    // for a time and every picture sent since the last seek or jump lies before it, so none
+    // of them can be the one it waits for.
+    bool MayJump() const {
+        return skipBefore != NoFrameTime && !sentUntimed &&
+               (sentUpTo == NoFrameTime || sentUpTo < skipBefore);
+    }
+
+    // Reads on while the packets lie before the time the caller waits for. A key frame at or
+    // before that time starts a stretch that decodes as it would after a seek, and every
+    // picture at or after the time lies in it or after it: the packets before the key frame
+    // are dropped, with what the decoder still holds, and decoding goes on from the key
+    // frame. The key frame must not lie after the time, or the pictures shown before it but
+    // coded after it (an open group's) could be the one waited for and would come out
+    // damaged. Stops at the first packet at or after the time or without a time stamp; the
+    // packets read stay held for the decoder.
+    void LookForKeyFrame() {
+        while (heldBytes < kMostHeldBytes) {
+            AVPacket *next = av.av_packet_alloc();
+            if (!next)
+                return;
+            if (!ReadVideoPacket(next)) {
+                av.av_packet_free(&next);
+                readEnded = true;
+                return;
+            }
+            const int64_t time = next->pts == AV_NOPTS_VALUE ? NoFrameTime : TimeOf(next->pts);
+            if (time != NoFrameTime && (next->flags & AV_PKT_FLAG_KEY) && time <= skipBefore)
+                JumpTo();
+            heldPackets.push_back(next);
+            heldBytes += static_cast<size_t>(std::max(next->size, 0));
+            if (time == NoFrameTime || time >= skipBefore)
+                return;
+        }
+    }
+
+    // Drops the held packets and empties the decoder, as a seek to the next packet would.
+    void JumpTo() {
+        for (const AVPacket *held : heldPackets)
+            latestSkippable = std::max(latestSkippable, TimeOf(held->pts));
+        const bool readToEnd = readEnded;
+        DropHeldPackets();
+        readEnded = readToEnd;
+        if (sentAny)
+            av.avcodec_flush_buffers(codec);
+        ForgetSent();
+    }
+
+    // The next packet for the decoder, in `packet`: a held one, or one read now. False at
+    // the end of the stream.
+    bool NextPacket() {
+        if (heldPackets.empty() && !readEnded && MayJump())
+            LookForKeyFrame();
+        if (heldPackets.empty())
+            return !readEnded && ReadVideoPacket(packet);
+        AVPacket *held = heldPackets.front();
+        heldPackets.pop_front();
+        heldBytes -= static_cast<size_t>(std::max(held->size, 0));
+        av.av_packet_move_ref(packet, held);
+        av.av_packet_free(&held);
+        return true;
     }
 
     // Whether the decoder may leave this packet's picture undecoded should nothing refer
@@ -246,6 +354,11 @@ struct TAVDecoder::Impl {
         codec->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         if (skippable)
             latestSkippable = std::max(latestSkippable, TimeOf(p->pts));
+        sentAny = true;
+        if (p->pts == AV_NOPTS_VALUE)
+            sentUntimed = true;
+        else
+            sentUpTo = std::max(sentUpTo, TimeOf(p->pts));
         return av.avcodec_send_packet(codec, p);
     }
 
@@ -458,22 +571,17 @@ bool TAVDecoder::Decode() {
         if (d->demuxerDone)
             return d->Fail("stream eof reached.");
 
-        rc = av.av_read_frame(d->format, d->packet);
-        if (rc < 0) {
+        if (!d->NextPacket()) {
             // End of file or a read error: drain the pictures the decoder still holds.
             d->demuxerDone = true;
             av.avcodec_send_packet(d->codec, nullptr);
             continue;
         }
-        if (d->packet->stream_index == d->streamIndex) {
-            // A damaged packet costs its own picture, not the rest of the stream.
-            rc = d->Send(d->packet);
-            if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA) {
-                av.av_packet_unref(d->packet);
-                return d->Fail("decoding failed: " + av.ErrorText(rc));
-            }
-        }
+        // A damaged packet costs its own picture, not the rest of the stream.
+        rc = d->Send(d->packet);
         av.av_packet_unref(d->packet);
+        if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA)
+            return d->Fail("decoding failed: " + av.ErrorText(rc));
     }
 }
 

@@ -38,6 +38,7 @@ extern "C" {
     X(avcodec_flush_buffers)                                                                       \
     X(av_packet_alloc)                                                                             \
     X(av_packet_free)                                                                              \
+    X(av_packet_move_ref)                                                                          \
     X(av_packet_unref)
 #define STILLREEL_AVFORMAT_FUNCTIONS(X)                                                            \
     X(avformat_version)                                                                            \

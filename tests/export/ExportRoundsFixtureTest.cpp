@@ -1,5 +1,5 @@
 // Each export round must take the same picture, to the pixel, whether or not the decoder
-// leaves the pictures the round passes over undecoded. Every case exports twice: through
+// leaves the pictures the round passes over undecoded or jumps over them to a key frame. Every case exports twice: through
 // the decoder as it is, and through one that is never told the next target and so decodes
 // every picture.
 
@@ -147,6 +147,8 @@ TEST(ExportRounds, SkippingPicturesChangesNoRound) {
         {"B-frames at 25 a second, to the end", bFrames, 4000000, 5000000, 25.0, false},
         {"B-frames sought at 0.3 a second", bFrames, 0, 5000000, 0.3, true},
         {"open groups at 1 a second", fixtures::H264OpenGop(), 500000, 5000000, 1.0, true},
+        {"open groups at 0.5 a second, each target on a key frame", fixtures::H264OpenGop(), 0,
+         5000000, 0.5, true},
         {"variable rate at 3 a second", fixtures::H264VariableRate(), 0, 4900000, 3.0, true},
         {"every other frame unreferenced, past the end", layers, 240000, 2400000, 6.25, true},
         {"no time stamps", fixtures::NoTimestamps(), 0, 2000000, 2.0, false},

@@ -1,6 +1,7 @@
-// Leaving unreferenced pictures undecoded must never change which picture a forward
-// search reaches, nor a pixel of it. Each case decodes the same video twice, once telling
-// the decoder the target and once not, and compares what the two reach.
+// Leaving unreferenced pictures undecoded, or jumping to a key frame before the target,
+// must never change which picture a forward search reaches, nor a pixel of it. Each case
+// decodes the same video twice, once telling the decoder the target and once not, and
+// compares what the two reach.
 
 #include "video/AVDecoder.h"
 
@@ -46,6 +47,9 @@ TEST(SkipDecoding, ReachesTheSamePictureWithFewerDecoded) {
         std::string video;
         int64_t startUs, targetUs;
         bool fewer; // whether the video has unreferenced pictures before the target
+        // When a key frame lies at or before the target, the decoder goes on from there:
+        // at most this many pictures come out (0: no bound).
+        int mostPictures = 0;
     };
     const std::string bFrames = fixtures::H264BFrames();
     const std::string openGop = fixtures::H264OpenGop();
@@ -58,8 +62,15 @@ TEST(SkipDecoding, ReachesTheSamePictureWithFewerDecoded) {
         {"B-frames, across a key frame", bFrames, 1000000, 2700000, true},
         {"B-frames, a target on a B-frame's own time", bFrames, 0, 1160000, true},
         {"B-frames, past the end", bFrames, 4000000, 9000000, true},
+        // Key frames every 2 s: from 4 s to 4.5 s, 12 pictures and the key frame at most.
+        {"B-frames, two key frames passed", bFrames, 0, 4500000, true, 13},
+        {"B-frames, a target on a key frame", bFrames, 500000, 2000000, true, 1},
         {"open groups, across a key frame", openGop, 1000000, 2100000, true},
         {"open groups, right after a key frame", openGop, 2000000, 2040000, false},
+        // The pictures shown before a key frame but coded after it come out damaged when
+        // decoding starts at the key frame: one must never be the picture reached.
+        {"open groups, a target on a key frame", openGop, 500000, 4000000, true, 4},
+        {"open groups, a target shown just before a key frame", openGop, 500000, 3960000, true},
         {"variable rate, a target in a gap", variable, 0, 1450000, true},
         {"variable rate, past the end", variable, 3000000, 9000000, true},
         {"unreferenced pictures every other frame", layers, 0, 1500000, true},
@@ -74,6 +85,8 @@ TEST(SkipDecoding, ReachesTheSamePictureWithFewerDecoded) {
         EXPECT_EQ(told.Frame, everything.Frame);
         EXPECT_EQ(told.AtTarget, everything.AtTarget);
         EXPECT_TRUE(told.Picture.Pixels == everything.Picture.Pixels) << "the pixels differ";
+        if (c.mostPictures > 0)
+            EXPECT_LE(told.Pictures, c.mostPictures);
         if (c.fewer) {
             EXPECT_LT(told.Pictures, everything.Pictures);
         } else {
