@@ -445,7 +445,7 @@ export    Writes the work area as numbered pictures (VIDEO000.jpg, VIDEO001.jpg,
                       video's own folder)
   --quiet, -q         no progress display
   --jobs N            worker threads for resizing, effects and encoding (default: one
-                      per processor; 1 runs everything on one thread)
+                      per processor; 1 runs everything on one thread, with one decoder)
   --manifest FILE     also write a list of the pictures written, one row each: file
                       name, time in seconds, frame number, key frame or not, source
                       video. JSON when FILE ends in .json, CSV otherwise; written at

@@ -288,8 +288,10 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     ExportAnimation animation;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(processors);
-    // One job is the plain serial path: every picture is done on the decoding thread.
+    // One job is the plain serial path: every picture is done on the decoding thread, and
+    // that thread's decoder decodes every one.
     TExportPipeline output(jobs > 1 ? jobs : 0, saveImage, animation);
+    request.DecodeAhead = jobs > 1;
 
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));

@@ -82,9 +82,12 @@ void TExportJob::PumpIfDue() {
 
 ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
                                    const std::string &fileName) {
-    LastTaken = TurnedUpright(Decoder.HoldPicture(), Info.Orientation);
+    const std::shared_ptr<const TDecodedPicture> decoded =
+        AheadFound ? AheadFound->Picture : Decoder.HoldPicture();
+    LastTaken = TurnedUpright(decoded, Info.Orientation);
     if (!LastTaken)
-        throw std::runtime_error("no decoded picture: " + Decoder.LastError());
+        throw std::runtime_error("no decoded picture: " +
+                                 (AheadFound ? AheadFound->Error : Decoder.LastError()));
     ExportTask task;
     task.Source = LastTaken;
     if (Info.Width != request.PicWidth || Info.Height != request.PicHeight) {
@@ -95,8 +98,8 @@ ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
     task.Filter = request.Filter;
     task.Effect = request.Effect;
     task.AnimationFrame = animated;
-    task.Provenance =
-        ProvenanceFromVideo(Info, request.VideoPath, ReachedTime(), Decoder.KeyFrame());
+    task.Provenance = ProvenanceFromVideo(Info, request.VideoPath, ReachedTime(),
+                                          AheadFound ? AheadFound->KeyFrame : Decoder.KeyFrame());
     if (animated) {
         task.DelayText = AnimationDelayText(request);
     } else {
@@ -186,6 +189,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
     const std::string baseName = VideoBaseName(request.VideoPath);
+    AheadFound.reset();
+    Ahead = PlanAhead(request, frameCount);
 
     for (int32_t frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
         if (CancelFlag)
@@ -247,7 +252,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
 
         // A video that cannot be read on ends the run; what was taken is still completed.
         try {
-            if (!AdvanceToNextFrameTime(request))
+            if (!AdvanceToNextFrameTime(request, frameIndex + 1))
                 break;
         } catch (const std::exception &error) {
             CountFailure(result, std::string("cannot read on in the video: ") + error.what());
@@ -259,6 +264,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
         if (CancelFlag)
             break;
     }
+    Ahead.clear();
+    AheadFound.reset();
     CollectAll(result);
     if (LastTaken) {
         LastTaken->ToBgr(Frame);
@@ -289,28 +296,99 @@ void TExportJob::ListWrittenPictures(ExportResult &result) const {
 }
 
 int64_t TExportJob::ReachedTime() const {
+    if (AheadFound)
+        return AheadFound->TimeUs;
     // Only a picture without a time stamp falls back on the clock of decoded pictures.
     return Decoder.FrameHasTimeStamp() ? Decoder.FrameTime() : Playback.DecodePositionUs;
 }
 
-bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request) {
+namespace {
+
+// At this rate and below, each round seeks rather than decodes forward.
+constexpr double kSeekingRate = 0.3;
+
+// Decoders besides the job's own, each with its own thread; the job's decoder idles while
+// the job takes what they found, so two of them keep two processors busy.
+constexpr size_t kAheadDecoders = 2;
+
+// Decoded pictures the other decoders may hold for rounds still to come, as bytes of
+// planar Y'CbCr: a few hundred 1080p pictures' worth would be needed to run a whole stretch
+// ahead at 10 pictures a second, so past this they wait for the job instead.
+constexpr int64_t kMostAheadBytes = 32ll << 20;
+
+} // namespace
+
+std::vector<std::unique_ptr<TAheadDecoder>>
+TExportJob::PlanAhead(const ExportRequest &request, int32_t frameCount) {
+    if (!request.DecodeAhead || request.ImagesPerSecond <= kSeekingRate ||
+        !Decoder.FrameHasTimeStamp())
+        return {};
+    const std::vector<int64_t> keys = Decoder.KeyFrameTimes();
+    if (keys.size() < 2)
+        return {};
+    // The rounds in stretches by the last key frame at or before each round's time, the
+    // first round (already taken) included, so the stretch it starts stays the job's.
+    const int64_t step = ExportStepUs(request.ImagesPerSecond);
+    std::vector<AheadStretch> stretches;
+    size_t stretchKey = 0;
+    for (int32_t round = 0; round < frameCount; ++round) {
+        const int64_t time = Area.StartUs + round * step;
+        if (time > Area.EndUs)
+            break;
+        const auto key = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), time) -
+                                              keys.begin());
+        if (stretches.empty() || key != stretchKey)
+            stretches.emplace_back();
+        stretchKey = key;
+        stretches.back().push_back({round, time});
+    }
+    // The first stretch, where the job's decoder stands, and the last, where a whole run
+    // leaves it, stay the job's; the others go in turn to the other decoders, which decode
+    // them while the job's decoder works on the first and the job takes what they found.
+    std::vector<std::vector<AheadStretch>> shares(kAheadDecoders);
+    for (size_t i = 1; i + 1 < stretches.size(); ++i)
+        shares[(i - 1) % kAheadDecoders].push_back(std::move(stretches[i]));
+    const int64_t pictureBytes = std::max<int64_t>(1, int64_t{Info.Width} * Info.Height * 3 / 2);
+    const int mostHeld = static_cast<int>(
+        std::clamp<int64_t>(kMostAheadBytes / kAheadDecoders / pictureBytes, 2, 64));
+    std::vector<std::unique_ptr<TAheadDecoder>> ahead;
+    for (std::vector<AheadStretch> &share : shares)
+        if (!share.empty())
+            ahead.push_back(std::make_unique<TAheadDecoder>(Decoder, std::move(share), mostHeld));
+    return ahead;
+}
+
+bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request, int32_t round) {
     Playback.PositionUs += ExportStepUs(request.ImagesPerSecond);
     const int64_t target = Playback.PositionUs;
     int64_t reached = ReachedTime();
     if (Area.EndUs < reached || Area.EndUs < target)
         return false;
-    if (request.ImagesPerSecond <= 0.3) {
+    if (request.ImagesPerSecond <= kSeekingRate) {
         // Sparse pictures: a seek beats decoding every frame in between.
         Grabber.SeekAndShow(target);
         return true;
     }
-    // Decoding forward passes over every picture before the target.
-    Decoder.SkipPicturesBefore(target);
+    for (const std::unique_ptr<TAheadDecoder> &ahead : Ahead)
+        if (ahead->Covers(round)) {
+            if (std::optional<AheadPicture> found =
+                    ahead->Take(round, reached, [this] { Pump(); }, CancelFlag)) {
+                AheadFound = std::move(found);
+                return true;
+            }
+        }
+    // Decoding forward passes over every picture before the target. After a round the
+    // second decoder took, the search starts past that round's picture, as it would have
+    // had this decoder taken it.
+    const int64_t searchFrom =
+        AheadFound ? std::max(target, AheadFound->TimeUs + 1) : target;
+    Decoder.SkipPicturesBefore(searchFrom);
     if (!Decoder.Decode())
         return true;
+    AheadFound.reset();
     Playback.DecodePositionUs += Info.FrameIntervalUs;
     reached = ReachedTime();
-    while (target > reached && !CancelFlag) {
+    while (searchFrom > reached && !CancelFlag) {
         if (!Decoder.Decode())
             break;
         PumpIfDue();

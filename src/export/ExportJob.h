@@ -6,6 +6,7 @@
 #include "export/PictureManifest.h"
 #include "imaging/DibRaster.h"
 #include "video/AVDecoder.h"
+#include "video/AheadDecoder.h"
 #include "video/FrameGrabber.h"
 #include "video/VideoState.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,11 @@ struct ExportResult {
 // works, and counts each task when its outcome comes back. A run ends only once every
 // task has come back, so the counts are whole on every path.
 //
+// When the work area spans several key frames, other decoders find the pictures of the
+// stretches between the first and the last key frame while the job's own decoder works on
+// the first, then skips over theirs to the last. A run that goes to its end leaves the job's
+// decoder at the last picture.
+//
 // One job object lives as long as its host: its running and cancel flags outlast a run,
 // as the dialog's buttons need them.
 class TExportJob {
@@ -83,7 +90,11 @@ class TExportJob {
     const TDibRaster &FramePicture() const { return Frame; }
 
   private:
-    bool AdvanceToNextFrameTime(const ExportRequest &request);
+    bool AdvanceToNextFrameTime(const ExportRequest &request, int32_t round);
+    // The other decoders, each with its share of the rounds after the first; none when the
+    // job's decoder takes every round.
+    std::vector<std::unique_ptr<TAheadDecoder>> PlanAhead(const ExportRequest &request,
+                                                          int32_t frameCount);
     int64_t ReachedTime() const;
     void Complete(ExportFormat format, ExportResult &result);
     void ListWrittenPictures(ExportResult &result) const;
@@ -109,6 +120,9 @@ class TExportJob {
     TDibRaster Frame;
     // The last picture handed over, converted into Frame once the run's tasks are back.
     std::shared_ptr<const TDecodedPicture> LastTaken;
+    std::vector<std::unique_ptr<TAheadDecoder>> Ahead;
+    // The picture of the round, when another decoder found it rather than the job's.
+    std::optional<AheadPicture> AheadFound;
     int64_t Submitted = 0;
     int64_t Returned = 0;
     // The rows of the tasks handed over, by sequence, and which of them were done.

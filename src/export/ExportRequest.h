@@ -31,4 +31,8 @@ struct ExportRequest {
     SerialPictureSetup Serial;   // the setup panels of the serial formats
     AnimatedGifOptions Gif;      // `gif_setup`; its size is the job's to fill
     AnimatedWebpOptions AniWebp; // the animated WebP panel; its size is the job's to fill
+
+    // Whether other decoders may find the pictures of later stretches of the work area
+    // while the job's own decoder works, on threads of their own.
+    bool DecodeAhead = true;
 };

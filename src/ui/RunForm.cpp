@@ -815,6 +815,7 @@ bool TRUN_FORM::RunExport() {
     const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     Job.reset();
     Output = std::make_unique<TExportPipeline>(workers > 1 ? workers : 0, writer, Animation);
+    Request.DecodeAhead = workers > 1;
     Job = std::make_unique<TExportJob>(*Context.FAVProbe, *Context.VideoInfo, *Context.WorkArea,
                                        *Context.PlaybackState, *Host, *Output);
     Result = std::make_unique<ExportResult>(Job->RunExport(Request));

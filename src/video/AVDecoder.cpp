@@ -116,6 +116,7 @@ struct TAVDecoder::Impl {
     std::shared_ptr<FFmpegLibraries> libraries = std::make_shared<FFmpegLibraries>();
     FFmpegLibraries &av = *libraries;
     bool loaded = false;
+    std::string libraryFolder; // where the libraries were loaded from
     std::string lastError;
 
     AVFormatContext *format = nullptr;
@@ -131,6 +132,9 @@ struct TAVDecoder::Impl {
     bool pictureReady = false;
     int64_t frameTime = NoFrameTime;
     int outputDepth = 32;
+    // Decoding threads: 0 for as many as the machine has. A decoder that runs beside others
+    // decodes on one, the others keeping the other processors busy.
+    int threads = 0;
 
     // Pictures timed before this that no other picture refers to are left undecoded
     // (NoFrameTime: every picture is decoded).
@@ -233,7 +237,7 @@ struct TAVDecoder::Impl {
         int rc = av.avcodec_parameters_to_context(codec, stream->codecpar);
         if (rc < 0)
             return Fail("cannot read the codec parameters: " + av.ErrorText(rc));
-        codec->thread_count = 0; // as many as the machine has
+        codec->thread_count = threads;
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         codec->pkt_timebase = stream->time_base;
         rc = av.avcodec_open2(codec, decoder, nullptr);
@@ -265,6 +269,21 @@ struct TAVDecoder::Impl {
         ForgetSent();
         demuxerDone = false;
         return rc;
+    }
+
+    // Holds the first packet after a seek when it is a key frame shown at or before the time.
+    bool HoldKeyFrameShownBy(int64_t timeUs) {
+        AVPacket *first = av.av_packet_alloc();
+        if (!first)
+            return false;
+        if (ReadVideoPacket(first) && (first->flags & AV_PKT_FLAG_KEY) &&
+            first->pts != AV_NOPTS_VALUE && TimeOf(first->pts) <= timeUs) {
+            heldPackets.push_back(first);
+            heldBytes += static_cast<size_t>(std::max(first->size, 0));
+            return true;
+        }
+        av.av_packet_free(&first);
+        return false;
     }
 
     // Reads the next packet of the video stream into `target`; false at the end of the file
@@ -439,6 +458,8 @@ bool TAVDecoder::LoadLibraries(const std::string &folder) {
     if (d->loaded)
         return true;
     d->loaded = d->av.Load(folder, d->lastError);
+    if (d->loaded)
+        d->libraryFolder = folder;
     return d->loaded;
 }
 
@@ -538,6 +559,56 @@ bool TAVDecoder::Seek(int64_t timeUs) {
         return d->Fail(text);
     }
     return true;
+}
+
+bool TAVDecoder::SeekToKeyFrameShownBy(int64_t timeUs) {
+    d->frameTime = NoFrameTime;
+    d->pictureReady = false;
+    d->ForgetSkipping();
+    if (!d->format || !d->Stream() || !d->codec)
+        return d->Fail("no video is open");
+    // The index may place a key frame by its decoding time, which comes before the time it
+    // is shown: a seek can land on one shown after the time. Step back until it does not.
+    int64_t back = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int64_t seekTime = std::max<int64_t>(timeUs - back, 0);
+        if (d->SeekStream(seekTime) < 0)
+            break;
+        if (d->HoldKeyFrameShownBy(timeUs))
+            return true;
+        if (seekTime == 0)
+            break;
+        back = back == 0 ? 1000000 : back * 2;
+    }
+    d->SeekStream(0);
+    return d->Fail("no key frame is shown at or before the time");
+}
+
+std::vector<int64_t> TAVDecoder::KeyFrameTimes() const {
+    std::vector<int64_t> times;
+    const AVStream *stream = d->format ? d->Stream() : nullptr;
+    if (!stream)
+        return times;
+    auto *indexed = const_cast<AVStream *>(stream);
+    const int count = d->av.avformat_index_get_entries_count(indexed);
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry *entry = d->av.avformat_index_get_entry(indexed, i);
+        if (entry && (entry->flags & AVINDEX_KEYFRAME) && entry->timestamp != AV_NOPTS_VALUE)
+            times.push_back(d->TimeOf(entry->timestamp));
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+std::unique_ptr<TCustomDecoder> TAVDecoder::OpenAnother() const {
+    if (!d->loaded || d->fileName.empty())
+        return nullptr;
+    auto other = std::make_unique<TAVDecoder>();
+    other->d->threads = 1;
+    if (!other->LoadLibraries(d->libraryFolder) || !other->Open(d->fileName))
+        return nullptr;
+    other->SetOutputDepth(d->outputDepth);
+    return other;
 }
 
 bool TAVDecoder::Decode() {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct TFileStreamInfo {
     int64_t DurationUs = -1;  // -1 when the file gives none
@@ -40,6 +41,17 @@ class TCustomDecoder {
     virtual TFileStreamInfo FileInfo() const = 0;
     virtual TVideoStreamInfo VideoInfo() const = 0;
     virtual bool Seek(int64_t timeUs) = 0;
+    // Seeks to a key frame shown at or before the time, so that decoding on gives every
+    // picture from the time on as decoding from any earlier point would. False when there
+    // is no such key frame or the stream cannot seek; the decoder then has no picture.
+    virtual bool SeekToKeyFrameShownBy(int64_t /*timeUs*/) { return false; }
+    // The times of the key frames the file's index lists, in order, for planning; empty
+    // when it lists none. A time may be the key frame's decoding time rather than its own.
+    virtual std::vector<int64_t> KeyFrameTimes() const { return {}; }
+    // A second decoder of the same file, opened with the same libraries and output depth,
+    // to decode another stretch of the video at the same time; null when this decoder
+    // cannot make one. Safe to call from another thread while this decoder decodes.
+    virtual std::unique_ptr<TCustomDecoder> OpenAnother() const { return nullptr; }
     virtual bool Decode() = 0;
     // The caller decodes on until a picture at or after `timeUs` and has no use for the
     // pictures before it: those that no other picture refers to may be left undecoded.
@@ -82,6 +94,9 @@ class TAVDecoder final : public TCustomDecoder {
     TFileStreamInfo FileInfo() const override;
     TVideoStreamInfo VideoInfo() const override;
     bool Seek(int64_t timeUs) override;
+    bool SeekToKeyFrameShownBy(int64_t timeUs) override;
+    std::vector<int64_t> KeyFrameTimes() const override;
+    std::unique_ptr<TCustomDecoder> OpenAnother() const override;
     bool Decode() override;
     void SkipPicturesBefore(int64_t timeUs) override;
     int64_t FrameTime() const override;

@@ -47,6 +47,8 @@ extern "C" {
     X(avformat_close_input)                                                                        \
     X(av_read_frame)                                                                               \
     X(avformat_seek_file)                                                                          \
+    X(avformat_index_get_entries_count)                                                            \
+    X(avformat_index_get_entry)                                                                    \
     X(av_stream_get_side_data)
 #define STILLREEL_SWSCALE_FUNCTIONS(X)                                                             \
     X(swscale_version)                                                                             \

@@ -67,6 +67,9 @@ class ScriptedExport : public ::testing::Test {
         TFileStreamInfo FileInfo() const override { return D().FileInfo(); }
         TVideoStreamInfo VideoInfo() const override { return D().VideoInfo(); }
         bool Seek(int64_t t) override { return D().Seek(t); }
+        bool SeekToKeyFrameShownBy(int64_t t) override { return D().SeekToKeyFrameShownBy(t); }
+        std::vector<int64_t> KeyFrameTimes() const override { return D().KeyFrameTimes(); }
+        std::unique_ptr<TCustomDecoder> OpenAnother() const override { return D().OpenAnother(); }
         bool Decode() override { return D().Decode(); }
         void SkipPicturesBefore(int64_t t) override { D().SkipPicturesBefore(t); }
         int64_t FrameTime() const override { return D().FrameTime(); }
@@ -344,6 +347,45 @@ TEST_F(ScriptedExport, AnimatedGifOverwrite) {
 } // namespace
 
 namespace {
+
+// A second decoder takes every other stretch between key frames (every 12 frames, 0.48 s)
+// and must take the very pictures one decoder alone takes, also where a gap in the
+// pictures' times lets the picture of one round lie past the next round's target.
+TEST_F(ScriptedExport, ASecondDecoderTakesTheSamePictures) {
+    struct Case {
+        const char *name;
+        double imagesPerSecond;
+        int64_t startUs, endUs;
+        std::vector<int> missing;
+        int frames;
+    };
+    const Case cases[] = {
+        {"1 a second", 1, 0, 9900000, {}, 250},
+        {"10 a second", 10, 300000, 3000000, {}, 250},
+        // The first round takes frame 14 (0.56 s), past the next stretch's first target.
+        {"a gap before a stretch", 10, 400000, 1100000, {10, 11, 12}, 250},
+        // The second decoder's last round takes frame 26 (1.04 s), past the next target.
+        {"a gap after a stretch", 10, 0, 1200000, {23, 24, 25}, 250},
+        {"past the end of the video", 5, 0, 2000000, {}, 40},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Request.ImagesPerSecond = c.imagesPerSecond;
+        StartUs = c.startUs;
+        EndUs = c.endUs;
+        DecoderScript script;
+        script.Missing = c.missing;
+        script.Frames = c.frames;
+        Output.Files.clear();
+        Run(script);
+        const std::vector<int> alone = Output.FileFrames();
+        script.SecondDecoders = std::make_shared<std::atomic<int>>(0);
+        Output.Files.clear();
+        Run(script);
+        EXPECT_EQ(Output.FileFrames(), alone);
+        EXPECT_GT(*script.SecondDecoders, 0);
+    }
+}
 
 TEST_F(ScriptedExport, EndCheckStopsWhenDecodingRunsPastTheWorkArea) {
     // 50 pictures a second from 25 frames a second: every advance decodes at least one

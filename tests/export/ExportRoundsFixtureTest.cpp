@@ -17,10 +17,13 @@
 namespace {
 
 // Passes every call to a real decoder and counts the pictures it gives out; with
-// `passTargets` false it keeps the targets to itself, so every picture is decoded.
+// `passTargets` false it keeps the targets to itself, so every picture is decoded, and
+// gives no second decoder, so one decoder takes every round.
 class CountingDecoder final : public TCustomDecoder {
   public:
-    CountingDecoder(TAVDecoder &decoder, bool passTargets) : D(decoder), PassTargets(passTargets) {}
+    CountingDecoder(TCustomDecoder &decoder, bool passTargets,
+                    std::shared_ptr<std::atomic<int>> othersDecoded)
+        : D(decoder), PassTargets(passTargets), OthersDecoded(std::move(othersDecoded)) {}
 
     bool LibrariesLoaded() const override { return D.LibrariesLoaded(); }
     bool LoadLibraries(const std::string &f) override { return D.LoadLibraries(f); }
@@ -29,9 +32,25 @@ class CountingDecoder final : public TCustomDecoder {
     TFileStreamInfo FileInfo() const override { return D.FileInfo(); }
     TVideoStreamInfo VideoInfo() const override { return D.VideoInfo(); }
     bool Seek(int64_t t) override { return D.Seek(t); }
+    bool SeekToKeyFrameShownBy(int64_t t) override { return D.SeekToKeyFrameShownBy(t); }
+    std::vector<int64_t> KeyFrameTimes() const override {
+        return PassTargets ? D.KeyFrameTimes() : std::vector<int64_t>{};
+    }
+    // The second decoder counts what it decodes into OthersDecoded.
+    std::unique_ptr<TCustomDecoder> OpenAnother() const override {
+        std::unique_ptr<TCustomDecoder> real = PassTargets ? D.OpenAnother() : nullptr;
+        if (!real)
+            return nullptr;
+        auto counted = std::make_unique<CountingDecoder>(*real, true, nullptr);
+        counted->Owned = std::move(real);
+        counted->Counter = OthersDecoded;
+        return counted;
+    }
     bool Decode() override {
         const bool decoded = D.Decode();
         Pictures += decoded ? 1 : 0;
+        if (decoded && Counter)
+            ++*Counter;
         return decoded;
     }
     void SkipPicturesBefore(int64_t t) override {
@@ -48,11 +67,16 @@ class CountingDecoder final : public TCustomDecoder {
     std::string LastError() const override { return D.LastError(); }
     int VideoStreamCount() const override { return D.VideoStreamCount(); }
 
+    std::shared_ptr<const TDecodedPicture> HoldPicture() override { return D.HoldPicture(); }
+
     int Pictures = 0;
 
   private:
-    TAVDecoder &D;
+    TCustomDecoder &D;
     const bool PassTargets;
+    std::shared_ptr<std::atomic<int>> OthersDecoded;
+    std::unique_ptr<TCustomDecoder> Owned;       // of a second decoder
+    std::shared_ptr<std::atomic<int>> Counter;   // of a second decoder
 };
 
 // Keeps every written picture in memory, as written.
@@ -76,6 +100,7 @@ struct ExportedRun {
     std::vector<TDibRaster> Pictures;
     std::vector<int> Frames;
     int Decoded = 0;
+    int DecodedByAnother = 0; // pictures a second decoder gave out
 };
 
 // Opens the video as the main window does, seeks to the work-area start as the run
@@ -84,7 +109,8 @@ ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, dou
                    bool passTargets) {
     TAVDecoder real;
     EXPECT_TRUE(real.LoadLibraries(fixtures::LibAVFolder())) << real.LastError();
-    CountingDecoder decoder(real, passTargets);
+    auto othersDecoded = std::make_shared<std::atomic<int>>(0);
+    CountingDecoder decoder(real, passTargets, othersDecoded);
     EXPECT_TRUE(decoder.Open(video)) << decoder.LastError();
     VideoInfo info;
     WorkArea area;
@@ -126,6 +152,7 @@ ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, dou
     for (const auto &picture : run.Pictures)
         run.Frames.push_back(fixtures::ReadFrameNumber(picture));
     run.Decoded = decoder.Pictures;
+    run.DecodedByAnother = *othersDecoded;
     return run;
 }
 
@@ -140,15 +167,18 @@ TEST(ExportRounds, SkippingPicturesChangesNoRound) {
         int64_t startUs, endUs;
         double imagesPerSecond;
         bool fewer; // whether pictures are left undecoded
+        // Whether a second decoder takes a stretch: the rounds span three key frames or more.
+        bool ahead = false;
     };
     const Case cases[] = {
-        {"B-frames at 1 a second", bFrames, 300000, 5000000, 1.0, true},
+        {"B-frames at 1 a second", bFrames, 300000, 5000000, 1.0, true, true},
         {"B-frames at 2.5 a second", bFrames, 1100000, 4300000, 2.5, true},
+        {"B-frames at 2.5 a second, to the end", bFrames, 1100000, 5000000, 2.5, true, true},
         {"B-frames at 25 a second, to the end", bFrames, 4000000, 5000000, 25.0, false},
         {"B-frames sought at 0.3 a second", bFrames, 0, 5000000, 0.3, true},
         {"open groups at 1 a second", fixtures::H264OpenGop(), 500000, 5000000, 1.0, true},
-        {"open groups at 0.5 a second, each target on a key frame", fixtures::H264OpenGop(), 0,
-         5000000, 0.5, true},
+        {"open groups at 1 a second, targets on key frames", fixtures::H264OpenGop(), 0, 5000000,
+         1.0, true, true},
         {"variable rate at 3 a second", fixtures::H264VariableRate(), 0, 4900000, 3.0, true},
         {"every other frame unreferenced, past the end", layers, 240000, 2400000, 6.25, true},
         {"no time stamps", fixtures::NoTimestamps(), 0, 2000000, 2.0, false},
@@ -169,6 +199,8 @@ TEST(ExportRounds, SkippingPicturesChangesNoRound) {
         } else {
             EXPECT_EQ(skipping.Decoded, everything.Decoded);
         }
+        EXPECT_EQ(skipping.DecodedByAnother > 0, c.ahead);
+        EXPECT_EQ(everything.DecodedByAnother, 0);
     }
 }
 

@@ -2,14 +2,19 @@
 
 // A decoder that plays a script instead of a file, for the cases real files rarely give:
 // a zero frame-rate denominator, streams without time stamps, decodes that fail a few
-// times after a seek, a damaged frame that cannot be decoded at all. Its pictures carry
-// their frame number in every pixel: blue is the low byte, green the high byte.
+// times after a seek, a damaged frame that cannot be decoded at all, frames missing where
+// a second decoder would take over. Its pictures carry their frame number in every pixel:
+// blue is the low byte, green the high byte.
 
 #include "video/AVDecoder.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct DecoderScript {
     int Frames = 250;
@@ -24,6 +29,10 @@ struct DecoderScript {
     int64_t FileDurationUs = 10000000;
     int FailuresAfterSeek = 0; // decodes that fail right after each seek
     int UnreadableFrame = -1;  // decoding this frame throws, as a damaged stream can
+    std::vector<int> Missing;  // frame numbers the video lacks, leaving gaps in its times
+    // When set, the decoder lists its key frames and opens second decoders, which count
+    // the pictures they decode here.
+    std::shared_ptr<std::atomic<int>> SecondDecoders;
 };
 
 class TScriptedDecoder final : public TCustomDecoder {
@@ -49,14 +58,35 @@ class TScriptedDecoder final : public TCustomDecoder {
         FailuresLeft = S.FailuresAfterSeek;
         return true;
     }
+    bool SeekToKeyFrameShownBy(int64_t timeUs) override {
+        Seek(timeUs);
+        return S.SecondDecoders != nullptr;
+    }
+    std::vector<int64_t> KeyFrameTimes() const override {
+        std::vector<int64_t> times;
+        for (int frame = 0; S.SecondDecoders && frame < S.Frames; frame += S.KeyFrameEvery)
+            times.push_back(frame * S.IntervalUs);
+        return times;
+    }
+    std::unique_ptr<TCustomDecoder> OpenAnother() const override {
+        if (!S.SecondDecoders)
+            return nullptr;
+        auto other = std::make_unique<TScriptedDecoder>(S);
+        other->Counter = S.SecondDecoders;
+        return other;
+    }
     bool Decode() override {
         ++Decodes;
         if (FailuresLeft > 0) {
             --FailuresLeft;
             return false;
         }
+        while (std::find(S.Missing.begin(), S.Missing.end(), Next) != S.Missing.end())
+            ++Next;
         if (Next >= S.Frames)
             return false;
+        if (Counter)
+            ++*Counter;
         if (Next == S.UnreadableFrame)
             throw std::runtime_error("damaged packet at frame " + std::to_string(Next));
         Current = Next++;
@@ -110,6 +140,7 @@ class TScriptedDecoder final : public TCustomDecoder {
     bool Ready = false;
     int Depth = 32;
     int FailuresLeft = 0;
+    std::shared_ptr<std::atomic<int>> Counter; // of a second decoder
 };
 
 // Frame number a scripted picture carries.

@@ -85,8 +85,9 @@ TEST(SkipDecoding, ReachesTheSamePictureWithFewerDecoded) {
         EXPECT_EQ(told.Frame, everything.Frame);
         EXPECT_EQ(told.AtTarget, everything.AtTarget);
         EXPECT_TRUE(told.Picture.Pixels == everything.Picture.Pixels) << "the pixels differ";
-        if (c.mostPictures > 0)
+        if (c.mostPictures > 0) {
             EXPECT_LE(told.Pictures, c.mostPictures);
+        }
         if (c.fewer) {
             EXPECT_LT(told.Pictures, everything.Pictures);
         } else {

@@ -1,0 +1,158 @@
+#include "video/AheadDecoder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <utility>
+
+TAheadDecoder::TAheadDecoder(const TCustomDecoder &model, std::vector<AheadStretch> stretches,
+                             int mostHeld)
+    : Stretches(std::move(stretches)), MostHeld(std::max(1, mostHeld)),
+      GivenUp(Stretches.size(), false), Worker(&TAheadDecoder::Run, this, std::cref(model)) {}
+
+TAheadDecoder::~TAheadDecoder() {
+    {
+        std::lock_guard guard(Lock);
+        Stopping = true;
+    }
+    Changed.notify_all();
+    Worker.join();
+}
+
+size_t TAheadDecoder::StretchOf(int32_t round) const {
+    for (size_t i = 0; i < Stretches.size(); ++i)
+        if (round >= Stretches[i].front().Round && round <= Stretches[i].back().Round)
+            return i;
+    return Stretches.size();
+}
+
+bool TAheadDecoder::Covers(int32_t round) const {
+    return StretchOf(round) < Stretches.size();
+}
+
+bool TAheadDecoder::StartsStretch(int32_t round) const {
+    const size_t stretch = StretchOf(round);
+    return stretch < Stretches.size() && Stretches[stretch].front().Round == round;
+}
+
+void TAheadDecoder::Run(const TCustomDecoder &model) {
+    const std::unique_ptr<TCustomDecoder> decoder = model.OpenAnother();
+    for (size_t stretch = 0; stretch < Stretches.size(); ++stretch) {
+        {
+            std::lock_guard guard(Lock);
+            if (Stopping)
+                return;
+        }
+        if (decoder)
+            Search(*decoder, stretch);
+        else
+            GiveUp(stretch);
+    }
+}
+
+void TAheadDecoder::Search(TCustomDecoder &decoder, size_t stretch) {
+    const AheadStretch &targets = Stretches[stretch];
+    if (!decoder.SeekToKeyFrameShownBy(targets.front().TimeUs)) {
+        GiveUp(stretch);
+        return;
+    }
+    int64_t latest = NoFrameTime; // of the pictures decoded since the seek
+    // Each picture must carry a later time than the one before it: a round's search stops
+    // by time, and only then does it find what a search from further back finds.
+    const auto decodeInOrder = [&] {
+        if (!decoder.Decode())
+            return false;
+        if (!decoder.FrameHasTimeStamp() || decoder.FrameTime() <= latest)
+            throw std::runtime_error("pictures out of order");
+        latest = decoder.FrameTime();
+        return true;
+    };
+    try {
+        for (const AheadTarget &target : targets) {
+            // At least one picture past the last round's, then on to the target; at the end
+            // of the video the last picture stays.
+            decoder.SkipPicturesBefore(target.TimeUs);
+            if (decodeInOrder())
+                while (decoder.FrameTime() < target.TimeUs && decodeInOrder()) {
+                }
+            if (!decoder.PictureReady())
+                throw std::runtime_error("no picture");
+            AheadPicture found;
+            found.Picture = decoder.HoldPicture();
+            found.TimeUs = decoder.FrameTime();
+            found.KeyFrame = decoder.KeyFrame();
+            if (!found.Picture)
+                found.Error = decoder.LastError();
+            if (!Offer(target.Round, std::move(found)))
+                return;
+        }
+    } catch (const std::exception &) {
+        GiveUp(stretch);
+    }
+}
+
+bool TAheadDecoder::Offer(int32_t round, AheadPicture picture) {
+    std::unique_lock guard(Lock);
+    const size_t stretch = StretchOf(round);
+    Changed.wait(guard, [&] { return Stopping || GivenUp[stretch] || Held < MostHeld; });
+    if (Stopping || GivenUp[stretch])
+        return false;
+    ++Held;
+    Found.emplace(round, std::move(picture));
+    guard.unlock();
+    Changed.notify_all();
+    return true;
+}
+
+void TAheadDecoder::GiveUp(size_t stretch) {
+    {
+        std::lock_guard guard(Lock);
+        GiveUpLocked(stretch);
+    }
+    Changed.notify_all();
+}
+
+void TAheadDecoder::GiveUpLocked(size_t stretch) {
+    GivenUp[stretch] = true;
+    for (const AheadTarget &target : Stretches[stretch])
+        if (Found.erase(target.Round) > 0)
+            --Held;
+}
+
+std::optional<AheadPicture> TAheadDecoder::Take(int32_t round, int64_t previousTimeUs,
+                                                const std::function<void()> &whileWaiting,
+                                                const std::atomic<bool> &cancel) {
+    const size_t stretch = StretchOf(round);
+    if (stretch >= Stretches.size())
+        return std::nullopt;
+    std::unique_lock guard(Lock);
+    for (;;) {
+        if (GivenUp[stretch])
+            return std::nullopt;
+        const auto found = Found.find(round);
+        if (found != Found.end()) {
+            AheadPicture picture = std::move(found->second);
+            Found.erase(found);
+            --Held;
+            if (Stretches[stretch].front().Round == round &&
+                (previousTimeUs == NoFrameTime || picture.TimeUs <= previousTimeUs)) {
+                GiveUpLocked(stretch);
+                guard.unlock();
+                Changed.notify_all();
+                return std::nullopt;
+            }
+            guard.unlock();
+            Changed.notify_all();
+            return picture;
+        }
+        if (cancel)
+            return std::nullopt;
+        if (!Changed.wait_for(guard, std::chrono::milliseconds(10), [&] {
+                return GivenUp[stretch] || Found.count(round) > 0;
+            })) {
+            guard.unlock();
+            whileWaiting();
+            guard.lock();
+        }
+    }
+}
