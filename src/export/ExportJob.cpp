@@ -1,5 +1,6 @@
 #include "export/ExportJob.h"
 
+#include "export/DecodeStretches.h"
 #include "export/OutputNaming.h"
 #include "export/ProvenanceFromVideo.h"
 #include "export/WriteError.h"
@@ -323,31 +324,9 @@ TExportJob::PlanAhead(const ExportRequest &request, int32_t frameCount) {
     if (!request.DecodeAhead || request.ImagesPerSecond <= kSeekingRate ||
         !Decoder.FrameHasTimeStamp())
         return {};
-    const std::vector<int64_t> keys = Decoder.KeyFrameTimes();
-    if (keys.size() < 2)
-        return {};
-    // The rounds in stretches by the last key frame at or before each round's time, the
-    // first round (already taken) included, so the stretch it starts stays the job's.
-    const int64_t step = ExportStepUs(request.ImagesPerSecond);
-    std::vector<AheadStretch> stretches;
-    size_t stretchKey = 0;
-    for (int32_t round = 0; round < frameCount; ++round) {
-        const int64_t time = Area.StartUs + round * step;
-        if (time > Area.EndUs)
-            break;
-        const auto key = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), time) -
-                                              keys.begin());
-        if (stretches.empty() || key != stretchKey)
-            stretches.emplace_back();
-        stretchKey = key;
-        stretches.back().push_back({round, time});
-    }
-    // The first stretch, where the job's decoder stands, and the last, where a whole run
-    // leaves it, stay the job's; the others go in turn to the other decoders, which decode
-    // them while the job's decoder works on the first and the job takes what they found.
-    std::vector<std::vector<AheadStretch>> shares(kAheadDecoders);
-    for (size_t i = 1; i + 1 < stretches.size(); ++i)
-        shares[(i - 1) % kAheadDecoders].push_back(std::move(stretches[i]));
+    std::vector<std::vector<AheadStretch>> shares =
+        ShareStretches(Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs,
+                       ExportStepUs(request.ImagesPerSecond), frameCount, kAheadDecoders);
     const int64_t pictureBytes = std::max<int64_t>(1, int64_t{Info.Width} * Info.Height * 3 / 2);
     const int mostHeld = static_cast<int>(
         std::clamp<int64_t>(kMostAheadBytes / kAheadDecoders / pictureBytes, 2, 64));
@@ -377,9 +356,9 @@ bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request, int32_t ro
                 return true;
             }
         }
-    // Decoding forward passes over every picture before the target. After a round the
-    // second decoder took, the search starts past that round's picture, as it would have
-    // had this decoder taken it.
+    // Decoding forward passes over every picture before the target. After a round another
+    // decoder took, the search starts past that round's picture, as it would have had this
+    // decoder taken it.
     const int64_t searchFrom =
         AheadFound ? std::max(target, AheadFound->TimeUs + 1) : target;
     Decoder.SkipPicturesBefore(searchFrom);

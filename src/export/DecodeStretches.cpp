@@ -1,0 +1,28 @@
+#include "export/DecodeStretches.h"
+
+#include <algorithm>
+#include <utility>
+
+std::vector<std::vector<AheadStretch>> ShareStretches(const std::vector<int64_t> &keyFrameTimes,
+                                                      int64_t startUs, int64_t endUs,
+                                                      int64_t stepUs, int32_t rounds,
+                                                      size_t decoders) {
+    std::vector<AheadStretch> stretches;
+    size_t stretchKey = 0;
+    for (int32_t round = 0; round < rounds; ++round) {
+        const int64_t time = startUs + round * stepUs;
+        if (time > endUs)
+            break;
+        const auto key = static_cast<size_t>(
+            std::upper_bound(keyFrameTimes.begin(), keyFrameTimes.end(), time) -
+            keyFrameTimes.begin());
+        if (stretches.empty() || key != stretchKey)
+            stretches.emplace_back();
+        stretchKey = key;
+        stretches.back().push_back({round, time});
+    }
+    std::vector<std::vector<AheadStretch>> shares(decoders);
+    for (size_t i = 1; decoders > 0 && i + 1 < stretches.size(); ++i)
+        shares[(i - 1) % decoders].push_back(std::move(stretches[i]));
+    return shares;
+}

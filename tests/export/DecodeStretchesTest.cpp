@@ -1,0 +1,59 @@
+#include "export/DecodeStretches.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+// Each share as its stretches' first and last rounds, "10-19 30-39".
+std::vector<std::string> Describe(const std::vector<std::vector<AheadStretch>> &shares) {
+    std::vector<std::string> described;
+    for (const auto &share : shares) {
+        std::string text;
+        for (const AheadStretch &stretch : share)
+            text += (text.empty() ? "" : " ") + std::to_string(stretch.front().Round) + "-" +
+                    std::to_string(stretch.back().Round);
+        described.push_back(text);
+    }
+    return described;
+}
+
+TEST(ShareStretches, TheFirstAndLastStretchStayAndTheOthersGoInTurn) {
+    const std::vector<int64_t> everyTenSeconds = {0, 10 * kSecond, 20 * kSecond, 30 * kSecond,
+                                                  40 * kSecond, 50 * kSecond};
+    struct Case {
+        const char *name;
+        std::vector<int64_t> keys;
+        int64_t startUs, endUs, stepUs;
+        int32_t rounds;
+        size_t decoders;
+        std::vector<std::string> shares;
+    };
+    const Case cases[] = {
+        {"1 a second over a minute", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, 2,
+         {"10-19 30-39", "20-29 40-49"}},
+        {"one other decoder", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, 1,
+         {"10-19 20-29 30-39 40-49"}},
+        {"starting off a key frame", everyTenSeconds, 23300000, 60 * kSecond, kSecond, 37, 2,
+         {"7-16", "17-26"}},
+        {"two stretches only", everyTenSeconds, 23300000, 33300000, kSecond / 10, 100, 2,
+         {"", ""}},
+        {"rounds past the end are left out", everyTenSeconds, 0, 25 * kSecond, kSecond, 60, 2,
+         {"10-19", ""}},
+        {"no key frames listed", {}, 0, 60 * kSecond, kSecond, 60, 2, {"", ""}},
+        // A key frame listed by its decoding time, just before the round on its own time.
+        {"key frames a little early", {-80000, 9920000, 19920000}, 0, 30 * kSecond, kSecond,
+         30, 2, {"10-19", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Describe(ShareStretches(c.keys, c.startUs, c.endUs, c.stepUs, c.rounds,
+                                          c.decoders)),
+                  c.shares);
+    }
+}
+
+} // namespace
