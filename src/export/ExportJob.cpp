@@ -266,7 +266,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
             break;
     }
     Ahead.clear();
-    AheadFound.reset();
+    if (AheadFound)
+        CatchUpWithAheadPicture();
     CollectAll(result);
     if (LastTaken) {
         LastTaken->ToBgr(Frame);
@@ -335,6 +336,17 @@ TExportJob::PlanAhead(const ExportRequest &request, int32_t frameCount) {
         if (!share.empty())
             ahead.push_back(std::make_unique<TAheadDecoder>(Decoder, std::move(share), mostHeld));
     return ahead;
+}
+
+void TExportJob::CatchUpWithAheadPicture() {
+    const int64_t time = AheadFound->TimeUs;
+    AheadFound.reset();
+    Decoder.SkipPicturesBefore(time);
+    while (!Decoder.FrameHasTimeStamp() || Decoder.FrameTime() < time) {
+        if (!Decoder.Decode())
+            break;
+        PumpIfDue();
+    }
 }
 
 bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request, int32_t round) {

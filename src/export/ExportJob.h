@@ -63,8 +63,8 @@ struct ExportResult {
 //
 // When the work area spans several key frames, other decoders find the pictures of the
 // stretches between the first and the last key frame while the job's own decoder works on
-// the first, then skips over theirs to the last. A run that goes to its end leaves the job's
-// decoder at the last picture.
+// the first, then skips over theirs to the last. Every run leaves the job's decoder at the
+// last picture taken, as one decoder alone would.
 //
 // One job object lives as long as its host: its running and cancel flags outlast a run,
 // as the dialog's buttons need them.
@@ -95,6 +95,10 @@ class TExportJob {
     // job's decoder takes every round.
     std::vector<std::unique_ptr<TAheadDecoder>> PlanAhead(const ExportRequest &request,
                                                           int32_t frameCount);
+    // After a run that ended on a round another decoder took (cancelled, or past the work
+    // area), brings the job's decoder to that round's picture, as if it had taken it, so
+    // that what the host shows and plays next goes on from there.
+    void CatchUpWithAheadPicture();
     int64_t ReachedTime() const;
     void Complete(ExportFormat format, ExportResult &result);
     void ListWrittenPictures(ExportResult &result) const;

@@ -387,6 +387,25 @@ TEST_F(ScriptedExport, ASecondDecoderTakesTheSamePictures) {
     }
 }
 
+// A run cancelled in a stretch another decoder took leaves the job's decoder where one
+// decoder alone would stand, for the preview and playback to go on from: at the last
+// picture taken, or on the way to the next round's (5 frames a round).
+TEST_F(ScriptedExport, ACancelledRunLeavesTheDecoderAtTheLastPictureTaken) {
+    Request.ImagesPerSecond = 5; // 0.2 s a round; key frames every 0.48 s
+    EndUs = 5000000;
+    Host.OnPump = [&] {
+        if (!Host.Progress.empty() && Host.Progress.back() == 10)
+            Job.RequestCancel();
+    };
+    DecoderScript script;
+    script.SecondDecoders = std::make_shared<std::atomic<int>>(0);
+    EXPECT_EQ(Run(script).Outcome, ExportOutcome::Cancelled);
+    ASSERT_FALSE(Output.Files.empty());
+    EXPECT_GT(*script.SecondDecoders, 0);
+    EXPECT_GE(Decoder->CurrentFrame(), Output.Files.back().Frame);
+    EXPECT_LE(Decoder->CurrentFrame(), Output.Files.back().Frame + 5);
+}
+
 TEST_F(ScriptedExport, EndCheckStopsWhenDecodingRunsPastTheWorkArea) {
     // 50 pictures a second from 25 frames a second: every advance decodes at least one
     // frame, so the decoder passes the end of the work area halfway through the count.
