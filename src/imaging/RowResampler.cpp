@@ -174,7 +174,72 @@ struct TapWindows {
     // first pixel, second, first, second, ... then third, fourth, ...
     std::vector<int16_t> Weights;
     bool Fits = true; // every pixel's weight fits 16 bits
+    // Per output index, its scale in single precision four times over, one per channel sum;
+    // filled only when single precision gives ToByte's bytes for every sum the taps can make.
+    std::vector<float> LaneScales;
 };
+
+// ToByte on the four channel sums of each of two pixels at once, in single precision,
+// which converts eight sums in one instruction. Its rounding errors are far larger than
+// ToByte's, so its nudge is too: whether it still gives ToByte's bytes depends on the weight
+// totals, and is checked for every sum a table can make before it is used.
+constexpr float kSingleNudge = 1.0f / (1 << 12);
+
+__attribute__((target("avx2"))) inline __m256i SingleQuotients(__m256i sums, __m256 scales) {
+    __m256 q = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), scales),
+                             _mm256_set1_ps(kSingleNudge));
+    q = _mm256_min_ps(_mm256_max_ps(q, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    return _mm256_cvttps_epi32(q);
+}
+
+// Whether SingleQuotients gives ToByte's byte for every sum from `low` to `high` at `scale`.
+__attribute__((target("avx2"))) bool SingleQuotientsExact(int64_t low, int64_t high, double scale) {
+    const __m256 scales = _mm256_set1_ps(static_cast<float>(scale));
+    alignas(32) int32_t sums[8], bytes[8];
+    for (int64_t first = low; first <= high; first += 8) {
+        for (int lane = 0; lane < 8; ++lane)
+            sums[lane] = static_cast<int32_t>(std::min(first + lane, high));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(bytes),
+                           SingleQuotients(_mm256_load_si256(reinterpret_cast<__m256i *>(sums)),
+                                           scales));
+        for (int lane = 0; lane < 8; ++lane)
+            if (bytes[lane] != ToByte(sums[lane], scale))
+                return false;
+    }
+    return true;
+}
+
+// The lane scales of the windows when single precision is exact for every output pixel:
+// the sums of a pixel run from 255 times its negative weights to 255 times its positive
+// ones, and pixels sharing a scale are checked together.
+std::vector<float> SingleScalesIfExact(const Contributions &c) {
+    struct Range {
+        int64_t Low = 0, High = 0;
+    };
+    std::vector<std::pair<double, Range>> ranges;
+    for (size_t i = 0; i < c.Scale.size(); ++i) {
+        Range r;
+        for (uint32_t k = c.Begin[i]; k < c.Begin[i + 1]; ++k)
+            (c.Weight[k] < 0 ? r.Low : r.High) += int64_t{255} * c.Weight[k];
+        const auto same = std::find_if(ranges.begin(), ranges.end(),
+                                       [&](const auto &entry) { return entry.first == c.Scale[i]; });
+        if (same == ranges.end()) {
+            ranges.emplace_back(c.Scale[i], r);
+        } else {
+            same->second.Low = std::min(same->second.Low, r.Low);
+            same->second.High = std::max(same->second.High, r.High);
+        }
+    }
+    for (const auto &[scale, range] : ranges)
+        if (range.Low < INT32_MIN || range.High > INT32_MAX ||
+            !SingleQuotientsExact(range.Low, range.High, scale))
+            return {};
+    std::vector<float> lanes;
+    lanes.reserve(c.Scale.size() * 4);
+    for (const double scale : c.Scale)
+        lanes.insert(lanes.end(), 4, static_cast<float>(scale));
+    return lanes;
+}
 
 TapWindows MakeWindows(const Contributions &c, uint32_t step) {
     TapWindows w;
@@ -206,11 +271,14 @@ TapWindows MakeWindows(const Contributions &c, uint32_t step) {
                         w.Weights.push_back(static_cast<int16_t>(perPixel[g + 2 * half + pixel]));
     }
     w.Begin.push_back(static_cast<uint32_t>(w.Weights.size() / 16));
+    if (w.Fits)
+        w.LaneScales = SingleScalesIfExact(c);
     return w;
 }
 
 // With 16-bit weights the products and their sums stay far within 32 bits. Reads 16 bytes
-// from the first pixel of each group of four.
+// from the first pixel of each group of four. The four channel sums of every pixel come
+// first, then their bytes, eight pixels at a time where single precision is exact.
 template <int Bpp>
 __attribute__((target("avx2"))) void
 FilterAcrossWindows(const uint8_t *__restrict src, uint8_t *__restrict dst, int32_t outW,
@@ -221,7 +289,11 @@ FilterAcrossWindows(const uint8_t *__restrict src, uint8_t *__restrict dst, int3
                  : _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 6, 9, 7, 10, 8, 11, -1, -1);
     const uint32_t *begin = windows.Begin.data();
     const int16_t *weights = windows.Weights.data();
-    for (int32_t i = 0; i < outW; ++i, dst += Bpp) {
+    thread_local std::vector<int32_t> sumsOfRow;
+    if (sumsOfRow.size() < static_cast<size_t>(outW) * 4)
+        sumsOfRow.resize(static_cast<size_t>(outW) * 4);
+    int32_t *sums = sumsOfRow.data();
+    for (int32_t i = 0; i < outW; ++i) {
         const uint8_t *p = src + windows.Start[static_cast<size_t>(i)];
         __m256i acc = _mm256_setzero_si256();
         for (uint32_t g = begin[i]; g < begin[i + 1]; ++g, p += 4 * Bpp) {
@@ -231,17 +303,45 @@ FilterAcrossWindows(const uint8_t *__restrict src, uint8_t *__restrict dst, int3
                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(weights + 16 * g));
             acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_cvtepu8_epi16(bytes), w));
         }
-        // ToByte on all four sums at once, with the same double arithmetic.
-        const __m128i sums =
-            _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-        __m256d q = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(sums), _mm256_set1_pd(scale[i])),
-                                  _mm256_set1_pd(kQuotientNudge));
-        q = _mm256_min_pd(_mm256_max_pd(q, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
-        int32_t bytes[4];
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes), _mm256_cvttpd_epi32(q));
-        for (int ch = 0; ch < Bpp; ++ch)
-            dst[ch] = static_cast<uint8_t>(bytes[ch]);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(sums + 4 * i),
+                         _mm_add_epi32(_mm256_castsi256_si128(acc),
+                                       _mm256_extracti128_si256(acc, 1)));
     }
+    int32_t i = 0;
+    if (!windows.LaneScales.empty()) {
+        const float *lanes = windows.LaneScales.data();
+        // Each lane's bytes, four a pixel, packed down from 32 bits and put back in order;
+        // 24-bit pixels drop their fourth byte, and each store of twelve writes four spare
+        // bytes past them, so the last pixels are left to the plain loop.
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        const __m256i threeOfFour = _mm256_setr_epi8(
+            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, //
+            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+        const int32_t spare = Bpp == 3 ? 2 : 0;
+        for (; i + 8 + spare <= outW; i += 8) {
+            __m256i q[4];
+            for (int pair = 0; pair < 4; ++pair)
+                q[pair] = SingleQuotients(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sums + 4 * i + 8 * pair)),
+                    _mm256_loadu_ps(lanes + 4 * i + 8 * pair));
+            const __m256i bytes = _mm256_permutevar8x32_epi32(
+                _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]),
+                                    _mm256_packs_epi32(q[2], q[3])),
+                order);
+            uint8_t *out = dst + static_cast<ptrdiff_t>(i) * Bpp;
+            if (Bpp == 4) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), bytes);
+            } else {
+                const __m256i packed = _mm256_shuffle_epi8(bytes, threeOfFour);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(packed));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 12),
+                                 _mm256_extracti128_si256(packed, 1));
+            }
+        }
+    }
+    for (; i < outW; ++i)
+        for (int ch = 0; ch < Bpp; ++ch)
+            dst[static_cast<ptrdiff_t>(i) * Bpp + ch] = ToByte(sums[4 * i + ch], scale[i]);
 }
 #endif
 
