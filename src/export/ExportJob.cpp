@@ -332,9 +332,10 @@ TExportJob::PlanAhead(const ExportRequest &request, int32_t frameCount) {
     const int mostHeld = static_cast<int>(
         std::clamp<int64_t>(kMostAheadBytes / kAheadDecoders / pictureBytes, 2, 64));
     std::vector<std::unique_ptr<TAheadDecoder>> ahead;
+    const DecoderOpener opener = Decoder.AnotherOpener();
     for (std::vector<AheadStretch> &share : shares)
-        if (!share.empty())
-            ahead.push_back(std::make_unique<TAheadDecoder>(Decoder, std::move(share), mostHeld));
+        if (opener && !share.empty())
+            ahead.push_back(std::make_unique<TAheadDecoder>(opener, std::move(share), mostHeld));
     return ahead;
 }
 

@@ -600,15 +600,18 @@ std::vector<int64_t> TAVDecoder::KeyFrameTimes() const {
     return times;
 }
 
-std::unique_ptr<TCustomDecoder> TAVDecoder::OpenAnother() const {
+DecoderOpener TAVDecoder::AnotherOpener() const {
     if (!d->loaded || d->fileName.empty())
-        return nullptr;
-    auto other = std::make_unique<TAVDecoder>();
-    other->d->threads = 1;
-    if (!other->LoadLibraries(d->libraryFolder) || !other->Open(d->fileName))
-        return nullptr;
-    other->SetOutputDepth(d->outputDepth);
-    return other;
+        return {};
+    return [folder = d->libraryFolder, file = d->fileName,
+            depth = d->outputDepth]() -> std::unique_ptr<TCustomDecoder> {
+        auto other = std::make_unique<TAVDecoder>();
+        other->d->threads = 1;
+        if (!other->LoadLibraries(folder) || !other->Open(file))
+            return nullptr;
+        other->SetOutputDepth(depth);
+        return other;
+    };
 }
 
 bool TAVDecoder::Decode() {

@@ -5,6 +5,7 @@
 #include "video/DecodedPicture.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ struct TVideoStreamInfo {
     // How the pictures are turned to stand upright; width and height stay as coded.
     PictureOrientation Orientation;
 };
+
+class TCustomDecoder;
+using DecoderOpener = std::function<std::unique_ptr<TCustomDecoder>()>;
 
 // Frame time of a decoder that has no picture since the last open or seek.
 constexpr int64_t NoFrameTime = std::numeric_limits<int64_t>::min();
@@ -48,10 +52,11 @@ class TCustomDecoder {
     // The times of the key frames the file's index lists, in order, for planning; empty
     // when it lists none. A time may be the key frame's decoding time rather than its own.
     virtual std::vector<int64_t> KeyFrameTimes() const { return {}; }
-    // A second decoder of the same file, opened with the same libraries and output depth,
-    // to decode another stretch of the video at the same time; null when this decoder
-    // cannot make one. Safe to call from another thread while this decoder decodes.
-    virtual std::unique_ptr<TCustomDecoder> OpenAnother() const { return nullptr; }
+    // What opens a second decoder of the same file, with the same libraries and output
+    // depth, to decode another stretch of the video at the same time; empty when this
+    // decoder cannot make one. The opener keeps what it needs, so it can run on another
+    // thread while this decoder decodes; it gives null when the opening fails.
+    virtual DecoderOpener AnotherOpener() const { return {}; }
     virtual bool Decode() = 0;
     // The caller decodes on until a picture at or after `timeUs` and has no use for the
     // pictures before it: those that no other picture refers to may be left undecoded.
@@ -96,7 +101,8 @@ class TAVDecoder final : public TCustomDecoder {
     bool Seek(int64_t timeUs) override;
     bool SeekToKeyFrameShownBy(int64_t timeUs) override;
     std::vector<int64_t> KeyFrameTimes() const override;
-    std::unique_ptr<TCustomDecoder> OpenAnother() const override;
+    // Its decoders decode on one thread each, running beside this one.
+    DecoderOpener AnotherOpener() const override;
     bool Decode() override;
     void SkipPicturesBefore(int64_t timeUs) override;
     int64_t FrameTime() const override;

@@ -5,10 +5,11 @@
 #include <stdexcept>
 #include <utility>
 
-TAheadDecoder::TAheadDecoder(const TCustomDecoder &model, std::vector<AheadStretch> stretches,
+TAheadDecoder::TAheadDecoder(DecoderOpener opener, std::vector<AheadStretch> stretches,
                              int mostHeld)
     : Stretches(std::move(stretches)), MostHeld(std::max(1, mostHeld)),
-      GivenUp(Stretches.size(), false), Worker(&TAheadDecoder::Run, this, std::cref(model)) {}
+      GivenUp(Stretches.size(), false), Opener(std::move(opener)),
+      Worker(&TAheadDecoder::Run, this, std::cref(Opener)) {}
 
 TAheadDecoder::~TAheadDecoder() {
     {
@@ -35,8 +36,8 @@ bool TAheadDecoder::StartsStretch(int32_t round) const {
     return stretch < Stretches.size() && Stretches[stretch].front().Round == round;
 }
 
-void TAheadDecoder::Run(const TCustomDecoder &model) {
-    const std::unique_ptr<TCustomDecoder> decoder = model.OpenAnother();
+void TAheadDecoder::Run(const DecoderOpener &opener) {
+    const std::unique_ptr<TCustomDecoder> decoder = opener ? opener() : nullptr;
     for (size_t stretch = 0; stretch < Stretches.size(); ++stretch) {
         {
             std::lock_guard guard(Lock);

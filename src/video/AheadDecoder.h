@@ -47,7 +47,8 @@ struct AheadPicture {
 // ahead the stretches lie; the caller takes every round the decoder covers, in order.
 class TAheadDecoder {
   public:
-    TAheadDecoder(const TCustomDecoder &model, std::vector<AheadStretch> stretches, int mostHeld);
+    // Opens its decoder with `opener`, on its own thread.
+    TAheadDecoder(DecoderOpener opener, std::vector<AheadStretch> stretches, int mostHeld);
     ~TAheadDecoder();
     TAheadDecoder(const TAheadDecoder &) = delete;
     TAheadDecoder &operator=(const TAheadDecoder &) = delete;
@@ -67,7 +68,7 @@ class TAheadDecoder {
                                      const std::atomic<bool> &cancel);
 
   private:
-    void Run(const TCustomDecoder &model);
+    void Run(const DecoderOpener &opener);
     void Search(TCustomDecoder &decoder, size_t stretch);
     // Records a round's picture; waits while too many pictures wait to be taken. False when
     // the stretch's search should stop.
@@ -86,5 +87,6 @@ class TAheadDecoder {
     std::vector<bool> GivenUp; // per stretch, read and written under Lock
     int Held = 0;
     bool Stopping = false;
+    DecoderOpener Opener;
     std::thread Worker;
 };

@@ -69,7 +69,7 @@ class ScriptedExport : public ::testing::Test {
         bool Seek(int64_t t) override { return D().Seek(t); }
         bool SeekToKeyFrameShownBy(int64_t t) override { return D().SeekToKeyFrameShownBy(t); }
         std::vector<int64_t> KeyFrameTimes() const override { return D().KeyFrameTimes(); }
-        std::unique_ptr<TCustomDecoder> OpenAnother() const override { return D().OpenAnother(); }
+        DecoderOpener AnotherOpener() const override { return D().AnotherOpener(); }
         bool Decode() override { return D().Decode(); }
         void SkipPicturesBefore(int64_t t) override { D().SkipPicturesBefore(t); }
         int64_t FrameTime() const override { return D().FrameTime(); }

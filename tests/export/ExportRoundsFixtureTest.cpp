@@ -36,15 +36,20 @@ class CountingDecoder final : public TCustomDecoder {
     std::vector<int64_t> KeyFrameTimes() const override {
         return PassTargets ? D.KeyFrameTimes() : std::vector<int64_t>{};
     }
-    // The second decoder counts what it decodes into OthersDecoded.
-    std::unique_ptr<TCustomDecoder> OpenAnother() const override {
-        std::unique_ptr<TCustomDecoder> real = PassTargets ? D.OpenAnother() : nullptr;
+    // The other decoders count what they decode into OthersDecoded.
+    DecoderOpener AnotherOpener() const override {
+        DecoderOpener real = PassTargets ? D.AnotherOpener() : DecoderOpener{};
         if (!real)
-            return nullptr;
-        auto counted = std::make_unique<CountingDecoder>(*real, true, nullptr);
-        counted->Owned = std::move(real);
-        counted->Counter = OthersDecoded;
-        return counted;
+            return {};
+        return [real, counter = OthersDecoded]() -> std::unique_ptr<TCustomDecoder> {
+            std::unique_ptr<TCustomDecoder> opened = real();
+            if (!opened)
+                return nullptr;
+            auto counted = std::make_unique<CountingDecoder>(*opened, true, nullptr);
+            counted->Owned = std::move(opened);
+            counted->Counter = counter;
+            return counted;
+        };
     }
     bool Decode() override {
         const bool decoded = D.Decode();

@@ -68,12 +68,14 @@ class TScriptedDecoder final : public TCustomDecoder {
             times.push_back(frame * S.IntervalUs);
         return times;
     }
-    std::unique_ptr<TCustomDecoder> OpenAnother() const override {
+    DecoderOpener AnotherOpener() const override {
         if (!S.SecondDecoders)
-            return nullptr;
-        auto other = std::make_unique<TScriptedDecoder>(S);
-        other->Counter = S.SecondDecoders;
-        return other;
+            return {};
+        return [script = S]() -> std::unique_ptr<TCustomDecoder> {
+            auto other = std::make_unique<TScriptedDecoder>(script);
+            other->Counter = script.SecondDecoders;
+            return other;
+        };
     }
     bool Decode() override {
         ++Decodes;
