@@ -16,6 +16,7 @@ TAheadDecoder::~TAheadDecoder() {
         std::lock_guard guard(Lock);
         Stopping = true;
     }
+    StopSoon = true;
     Changed.notify_all();
     Worker.join();
 }
@@ -61,6 +62,8 @@ void TAheadDecoder::Search(TCustomDecoder &decoder, size_t stretch) {
     // Each picture must carry a later time than the one before it: a round's search stops
     // by time, and only then does it find what a search from further back finds.
     const auto decodeInOrder = [&] {
+        if (StopSoon)
+            throw std::runtime_error("stopped");
         if (!decoder.Decode())
             return false;
         if (!decoder.FrameHasTimeStamp() || decoder.FrameTime() <= latest)

@@ -87,6 +87,7 @@ class TAheadDecoder {
     std::vector<bool> GivenUp; // per stretch, read and written under Lock
     int Held = 0;
     bool Stopping = false;
+    std::atomic<bool> StopSoon{false}; // Stopping, read between pictures without the lock
     DecoderOpener Opener;
     std::thread Worker;
 };
