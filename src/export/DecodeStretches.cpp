@@ -6,7 +6,7 @@
 std::vector<std::vector<AheadStretch>> ShareStretches(const std::vector<int64_t> &keyFrameTimes,
                                                       int64_t startUs, int64_t endUs,
                                                       int64_t stepUs, int32_t rounds,
-                                                      size_t decoders) {
+                                                      const StretchSharing &sharing) {
     std::vector<AheadStretch> stretches;
     size_t stretchKey = 0;
     for (int32_t round = 0; round < rounds; ++round) {
@@ -21,8 +21,15 @@ std::vector<std::vector<AheadStretch>> ShareStretches(const std::vector<int64_t>
         stretchKey = key;
         stretches.back().push_back({round, time});
     }
-    std::vector<std::vector<AheadStretch>> shares(decoders);
-    for (size_t i = 1; decoders > 0 && i + 1 < stretches.size(); ++i)
-        shares[(i - 1) % decoders].push_back(std::move(stretches[i]));
+    std::vector<std::vector<AheadStretch>> shares(sharing.Decoders);
+    const size_t shared = stretches.size() - (sharing.KeepLast && !stretches.empty() ? 1 : 0);
+    size_t turn = 0;
+    for (size_t i = 1; sharing.Decoders > 0 && i < shared; ++i) {
+        if (stretches[i].size() > sharing.MostRounds)
+            continue;
+        const size_t decoder = turn++ % (sharing.Decoders + 1);
+        if (decoder < sharing.Decoders)
+            shares[decoder].push_back(std::move(stretches[i]));
+    }
     return shares;
 }

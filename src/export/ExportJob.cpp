@@ -266,8 +266,9 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
             break;
     }
     Ahead.clear();
-    if (AheadFound)
+    if (AheadFound && request.DecoderFollows)
         CatchUpWithAheadPicture();
+    AheadFound.reset();
     CollectAll(result);
     if (LastTaken) {
         LastTaken->ToBgr(Frame);
@@ -314,9 +315,9 @@ constexpr double kSeekingRate = 0.3;
 constexpr size_t kAheadDecoders = 2;
 
 // Decoded pictures the other decoders may hold for rounds still to come, as bytes of
-// planar Y'CbCr: a few hundred 1080p pictures' worth would be needed to run a whole stretch
-// ahead at 10 pictures a second, so past this they wait for the job instead.
-constexpr int64_t kMostAheadBytes = 32ll << 20;
+// planar Y'CbCr: ten 1080p pictures each, a stretch of ten seconds at one a second. A
+// stretch of more rounds than they may hold stays the job's.
+constexpr int64_t kMostAheadBytes = 64ll << 20;
 
 } // namespace
 
@@ -325,12 +326,12 @@ TExportJob::PlanAhead(const ExportRequest &request, int32_t frameCount) {
     if (!request.DecodeAhead || request.ImagesPerSecond <= kSeekingRate ||
         !Decoder.FrameHasTimeStamp())
         return {};
-    std::vector<std::vector<AheadStretch>> shares =
-        ShareStretches(Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs,
-                       ExportStepUs(request.ImagesPerSecond), frameCount, kAheadDecoders);
     const int64_t pictureBytes = std::max<int64_t>(1, int64_t{Info.Width} * Info.Height * 3 / 2);
     const int mostHeld = static_cast<int>(
         std::clamp<int64_t>(kMostAheadBytes / kAheadDecoders / pictureBytes, 2, 64));
+    std::vector<std::vector<AheadStretch>> shares = ShareStretches(
+        Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs, ExportStepUs(request.ImagesPerSecond),
+        frameCount, {kAheadDecoders, static_cast<size_t>(mostHeld), request.DecoderFollows});
     std::vector<std::unique_ptr<TAheadDecoder>> ahead;
     const DecoderOpener opener = Decoder.AnotherOpener();
     for (std::vector<AheadStretch> &share : shares)

@@ -21,7 +21,7 @@ std::vector<std::string> Describe(const std::vector<std::vector<AheadStretch>> &
     return described;
 }
 
-TEST(ShareStretches, TheFirstAndLastStretchStayAndTheOthersGoInTurn) {
+TEST(ShareStretches, TheFirstStretchStaysAndTheOthersGoInTurn) {
     const std::vector<int64_t> everyTenSeconds = {0, 10 * kSecond, 20 * kSecond, 30 * kSecond,
                                                   40 * kSecond, 50 * kSecond};
     struct Case {
@@ -29,29 +29,36 @@ TEST(ShareStretches, TheFirstAndLastStretchStayAndTheOthersGoInTurn) {
         std::vector<int64_t> keys;
         int64_t startUs, endUs, stepUs;
         int32_t rounds;
-        size_t decoders;
+        StretchSharing sharing;
         std::vector<std::string> shares;
     };
     const Case cases[] = {
-        {"1 a second over a minute", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, 2,
-         {"10-19 30-39", "20-29 40-49"}},
-        {"one other decoder", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, 1,
-         {"10-19 20-29 30-39 40-49"}},
-        {"starting off a key frame", everyTenSeconds, 23300000, 60 * kSecond, kSecond, 37, 2,
+        // The job's decoder takes every third stretch, and the last.
+        {"1 a second over a minute", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, {},
+         {"10-19 40-49", "20-29"}},
+        {"one other decoder", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, {1, 10, true},
+         {"10-19 30-39"}},
+        {"the last stretch shared too", everyTenSeconds, 0, 60 * kSecond, kSecond, 60,
+         {2, 10, false}, {"10-19 40-49", "20-29 50-59"}},
+        {"starting off a key frame", everyTenSeconds, 23300000, 60 * kSecond, kSecond, 37, {},
          {"7-16", "17-26"}},
-        {"two stretches only", everyTenSeconds, 23300000, 33300000, kSecond / 10, 100, 2,
+        {"stretches too long to hold", everyTenSeconds, 0, 60 * kSecond, kSecond / 2, 120, {},
          {"", ""}},
-        {"rounds past the end are left out", everyTenSeconds, 0, 25 * kSecond, kSecond, 60, 2,
+        {"two stretches, the last shared", everyTenSeconds, 23300000, 33300000, kSecond / 5,
+         50, {2, 20, false}, {"34-49", ""}},
+        {"rounds past the end are left out", everyTenSeconds, 0, 25 * kSecond, kSecond, 60, {},
          {"10-19", ""}},
-        {"no key frames listed", {}, 0, 60 * kSecond, kSecond, 60, 2, {"", ""}},
+        {"no key frames listed", {}, 0, 60 * kSecond, kSecond, 60, {}, {"", ""}},
+        {"no other decoders", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, {0, 10, true},
+         {}},
         // A key frame listed by its decoding time, just before the round on its own time.
         {"key frames a little early", {-80000, 9920000, 19920000}, 0, 30 * kSecond, kSecond,
-         30, 2, {"10-19", ""}},
+         30, {}, {"10-19", ""}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Describe(ShareStretches(c.keys, c.startUs, c.endUs, c.stepUs, c.rounds,
-                                          c.decoders)),
+                                          c.sharing)),
                   c.shares);
     }
 }
