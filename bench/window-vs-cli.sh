@@ -2,7 +2,7 @@
 # Times the desktop program's export, driven through its real windows offscreen, beside
 # `stillreel-cli export` doing the same job: the video and work area of cli-vs-ffmpeg.sh
 # (1080p, 23.3 s to 33.3 s at 10 images per second), full-size JPEG and 640x360 "Sharpen"
-# JPEG. Each case runs A B A B (window, command line, window, command line) and the best
+# JPEG, and full-size JPEG at 1 a second over the whole 60 s. Each case runs A B A B (window, command line, window, command line) and the best
 # of each pair is compared. Target: the window takes at most 1.1 x the command line's time.
 #
 # The window's time runs from the run button's press to the completion question; the
@@ -36,10 +36,10 @@ div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; }
 
-# window WIDTH HEIGHT: seconds of the window's export.
+# window WIDTH HEIGHT: seconds of the window's export of the case's work area.
 run_window() {
     fresh
-    "$window" "$video" $start $end $ips "$1" "$2" sharpen "$work/out" 2>"$work/error" ||
+    "$window" "$video" $caseStart $caseEnd $caseIps "$1" "$2" sharpen "$work/out" 2>"$work/error" ||
         { cat "$work/error" >&2; return 1; }
 }
 
@@ -48,7 +48,7 @@ run_cli() {
     fresh
     local t0 t1
     t0=$(date +%s.%N)
-    "$cli" export "$video" --start $start --end $end --ips $ips --format jpg --filter sharpen \
+    "$cli" export "$video" --start $caseStart --end $caseEnd --ips $caseIps --format jpg --filter sharpen \
         --to "$work/out" --quiet --overwrite all "$@" 2>"$work/error" ||
         { cat "$work/error" >&2; return 1; }
     t1=$(date +%s.%N)
@@ -57,9 +57,11 @@ run_cli() {
 
 count() { find "$work/out" -type f | wc -l; }
 
+# run_case NAME START END IPS WIDTH HEIGHT [CLI ARGS...]
 run_case() {
-    local name=$1 width=$2 height=$3
-    shift 3
+    local name=$1 width=$5 height=$6
+    caseStart=$2 caseEnd=$3 caseIps=$4
+    shift 6
     local w1 c1 w2 c2 wn cn
     w1=$(run_window "$width" "$height"); wn=$(count)
     c1=$(run_cli "$@"); cn=$(count)
@@ -74,8 +76,12 @@ run_case() {
     printf '    files: window %s, stillreel-cli %s\n' "$wn" "$cn"
 }
 
-echo "Video: $video; work area $start s to $end s at $ips images per second; $(nproc) processors."
+echo "Video: $video; $(nproc) processors."
 echo "Best of two runs each, A B A B."
 echo
-run_case "full-size JPEG, 10/s" 0 0
-run_case "640x360 Sharpen JPEG, 10/s" 640 360 --size 640x360
+run_case "full-size JPEG, 10/s" $start $end $ips 0 0
+run_case "640x360 Sharpen JPEG, 10/s" $start $end $ips 640 360 --size 640x360
+# Few pictures from the whole video: other decoders take stretches between key frames. The
+# window keeps the last stretch for its own decoder, to show and play on from its picture;
+# the command line shares that one too.
+run_case "full-size JPEG, 1/s, 0 s to 60 s" 0 60 1 0 0
