@@ -2,8 +2,9 @@
 # Times the desktop program's export, driven through its real windows offscreen, beside
 # `stillreel-cli export` doing the same job: the video and work area of cli-vs-ffmpeg.sh
 # (1080p, 23.3 s to 33.3 s at 10 images per second), full-size JPEG and 640x360 "Sharpen"
-# JPEG, and full-size JPEG at 1 a second over the whole 60 s. Each case runs A B A B (window, command line, window, command line) and the best
-# of each pair is compared. Target: the window takes at most 1.1 x the command line's time.
+# JPEG, and full-size JPEG at 1 a second over the whole 60 s. Each case runs A B A B
+# (window, command line, window, command line) and the best of each pair is compared.
+# Target: the window takes at most 1.1 x the command line's time.
 #
 # The window's time runs from the run button's press to the completion question; the
 # command line's is the whole command, opening the video included.
