@@ -292,8 +292,6 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     // that thread's decoder decodes every one.
     TExportPipeline output(jobs > 1 ? jobs : 0, saveImage, animation);
     request.DecodeAhead = jobs > 1;
-    // Nothing is shown after the run: the job's decoder may end where it likes.
-    request.DecoderFollows = false;
 
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));

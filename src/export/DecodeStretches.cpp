@@ -22,14 +22,9 @@ std::vector<std::vector<AheadStretch>> ShareStretches(const std::vector<int64_t>
         stretches.back().push_back({round, time});
     }
     std::vector<std::vector<AheadStretch>> shares(sharing.Decoders);
-    const size_t shared = stretches.size() - (sharing.KeepLast && !stretches.empty() ? 1 : 0);
     size_t turn = 0;
-    for (size_t i = 1; sharing.Decoders > 0 && i < shared; ++i) {
-        if (stretches[i].size() > sharing.MostRounds)
-            continue;
-        const size_t decoder = turn++ % (sharing.Decoders + 1);
-        if (decoder < sharing.Decoders)
-            shares[decoder].push_back(std::move(stretches[i]));
-    }
+    for (size_t i = 1; sharing.Decoders > 0 && i + 1 < stretches.size(); ++i)
+        if (stretches[i].size() <= sharing.MostRounds)
+            shares[turn++ % sharing.Decoders].push_back(std::move(stretches[i]));
     return shares;
 }

@@ -8,20 +8,18 @@
 
 // How the stretches of a work area are shared out.
 struct StretchSharing {
-    size_t Decoders = 2; // the other decoders; the job's own takes its turn after them
+    size_t Decoders = 2; // the other decoders
     // A stretch of more rounds stays the job's: another decoder would stop partway, holding
     // as many pictures as it may, and the job would then wait on it one picture at a time.
     size_t MostRounds = 10;
-    // The last stretch stays the job's, for its decoder to end a whole run at the last
-    // picture.
-    bool KeepLast = true;
 };
 
 // The rounds of an export, round r at startUs + r * stepUs up to endUs (at most `rounds`),
 // in stretches by the last key frame at or before each round's time, and the stretches
-// shared out in turn among the other decoders and the job's own: one share per other
-// decoder. The stretch of the first round, where the job's decoder stands, stays the job's.
-// Key frame times are in order.
+// shared out in turn among the other decoders, one share each. The stretch of the first
+// round, where the job's decoder stands, and the last, where a whole run leaves it, stay
+// the job's: its decoder works on the first while the others start on theirs, and on the
+// last once they are done. Key frame times are in order.
 std::vector<std::vector<AheadStretch>> ShareStretches(const std::vector<int64_t> &keyFrameTimes,
                                                       int64_t startUs, int64_t endUs,
                                                       int64_t stepUs, int32_t rounds,

@@ -266,9 +266,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
             break;
     }
     Ahead.clear();
-    if (AheadFound && request.DecoderFollows)
+    if (AheadFound)
         CatchUpWithAheadPicture();
-    AheadFound.reset();
     CollectAll(result);
     if (LastTaken) {
         LastTaken->ToBgr(Frame);
@@ -331,7 +330,7 @@ TExportJob::PlanAhead(const ExportRequest &request, int32_t frameCount) {
         std::clamp<int64_t>(kMostAheadBytes / kAheadDecoders / pictureBytes, 2, 64));
     std::vector<std::vector<AheadStretch>> shares = ShareStretches(
         Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs, ExportStepUs(request.ImagesPerSecond),
-        frameCount, {kAheadDecoders, static_cast<size_t>(mostHeld), request.DecoderFollows});
+        frameCount, {kAheadDecoders, static_cast<size_t>(mostHeld)});
     std::vector<std::unique_ptr<TAheadDecoder>> ahead;
     const DecoderOpener opener = Decoder.AnotherOpener();
     for (std::vector<AheadStretch> &share : shares)

@@ -64,8 +64,7 @@ struct ExportResult {
 // When the work area spans several key frames, other decoders find the pictures of the
 // stretches between the first and the last key frame while the job's own decoder works on
 // the first, then skips over theirs to the last. Every run leaves the job's decoder at the
-// last picture taken, as one decoder alone would, unless the request lets the other
-// decoders take the last stretch too.
+// last picture taken, as one decoder alone would.
 //
 // One job object lives as long as its host: its running and cancel flags outlast a run,
 // as the dialog's buttons need them.

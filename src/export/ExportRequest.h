@@ -35,8 +35,4 @@ struct ExportRequest {
     // Whether other decoders may find the pictures of later stretches of the work area
     // while the job's own decoder works, on threads of their own.
     bool DecodeAhead = true;
-    // Whether the job's decoder must end the run at the last picture taken, for a host that
-    // shows it or plays on from there. Without, the other decoders take the last stretch
-    // too.
-    bool DecoderFollows = true;
 };

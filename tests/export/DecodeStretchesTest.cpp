@@ -21,7 +21,7 @@ std::vector<std::string> Describe(const std::vector<std::vector<AheadStretch>> &
     return described;
 }
 
-TEST(ShareStretches, TheFirstStretchStaysAndTheOthersGoInTurn) {
+TEST(ShareStretches, TheFirstAndLastStretchStayAndTheOthersGoInTurn) {
     const std::vector<int64_t> everyTenSeconds = {0, 10 * kSecond, 20 * kSecond, 30 * kSecond,
                                                   40 * kSecond, 50 * kSecond};
     struct Case {
@@ -33,24 +33,23 @@ TEST(ShareStretches, TheFirstStretchStaysAndTheOthersGoInTurn) {
         std::vector<std::string> shares;
     };
     const Case cases[] = {
-        // The job's decoder takes every third stretch, and the last.
         {"1 a second over a minute", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, {},
-         {"10-19 40-49", "20-29"}},
-        {"one other decoder", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, {1, 10, true},
-         {"10-19 30-39"}},
-        {"the last stretch shared too", everyTenSeconds, 0, 60 * kSecond, kSecond, 60,
-         {2, 10, false}, {"10-19 40-49", "20-29 50-59"}},
+         {"10-19 30-39", "20-29 40-49"}},
+        {"one other decoder", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, {1, 10},
+         {"10-19 20-29 30-39 40-49"}},
         {"starting off a key frame", everyTenSeconds, 23300000, 60 * kSecond, kSecond, 37, {},
          {"7-16", "17-26"}},
         {"stretches too long to hold", everyTenSeconds, 0, 60 * kSecond, kSecond / 2, 120, {},
          {"", ""}},
-        {"two stretches, the last shared", everyTenSeconds, 23300000, 33300000, kSecond / 5,
-         50, {2, 20, false}, {"34-49", ""}},
+        {"some stretches too long to hold", {0, 10 * kSecond, 15 * kSecond, 30 * kSecond,
+         35 * kSecond, 50 * kSecond}, 0, 60 * kSecond, kSecond, 60, {},
+         {"10-14", "30-34"}},
+        {"two stretches only", everyTenSeconds, 23300000, 33300000, kSecond / 10, 100, {},
+         {"", ""}},
         {"rounds past the end are left out", everyTenSeconds, 0, 25 * kSecond, kSecond, 60, {},
          {"10-19", ""}},
         {"no key frames listed", {}, 0, 60 * kSecond, kSecond, 60, {}, {"", ""}},
-        {"no other decoders", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, {0, 10, true},
-         {}},
+        {"no other decoders", everyTenSeconds, 0, 60 * kSecond, kSecond, 60, {0, 10}, {}},
         // A key frame listed by its decoding time, just before the round on its own time.
         {"key frames a little early", {-80000, 9920000, 19920000}, 0, 30 * kSecond, kSecond,
          30, {}, {"10-19", ""}},

@@ -110,10 +110,8 @@ struct ExportedRun {
 
 // Opens the video as the main window does, seeks to the work-area start as the run
 // button does, and runs the export.
-// `decoderFollows` false lets the other decoders take the last stretch too, as the command
-// line does.
 ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, double imagesPerSecond,
-                   bool passTargets, bool decoderFollows = true) {
+                   bool passTargets) {
     TAVDecoder real;
     EXPECT_TRUE(real.LoadLibraries(fixtures::LibAVFolder())) << real.LastError();
     auto othersDecoded = std::make_shared<std::atomic<int>>(0);
@@ -152,7 +150,6 @@ ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, dou
     request.PicWidth = info.Width;
     request.PicHeight = info.Height;
     request.Format = ExportFormat::Bmp; // nothing is written: the output keeps the pictures
-    request.DecoderFollows = decoderFollows;
     job.RunExport(request);
 
     ExportedRun run;
@@ -196,17 +193,12 @@ TEST(ExportRounds, SkippingPicturesChangesNoRound) {
         const ExportedRun everything =
             Export(c.video, c.startUs, c.endUs, c.imagesPerSecond, false);
         const ExportedRun skipping = Export(c.video, c.startUs, c.endUs, c.imagesPerSecond, true);
-        const ExportedRun sharingTheLast =
-            Export(c.video, c.startUs, c.endUs, c.imagesPerSecond, true, false);
         ASSERT_FALSE(everything.Frames.empty());
-        for (const ExportedRun *run : {&skipping, &sharingTheLast}) {
-            SCOPED_TRACE(run == &skipping ? "the last stretch kept" : "the last stretch shared");
-            EXPECT_EQ(run->Frames, everything.Frames);
-            ASSERT_EQ(run->Pictures.size(), everything.Pictures.size());
-            for (size_t i = 0; i < everything.Pictures.size(); ++i)
-                EXPECT_TRUE(run->Pictures[i].Pixels == everything.Pictures[i].Pixels)
-                    << "round " << i;
-        }
+        EXPECT_EQ(skipping.Frames, everything.Frames);
+        ASSERT_EQ(skipping.Pictures.size(), everything.Pictures.size());
+        for (size_t i = 0; i < everything.Pictures.size(); ++i)
+            EXPECT_TRUE(skipping.Pictures[i].Pixels == everything.Pictures[i].Pixels)
+                << "round " << i;
         if (c.fewer) {
             EXPECT_LT(skipping.Decoded, everything.Decoded);
         } else {
