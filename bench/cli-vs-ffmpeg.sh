@@ -166,9 +166,9 @@ sparse_case 0.5
 echo
 
 # Peak memory should not grow with the number of pictures, neither serial (--jobs 1) nor
-# with workers. A work area that spans several key frames brings in the two more decoders
-# (not with --jobs 1), which take a fixed amount more; the 180 s video, the bench video
-# three times over (copied, not encoded again), shows that amount stays fixed.
+# with workers. At 1 a second the stretches between key frames are short enough for the two
+# more decoders (not with --jobs 1), which take a fixed amount more; the 180 s video, the
+# bench video three times over (copied, not encoded again), shows that amount stays fixed.
 long=$work/long-180s.mp4
 ffmpeg -v error -stream_loop 2 -i "$video" -c copy "$long"
 peak() {
@@ -182,6 +182,9 @@ m60=$(peak "$video" --start 0 --end 60 --ips 2)
 p10=$(peak "$video" --start 0 --end 10 --ips 2 --jobs 2)
 p60=$(peak "$video" --start 0 --end 60 --ips 2 --jobs 2)
 p180=$(peak "$long" --start 0 --end 180 --ips 2 --jobs 2)
-echo "Peak memory, full-size JPEG at 2/s:"
-echo "    serial    10 s (20 pictures): $((m10 / 1024)) MB    60 s (120 pictures): $((m60 / 1024)) MB"
-echo "    2 workers 10 s (20 pictures): $((p10 / 1024)) MB    60 s (120 pictures): $((p60 / 1024)) MB    180 s (360 pictures): $((p180 / 1024)) MB"
+a60=$(peak "$video" --start 0 --end 60 --ips 1 --jobs 2)
+a180=$(peak "$long" --start 0 --end 180 --ips 1 --jobs 2)
+echo "Peak memory, full-size JPEG:"
+echo "    2/s, serial     10 s (20 pictures): $((m10 / 1024)) MB    60 s (120 pictures): $((m60 / 1024)) MB"
+echo "    2/s, 2 workers  10 s (20 pictures): $((p10 / 1024)) MB    60 s (120 pictures): $((p60 / 1024)) MB    180 s (360 pictures): $((p180 / 1024)) MB"
+echo "    1/s, 2 workers and two more decoders  60 s (60 pictures): $((a60 / 1024)) MB    180 s (180 pictures): $((a180 / 1024)) MB"
