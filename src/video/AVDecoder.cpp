@@ -255,6 +255,15 @@ struct TAVDecoder::Impl {
         return av.av_rescale_q(timestamp, stream->time_base, AVRational{1, 1000000});
     }
 
+    // Forgets the picture and what was to be skipped, as every seek does; false when no
+    // video is open.
+    bool StartSeek() {
+        frameTime = NoFrameTime;
+        pictureReady = false;
+        ForgetSkipping();
+        return (format && Stream() && codec) || Fail("no video is open");
+    }
+
     // Seeks to the key frame at or before the time and empties the decoder.
     int SeekStream(int64_t timeUs) {
         const AVStream *stream = Stream();
@@ -538,11 +547,8 @@ TVideoStreamInfo TAVDecoder::VideoInfo() const {
 }
 
 bool TAVDecoder::Seek(int64_t timeUs) {
-    d->frameTime = NoFrameTime;
-    d->pictureReady = false;
-    d->ForgetSkipping();
-    if (!d->format || !d->Stream() || !d->codec)
-        return d->Fail("no video is open");
+    if (!d->StartSeek())
+        return false;
     // The key frame at or before the time, so that decoding forward reaches it exactly.
     if (d->SeekStream(timeUs) < 0) {
         // Streams without an index (raw elementary streams) cannot seek, and a failed seek
@@ -562,11 +568,8 @@ bool TAVDecoder::Seek(int64_t timeUs) {
 }
 
 bool TAVDecoder::SeekToKeyFrameShownBy(int64_t timeUs) {
-    d->frameTime = NoFrameTime;
-    d->pictureReady = false;
-    d->ForgetSkipping();
-    if (!d->format || !d->Stream() || !d->codec)
-        return d->Fail("no video is open");
+    if (!d->StartSeek())
+        return false;
     // The index may place a key frame by its decoding time, which comes before the time it
     // is shown: a seek can land on one shown after the time. Step back until it does not.
     int64_t back = 0;
