@@ -16,7 +16,6 @@ TAheadDecoder::~TAheadDecoder() {
         std::lock_guard guard(Lock);
         Stopping = true;
     }
-    StopSoon = true;
     Changed.notify_all();
     Worker.join();
 }
@@ -32,19 +31,9 @@ bool TAheadDecoder::Covers(int32_t round) const {
     return StretchOf(round) < Stretches.size();
 }
 
-bool TAheadDecoder::StartsStretch(int32_t round) const {
-    const size_t stretch = StretchOf(round);
-    return stretch < Stretches.size() && Stretches[stretch].front().Round == round;
-}
-
 void TAheadDecoder::Run(const DecoderOpener &opener) {
     const std::unique_ptr<TCustomDecoder> decoder = opener ? opener() : nullptr;
-    for (size_t stretch = 0; stretch < Stretches.size(); ++stretch) {
-        {
-            std::lock_guard guard(Lock);
-            if (Stopping)
-                return;
-        }
+    for (size_t stretch = 0; stretch < Stretches.size() && !Stopping; ++stretch) {
         if (decoder)
             Search(*decoder, stretch);
         else
@@ -62,7 +51,7 @@ void TAheadDecoder::Search(TCustomDecoder &decoder, size_t stretch) {
     // Each picture must carry a later time than the one before it: a round's search stops
     // by time, and only then does it find what a search from further back finds.
     const auto decodeInOrder = [&] {
-        if (StopSoon)
+        if (Stopping)
             throw std::runtime_error("stopped");
         if (!decoder.Decode())
             return false;

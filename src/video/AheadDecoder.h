@@ -53,10 +53,8 @@ class TAheadDecoder {
     TAheadDecoder(const TAheadDecoder &) = delete;
     TAheadDecoder &operator=(const TAheadDecoder &) = delete;
 
-    // Whether the round lies in one of this decoder's stretches, and whether it is the
-    // first round of its stretch.
+    // Whether the round lies in one of this decoder's stretches.
     bool Covers(int32_t round) const;
-    bool StartsStretch(int32_t round) const;
 
     // The round's picture once found, calling `whileWaiting` about every 10 ms until then.
     // Null when this decoder gave the round's stretch up, or when `cancel` is set: the
@@ -86,8 +84,8 @@ class TAheadDecoder {
     std::map<int32_t, AheadPicture> Found;
     std::vector<bool> GivenUp; // per stretch, read and written under Lock
     int Held = 0;
-    bool Stopping = false;
-    std::atomic<bool> StopSoon{false}; // Stopping, read between pictures without the lock
+    // Set under Lock, and read without it between pictures.
+    std::atomic<bool> Stopping{false};
     DecoderOpener Opener;
     std::thread Worker;
 };
