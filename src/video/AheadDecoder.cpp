@@ -127,15 +127,16 @@ std::optional<AheadPicture> TAheadDecoder::Take(int32_t round, int64_t previousT
             AheadPicture picture = std::move(found->second);
             Found.erase(found);
             --Held;
-            if (Stretches[stretch].front().Round == round &&
-                (previousTimeUs == NoFrameTime || picture.TimeUs <= previousTimeUs)) {
+            // The first round of a stretch, searched from a key frame, finds what the search
+            // from the round before finds only when it lies past that round's picture.
+            const bool agrees = Stretches[stretch].front().Round != round ||
+                                (previousTimeUs != NoFrameTime && picture.TimeUs > previousTimeUs);
+            if (!agrees)
                 GiveUpLocked(stretch);
-                guard.unlock();
-                Changed.notify_all();
-                return std::nullopt;
-            }
             guard.unlock();
             Changed.notify_all();
+            if (!agrees)
+                return std::nullopt;
             return picture;
         }
         if (cancel)
