@@ -335,7 +335,7 @@ struct TAVDecoder::Impl {
             }
             const int64_t time = next->pts == AV_NOPTS_VALUE ? NoFrameTime : TimeOf(next->pts);
             if (time != NoFrameTime && (next->flags & AV_PKT_FLAG_KEY) && time <= skipBefore)
-                JumpTo();
+                DropWhatComesBeforeKeyFrame();
             heldPackets.push_back(next);
             heldBytes += static_cast<size_t>(std::max(next->size, 0));
             if (time == NoFrameTime || time >= skipBefore)
@@ -343,8 +343,9 @@ struct TAVDecoder::Impl {
         }
     }
 
-    // Drops the held packets and empties the decoder, as a seek to the next packet would.
-    void JumpTo() {
+    // Drops the held packets and empties the decoder, as a seek to the key frame about to be
+    // held would.
+    void DropWhatComesBeforeKeyFrame() {
         for (const AVPacket *held : heldPackets)
             latestSkippable = std::max(latestSkippable, TimeOf(held->pts));
         const bool readToEnd = readEnded;
