@@ -19,9 +19,10 @@ void TVideoSession::Release() {
     Frame = TDibRaster();
 }
 
-OpenOutcome TVideoSession::Open(const std::string &libavFolder, const std::string &fileName) {
-    const OpenOutcome outcome =
-        OpenVideo(*Probe, libavFolder, fileName, *FrameGrabber, Facts, Work, Position, Rate);
+OpenOutcome TVideoSession::Open(const std::string &libavFolder, const std::string &fileName,
+                                FirstPicture first) {
+    const OpenOutcome outcome = OpenVideo(*Probe, libavFolder, fileName, *FrameGrabber, Facts,
+                                          Work, Position, Rate, first);
     if (outcome != OpenOutcome::Opened)
         return outcome;
     Ratio = static_cast<double>(Facts.Width) / Facts.Height;

@@ -51,9 +51,10 @@ class TVideoSession {
 
     // Loads the decoding libraries from `libavFolder` on first use, opens the file (closing
     // the one open before) and probes it: the work area becomes the whole video, the output
-    // size the video's own with its proportions, and the first picture goes to the sink. On
-    // any failure nothing of the file counts as loaded.
-    OpenOutcome Open(const std::string &libavFolder, const std::string &fileName);
+    // size the video's own with its proportions, and the first picture goes to the sink
+    // unless it is not needed. On any failure nothing of the file counts as loaded.
+    OpenOutcome Open(const std::string &libavFolder, const std::string &fileName,
+                     FirstPicture first = FirstPicture::Shown);
 
     // ---- Images per second and the work area ----
 

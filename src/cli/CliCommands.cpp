@@ -44,7 +44,8 @@ struct OpenedVideo {
 };
 
 // Opens and probes a video; prints why not and returns false when it cannot.
-bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerSecond) {
+bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerSecond,
+                  FirstPicture first) {
     std::error_code error;
     if (!fs::exists(path, error)) {
         PrintError(path + ": no such file");
@@ -58,7 +59,7 @@ bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerS
     if (video.Path.empty())
         video.Path = path;
     video.Session.SetImagesPerSecond(imagesPerSecond);
-    switch (video.Session.Open(ProgramFolder() + "/LibAV", video.Path)) {
+    switch (video.Session.Open(ProgramFolder() + "/LibAV", video.Path, first)) {
     case OpenOutcome::Opened:
         return true;
     case OpenOutcome::LibrariesMissing:
@@ -102,7 +103,7 @@ OverwritePolicy DefaultPolicy(const CliOptions &options) {
 int Probe(const CliOptions &options) {
     TTerminalHost quiet(OverwritePolicy::Stop, true);
     OpenedVideo video(quiet, quiet);
-    if (!OpenAndProbe(video, options.VideoPath, 1))
+    if (!OpenAndProbe(video, options.VideoPath, 1, FirstPicture::NotNeeded))
         return ExitFailure;
     const VideoInfo &info = video.Session.Info();
     if (options.Json) {
@@ -164,7 +165,7 @@ int Capture(const CliOptions &options) {
     }
     TTerminalHost host(DefaultPolicy(options), true);
     OpenedVideo video(host, host);
-    if (!OpenAndProbe(video, options.VideoPath, 1))
+    if (!OpenAndProbe(video, options.VideoPath, 1, FirstPicture::Shown))
         return ExitFailure;
     TVideoSession &session = video.Session;
     if (session.Decoder().VideoStreamCount() == 0) {
@@ -237,7 +238,8 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
                 std::vector<ManifestRow> &pictures) {
     TTerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video(host, host);
-    if (!OpenAndProbe(video, videoPath, options.ImagesPerSecond))
+    // The run seeks to the work-area start before its first picture.
+    if (!OpenAndProbe(video, videoPath, options.ImagesPerSecond, FirstPicture::NotNeeded))
         return ExitFailure;
     TVideoSession &session = video.Session;
     if (session.Decoder().VideoStreamCount() == 0) {

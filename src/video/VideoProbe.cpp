@@ -6,7 +6,7 @@
 #include <utility>
 
 bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
-                PlaybackState &playback, double imagesPerSecond) {
+                PlaybackState &playback, double imagesPerSecond, FirstPicture first) {
     playback.PositionUs = 0;
     area.StartUs = 0;
     const TFileStreamInfo file = decoder.FileInfo();
@@ -40,7 +40,8 @@ bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info
     info = probed;
 
     playback.DecodePositionUs = 0;
-    grabber.ShowNextFrame();
+    if (first == FirstPicture::Shown)
+        grabber.ShowNextFrame();
 
     RecountWorkArea(area, imagesPerSecond);
     playback.FrameIndex = 0;
@@ -49,11 +50,12 @@ bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info
 
 OpenOutcome OpenVideo(TCustomDecoder &decoder, const std::string &libavFolder,
                       const std::string &fileName, TFrameGrabber &grabber, VideoInfo &info,
-                      WorkArea &area, PlaybackState &playback, double imagesPerSecond) {
+                      WorkArea &area, PlaybackState &playback, double imagesPerSecond,
+                      FirstPicture first) {
     if (!decoder.LibrariesLoaded() && !decoder.LoadLibraries(libavFolder))
         return OpenOutcome::LibrariesMissing;
     if (!decoder.Open(fileName) ||
-        !ProbeVideo(decoder, grabber, info, area, playback, imagesPerSecond)) {
+        !ProbeVideo(decoder, grabber, info, area, playback, imagesPerSecond, first)) {
         info = VideoInfo{};
         area = WorkArea{};
         return OpenOutcome::Unrecognized;

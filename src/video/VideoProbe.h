@@ -24,21 +24,28 @@ inline constexpr const char *UnrecognizedVideoText =
 inline constexpr const char *LaunchErrorText = "Launch error, please reinstall.";
 
 enum class OpenOutcome {
-    Opened,           // probed; the first picture went to the grabber's sink
+    Opened,           // probed; the first picture went to the grabber's sink if asked for
     LibrariesMissing, // the LibAV folder could not be loaded: LaunchErrorText
     Unrecognized,     // the file is no usable video: UnrecognizedVideoText
 };
+
+// Whether opening a video decodes and shows its first picture. The window shows it, and a
+// capture without a time takes it; an export or a listing of the facts seeks or needs no
+// picture, and opens sooner without it.
+enum class FirstPicture { Shown, NotNeeded };
 
 // Opening a video without its windows: loads the decoding libraries from `libavFolder` on
 // first use, opens the file (closing any open one) and probes it. The main window and the
 // command line both open videos this way.
 OpenOutcome OpenVideo(TCustomDecoder &decoder, const std::string &libavFolder,
                       const std::string &fileName, TFrameGrabber &grabber, VideoInfo &info,
-                      WorkArea &area, PlaybackState &playback, double imagesPerSecond);
+                      WorkArea &area, PlaybackState &playback, double imagesPerSecond,
+                      FirstPicture first = FirstPicture::Shown);
 
 // Probes the video the decoder has just opened: fills VideoInfo by the timing model, makes
 // the work area the whole video, rewinds the positions and shows the first picture through
-// the grabber. `imagesPerSecond` gives the work area's export count.
+// the grabber unless it is not needed. `imagesPerSecond` gives the work area's export
+// count.
 //
 // Returns false when no timing can be made of the file (a zero frame-rate denominator, a
 // frame count of 0 from a missing or very short duration, a picture without height); the
@@ -46,7 +53,8 @@ OpenOutcome OpenVideo(TCustomDecoder &decoder, const std::string &libavFolder,
 // video stream is not a failure here: it shows as -1 x -1 at 1 FPS and the export refuses
 // it by its stream count.
 bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
-                PlaybackState &playback, double imagesPerSecond);
+                PlaybackState &playback, double imagesPerSecond,
+                FirstPicture first = FirstPicture::Shown);
 
 // The texts of a probed video. `decimalSeparator` is the user's locale's.
 VideoFacts DescribeVideo(const VideoInfo &info, const WorkArea &area, char decimalSeparator);

@@ -53,6 +53,24 @@ TEST(VideoSession, OpeningProbesAndShowsTheFirstPicture) {
     EXPECT_EQ(s.ConstraintCaption(), "  Constrain Proportion  1.33 : 1");
 }
 
+// An export seeks before its first picture: opening for it probes the same facts and leaves
+// the first picture undecoded.
+TEST(VideoSession, OpeningWithoutTheFirstPictureProbesTheSameFacts) {
+    RecordingScreen screen;
+    TVideoSession s(std::make_unique<TScriptedDecoder>(Opened::Script(640, 480)), screen, screen);
+    ASSERT_EQ(s.Open("LibAV", "clip.avi", FirstPicture::NotNeeded), OpenOutcome::Opened);
+    const Opened shown;
+    EXPECT_TRUE(s.Loaded());
+    EXPECT_EQ(s.Info().TotalFrames, shown.Session.Info().TotalFrames);
+    EXPECT_EQ(s.Info().FrameIntervalUs, shown.Session.Info().FrameIntervalUs);
+    EXPECT_EQ(s.Area().EndUs, shown.Session.Area().EndUs);
+    EXPECT_EQ(s.OutputWidth(), 640);
+    EXPECT_TRUE(screen.Shown.empty());
+    EXPECT_FALSE(s.Decoder().PictureReady());
+    s.SeekAndShow(2000000);
+    EXPECT_EQ(screen.Shown, (std::vector<int>{51})) << "the picture after the one at 2 s";
+}
+
 TEST(VideoSession, AFileNoTimingCanBeMadeOfIsNotLoaded) {
     DecoderScript script;
     script.RateDenominator = 0;
