@@ -280,6 +280,12 @@ struct TAVDecoder::Impl {
         return rc;
     }
 
+    // Keeps a packet read ahead for the decoder, after those held already.
+    void Hold(AVPacket *packetRead) {
+        heldPackets.push_back(packetRead);
+        heldBytes += static_cast<size_t>(std::max(packetRead->size, 0));
+    }
+
     // Holds the first packet after a seek when it is a key frame shown at or before the time.
     bool HoldKeyFrameShownBy(int64_t timeUs) {
         AVPacket *first = av.av_packet_alloc();
@@ -287,8 +293,7 @@ struct TAVDecoder::Impl {
             return false;
         if (ReadVideoPacket(first) && (first->flags & AV_PKT_FLAG_KEY) &&
             first->pts != AV_NOPTS_VALUE && TimeOf(first->pts) <= timeUs) {
-            heldPackets.push_back(first);
-            heldBytes += static_cast<size_t>(std::max(first->size, 0));
+            Hold(first);
             return true;
         }
         av.av_packet_free(&first);
@@ -336,8 +341,7 @@ struct TAVDecoder::Impl {
             const int64_t time = next->pts == AV_NOPTS_VALUE ? NoFrameTime : TimeOf(next->pts);
             if (time != NoFrameTime && (next->flags & AV_PKT_FLAG_KEY) && time <= skipBefore)
                 DropWhatComesBeforeKeyFrame();
-            heldPackets.push_back(next);
-            heldBytes += static_cast<size_t>(std::max(next->size, 0));
+            Hold(next);
             if (time == NoFrameTime || time >= skipBefore)
                 return;
         }
