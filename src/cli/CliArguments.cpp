@@ -197,8 +197,8 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
         o.Size = ParseSize(value);
     } else if (name == "--filter") {
         o.Filter = Choose(name, value,
-                          WordsOf(kResizeFilters, &ResizeFilterDescription::Key,
-                                  &ResizeFilterDescription::Filter));
+                          WordsOf(kResizeFilters, &NamedChoice<ResizeFilter>::Key,
+                                  &NamedChoice<ResizeFilter>::Value));
     } else if (name == "--effect") {
         const auto effect = EffectFromName(value);
         if (!effect) {
@@ -232,8 +232,8 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
     } else if (name == "--tif-compression") {
         o.Serial.TiffCompressionKind =
             Choose(name, value,
-                   WordsOf(kTiffCompressions, &TiffCompressionDescription::Key,
-                           &TiffCompressionDescription::Compression));
+                   WordsOf(kTiffCompressions, &NamedChoice<TiffCompression>::Key,
+                           &NamedChoice<TiffCompression>::Value));
         o.SerialOptionsGiven = true;
     } else if (name == "--ico-size") {
         o.Serial.IconSize = Choose<int>(name, value, {{"16", 16}, {"32", 32}, {"64", 64}});
@@ -266,7 +266,7 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
     } else if (name == "--gif-quality") {
         o.Gif.Quality = Choose(
             name, value,
-            WordsOf(kGifQualities, &GifQualityDescription::Key, &GifQualityDescription::Quality));
+            WordsOf(kGifQualities, &NamedChoice<GifQuality>::Key, &NamedChoice<GifQuality>::Value));
     } else if (name == "--gif-dither") {
         o.Gif.DitherColor = Choose<bool>(name, value, {{"on", true}, {"off", false}});
     }

@@ -50,16 +50,8 @@ struct SerialPictureSetup {
     WebpOptions Webp;                                            // webp_quality, webp_lossless
 };
 
-// A TIFF compression as the program names it: `Key` on the command line, `Caption` in the
-// export dialog's compression list.
-struct TiffCompressionDescription {
-    TiffCompression Compression;
-    std::string_view Key;
-    std::string_view Caption;
-};
-
-// Every compression, in the order of the export dialog's list.
-inline constexpr std::array<TiffCompressionDescription, 4> kTiffCompressions = {{
+// Every TIFF compression, in the order of the export dialog's compression list.
+inline constexpr std::array<NamedChoice<TiffCompression>, 4> kTiffCompressions = {{
     {TiffCompression::None, "none", "UNCOMPRESSED"},
     {TiffCompression::Lzw, "lzw", "LZW"},
     {TiffCompression::Jpeg, "jpeg", "JPEG"},
@@ -68,7 +60,7 @@ inline constexpr std::array<TiffCompressionDescription, 4> kTiffCompressions = {
 
 // The compression at an index of the export dialog's list; none for an index outside it.
 inline std::optional<TiffCompression> TiffCompressionFromIndex(int index) {
-    return ValueAtListIndex(kTiffCompressions, &TiffCompressionDescription::Compression, index);
+    return ValueAtListIndex(kTiffCompressions, index);
 }
 
 // The lower-case extension of a file name with its dot (".jpg"), or "" without one.

@@ -18,16 +18,9 @@ enum class GifQuality {
     Monochrome,
 };
 
-// A colour quality as the program names it: `Key` on the command line, `Caption` in the
-// export dialog's list (two captions end in a blank).
-struct GifQualityDescription {
-    GifQuality Quality;
-    std::string_view Key;
-    std::string_view Caption;
-};
-
-// Every quality, in the order of the export dialog's list, which is also GifQuality's.
-inline constexpr std::array<GifQualityDescription, 7> kGifQualities = {{
+// Every colour quality, in the order of the export dialog's list, which is also
+// GifQuality's (two captions end in a blank).
+inline constexpr std::array<NamedChoice<GifQuality>, 7> kGifQualities = {{
     {GifQuality::BestQuality, "best", "Best Quality (slowest)"},
     {GifQuality::Windows256, "win256", "Windows 256 Colors"},
     {GifQuality::Netscape216, "web216", "Netscape 216 Colors"},
@@ -39,7 +32,7 @@ inline constexpr std::array<GifQualityDescription, 7> kGifQualities = {{
 
 // The quality at an index of the export dialog's list; none for an index outside it.
 inline std::optional<GifQuality> GifQualityOfListIndex(int index) {
-    return ValueAtListIndex(kGifQualities, &GifQualityDescription::Quality, index);
+    return ValueAtListIndex(kGifQualities, index);
 }
 
 // White when 77 R + 150 G + 29 B exceeds this (127 * 256): mid grey 128 is the first grey

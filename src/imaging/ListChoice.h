@@ -3,6 +3,15 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string_view>
+
+// A choice of a list as the program names it: `Key` on the command line (and in files the
+// program writes), `Caption` in a window's list.
+template <typename T> struct NamedChoice {
+    T Value;
+    std::string_view Key;
+    std::string_view Caption;
+};
 
 // The value of the row at `index` of a list that shows a table's rows in the table's order;
 // none for an index outside the list.
@@ -11,4 +20,10 @@ std::optional<T> ValueAtListIndex(const std::array<Row, N> &table, T Row::*value
     if (index < 0 || static_cast<size_t>(index) >= N)
         return std::nullopt;
     return table[static_cast<size_t>(index)].*value;
+}
+
+// The value of the choice at `index` of a list that shows a table's choices in order.
+template <typename T, size_t N>
+std::optional<T> ValueAtListIndex(const std::array<NamedChoice<T>, N> &table, int index) {
+    return ValueAtListIndex(table, &NamedChoice<T>::Value, index);
 }

@@ -16,16 +16,8 @@ enum class ResizeFilter {
     Sawtooth = 2, // nearest neighbour
 };
 
-// One interpolation choice as the program names it: `Key` on the command line and in files
-// the program writes, `Caption` in the main window's list.
-struct ResizeFilterDescription {
-    ResizeFilter Filter;
-    std::string_view Key;
-    std::string_view Caption;
-};
-
-// Every choice, in the order of the main window's list.
-inline constexpr std::array<ResizeFilterDescription, 3> kResizeFilters = {{
+// Every interpolation choice, in the order of the main window's list.
+inline constexpr std::array<NamedChoice<ResizeFilter>, 3> kResizeFilters = {{
     {ResizeFilter::Smooth, "smooth", "Smooth"},
     {ResizeFilter::Sharpen, "sharpen", "Sharpen"},
     {ResizeFilter::Sawtooth, "sawtooth", "Sawtooth"},
@@ -33,7 +25,7 @@ inline constexpr std::array<ResizeFilterDescription, 3> kResizeFilters = {{
 
 // The choice at an index of the main window's list; none for an index outside it.
 inline std::optional<ResizeFilter> ResizeFilterOfListIndex(int index) {
-    return ValueAtListIndex(kResizeFilters, &ResizeFilterDescription::Filter, index);
+    return ValueAtListIndex(kResizeFilters, index);
 }
 
 // The output size a request gives for an input of inWidth x inHeight: 0 keeps that side of

@@ -264,8 +264,8 @@ TEST(GifQualities, ListIndexFollowsTheTableAndRefusesTheRest) {
     ASSERT_EQ(kGifQualities.size(), 7u);
     for (size_t i = 0; i < kGifQualities.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(kGifQualities[i].Quality, static_cast<GifQuality>(i));
-        EXPECT_EQ(GifQualityOfListIndex(static_cast<int>(i)), kGifQualities[i].Quality);
+        EXPECT_EQ(kGifQualities[i].Value, static_cast<GifQuality>(i));
+        EXPECT_EQ(GifQualityOfListIndex(static_cast<int>(i)), kGifQualities[i].Value);
     }
     EXPECT_EQ(kGifQualities[3].Caption, "GrayScale ");
     EXPECT_EQ(kGifQualities[6].Key, "mono");

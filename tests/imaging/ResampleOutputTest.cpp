@@ -267,7 +267,7 @@ TEST(ResizeFilters, TableFollowsTheListOrder) {
         const auto &c = cases[i];
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(ResizeFilterOfListIndex(static_cast<int>(i)), c.filter);
-        EXPECT_EQ(kResizeFilters[i].Filter, c.filter);
+        EXPECT_EQ(kResizeFilters[i].Value, c.filter);
         EXPECT_EQ(kResizeFilters[i].Key, c.key);
         EXPECT_EQ(kResizeFilters[i].Caption, c.caption);
     }

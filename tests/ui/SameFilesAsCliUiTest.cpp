@@ -64,9 +64,9 @@ void Type(QLineEdit *box, const QString &text) {
     QTest::keyClicks(box, text);
 }
 
-const ResizeFilterDescription &DescribeFilter(ResizeFilter filter) {
+const NamedChoice<ResizeFilter> &DescribeFilter(ResizeFilter filter) {
     return *std::find_if(kResizeFilters.begin(), kResizeFilters.end(),
-                         [filter](const auto &row) { return row.Filter == filter; });
+                         [filter](const auto &row) { return row.Value == filter; });
 }
 
 // One set of choices, as the windows take them and as the command line's words.

@@ -101,9 +101,9 @@ TEST_F(HeldPicture, ConvertsAsTheDecoderDidWhenItWasTaken) {
         for (const auto &filter : kResizeFilters) {
             SCOPED_TRACE(filter.Caption);
             TDibRaster resized;
-            held->ToBgrResized(resized, 97, 61, filter.Filter);
+            held->ToBgrResized(resized, 97, 61, filter.Value);
             TDibRaster reference = expected;
-            ResampleOutput(reference, 97, 61, filter.Filter);
+            ResampleOutput(reference, 97, 61, filter.Value);
             ExpectSamePicture(resized, reference);
         }
         Decoder.Close();
