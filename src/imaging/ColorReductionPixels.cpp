@@ -121,76 +121,132 @@ std::vector<int> AllCells() {
 
 namespace {
 
-// The palette as one array per channel, so the distances of every entry to a cell are
-// worked out in vector registers.
-struct PaletteLanes {
-    explicit PaletteLanes(const ColorTable &palette) : Size(static_cast<int>(palette.size())) {
-        for (size_t i = 0; i < palette.size(); ++i) {
-            Channel[0][i] = palette[i].Red;
-            Channel[1][i] = palette[i].Green;
-            Channel[2][i] = palette[i].Blue;
-        }
+// Palette entries as one array per channel, so the distances of every entry to a box of
+// colours are worked out in vector registers.
+struct EntryLanes {
+    int Size = 0;
+    alignas(32) int16_t Channel[3][256]; // red, green, blue
+    uint8_t Entry[256];
+
+    void Add(int16_t red, int16_t green, int16_t blue, uint8_t entry) {
+        Channel[0][Size] = red;
+        Channel[1][Size] = green;
+        Channel[2][Size] = blue;
+        Entry[Size++] = entry;
     }
-    int Size;
-    int32_t Channel[3][256] = {};
 };
 
-// Lists the candidates of a cell in entry order and returns how many there are. Each
-// channel of a cell spans the eight values lo .. lo + 7.
-STILLREEL_VECTOR_CLONES int FindCandidates(const PaletteLanes &palette, int cell,
-                                           uint8_t *candidates) {
-    const int lo[3] = {(cell >> 10) << 3, ((cell >> 5) & 31) << 3, (cell & 31) << 3};
-    const int n = palette.Size;
-    int32_t least[256];
-    int bound = 1 << 30;
+EntryLanes LanesOf(const ColorTable &palette) {
+    EntryLanes lanes;
+    for (size_t i = 0; i < palette.size(); ++i)
+        lanes.Add(palette[i].Red, palette[i].Green, palette[i].Blue, static_cast<uint8_t>(i));
+    return lanes;
+}
+
+// The colours whose channels each lie in lo .. lo + Reach.
+struct ColourBox {
+    int Lo[3];
+    int Reach;
+};
+
+// Keeps of `from`, in order, the entries that can be nearest somewhere in the box: those
+// whose least distance to the box is no more than the smallest greatest distance of any
+// entry. A smaller box inside a larger one keeps a subset of the larger box's entries, and
+// the entry with the smallest greatest distance is always among them, so the search for a
+// cell may start from the candidates of a box around it.
+STILLREEL_VECTOR_CLONES void FindCandidates(const EntryLanes &from, const ColourBox &box,
+                                            EntryLanes &kept) {
+    const int n = from.Size;
+    int16_t least[256];
+    int bound = 1 << 14;
     for (int i = 0; i < n; ++i) {
         int greatestSum = 0, leastSum = 0;
         for (int channel = 0; channel < 3; ++channel) {
-            const int below = lo[channel] - palette.Channel[channel][i];
-            const int above = palette.Channel[channel][i] - lo[channel] - 7;
+            const int below = box.Lo[channel] - from.Channel[channel][i];
+            const int above = from.Channel[channel][i] - box.Lo[channel] - box.Reach;
             greatestSum += std::max(-below, -above);
             leastSum += std::max(std::max(below, above), 0);
         }
-        least[i] = leastSum;
+        least[i] = static_cast<int16_t>(leastSum);
         bound = std::min(bound, greatestSum);
     }
-    int count = 0;
+    kept.Size = 0;
     for (int i = 0; i < n; ++i) {
-        candidates[count] = static_cast<uint8_t>(i);
-        count += least[i] <= bound;
+        const int at = kept.Size;
+        for (int channel = 0; channel < 3; ++channel)
+            kept.Channel[channel][at] = from.Channel[channel][i];
+        kept.Entry[at] = from.Entry[i];
+        kept.Size += least[i] <= bound;
     }
-    return count;
+}
+
+// Cells are searched through the boxes of eight cells (two per channel) that hold them.
+constexpr int kBoxCount = kCellCount / 8;
+
+ColourBox BoxAround(int box) {
+    return {{(box >> 8) << 4, ((box >> 4) & 15) << 4, (box & 15) << 4}, 15};
+}
+
+ColourBox CellBox(int cell) {
+    return {{(cell >> 10) << 3, ((cell >> 5) & 31) << 3, (cell & 31) << 3}, 7};
+}
+
+int BoxOf(int cell) {
+    return (cell >> 11) << 8 | ((cell >> 6) & 15) << 4 | ((cell >> 1) & 15);
+}
+
+// The k-th of the eight cells of a box, k = 4 * red bit + 2 * green bit + blue bit.
+int CellOfBox(int box, int k) {
+    return (((box >> 8) << 1 | k >> 2) << 10) | ((((box >> 4) & 15) << 1 | ((k >> 1) & 1)) << 5) |
+           ((box & 15) << 1 | (k & 1));
 }
 
 } // namespace
 
 NearestMapper::NearestMapper(const ColorTable &palette, const std::vector<int> &cells, int threads)
     : CellChunks_(kCellCount, 0) {
-    const PaletteLanes lanes(palette);
+    const EntryLanes lanes = LanesOf(palette);
+    // The boxes that hold the named cells, each with the cells it holds as eight bits.
+    std::vector<uint8_t> cellsOfBox(kBoxCount, 0);
+    for (int cell : cells)
+        cellsOfBox[static_cast<size_t>(BoxOf(cell))] |=
+            static_cast<uint8_t>(1 << ((cell >> 10 & 1) << 2 | (cell >> 5 & 1) << 1 | (cell & 1)));
+    std::vector<int> boxes;
+    for (int box = 0; box < kBoxCount; ++box)
+        if (cellsOfBox[static_cast<size_t>(box)])
+            boxes.push_back(box);
+
     const int parts = parallel_parts::ThreadsFor(threads, static_cast<int64_t>(cells.size()) * 16);
-    // Each part lists its cells' chunks on its own; the lists are joined in part order.
+    // Each part lists its boxes' chunks on its own; the lists are joined in part order.
     std::vector<std::vector<Chunk>> found(static_cast<size_t>(parts));
     parallel_parts::RunParts(parts, [&](int part) {
-        const auto range = parallel_parts::PartOf(static_cast<int64_t>(cells.size()), part, parts);
+        const auto range = parallel_parts::PartOf(static_cast<int64_t>(boxes.size()), part, parts);
         std::vector<Chunk> &chunks = found[static_cast<size_t>(part)];
-        chunks.reserve(static_cast<size_t>(range.End - range.Begin) * 2);
+        chunks.reserve(static_cast<size_t>(range.End - range.Begin) * 8);
+        EntryLanes nearBox, nearCell;
         for (int64_t i = range.Begin; i < range.End; ++i) {
-            const int cell = cells[static_cast<size_t>(i)];
-            const auto first = static_cast<int32_t>(chunks.size());
-            uint8_t candidates[256];
-            const int count = FindCandidates(lanes, cell, candidates);
-            for (int start = 0; start < count; start += 16) {
-                Chunk &chunk = chunks.emplace_back();
-                for (int k = 0; k < 16; ++k) {
-                    const int entry = candidates[std::min(start + k, count - 1)];
-                    for (int channel = 0; channel < 3; ++channel)
-                        chunk.Channel[channel][k] =
-                            static_cast<uint8_t>(lanes.Channel[channel][entry]);
-                    chunk.Entry[k] = static_cast<uint8_t>(entry);
+            const int box = boxes[static_cast<size_t>(i)];
+            FindCandidates(lanes, BoxAround(box), nearBox);
+            for (int k = 0; k < 8; ++k) {
+                if (!(cellsOfBox[static_cast<size_t>(box)] >> k & 1))
+                    continue;
+                const int cell = CellOfBox(box, k);
+                FindCandidates(nearBox, CellBox(cell), nearCell);
+                const auto first = static_cast<int32_t>(chunks.size());
+                const int count = nearCell.Size;
+                for (int start = 0; start < count; start += 16) {
+                    Chunk &chunk = chunks.emplace_back();
+                    for (int lane = 0; lane < 16; ++lane) {
+                        const int at = std::min(start + lane, count - 1);
+                        chunk.Red[lane] = nearCell.Channel[0][at];
+                        chunk.Green[lane] = nearCell.Channel[1][at];
+                        chunk.Blue[lane] = nearCell.Channel[2][at];
+                        chunk.Entry[lane] = nearCell.Entry[at];
+                    }
                 }
+                CellChunks_[static_cast<size_t>(cell)] =
+                    first << 5 | static_cast<int32_t>(chunks.size() - static_cast<size_t>(first));
             }
-            CellChunks_[static_cast<size_t>(cell)] =
-                first << 5 | static_cast<int32_t>(chunks.size() - static_cast<size_t>(first));
         }
     });
     size_t total = 0;
@@ -198,10 +254,14 @@ NearestMapper::NearestMapper(const ColorTable &palette, const std::vector<int> &
         total += chunks.size();
     Chunks_.reserve(total);
     for (int part = 0; part < parts; ++part) {
-        const auto range = parallel_parts::PartOf(static_cast<int64_t>(cells.size()), part, parts);
+        const auto range = parallel_parts::PartOf(static_cast<int64_t>(boxes.size()), part, parts);
         const auto base = static_cast<int32_t>(Chunks_.size());
-        for (int64_t i = range.Begin; i < range.End; ++i)
-            CellChunks_[static_cast<size_t>(cells[static_cast<size_t>(i)])] += base << 5;
+        for (int64_t i = range.Begin; i < range.End; ++i) {
+            const int box = boxes[static_cast<size_t>(i)];
+            for (int k = 0; k < 8; ++k)
+                if (cellsOfBox[static_cast<size_t>(box)] >> k & 1)
+                    CellChunks_[static_cast<size_t>(CellOfBox(box, k))] += base << 5;
+        }
         const auto &chunks = found[static_cast<size_t>(part)];
         Chunks_.insert(Chunks_.end(), chunks.begin(), chunks.end());
     }

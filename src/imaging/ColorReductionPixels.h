@@ -95,37 +95,27 @@ class NearestMapper {
         // Sixteen candidates at a time in 16-bit lanes. Each lane's key is its distance
         // above its lane number, so the smallest key is the nearest candidate and, among
         // equally near ones, the first, which is the lowest entry.
-        using Lanes = int16_t __attribute__((vector_size(32)));
-        using Bytes = uint8_t __attribute__((vector_size(16)));
         const Lanes laneNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-        const int16_t colour[3] = {static_cast<int16_t>(rgb >> 16),
-                                   static_cast<int16_t>((rgb >> 8) & 255),
-                                   static_cast<int16_t>(rgb & 255)};
+        const auto red = static_cast<int16_t>(rgb >> 16);
+        const auto green = static_cast<int16_t>((rgb >> 8) & 255);
+        const auto blue = static_cast<int16_t>(rgb & 255);
         const int32_t where = CellChunks_[static_cast<size_t>(CellOf(rgb))];
         const Chunk *chunk = Chunks_.data() + (where >> 5);
         const int chunks = where & 31;
         assert(chunks > 0 && "the colour's cell was not named to the mapper");
-        int best = 1 << 30;
-        for (int c = 0; c < chunks; ++c) {
-            Lanes distance = {};
-            for (int channel = 0; channel < 3; ++channel) {
-                Bytes bytes;
-                std::memcpy(&bytes, chunk[c].Channel[channel], sizeof bytes);
-                const Lanes d = __builtin_convertvector(bytes, Lanes) - colour[channel];
-                distance += d < 0 ? -d : d;
-            }
-            Lanes key = (distance << 4) | laneNumbers;
-            Lanes other =
-                __builtin_shuffle(key, Lanes{8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7});
-            key = other < key ? other : key;
-            other = __builtin_shuffle(key, Lanes{4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3});
-            key = other < key ? other : key;
-            other = __builtin_shuffle(key, Lanes{2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1});
-            key = other < key ? other : key;
-            other = __builtin_shuffle(key, Lanes{1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0});
-            key = other < key ? other : key;
-            // Distance, then position in the cell's list, which runs in entry order.
-            best = std::min(best, ((key[0] >> 4) << 8) | (c << 4) | (key[0] & 15));
+        auto keyOf = [&](const Chunk &c) {
+            const Lanes r = c.Red - red, g = c.Green - green, b = c.Blue - blue;
+            const Lanes d = (r < 0 ? -r : r) + (g < 0 ? -g : g) + (b < 0 ? -b : b);
+            return LeastLane((d << 4) | laneNumbers);
+        };
+        int key = keyOf(chunk[0]);
+        if (chunks == 1)
+            return chunk[0].Entry[key & 15];
+        // Distance, then position in the cell's list, which runs in entry order.
+        int best = ((key >> 4) << 8) | (key & 15);
+        for (int c = 1; c < chunks; ++c) {
+            key = keyOf(chunk[c]);
+            best = std::min(best, ((key >> 4) << 8) | (c << 4) | (key & 15));
         }
         return chunk[(best >> 4) & 15].Entry[best & 15];
     }
@@ -135,10 +125,24 @@ class NearestMapper {
     void MapInto(const TDibRaster &picture, TDibRaster &out, int threads = 1) const;
 
   private:
+    using Lanes = int16_t __attribute__((vector_size(32)));
+    // The smallest of the sixteen lanes.
+    static int LeastLane(Lanes key) {
+        Lanes other =
+            __builtin_shuffle(key, Lanes{8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7});
+        key = other < key ? other : key;
+        other = __builtin_shuffle(key, Lanes{4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3});
+        key = other < key ? other : key;
+        other = __builtin_shuffle(key, Lanes{2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1});
+        key = other < key ? other : key;
+        other = __builtin_shuffle(key, Lanes{1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0});
+        key = other < key ? other : key;
+        return key[0];
+    }
     // Sixteen candidates of one cell, as lanes; a cell's last chunk repeats its last
     // candidate, which can never win over the first copy.
     struct alignas(64) Chunk {
-        uint8_t Channel[3][16]; // red, green, blue
+        Lanes Red, Green, Blue;
         uint8_t Entry[16];
     };
     // Per cell: its first chunk times 32 plus its number of chunks (0: not prepared).

@@ -24,6 +24,16 @@ ColorTable ScatteredPalette(int size, uint32_t seed) {
     return palette;
 }
 
+// Every entry within a small cube, so the cells around it hold dozens of candidates.
+ColorTable ClusteredPalette() {
+    ColorTable palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back({static_cast<uint8_t>(100 + i % 7 * 3),
+                           static_cast<uint8_t>(96 + i / 7 % 6 * 4),
+                           static_cast<uint8_t>(104 + i / 42 * 5), 0});
+    return palette;
+}
+
 int BruteForce(const ColorTable &palette, int red, int green, int blue) {
     int best = 0, bestDistance = 1 << 30;
     for (size_t i = 0; i < palette.size(); ++i) {
@@ -40,11 +50,22 @@ int BruteForce(const ColorTable &palette, int red, int green, int blue) {
 } // namespace
 
 TEST(NearestMapper, AgreesWithAFullSearchEverywhere) {
-    // Sizes around the sixteen candidates searched at once; cells found by one or three
-    // threads.
-    for (auto [size, threads] : {std::pair{256, 1}, {256, 3}, {17, 1}, {16, 3}, {3, 1}}) {
-        SCOPED_TRACE(testing::Message() << size << " entries, " << threads << " threads");
-        const ColorTable palette = ScatteredPalette(size, static_cast<uint32_t>(size) * 77u);
+    // Sizes around the sixteen candidates searched at once, and a palette whose cells hold
+    // many chunks of them; cells found by one or three threads.
+    struct Case {
+        const char *Name;
+        ColorTable Palette;
+        int Threads;
+    };
+    const Case cases[] = {{"256 scattered", ScatteredPalette(256, 256 * 77u), 1},
+                          {"256 scattered", ScatteredPalette(256, 256 * 77u), 3},
+                          {"17 scattered", ScatteredPalette(17, 17 * 77u), 1},
+                          {"16 scattered", ScatteredPalette(16, 16 * 77u), 3},
+                          {"3 scattered", ScatteredPalette(3, 3 * 77u), 1},
+                          {"256 clustered", ClusteredPalette(), 1},
+                          {"256 clustered", ClusteredPalette(), 3}};
+    for (const auto &[name, palette, threads] : cases) {
+        SCOPED_TRACE(testing::Message() << name << ", " << threads << " threads");
         const NearestMapper nearest(palette, AllCells(), threads);
         int mismatches = 0;
         for (int r = 0; r < 256; r += 3)
