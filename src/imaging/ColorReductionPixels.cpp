@@ -7,6 +7,19 @@
 
 namespace colour_reduction {
 
+ScatteredPixels::ScatteredPixels(const TDibRaster &picture)
+    : Picture_(picture), Pixels_(static_cast<int64_t>(picture.Width) * picture.RowCount) {
+    Step_ = 503;
+    for (int64_t prime : {499, 491, 487, 503})
+        if (Pixels_ % prime != 0) {
+            Step_ = prime;
+            break;
+        }
+    Step_ %= std::max<int64_t>(Pixels_, 1);
+    StepX_ = static_cast<int>(Step_ % std::max(picture.Width, 1));
+    StepY_ = static_cast<int>(Step_ / std::max(picture.Width, 1));
+}
+
 bool ExactColours::Collect(const TDibRaster &picture, int limit) {
     for (uint32_t &k : Keys_)
         k = kEmpty;

@@ -33,6 +33,35 @@ inline uint32_t PixelRgb(const TDibRaster &picture, const uint8_t *row, int x) {
     }
 }
 
+// A picture's pixels in a scattered order: from the first, a fixed step at a time, from the
+// end round to the start again. The step is the first of a few primes that does not divide
+// the pixel count, so every pixel can be reached. The row and column are kept as it goes,
+// which spares two divisions a pixel.
+class ScatteredPixels {
+  public:
+    explicit ScatteredPixels(const TDibRaster &picture);
+    uint32_t Current() const { return PixelRgb(Picture_, Picture_.Row(Y_), X_); }
+    void Advance() {
+        Position_ += Step_;
+        X_ += StepX_;
+        Y_ += StepY_;
+        if (X_ >= Picture_.Width) {
+            X_ -= Picture_.Width;
+            ++Y_;
+        }
+        if (Position_ >= Pixels_) {
+            Position_ -= Pixels_;
+            X_ = static_cast<int>(Position_ % Picture_.Width);
+            Y_ = static_cast<int>(Position_ / Picture_.Width);
+        }
+    }
+
+  private:
+    const TDibRaster &Picture_;
+    int64_t Pixels_, Step_, Position_ = 0;
+    int StepX_, StepY_, X_ = 0, Y_ = 0;
+};
+
 // An 8-bit picture of the same size as `picture`, all indices 0, with `palette` in front.
 inline IndexedPicture MakeIndexed(const TDibRaster &picture, const ColorTable &palette) {
     IndexedPicture out;

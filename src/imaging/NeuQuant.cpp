@@ -33,9 +33,6 @@ constexpr int kRadBiasShift = 8;
 constexpr int kRadBias = 1 << kRadBiasShift;
 constexpr int kAlphaRadBiasShift = kAlphaBiasShift + kRadBiasShift;
 constexpr int kAlphaRadBias = 1 << kAlphaRadBiasShift;
-// Steps through the picture that visit pixels in a scattered order; the first that does
-// not divide the pixel count is used, so every pixel can be reached.
-constexpr int kPrimes[] = {499, 491, 487, 503};
 
 // The network as one array per quantity, so a contest runs over all neurons in vector
 // registers instead of one neuron at a time.
@@ -159,12 +156,6 @@ class Network {
     std::vector<int32_t> RadPower_;
 };
 
-uint32_t PixelAt(const TDibRaster &picture, int64_t position) {
-    const int y = static_cast<int>(position / picture.Width);
-    const int x = static_cast<int>(position % picture.Width);
-    return PixelRgb(picture, picture.Row(y), x);
-}
-
 // Compiled for vector units; the contest and the pulls are inlined into each copy.
 STILLREEL_VECTOR_CLONES void Learn(Network &network, const TDibRaster &picture,
                                    int samplingFactor) {
@@ -181,16 +172,10 @@ STILLREEL_VECTOR_CLONES void Learn(Network &network, const TDibRaster &picture,
         rad = 0;
     network.SetRadPower(rad, alpha);
 
-    int64_t step = kPrimes[3];
-    for (int prime : kPrimes)
-        if (pixels % prime != 0) {
-            step = prime;
-            break;
-        }
-
-    int64_t position = 0;
-    for (int64_t i = 0; i < samples;) {
-        const uint32_t rgb = PixelAt(picture, position);
+    ScatteredPixels scattered(picture);
+    int64_t untilCycleEnds = delta;
+    for (int64_t i = 0; i < samples; ++i) {
+        const uint32_t rgb = scattered.Current();
         const int b = static_cast<int>(rgb & 255) << kNetBiasShift;
         const int g = static_cast<int>((rgb >> 8) & 255) << kNetBiasShift;
         const int r = static_cast<int>(rgb >> 16) << kNetBiasShift;
@@ -198,11 +183,9 @@ STILLREEL_VECTOR_CLONES void Learn(Network &network, const TDibRaster &picture,
         network.AlterSingle(alpha, j, b, g, r);
         if (rad > 0)
             network.AlterNeighbours(rad, j, b, g, r);
-        position += step;
-        if (position >= pixels)
-            position %= pixels;
-        ++i;
-        if (i % delta == 0) {
+        scattered.Advance();
+        if (--untilCycleEnds == 0) {
+            untilCycleEnds = delta;
             alpha -= alpha / alphaDec;
             radius -= radius / kRadiusDec;
             rad = radius >> kRadiusBiasShift;

@@ -46,22 +46,14 @@ IndexedPicture GreyRamp(const TDibRaster &picture, int count) {
 }
 
 // The sample the mean passes below learn from: up to kRefineSamples pixels scattered over
-// the whole picture by stepping a prime that does not divide the pixel count.
+// the whole picture.
 std::vector<uint32_t> RefineSample(const TDibRaster &picture) {
     const int64_t pixels = static_cast<int64_t>(picture.Width) * picture.RowCount;
-    const int64_t count = std::min<int64_t>(pixels, kRefineSamples);
-    int64_t step = 503;
-    for (int64_t prime : {499, 491, 487, 503})
-        if (pixels % prime != 0) {
-            step = prime;
-            break;
-        }
-    std::vector<uint32_t> samples(static_cast<size_t>(count));
-    int64_t position = 0;
+    std::vector<uint32_t> samples(static_cast<size_t>(std::min<int64_t>(pixels, kRefineSamples)));
+    ScatteredPixels scattered(picture);
     for (auto &sample : samples) {
-        sample = PixelRgb(picture, picture.Row(static_cast<int>(position / picture.Width)),
-                          static_cast<int>(position % picture.Width));
-        position = (position + step) % pixels;
+        sample = scattered.Current();
+        scattered.Advance();
     }
     return samples;
 }

@@ -1,4 +1,5 @@
 #include "imaging/ColorReductionPixels.h"
+#include "ColorReductionTestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,34 @@ TEST(NearestMapper, AgreesWithAFullSearchEverywhere) {
                     mismatches +=
                         nearest(PackRgb(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
                                         static_cast<uint8_t>(b))) != BruteForce(palette, r, g, b);
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+TEST(ScatteredPixels, VisitsWhatStepsOfOnePrimeThroughThePixelsReach) {
+    // Widths below and above the step, pixel counts below it, and counts divisible by the
+    // first primes, which must be passed over.
+    for (auto [width, height] :
+         {std::pair{1, 1}, {7, 3}, {40, 45}, {321, 239}, {499, 491}, {1000, 2}, {2, 1000}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const TDibRaster picture = MakePhotoLike(width, height, 9);
+        const int64_t pixels = int64_t{width} * height;
+        int64_t step = 503;
+        for (int64_t prime : {499, 491, 487})
+            if (pixels % prime != 0) {
+                step = prime;
+                break;
+            }
+        ScatteredPixels scattered(picture);
+        int64_t position = 0;
+        int mismatches = 0;
+        for (int i = 0; i < 3 * pixels + 10; ++i) {
+            const int y = static_cast<int>(position / width),
+                      x = static_cast<int>(position % width);
+            mismatches += scattered.Current() != PixelRgb(picture, picture.Row(y), x);
+            scattered.Advance();
+            position = (position + step) % pixels;
+        }
         EXPECT_EQ(mismatches, 0);
     }
 }
