@@ -11,8 +11,13 @@ TExportPipeline::TExportPipeline(int workers, TPictureWriter &sharedWriter,
                                  ExportAnimation &animation)
     : SharedWriter(sharedWriter), Animation(animation),
       Capacity(static_cast<size_t>(std::max(2, workers))) {
+    // The workers between them keep the processors busy, so each reduces the colours of
+    // its picture on its own thread.
+    TPictureWriter workerWriter = SharedWriter;
+    if (workers > 1)
+        workerWriter.PictureThreads = 1;
     for (int i = 0; i < workers; ++i)
-        Workers.emplace_back(&TExportPipeline::Work, this, SharedWriter);
+        Workers.emplace_back(&TExportPipeline::Work, this, workerWriter);
 }
 
 TExportPipeline::~TExportPipeline() {

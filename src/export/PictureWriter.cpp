@@ -42,8 +42,8 @@ int TPictureWriter::Depth() const {
 
 namespace {
 
-IndexedPicture ReduceForDepth(const TDibRaster &picture24, int depth) {
-    return depth == 1 ? MeanThreshold(picture24) : PaletteQuantizer(picture24, 1 << depth);
+IndexedPicture ReduceForDepth(const TDibRaster &picture24, int depth, int threads) {
+    return depth == 1 ? MeanThreshold(picture24) : PaletteQuantizer(picture24, 1 << depth, threads);
 }
 
 } // namespace
@@ -62,29 +62,29 @@ bool TPictureWriter::WriteByExtension(const TDibRaster &picture, const std::stri
         if (depth == 24)
             WriteBmp(source(), bmpLayout, fileName);
         else
-            WriteBmp(ReduceForDepth(source(), depth), depth, bmpLayout, fileName);
+            WriteBmp(ReduceForDepth(source(), depth, PictureThreads), depth, bmpLayout, fileName);
     } else if (extension == ".tga") {
         if (depth == 24)
             WriteTga(source(), Parameters.TgaCompressed, fileName);
         else // two-colour pictures are never run-length encoded
-            WriteTga(ReduceForDepth(source(), depth), depth != 1 && Parameters.TgaCompressed,
-                     fileName);
+            WriteTga(ReduceForDepth(source(), depth, PictureThreads),
+                     depth != 1 && Parameters.TgaCompressed, fileName);
     } else if (extension == ".tif" || extension == ".tiff") {
         if (depth == 24)
             WriteTiff(source(), Parameters.TiffCompressionKind, Parameters.TiffJpegQuality,
                       fileName, provenance);
         else
-            WriteTiff(ReduceForDepth(source(), depth), depth, Parameters.TiffCompressionKind,
-                      fileName, provenance);
+            WriteTiff(ReduceForDepth(source(), depth, PictureThreads), depth,
+                      Parameters.TiffCompressionKind, fileName, provenance);
     } else if (extension == ".pcx") {
-        WritePcx(PaletteQuantizer(source(), 256), fileName);
+        WritePcx(PaletteQuantizer(source(), 256, PictureThreads), fileName);
     } else if (extension == ".dcx") {
-        WriteDcx(PaletteQuantizer(source(), 256), fileName);
+        WriteDcx(PaletteQuantizer(source(), 256, PictureThreads), fileName);
     } else if (extension == ".png") {
-        WritePng(PaletteQuantizer(source(), 256), Parameters.PngCompressionLevel, fileName,
-                 provenance);
+        WritePng(PaletteQuantizer(source(), 256, PictureThreads), Parameters.PngCompressionLevel,
+                 fileName, provenance);
     } else if (extension == ".gif") {
-        WriteStillGif(PaletteQuantizer(source(), 256), fileName);
+        WriteStillGif(PaletteQuantizer(source(), 256, PictureThreads), fileName);
     } else if (extension == ".ico") {
         WriteIco(source(), Parameters.IconSize, Parameters.IconBitCount, iconTransparent, fileName);
     } else if (extension == ".pxm" || extension == ".ppm") {

@@ -72,6 +72,8 @@ std::string LowerCaseExtension(const std::string &fileName);
 class TPictureWriter {
   public:
     PictureWriterParameters Parameters;
+    // Threads the colour reduction of one picture may spread over; 0 for one per processor.
+    int PictureThreads = 0;
 
     // Writes with the current parameters. JPEG, PNG and TIFF files also record the
     // provenance, when one is given. Returns false, writing nothing, when the
