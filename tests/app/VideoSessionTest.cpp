@@ -181,8 +181,9 @@ TEST(VideoSession, TypedTimesKeepTheStartBeforeTheEnd) {
         EXPECT_EQ(s.Area().EndUs, c.endUs);
         // A taken time is shown: the picture after the first one that reaches it.
         EXPECT_EQ(video.Screen.Shown.empty(), !c.taken);
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(video.Screen.Shown.back(), static_cast<int>(c.timeUs / 40000) + 1);
+        }
     }
     EXPECT_TRUE(s.TimeInsideVideo(9999999));
     EXPECT_FALSE(s.TimeInsideVideo(10000000));

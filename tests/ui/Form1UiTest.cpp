@@ -228,13 +228,14 @@ class Form1UiTest : public QObject {
             startFolder = d->directory().absolutePath();
             name = d->findChild<QLineEdit *>("fileNameEdit");
             startName = name->text();
-            QTest::qWaitFor([&] {
+            const bool listed = QTest::qWaitFor([&] {
                 return d->findChild<QListView *>("listView")
                            ->model()
                            ->rowCount(d->findChild<QListView *>("listView")->rootIndex()) > 0;
             });
             QTest::keyClicks(name, "cl");
-            listShown = QTest::qWaitFor([&] { return name->completer()->popup()->isVisible(); });
+            listShown =
+                listed && QTest::qWaitFor([&] { return name->completer()->popup()->isVisible(); });
             QTest::keyClicks(name, "ip.avi");
             static_cast<QDialog *>(d)->accept();
         });
