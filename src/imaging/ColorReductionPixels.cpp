@@ -208,7 +208,12 @@ int BoxOf(int cell) {
     return (cell >> 11) << 8 | ((cell >> 6) & 15) << 4 | ((cell >> 1) & 15);
 }
 
-// The k-th of the eight cells of a box, k = 4 * red bit + 2 * green bit + blue bit.
+// A cell's place among the eight of its box: 4 * red bit + 2 * green bit + blue bit.
+int PlaceInBox(int cell) {
+    return (cell >> 10 & 1) << 2 | (cell >> 5 & 1) << 1 | (cell & 1);
+}
+
+// The cell at place k of a box.
 int CellOfBox(int box, int k) {
     return (((box >> 8) << 1 | k >> 2) << 10) | ((((box >> 4) & 15) << 1 | ((k >> 1) & 1)) << 5) |
            ((box & 15) << 1 | (k & 1));
@@ -222,8 +227,7 @@ NearestMapper::NearestMapper(const ColorTable &palette, const std::vector<int> &
     // The boxes that hold the named cells, each with the cells it holds as eight bits.
     std::vector<uint8_t> cellsOfBox(kBoxCount, 0);
     for (int cell : cells)
-        cellsOfBox[static_cast<size_t>(BoxOf(cell))] |=
-            static_cast<uint8_t>(1 << ((cell >> 10 & 1) << 2 | (cell >> 5 & 1) << 1 | (cell & 1)));
+        cellsOfBox[static_cast<size_t>(BoxOf(cell))] |= static_cast<uint8_t>(1 << PlaceInBox(cell));
     std::vector<int> boxes;
     for (int box = 0; box < kBoxCount; ++box)
         if (cellsOfBox[static_cast<size_t>(box)])
