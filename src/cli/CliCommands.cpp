@@ -238,6 +238,13 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
                 std::vector<ManifestRow> &pictures) {
     TTerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video(host, host);
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(processors);
+    // Workers resize and encode on every processor, so the decoder keeps to half of them:
+    // frame threads beyond that only compete with the workers, and each holds pictures of
+    // its own. Alone, the decoding thread takes what the library chooses.
+    if (jobs > 1)
+        video.Session.Decoder().SetDecodingThreads(static_cast<int>(std::max(1u, processors / 2)));
     // The run seeks to the work-area start before its first picture.
     if (!OpenAndProbe(video, videoPath, options.ImagesPerSecond, FirstPicture::NotNeeded))
         return ExitFailure;
@@ -288,8 +295,6 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
 
     TPictureWriter saveImage;
     ExportAnimation animation;
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(processors);
     // One job is the plain serial path: every picture is done on the decoding thread, and
     // that thread's decoder decodes every one.
     TExportPipeline output(jobs > 1 ? jobs : 0, saveImage, animation);

@@ -608,13 +608,17 @@ std::vector<int64_t> TAVDecoder::KeyFrameTimes() const {
     return times;
 }
 
+void TAVDecoder::SetDecodingThreads(int threads) {
+    d->threads = std::max(0, threads);
+}
+
 DecoderOpener TAVDecoder::AnotherOpener() const {
     if (!d->loaded || d->fileName.empty())
         return {};
     return [folder = d->libraryFolder, file = d->fileName,
             depth = d->outputDepth]() -> std::unique_ptr<TCustomDecoder> {
         auto other = std::make_unique<TAVDecoder>();
-        other->d->threads = 1;
+        other->SetDecodingThreads(1);
         if (!other->LoadLibraries(folder) || !other->Open(file))
             return nullptr;
         other->SetOutputDepth(depth);

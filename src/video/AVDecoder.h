@@ -41,6 +41,9 @@ class TCustomDecoder {
     virtual bool LibrariesLoaded() const = 0;
     virtual bool LoadLibraries(const std::string &folder) = 0;
     virtual bool Open(const std::string &fileName) = 0;
+    // The threads the files opened from now on decode on; 0, the default, lets the codec
+    // library choose, one more than there are processors.
+    virtual void SetDecodingThreads(int /*threads*/) {}
     virtual void Close() = 0;
     virtual TFileStreamInfo FileInfo() const = 0;
     virtual TVideoStreamInfo VideoInfo() const = 0;
@@ -103,6 +106,7 @@ class TAVDecoder final : public TCustomDecoder {
     std::vector<int64_t> KeyFrameTimes() const override;
     // Its decoders decode on one thread each, running beside this one.
     DecoderOpener AnotherOpener() const override;
+    void SetDecodingThreads(int threads) override;
     bool Decode() override;
     void SkipPicturesBefore(int64_t timeUs) override;
     int64_t FrameTime() const override;
