@@ -51,7 +51,9 @@ T Choose(const std::string &option, const std::string &text,
     for (const auto &[name, value] : choices) {
         if (key == name)
             return value;
-        names += (names.empty() ? "" : "|") + std::string(name);
+        if (!names.empty())
+            names += '|';
+        names += name;
     }
     throw UsageError(option + " takes " + names + ", not '" + text + "'");
 }
