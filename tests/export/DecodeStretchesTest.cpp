@@ -13,9 +13,12 @@ std::vector<std::string> Describe(const std::vector<std::vector<AheadStretch>> &
     std::vector<std::string> described;
     for (const auto &share : shares) {
         std::string text;
-        for (const AheadStretch &stretch : share)
-            text += (text.empty() ? "" : " ") + std::to_string(stretch.front().Round) + "-" +
-                    std::to_string(stretch.back().Round);
+        for (const AheadStretch &stretch : share) {
+            if (!text.empty())
+                text += ' ';
+            text +=
+                std::to_string(stretch.front().Round) + "-" + std::to_string(stretch.back().Round);
+        }
         described.push_back(text);
     }
     return described;

@@ -125,7 +125,7 @@ TEST(ExportFormats, ListsComeFromTheTableInOrder) {
             SCOPED_TRACE(DescribeFormat(format).Caption);
             EXPECT_EQ(FormatOfListItem(animated, static_cast<int>(i)), format);
             EXPECT_EQ(DescribeFormat(format).Extension,
-                      "." + std::string(DescribeFormat(format).Key));
+                      std::string(".").append(DescribeFormat(format).Key));
         }
     }
 }

@@ -125,9 +125,10 @@ TEST(SetupInstaller, ReportsEachWayItCanFail) {
         EXPECT_FALSE(RegistryFile(home.Registry).KeyExists(kUninstallKey));
         EXPECT_FALSE(QFile::exists(home.Root.filePath("Stillreel/Uninstall.txt")));
         EXPECT_FALSE(QDir("relative").exists());
-        if (c.expected == SetupInstaller::Outcome::Stopped)
+        if (c.expected == SetupInstaller::Outcome::Stopped) {
             EXPECT_TRUE(installer.Error().contains("LibAV is a link"))
                 << installer.Error().toStdString();
+        }
         EXPECT_TRUE(QDir(home.Root.filePath("elsewhere")).isEmpty());
     }
 }
