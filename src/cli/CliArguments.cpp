@@ -1,5 +1,7 @@
 #include "cli/CliArguments.h"
 
+#include "imaging/ListChoice.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -67,6 +69,12 @@ std::vector<std::pair<std::string_view, T>> WordsOf(const std::array<Row, N> &ta
     for (const Row &row : table)
         words.emplace_back(row.*word, row.*value);
     return words;
+}
+
+// The command line's words for a table of named choices: each choice's key names it.
+template <typename T, size_t N>
+std::vector<std::pair<std::string_view, T>> WordsOf(const std::array<NamedChoice<T>, N> &table) {
+    return WordsOf(table, &NamedChoice<T>::Key, &NamedChoice<T>::Value);
 }
 
 SizeChoice ParseSize(const std::string &text) {
@@ -198,9 +206,7 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
     } else if (name == "--size") {
         o.Size = ParseSize(value);
     } else if (name == "--filter") {
-        o.Filter = Choose(name, value,
-                          WordsOf(kResizeFilters, &NamedChoice<ResizeFilter>::Key,
-                                  &NamedChoice<ResizeFilter>::Value));
+        o.Filter = Choose(name, value, WordsOf(kResizeFilters));
     } else if (name == "--effect") {
         const auto effect = EffectFromName(value);
         if (!effect) {
@@ -232,10 +238,7 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
         o.Serial.TgaCompression = true;
         o.SerialOptionsGiven = true;
     } else if (name == "--tif-compression") {
-        o.Serial.TiffCompressionKind =
-            Choose(name, value,
-                   WordsOf(kTiffCompressions, &NamedChoice<TiffCompression>::Key,
-                           &NamedChoice<TiffCompression>::Value));
+        o.Serial.TiffCompressionKind = Choose(name, value, WordsOf(kTiffCompressions));
         o.SerialOptionsGiven = true;
     } else if (name == "--ico-size") {
         o.Serial.IconSize = Choose<int>(name, value, {{"16", 16}, {"32", 32}, {"64", 64}});
@@ -266,9 +269,7 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
             throw UsageError("--gif-delay takes seconds such as 0.1 or 2, not '" + value + "'");
         o.Gif.DelayText = o.AniWebp.DelayText = value;
     } else if (name == "--gif-quality") {
-        o.Gif.Quality = Choose(
-            name, value,
-            WordsOf(kGifQualities, &NamedChoice<GifQuality>::Key, &NamedChoice<GifQuality>::Value));
+        o.Gif.Quality = Choose(name, value, WordsOf(kGifQualities));
     } else if (name == "--gif-dither") {
         o.Gif.DitherColor = Choose<bool>(name, value, {{"on", true}, {"off", false}});
     }

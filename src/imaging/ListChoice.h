@@ -13,17 +13,11 @@ template <typename T> struct NamedChoice {
     std::string_view Caption;
 };
 
-// The value of the row at `index` of a list that shows a table's rows in the table's order;
-// none for an index outside the list.
-template <typename Row, size_t N, typename T>
-std::optional<T> ValueAtListIndex(const std::array<Row, N> &table, T Row::*value, int index) {
-    if (index < 0 || static_cast<size_t>(index) >= N)
-        return std::nullopt;
-    return table[static_cast<size_t>(index)].*value;
-}
-
-// The value of the choice at `index` of a list that shows a table's choices in order.
+// The value of the choice at `index` of a list that shows a table's choices in order; none
+// for an index outside the list.
 template <typename T, size_t N>
 std::optional<T> ValueAtListIndex(const std::array<NamedChoice<T>, N> &table, int index) {
-    return ValueAtListIndex(table, &NamedChoice<T>::Value, index);
+    if (index < 0 || static_cast<size_t>(index) >= N)
+        return std::nullopt;
+    return table[static_cast<size_t>(index)].Value;
 }

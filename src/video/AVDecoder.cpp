@@ -132,8 +132,7 @@ struct TAVDecoder::Impl {
     bool pictureReady = false;
     int64_t frameTime = NoFrameTime;
     int outputDepth = 32;
-    // Decoding threads: 0 for as many as the machine has. A decoder that runs beside others
-    // decodes on one, the others keeping the other processors busy.
+    // Decoding threads for the next open (SetDecodingThreads): 0 lets the library choose.
     int threads = 0;
 
     // Pictures timed before this that no other picture refers to are left undecoded
