@@ -91,6 +91,7 @@ ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
                                  (AheadFound ? AheadFound->Error : Decoder.LastError()));
     ExportTask task;
     task.Source = LastTaken;
+    task.SourceBytes = int64_t{Info.Width} * Info.Height * 3;
     if (Info.Width != request.PicWidth || Info.Height != request.PicHeight) {
         task.Resize = true;
         task.Width = static_cast<int32_t>(RoundHalfEven(request.PicWidth));
@@ -237,7 +238,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                 TaskRows.push_back(
                     {fileName, p.PictureTimeUs, p.FrameNumber, p.KeyFrame, p.SourcePath});
                 Pump();
-                Output.Submit(std::move(task));
+                Output.Submit(std::move(task), [this] { Pump(); });
                 ++Submitted;
             }
         } catch (const std::exception &error) {

@@ -10,6 +10,7 @@
 #include "video/DecodedPicture.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct ExportTask {
     // The picture as the job took it from the decoder, not yet converted: converting and
     // resizing are the task's, so the job's thread only decodes.
     std::shared_ptr<const TDecodedPicture> Source;
+    int64_t SourceBytes = 0; // Source at full size and 24 bits per pixel
     // The picture being made from Source: converted, resized, passed through the effect.
     TDibRaster Picture;
 
@@ -56,8 +58,9 @@ class TExportOutput {
     // Starts the animation the following frames join; throws when it cannot begin.
     virtual void BeginAnimation(const AnimationSetup &setup) = 0;
 
-    // Hands one task over. May wait while earlier tasks take all the room there is.
-    virtual void Submit(ExportTask task) = 0;
+    // Hands one task over. May wait while earlier tasks take all the room there is, calling
+    // `whileWaiting` every few milliseconds meanwhile.
+    virtual void Submit(ExportTask task, const std::function<void()> &whileWaiting) = 0;
 
     // The outcomes of the tasks finished since the last call. Waits up to `waitMs`
     // milliseconds for the tasks still in hand to finish; returns at once with 0.

@@ -8,9 +8,9 @@
 #include <utility>
 
 TExportPipeline::TExportPipeline(int workers, TPictureWriter &sharedWriter,
-                                 ExportAnimation &animation)
+                                 ExportAnimation &animation, int64_t memoryBudget)
     : SharedWriter(sharedWriter), Animation(animation),
-      Capacity(static_cast<size_t>(std::max(2, workers))) {
+      Capacity(static_cast<size_t>(std::max(2, workers))), MemoryBudget(memoryBudget) {
     // The workers between them keep the processors busy, so each reduces the colours of
     // its picture on its own thread.
     TPictureWriter workerWriter = SharedWriter;
@@ -37,7 +37,7 @@ void TExportPipeline::BeginAnimation(const AnimationSetup &setup) {
     NextFrame = 0;
 }
 
-void TExportPipeline::Submit(ExportTask task) {
+void TExportPipeline::Submit(ExportTask task, const std::function<void()> &whileWaiting) {
     if (Workers.empty()) {
         ExportTaskOutcome outcome = Process(task, SharedWriter);
         std::lock_guard guard(Lock);
@@ -45,10 +45,20 @@ void TExportPipeline::Submit(ExportTask task) {
         return;
     }
     {
+        const int64_t bytes = TaskBytes(task);
         std::unique_lock guard(Lock);
-        Changed.wait(guard, [&] { return Queue.size() < Capacity; });
+        const auto room = [&] {
+            return Queue.size() < Capacity && (InHand == 0 || BytesInHand + bytes <= MemoryBudget);
+        };
+        while (!Changed.wait_for(guard, std::chrono::milliseconds(10), room)) {
+            guard.unlock();
+            if (whileWaiting)
+                whileWaiting();
+            guard.lock();
+        }
         Queue.push_back(std::move(task));
         ++InHand;
+        BytesInHand += bytes;
     }
     Changed.notify_all();
 }
@@ -65,11 +75,13 @@ void TExportPipeline::Work(TPictureWriter writer) {
             Queue.pop_front();
         }
         Changed.notify_all();
+        const int64_t bytes = TaskBytes(task);
         ExportTaskOutcome outcome = Process(task, writer);
         {
             std::lock_guard guard(Lock);
             Finished.push_back(std::move(outcome));
             --InHand;
+            BytesInHand -= bytes;
         }
         Changed.notify_all();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ExportOutput.h"
+#include "export/MemoryBudget.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -16,22 +17,26 @@
 // passed through the effect and encoded.
 //
 // With workers, a bounded queue keeps the job from running ahead by more than a few
-// full-size pictures. Every worker writes with its own copy of the shared writer, which
-// sets all of a format's parameters before each file, so each file comes out as the
+// full-size pictures, and a memory budget bounds the bytes of the pictures in hand, however
+// many workers there are: a task waits until the tasks before it leave it room, though a
+// task alone is always let in. Every worker writes with its own copy of the shared writer,
+// which sets all of a format's parameters before each file, so each file comes out as the
 // serial path writes it; the shared writer then takes the parameters the run's last file
 // was written with, as if it had written every file itself. Animation frames are reduced
 // to their palette on the workers, outside any lock, and join the animation strictly in
 // order. Only "Noise", being random, differs between runs.
 class TExportPipeline final : public TExportOutput {
   public:
-    // `workers` 0 does every task on the caller's thread.
-    TExportPipeline(int workers, TPictureWriter &sharedWriter, ExportAnimation &animation);
+    // `workers` 0 does every task on the caller's thread. `memoryBudget` is in bytes, as
+    // TaskBytes counts them.
+    TExportPipeline(int workers, TPictureWriter &sharedWriter, ExportAnimation &animation,
+                    int64_t memoryBudget = MachineMemoryBudget());
     ~TExportPipeline() override;
     TExportPipeline(const TExportPipeline &) = delete;
     TExportPipeline &operator=(const TExportPipeline &) = delete;
 
     void BeginAnimation(const AnimationSetup &setup) override;
-    void Submit(ExportTask task) override;
+    void Submit(ExportTask task, const std::function<void()> &whileWaiting) override;
     std::vector<ExportTaskOutcome> TakeOutcomes(int waitMs) override;
     void FinishAnimation(const std::string &fileName, GifWriterHost &host) override;
     void DiscardAnimation() override;
@@ -51,7 +56,9 @@ class TExportPipeline final : public TExportOutput {
     std::condition_variable Changed;
     std::deque<ExportTask> Queue;
     size_t Capacity;
-    int64_t InHand = 0; // queued or being processed
+    const int64_t MemoryBudget;
+    int64_t InHand = 0;      // queued or being processed
+    int64_t BytesInHand = 0; // of those tasks, by TaskBytes
     bool Stopping = false;
     std::vector<ExportTaskOutcome> Finished;
 

@@ -79,7 +79,7 @@ struct RecordingOutput : TExportOutput {
     };
 
     void BeginAnimation(const AnimationSetup &) override { ++Begun; }
-    void Submit(ExportTask task) override {
+    void Submit(ExportTask task, const std::function<void()> &) override {
         ExportTaskOutcome outcome;
         outcome.Sequence = task.Sequence;
         try {

@@ -87,7 +87,7 @@ class CountingDecoder final : public TCustomDecoder {
 // Keeps every written picture in memory, as written.
 struct KeptPictures : TExportOutput {
     void BeginAnimation(const AnimationSetup &) override {}
-    void Submit(ExportTask task) override {
+    void Submit(ExportTask task, const std::function<void()> &) override {
         Outcomes.push_back({task.Sequence, true, {}});
         task.Source->ToBgr(task.Picture);
         Pictures.push_back(std::move(task.Picture));
