@@ -12,6 +12,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -293,9 +294,15 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
 void TExportJob::ListWrittenPictures(ExportResult &result) const {
     std::vector<int64_t> done = DoneTasks;
     std::sort(done.begin(), done.end());
+    // Past a damaged stretch the decoder may give a picture an earlier round already took;
+    // the list says so, as the files themselves cannot.
+    std::set<int64_t> timesWritten;
     // Every round of an animation names the animation's file, so its frames list under it.
-    for (const int64_t sequence : done)
-        result.Pictures.push_back(TaskRows[static_cast<size_t>(sequence)]);
+    for (const int64_t sequence : done) {
+        ManifestRow row = TaskRows[static_cast<size_t>(sequence)];
+        row.Repeat = !timesWritten.insert(row.PictureTimeUs).second;
+        result.Pictures.push_back(std::move(row));
+    }
 }
 
 int64_t TExportJob::ReachedTime() const {

@@ -46,11 +46,12 @@ ManifestFormat ManifestFormatFor(const std::string &path) {
 std::string ManifestText(const std::vector<ManifestRow> &rows, ManifestFormat format) {
     std::string text;
     if (format == ManifestFormat::Csv) {
-        text = "File,Time,Frame,KeyFrame,Source\n";
+        // Columns only ever join at the end, so readers of the older list keep working.
+        text = "File,Time,Frame,KeyFrame,Source,Repeat\n";
         for (const ManifestRow &r : rows)
             text += CsvField(r.FileName) + "," + Seconds(r.PictureTimeUs) + "," +
                     std::to_string(r.FrameNumber) + "," + Boolean(r.KeyFrame) + "," +
-                    CsvField(r.SourceFile) + "\n";
+                    CsvField(r.SourceFile) + "," + Boolean(r.Repeat) + "\n";
         return text;
     }
     text = "[";
@@ -60,7 +61,8 @@ std::string ManifestText(const std::vector<ManifestRow> &rows, ManifestFormat fo
                 ", \"Time\": " + Seconds(r.PictureTimeUs) +
                 ", \"Frame\": " + std::to_string(r.FrameNumber) +
                 ", \"KeyFrame\": " + Boolean(r.KeyFrame) +
-                ", \"Source\": " + JsonString(r.SourceFile) + "}";
+                ", \"Source\": " + JsonString(r.SourceFile) + ", \"Repeat\": " + Boolean(r.Repeat) +
+                "}";
     }
     return text + (rows.empty() ? "]\n" : "\n]\n");
 }

@@ -11,6 +11,7 @@ struct ManifestRow {
     int64_t FrameNumber = 0;   // its frame number by the video's timing
     bool KeyFrame = false;     // whether the decoded picture was a key frame
     std::string SourceFile;    // the video's full path
+    bool Repeat = false;       // an earlier picture of the run had the same time in the video
 };
 
 enum class ManifestFormat { Csv, Json };
@@ -18,7 +19,7 @@ enum class ManifestFormat { Csv, Json };
 // JSON when the file name ends in ".json" (in any case), CSV otherwise.
 ManifestFormat ManifestFormatFor(const std::string &path);
 
-// The list as CSV (a header line "File,Time,Frame,KeyFrame,Source", then one line per
+// The list as CSV (a header line "File,Time,Frame,KeyFrame,Source,Repeat", then one line per
 // picture, fields quoted where they hold a comma, a quote or a line break) or as a JSON
 // array of objects with the same keys. Times are in seconds with six decimals.
 std::string ManifestText(const std::vector<ManifestRow> &rows, ManifestFormat format);

@@ -14,6 +14,7 @@ const std::vector<ManifestRow> kRows = {
     {"/out/clip001.jpg", 1200000, 30, false, "/videos/clip.mp4"},
     // Commas, quotes and accents in names must survive both formats.
     {"/out/a, \"b\" é001.png", 59999999, 1499, false, "/videos/a, \"b\" é.mkv"},
+    {"/out/clip002.jpg", 1200000, 30, false, "/videos/clip.mp4", true},
 };
 
 // Python's own csv and json modules read the file back, one line per row, fields split
@@ -22,21 +23,22 @@ std::string ReadBack(const std::string &path, bool json) {
     const std::string script =
         json ? "import json,sys\nfor r in json.load(open(sys.argv[1], encoding='utf-8')):\n"
                "    print('\\t'.join([r['File'], repr(r['Time']), str(r['Frame']),"
-               " str(r['KeyFrame']), r['Source']]))\n"
+               " str(r['KeyFrame']), r['Source'], str(r['Repeat'])]))\n"
              : "import csv,sys\nfor r in csv.DictReader(open(sys.argv[1], newline='',"
                " encoding='utf-8')):\n"
                "    print('\\t'.join([r['File'], repr(float(r['Time'])), r['Frame'],"
-               " r['KeyFrame'].capitalize(), r['Source']]))\n";
+               " r['KeyFrame'].capitalize(), r['Source'], r['Repeat'].capitalize()]))\n";
     return RunCommand("/usr/bin/python3 -c " + Quote(script) + " " + Quote(path));
 }
 
 } // namespace
 
 TEST_F(PictureManifest, CsvAndJsonReadBackAsWritten) {
-    const std::string expected = "/out/clip000.jpg\t0.0\t0\tTrue\t/videos/clip.mp4\n"
-                                 "/out/clip001.jpg\t1.2\t30\tFalse\t/videos/clip.mp4\n"
+    const std::string expected = "/out/clip000.jpg\t0.0\t0\tTrue\t/videos/clip.mp4\tFalse\n"
+                                 "/out/clip001.jpg\t1.2\t30\tFalse\t/videos/clip.mp4\tFalse\n"
                                  "/out/a, \"b\" é001.png\t59.999999\t1499\tFalse\t"
-                                 "/videos/a, \"b\" é.mkv\n";
+                                 "/videos/a, \"b\" é.mkv\tFalse\n"
+                                 "/out/clip002.jpg\t1.2\t30\tFalse\t/videos/clip.mp4\tTrue\n";
     for (const char *name : {"list.csv", "list.json", "LIST.JSON", "list.txt"}) {
         SCOPED_TRACE(name);
         const std::string path = PathOf(name);
@@ -53,7 +55,7 @@ TEST_F(PictureManifest, EmptyListIsStillAValidFile) {
     EXPECT_EQ(ReadBack(PathOf("none.json"), true), "");
     WriteManifest(PathOf("none.csv"), {});
     const auto bytes = ReadBytes(PathOf("none.csv"));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "File,Time,Frame,KeyFrame,Source\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "File,Time,Frame,KeyFrame,Source,Repeat\n");
 }
 
 TEST_F(PictureManifest, UnwritablePlaceThrowsAndLeavesNothing) {
