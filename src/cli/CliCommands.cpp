@@ -351,6 +351,10 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
                        " pictures could not be written: " + firstError);
         status = ExitFailure;
     }
+    if (result.EndedEarly) {
+        PrintError(VideoEndedText(result.VideoEndUs, written, result.FrameCount));
+        status = ExitFailure;
+    }
     if (animated && !result.AnimationSaved) {
         if (result.Declined > 0 && host.StoppedAt().empty())
             PrintError(result.LastFileName + " exists; left as it is");
@@ -374,6 +378,10 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
             if (result.Declined > 0)
                 std::printf("; %d existing %s left untouched", result.Declined,
                             result.Declined == 1 ? "file" : "files");
+            // Rounds above the video's frame rate outrun its pictures without its being cut.
+            if (result.VideoEndUs != NoFrameTime && !result.EndedEarly)
+                std::printf("; the video has no picture after %s",
+                            ClockText(result.VideoEndUs).c_str());
             std::printf("\n");
         }
     }

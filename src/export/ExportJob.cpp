@@ -38,13 +38,22 @@ class GifProgressToHost final : public GifWriterHost {
 
 } // namespace
 
-std::string CompletionText(int32_t failed, int32_t attempted) {
-    if (failed <= 0)
+std::string CompletionText(int32_t failed, int32_t attempted, const std::string &endNote) {
+    if (failed <= 0 && endNote.empty())
         return FinishedText;
-    return std::string("                 Generation process finish!\r         ") +
-           std::to_string(failed) + " of " + std::to_string(attempted) +
-           (attempted == 1 ? " picture" : " pictures") +
-           " could not be written.\r         Do you want to open destination folder?";
+    std::string text = "                 Generation process finish!\r         ";
+    if (!endNote.empty())
+        text += endNote + ".\r         ";
+    if (failed > 0)
+        text += std::to_string(failed) + " of " + std::to_string(attempted) +
+                (attempted == 1 ? " picture" : " pictures") + " could not be written.\r         ";
+    return text + "Do you want to open destination folder?";
+}
+
+std::string VideoEndedText(int64_t videoEndUs, int32_t written, int32_t frameCount) {
+    return "the video ends at " + ClockText(videoEndUs) +
+           ", before the work area's end: " + std::to_string(written) + " of " +
+           std::to_string(frameCount) + (frameCount == 1 ? " picture" : " pictures") + " written";
 }
 
 std::string NothingWrittenText(const std::string &reason) {
@@ -195,7 +204,16 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     AheadFound.reset();
     Ahead = PlanAhead(request, frameCount);
 
-    for (int32_t frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
+    // A seek to a start past the video's last picture leaves that picture standing, which
+    // belongs to no round.
+    int32_t rounds = frameCount;
+    if (rounds > 0 && Decoder.PictureReady() && Decoder.FrameHasTimeStamp() &&
+        Decoder.FrameTime() + Info.FrameIntervalUs <= Area.StartUs) {
+        NoteVideoEnd(Decoder.FrameTime(), Area.StartUs, result);
+        rounds = 0;
+    }
+
+    for (int32_t frameIndex = 0; frameIndex < rounds; ++frameIndex) {
         if (CancelFlag)
             break;
         Host.SetProgress(++progress);
@@ -255,7 +273,12 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
 
         // A video that cannot be read on ends the run; what was taken is still completed.
         try {
-            if (!AdvanceToNextFrameTime(request, frameIndex + 1))
+            const int64_t taken = ReachedTime();
+            const Advance advance = AdvanceToNextFrameTime(request, frameIndex + 1);
+            // The advance after the last round only leaves the decoder where a run ends.
+            if (advance == Advance::VideoEnded && frameIndex + 1 < rounds)
+                NoteVideoEnd(taken, Playback.PositionUs, result);
+            if (advance != Advance::Reached)
                 break;
         } catch (const std::exception &error) {
             CountFailure(result, std::string("cannot read on in the video: ") + error.what());
@@ -358,23 +381,36 @@ void TExportJob::CatchUpWithAheadPicture() {
     }
 }
 
-bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request, int32_t round) {
+void TExportJob::NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResult &result) const {
+    result.VideoEndUs = lastPictureUs;
+    // Above the video's frame rate the rounds run short of pictures before the work area
+    // ends, though the video is whole; only a round past its last picture shows it cut.
+    result.EndedEarly = targetUs >= lastPictureUs + Info.FrameIntervalUs;
+}
+
+TExportJob::Advance TExportJob::AdvanceToNextFrameTime(const ExportRequest &request,
+                                                       int32_t round) {
     Playback.PositionUs += ExportStepUs(request.ImagesPerSecond);
     const int64_t target = Playback.PositionUs;
     int64_t reached = ReachedTime();
     if (Area.EndUs < reached || Area.EndUs < target)
-        return false;
+        return Advance::PastWorkArea;
     if (request.ImagesPerSecond <= kSeekingRate) {
-        // Sparse pictures: a seek beats decoding every frame in between.
+        // Sparse pictures: a seek beats decoding every frame in between. A seek that cannot
+        // get to the time and finds nothing past the last round's picture met the end.
+        const int64_t previous = reached;
         Grabber.SeekAndShow(target);
-        return true;
+        if (!Decoder.PictureReady())
+            return Advance::VideoEnded;
+        reached = ReachedTime();
+        return reached < target && reached <= previous ? Advance::VideoEnded : Advance::Reached;
     }
     for (const std::unique_ptr<TAheadDecoder> &ahead : Ahead)
         if (ahead->Covers(round)) {
-            if (std::optional<AheadPicture> found =
-                    ahead->Take(round, reached, [this] { Pump(); }, CancelFlag)) {
+            if (std::optional<AheadPicture> found = ahead->Take(
+                    round, reached, [this] { Pump(); }, CancelFlag)) {
                 AheadFound = std::move(found);
-                return true;
+                return Advance::Reached;
             }
         }
     // Decoding forward passes over every picture before the target. After a round another
@@ -384,10 +420,11 @@ bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request, int32_t ro
         AheadFound ? std::max(target, AheadFound->TimeUs + 1) : target;
     Decoder.SkipPicturesBefore(searchFrom);
     if (!Decoder.Decode())
-        return true;
+        return Advance::VideoEnded;
     AheadFound.reset();
     Playback.DecodePositionUs += Info.FrameIntervalUs;
     reached = ReachedTime();
+    // A picture found short of the target is still one the video holds, and this round's.
     while (searchFrom > reached && !CancelFlag) {
         if (!Decoder.Decode())
             break;
@@ -395,7 +432,7 @@ bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request, int32_t ro
         Playback.DecodePositionUs += Info.FrameIntervalUs;
         reached = ReachedTime();
     }
-    return true;
+    return Advance::Reached;
 }
 
 void TExportJob::Complete(ExportFormat format, ExportResult &result) {
@@ -419,12 +456,17 @@ void TExportJob::Complete(ExportFormat format, ExportResult &result) {
         wroteFile = result.Written > 0;
     }
 
+    const std::string endNote =
+        result.EndedEarly ? VideoEndedText(result.VideoEndUs, result.Written, result.FrameCount)
+                          : std::string();
     if (wroteFile) {
         const int32_t attempted = result.Written + result.Failed;
-        if (Host.AskQuestion(CompletionText(result.Failed, attempted)))
+        if (Host.AskQuestion(CompletionText(result.Failed, attempted, endNote)))
             Host.OpenFolder(FolderPart(result.LastFileName));
     } else if (result.Failed > 0 && result.Written == 0) {
         Host.ShowNotice(NothingWrittenText(result.FirstError));
+    } else if (!endNote.empty()) {
+        Host.ShowNotice(NothingWrittenText(endNote));
     }
 
     Pump();

@@ -40,6 +40,12 @@ struct ExportResult {
     bool AnimationSaved = false;
     std::string LastFileName;
     std::string FirstError; // the reason the first failed frame gave
+    // The time of the last picture the video holds, when the run came to it before its last
+    // round (NoFrameTime otherwise): no picture is written twice to fill the rounds after it.
+    int64_t VideoEndUs = NoFrameTime;
+    // The video ran out before a round whose time lies past its last picture: the file is
+    // cut short, or its header claims more than it holds.
+    bool EndedEarly = false;
     // Every picture written, in the run's order; a saved animation lists each of its
     // frames under the animation's file name.
     std::vector<ManifestRow> Pictures;
@@ -90,7 +96,14 @@ class TExportJob {
     const TDibRaster &FramePicture() const { return Frame; }
 
   private:
-    bool AdvanceToNextFrameTime(const ExportRequest &request, int32_t round);
+    enum class Advance {
+        Reached,      // the decoder stands at the next round's picture
+        PastWorkArea, // the next round would lie past the work area's end
+        VideoEnded,   // the video holds no picture past the one taken last
+    };
+    Advance AdvanceToNextFrameTime(const ExportRequest &request, int32_t round);
+    // Records where the video ran out, seen from the round whose picture it lacked.
+    void NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResult &result) const;
     // The other decoders, each with its share of the rounds after the first; none when the
     // job's decoder takes every round.
     std::vector<std::unique_ptr<TAheadDecoder>> PlanAhead(const ExportRequest &request,
@@ -135,8 +148,13 @@ class TExportJob {
     std::chrono::steady_clock::time_point LastPump;
 };
 
-// The completion question, with a line on the pictures that could not be written.
-std::string CompletionText(int32_t failed, int32_t attempted);
+// The completion question, with a line on the pictures that could not be written and,
+// when not empty, the line `endNote`.
+std::string CompletionText(int32_t failed, int32_t attempted, const std::string &endNote = {});
+
+// What a run that the video's end cut short says: "the video ends at 00:00:07.680, before
+// the work area's end: 8 of 20 pictures written".
+std::string VideoEndedText(int64_t videoEndUs, int32_t written, int32_t frameCount);
 
 // The notice of a run in which not one picture could be written.
 std::string NothingWrittenText(const std::string &reason);

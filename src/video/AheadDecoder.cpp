@@ -62,14 +62,14 @@ void TAheadDecoder::Search(TCustomDecoder &decoder, size_t stretch) {
     };
     try {
         for (const AheadTarget &target : targets) {
-            // At least one picture past the last round's, then on to the target; at the end
-            // of the video the last picture stays.
+            // At least one picture past the last round's, then on to the target. At the end
+            // of the video there is none: the caller's decoder meets that end itself, which
+            // ends its run.
             decoder.SkipPicturesBefore(target.TimeUs);
-            if (decodeInOrder())
-                while (decoder.FrameTime() < target.TimeUs && decodeInOrder()) {
-                }
-            if (!decoder.PictureReady())
-                throw std::runtime_error("no picture");
+            if (!decodeInOrder())
+                throw std::runtime_error("no picture past the last round's");
+            while (decoder.FrameTime() < target.TimeUs && decodeInOrder()) {
+            }
             AheadPicture found;
             found.Picture = decoder.HoldPicture();
             found.TimeUs = decoder.FrameTime();

@@ -115,6 +115,14 @@ std::string TimeText(int64_t timeUs) {
     return text;
 }
 
+std::string ClockText(int64_t timeUs) {
+    const ClockParts c = ClockOf(timeUs);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", c.Hours, c.Minutes, c.Seconds,
+                  c.Milliseconds);
+    return text;
+}
+
 TimeEditTexts TimeInEdits(int64_t timeUs) {
     const ClockParts c = ClockOf(timeUs);
     return {TwoDigits(c.Hours), TwoDigits(c.Minutes), TwoDigits(c.Seconds)};

@@ -46,6 +46,9 @@ int64_t ExportStepUs(double imagesPerSecond);
 // A time as "hh:mm:ss:zzz"; hours wrap after 23, as on a clock.
 std::string TimeText(int64_t timeUs);
 
+// A time as "hh:mm:ss.mmm", for messages that name a point in the video.
+std::string ClockText(int64_t timeUs);
+
 // The two-digit texts of the three time edits (hours, minutes, seconds).
 struct TimeEditTexts {
     std::string Hours;
