@@ -273,11 +273,10 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
 
         // A video that cannot be read on ends the run; what was taken is still completed.
         try {
-            const int64_t taken = ReachedTime();
             const Advance advance = AdvanceToNextFrameTime(request, frameIndex + 1);
             // The advance after the last round only leaves the decoder where a run ends.
             if (advance == Advance::VideoEnded && frameIndex + 1 < rounds)
-                NoteVideoEnd(taken, Playback.PositionUs, result);
+                NoteVideoEnd(LastPictureUs, Playback.PositionUs, result);
             if (advance != Advance::Reached)
                 break;
         } catch (const std::exception &error) {
@@ -395,15 +394,16 @@ TExportJob::Advance TExportJob::AdvanceToNextFrameTime(const ExportRequest &requ
     int64_t reached = ReachedTime();
     if (Area.EndUs < reached || Area.EndUs < target)
         return Advance::PastWorkArea;
+    const int64_t previous = reached;
     if (request.ImagesPerSecond <= kSeekingRate) {
         // Sparse pictures: a seek beats decoding every frame in between. A seek that cannot
-        // get to the time and finds nothing past the last round's picture met the end.
-        const int64_t previous = reached;
+        // get to the time and finds nothing past the last round's picture met the end, which
+        // may lie anywhere after that picture.
         Grabber.SeekAndShow(target);
-        if (!Decoder.PictureReady())
-            return Advance::VideoEnded;
-        reached = ReachedTime();
-        return reached < target && reached <= previous ? Advance::VideoEnded : Advance::Reached;
+        if (Decoder.PictureReady() && (ReachedTime() >= target || ReachedTime() > previous))
+            return Advance::Reached;
+        LastPictureUs = DecodeToTheLastPictureFrom(previous);
+        return Advance::VideoEnded;
     }
     for (const std::unique_ptr<TAheadDecoder> &ahead : Ahead)
         if (ahead->Covers(round)) {
@@ -419,6 +419,7 @@ TExportJob::Advance TExportJob::AdvanceToNextFrameTime(const ExportRequest &requ
     const int64_t searchFrom =
         AheadFound ? std::max(target, AheadFound->TimeUs + 1) : target;
     Decoder.SkipPicturesBefore(searchFrom);
+    LastPictureUs = previous;
     if (!Decoder.Decode())
         return Advance::VideoEnded;
     AheadFound.reset();
@@ -432,7 +433,23 @@ TExportJob::Advance TExportJob::AdvanceToNextFrameTime(const ExportRequest &requ
         Playback.DecodePositionUs += Info.FrameIntervalUs;
         reached = ReachedTime();
     }
+    // Coming from behind another decoder's round, this one may run out before it passes
+    // the picture that round took.
+    if (reached < searchFrom && reached <= previous && !CancelFlag)
+        return Advance::VideoEnded;
     return Advance::Reached;
+}
+
+int64_t TExportJob::DecodeToTheLastPictureFrom(int64_t timeUs) {
+    Decoder.Seek(timeUs);
+    Playback.DecodePositionUs = timeUs;
+    int64_t last = timeUs;
+    while (!CancelFlag && Decoder.Decode()) {
+        Playback.DecodePositionUs += Info.FrameIntervalUs;
+        last = std::max(last, ReachedTime());
+        PumpIfDue();
+    }
+    return last;
 }
 
 void TExportJob::Complete(ExportFormat format, ExportResult &result) {

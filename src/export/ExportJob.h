@@ -104,6 +104,9 @@ class TExportJob {
     Advance AdvanceToNextFrameTime(const ExportRequest &request, int32_t round);
     // Records where the video ran out, seen from the round whose picture it lacked.
     void NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResult &result) const;
+    // Decodes on from the key frame before the time to the video's end, where it leaves the
+    // decoder; the time of the last picture found, or `timeUs` for none.
+    int64_t DecodeToTheLastPictureFrom(int64_t timeUs);
     // The other decoders, each with its share of the rounds after the first; none when the
     // job's decoder takes every round.
     std::vector<std::unique_ptr<TAheadDecoder>> PlanAhead(const ExportRequest &request,
@@ -140,6 +143,8 @@ class TExportJob {
     std::vector<std::unique_ptr<TAheadDecoder>> Ahead;
     // The picture of the round, when another decoder found it rather than the job's.
     std::optional<AheadPicture> AheadFound;
+    // The time of the video's last picture, once an advance has found no picture after it.
+    int64_t LastPictureUs = NoFrameTime;
     int64_t Submitted = 0;
     int64_t Returned = 0;
     // The rows of the tasks handed over, by sequence, and which of them were done.
