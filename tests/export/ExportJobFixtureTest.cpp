@@ -543,3 +543,144 @@ TEST_F(ParallelFixtureExport, PictureListKeepsTheRunsOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// The frames the ffmpeg tool decodes from a video, as an independent count of what it holds.
+int FramesTheToolDecodes(const std::string &video, const fs::path &scratch) {
+    const std::string log = (scratch / "count.txt").string();
+    fixtures::RunProgram({"ffprobe", "-v", "quiet", "-count_frames", "-select_streams", "v:0",
+                          "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", video},
+                         log);
+    std::ifstream in(log);
+    int frames = -1;
+    in >> frames;
+    return frames;
+}
+
+// Videos that hold fewer pictures than their header claims, exported with no worker and
+// with three workers and other decoders searching ahead.
+class ShortVideoExport : public FixtureExport, public ::testing::WithParamInterface<int> {
+  protected:
+    ShortVideoExport() : FixtureExport(GetParam()) {}
+    void SetUp() override {
+        FixtureExport::SetUp();
+        Request.DecodeAhead = GetParam() > 0;
+        Host.AnswerQuestion = false;
+    }
+};
+
+TEST_P(ShortVideoExport, StopsAtTheLastPictureAndSaysWhereTheVideoEnds) {
+    struct Case {
+        const char *name;
+        std::string (*video)();
+        int64_t startUs, endUs;
+        double ips;
+        std::vector<int> frames; // in the files, in order
+        int64_t videoEndUs;
+    };
+    const Case cases[] = {
+        {"cut download, decoding forward",
+         fixtures::CutDownload,
+         0,
+         12000000,
+         1.0,
+         {1, 25, 50, 75, 100, 117},
+         4680000},
+        {"cut download, seeking", fixtures::CutDownload, 0, 12000000, 0.25, {1, 101}, 4680000},
+        {"lying header, decoding forward",
+         fixtures::LyingDuration,
+         0,
+         60000000,
+         2.0,
+         {1, 13, 25, 38, 49},
+         1960000},
+        {"lying header, seeking", fixtures::LyingDuration, 0, 60000000, 0.25, {1, 49}, 1960000},
+        {"lying header, start past the end",
+         fixtures::LyingDuration,
+         30000000,
+         60000000,
+         1.0,
+         {},
+         1960000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        Host.Questions.clear();
+        Host.Notices.clear();
+        const ExportResult result = Export(c.video(), c.startUs, c.endUs, c.ips);
+        const int written = static_cast<int>(c.frames.size());
+        EXPECT_EQ(result.Outcome, ExportOutcome::Completed);
+        EXPECT_EQ(result.Written, written);
+        EXPECT_EQ(result.Failed, 0);
+        EXPECT_TRUE(result.EndedEarly);
+        EXPECT_EQ(result.VideoEndUs, c.videoEndUs);
+        EXPECT_EQ(result.VideoEndUs,
+                  (FramesTheToolDecodes(c.video(), Folder) - 1) * Info.FrameIntervalUs)
+            << "the last picture the video holds";
+        const std::string base = fs::path(c.video()).stem().string();
+        EXPECT_EQ(FramesInFiles(base, "jpg", written, result.FrameCount), c.frames);
+        EXPECT_FALSE(fs::exists(File(base + FrameNumberText(written, result.FrameCount) + ".jpg")));
+        const std::string note = VideoEndedText(c.videoEndUs, written, result.FrameCount);
+        if (written > 0) {
+            EXPECT_EQ(Host.Questions,
+                      (std::vector<std::string>{
+                          "                 Generation process finish!\r         " + note +
+                          ".\r         Do you want to open destination folder?"}));
+        } else {
+            EXPECT_EQ(Host.Notices, (std::vector<std::string>{NothingWrittenText(note)}));
+        }
+    }
+}
+
+TEST_P(ShortVideoExport, AnimationsStopAtTheLastPicture) {
+    for (ExportFormat format : {ExportFormat::AnimatedGif, ExportFormat::AnimatedWebp}) {
+        SCOPED_TRACE(DescribeFormat(format).Key);
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        Request.Format = format;
+        Request.Gif.Quality = GifQuality::Windows256;
+        Request.AniWebp.Encoding.Lossless = true;
+        const ExportResult result = Export(fixtures::LyingDuration(), 0, 60000000, 2.0);
+        EXPECT_TRUE(result.AnimationSaved);
+        EXPECT_TRUE(result.EndedEarly);
+        EXPECT_EQ(result.Written, 5);
+        const fs::path scratch = Folder / "frames";
+        fs::create_directory(scratch);
+        const std::string extension = format == ExportFormat::AnimatedGif ? ".gif" : ".webp";
+        EXPECT_EQ(FramesInAnimation(File("lying-duration" + extension), scratch),
+                  (std::vector<int>{1, 13, 25, 38, 49}));
+    }
+}
+
+TEST_P(ShortVideoExport, AWholeVideoOutrunAboveItsFrameRateIsNotCutShort) {
+    Host.AnswerQuestion = false;
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 12000000, 30.0);
+    EXPECT_EQ(result.FrameCount, 360);
+    EXPECT_EQ(result.Written, 299); // every frame after the first, each once
+    EXPECT_FALSE(result.EndedEarly);
+    EXPECT_EQ(result.VideoEndUs, 11960000);
+    EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 2, 360), (std::vector<int>{1, 2}));
+    EXPECT_EQ(FrameInFile(File("numbered-long298.jpg")), 299);
+    EXPECT_FALSE(fs::exists(File("numbered-long299.jpg")));
+    EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, ShortVideoExport, ::testing::Values(0, 3));
+
+TEST_F(FixtureExport, PictureListMarksAPictureThatRepeatsAnEarlierOne) {
+    // Frames 101 to 199 are lost: the seeks for 4.23 s and 7.57 s both land past them.
+    const ExportResult result = Export(fixtures::DamagedMiddle(), 900000, 12000000, 0.3);
+    ASSERT_EQ(result.Written, 3);
+    EXPECT_FALSE(result.EndedEarly);
+    EXPECT_EQ(FramesInFiles("damaged-middle", "jpg", 3), (std::vector<int>{24, 201, 201}));
+    ASSERT_EQ(result.Pictures.size(), 3u);
+    std::vector<bool> repeats;
+    for (const ManifestRow &row : result.Pictures)
+        repeats.push_back(row.Repeat);
+    EXPECT_EQ(repeats, (std::vector<bool>{false, false, true}));
+}
+
+} // namespace
