@@ -198,14 +198,14 @@ TEST_F(Cli, ExportedFilesHoldTheFramesOfTheirTimes) {
     EXPECT_EQ(pngs, (std::vector<std::string>{"clip0.png", "clip1.png", "clip2.png", "clip3.png"}));
     EXPECT_EQ(FramesOf(out, pngs), (std::vector<int>{64, 75, 88, 100}));
 
-    // Past the last frame the decoder has nothing more to give: the last picture is
-    // written again.
+    // Past the last frame the decoder has nothing more to give: the last picture is not
+    // written again, and the video is whole, so the run succeeds.
     const fs::path tail = Folder / "tail";
     const CliRun end =
         Run({"export", video, "--start", "11.5", "--ips", "25", "--to", tail.string(), "--quiet"});
     ASSERT_EQ(end.Status, 0) << end.Output;
     EXPECT_EQ(FramesOf(tail, Files(".jpg", tail)),
-              (std::vector<int>{289, 290, 291, 292, 293, 294, 295, 296, 297, 298, 299, 299}));
+              (std::vector<int>{289, 290, 291, 292, 293, 294, 295, 296, 297, 298, 299}));
 }
 
 TEST_F(Cli, PictureOptionsReachTheFiles) {
@@ -750,4 +750,57 @@ TEST_F(Cli, PictureListThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(run.Status, 1) << run.Output;
     EXPECT_NE(run.Output.find("the picture list was not written"), std::string::npos) << run.Output;
     EXPECT_EQ(Files(".jpg"), (std::vector<std::string>{"a0.jpg"}));
+}
+
+// A video that holds fewer pictures than its header claims fails the run, saying where it
+// ends; one outrun only by a rate above its own writes each picture once and succeeds.
+TEST_F(Cli, AVideoThatEndsEarlySaysWhereAndFails) {
+    const std::string ended = "stillreel-cli: the video ends at 00:00:01.960, before the work "
+                              "area's end: 5 of 120 pictures written\n";
+    struct Case {
+        const char *name;
+        std::string video;
+        std::vector<std::string> options;
+        int status;
+        std::string message;
+        size_t files;
+        std::vector<int> firstFrames;
+    };
+    const Case cases[] = {
+        {"lying header",
+         fixtures::LyingDuration(),
+         {"--ips", "2", "--end", "60"},
+         1,
+         ended,
+         5,
+         {1, 13, 25, 38, 49}},
+        {"lying header on two workers",
+         fixtures::LyingDuration(),
+         {"--ips", "2", "--end", "60", "--jobs", "2"},
+         1,
+         ended,
+         5,
+         {1, 13, 25, 38, 49}},
+        {"rate above the video's",
+         fixtures::Mpeg4Avi(),
+         {"--ips", "30"},
+         0,
+         " (clip00.bmp ... clip48.bmp); the video has no picture after 00:00:01.960\n",
+         49,
+         {1, 2, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = Folder / c.name;
+        std::vector<std::string> arguments = {"export",     CopyVideo(c.video), "--to",
+                                              out.string(), "--format",         "bmp"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = Run(arguments);
+        EXPECT_EQ(run.Status, c.status) << run.Output;
+        EXPECT_NE(run.Output.find(c.message), std::string::npos) << run.Output;
+        std::vector<std::string> names = Files(".bmp", out);
+        EXPECT_EQ(names.size(), c.files);
+        names.resize(std::min(names.size(), c.firstFrames.size()));
+        EXPECT_EQ(FramesOf(out, names), c.firstFrames);
+    }
 }
