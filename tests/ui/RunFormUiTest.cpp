@@ -682,6 +682,33 @@ class RunFormUiTest : public QObject {
         QVERIFY(QFile::exists(outFolder + "/numbered0.jpg"));
     }
 
+    void exportOfAVideoThatEndsEarlySaysWhereItEnds() {
+        QVERIFY(QDir().mkpath(outFolder));
+        const QString video = outFolder + "/cut.mkv";
+        QVERIFY(QFile::copy(QString::fromStdString(fixtures::LyingDuration()), video));
+        MainWindowState main;
+        QVERIFY(main.Open(video));
+        main.Area.StartUs = 0;
+        main.Area.EndUs = 4000000;
+        main.SeekToStart();
+        ShowDialog(main.Context(settingsFolder));
+        answers = {Answer::No};
+        Click(form->BrioButton1);
+
+        QVERIFY(!form->isVisible());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].Mode, int(MessageQuestion));
+        QCOMPARE(shown[0].Text,
+                 QString("                 Generation process finish!\r         the video ends "
+                         "at 00:00:01.960, before the work area's end: 3 of 4 pictures "
+                         "written.\r         Do you want to open destination folder?"));
+        QVERIFY(opened.isEmpty());
+        const int expected[] = {1, 25, 49};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(FrameInFile(outFolder + QString("/cut%1.jpg").arg(i)), expected[i]);
+        QVERIFY(!QFile::exists(outFolder + "/cut3.jpg"));
+    }
+
     void exportWritesEachFrameIntoTheVideosFolder() {
         // A copy of the video in a folder of its own, so "Original Folder" writes there.
         QVERIFY(QDir().mkpath(outFolder));
