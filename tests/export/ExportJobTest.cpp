@@ -144,6 +144,22 @@ TEST(ExportJobTexts, CompletionSaysHowManyFailed) {
               "cannot create /x/a0.jpg: Permission denied");
 }
 
+TEST(ExportJobTexts, CompletionSaysWhereAVideoCutShortEnds) {
+    const std::string note = VideoEndedText(7680000, 8, 20);
+    EXPECT_EQ(note, "the video ends at 00:00:07.680, before the work area's end: 8 of 20 "
+                    "pictures written");
+    EXPECT_EQ(VideoEndedText(3723004000, 0, 1), "the video ends at 01:02:03.004, before the "
+                                                "work area's end: 0 of 1 picture written");
+    EXPECT_EQ(CompletionText(0, 8, note),
+              "                 Generation process finish!\r         " + note +
+                  ".\r         Do you want to open destination folder?");
+    EXPECT_EQ(CompletionText(1, 8, note), "                 Generation process finish!\r         " +
+                                              note +
+                                              ".\r         1 of 8 pictures could not be "
+                                              "written.\r         Do you want to open "
+                                              "destination folder?");
+}
+
 TEST_F(ScriptedExport, ValidationNotices) {
     struct Case {
         const char *name;
