@@ -407,8 +407,8 @@ TExportJob::Advance TExportJob::AdvanceToNextFrameTime(const ExportRequest &requ
     }
     for (const std::unique_ptr<TAheadDecoder> &ahead : Ahead)
         if (ahead->Covers(round)) {
-            if (std::optional<AheadPicture> found = ahead->Take(
-                    round, reached, [this] { Pump(); }, CancelFlag)) {
+            if (std::optional<AheadPicture> found =
+                    ahead->Take(round, reached, [this] { Pump(); }, CancelFlag)) {
                 AheadFound = std::move(found);
                 return Advance::Reached;
             }
