@@ -188,3 +188,8 @@ echo "Peak memory, full-size JPEG:"
 echo "    2/s, serial     10 s (20 pictures): $((m10 / 1024)) MB    60 s (120 pictures): $((m60 / 1024)) MB"
 echo "    2/s, 2 workers  10 s (20 pictures): $((p10 / 1024)) MB    60 s (120 pictures): $((p60 / 1024)) MB    180 s (360 pictures): $((p180 / 1024)) MB"
 echo "    1/s, 2 workers and two more decoders  60 s (60 pictures): $((a60 / 1024)) MB    180 s (180 pictures): $((a180 / 1024)) MB"
+# Many workers on huge pictures: the memory budget (a quarter of the machine's memory, at
+# most 1 GiB of pictures in hand) holds, not the number of workers. Writes 15 BMPs of
+# 300 MB each.
+h64=$(peak "$video" --start 0 --end 3 --ips 5 --size 10000x10000 --format bmp --jobs 64)
+echo "    10000x10000 BMP, 64 workers  3 s (15 pictures): $((h64 / 1024)) MB    target: below 2048 MB"
