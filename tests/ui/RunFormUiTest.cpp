@@ -780,10 +780,11 @@ class RunFormUiTest : public QObject {
         Click(form->BrioButton1);
         QFile f(list);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()), QString("File,Time,Frame,KeyFrame,Source\n"
-                                                         "%1/clip0.jpg,0.040000,1,false,%2\n"
-                                                         "%1/clip1.jpg,1.000000,25,true,%2\n")
-                                                     .arg(outFolder, video));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QString("File,Time,Frame,KeyFrame,Source,Repeat\n"
+                         "%1/clip0.jpg,0.040000,1,false,%2,false\n"
+                         "%1/clip1.jpg,1.000000,25,true,%2,false\n")
+                     .arg(outFolder, video));
         QCOMPARE(Setting("PictureList"), QString("1"));
 
         form->FillFormatList(false);
