@@ -131,6 +131,11 @@ struct TAVDecoder::Impl {
     bool demuxerDone = false; // the decoder has been sent its final flush
     bool pictureReady = false;
     int64_t frameTime = NoFrameTime;
+    // The time stamp of time 0, in the stream's time base: that of the first picture the
+    // decoder presents. The stream's start time is the first packet's, which need not be
+    // shown first, or at all: a cut stream can open on pictures that refer to ones it no
+    // longer holds. AV_NOPTS_VALUE: the pictures' own stamps are the times.
+    int64_t origin = AV_NOPTS_VALUE;
     int outputDepth = 32;
     // Decoding threads for the next open (SetDecodingThreads): 0 lets the library choose.
     int threads = 0;
@@ -193,6 +198,7 @@ struct TAVDecoder::Impl {
         demuxerDone = false;
         pictureReady = false;
         frameTime = NoFrameTime;
+        origin = AV_NOPTS_VALUE;
         ForgetSkipping();
     }
 
@@ -246,12 +252,58 @@ struct TAVDecoder::Impl {
     }
 
     int64_t TimeOf(int64_t timestamp) const {
-        const AVStream *stream = Stream();
         if (timestamp == AV_NOPTS_VALUE)
             return NoFrameTime;
-        if (stream->start_time != AV_NOPTS_VALUE)
-            timestamp -= stream->start_time;
-        return av.av_rescale_q(timestamp, stream->time_base, AVRational{1, 1000000});
+        if (origin != AV_NOPTS_VALUE)
+            timestamp -= origin;
+        return av.av_rescale_q(timestamp, Stream()->time_base, AVRational{1, 1000000});
+    }
+
+    int64_t OriginUs() const {
+        return origin == AV_NOPTS_VALUE
+                   ? 0
+                   : av.av_rescale_q(origin, Stream()->time_base, AVRational{1, 1000000});
+    }
+
+    // Decodes up to the first picture to learn its time stamp, then empties the decoder
+    // again. The packets read stay held, so decoding still begins at the start of the file.
+    void FindOrigin() {
+        const AVStream *stream = Stream();
+        origin = stream->start_time;
+        bool sentFlush = false;
+        for (;;) {
+            const int rc = av.avcodec_receive_frame(codec, incoming);
+            if (rc == 0) {
+                if (incoming->best_effort_timestamp != AV_NOPTS_VALUE)
+                    origin = incoming->best_effort_timestamp;
+                break;
+            }
+            if (rc != AVERROR(EAGAIN) || sentFlush || heldBytes >= kMostHeldBytes)
+                break;
+            AVPacket *next = av.av_packet_alloc();
+            if (!next)
+                break;
+            if (ReadVideoPacket(next)) {
+                Hold(next); // the decoder takes its own reference; this one stays for later
+                av.avcodec_send_packet(codec, next);
+            } else {
+                av.av_packet_free(&next);
+                readEnded = true;
+                sentFlush = true;
+                av.avcodec_send_packet(codec, nullptr);
+            }
+        }
+        av.av_frame_unref(incoming);
+        av.avcodec_flush_buffers(codec);
+    }
+
+    // A duration that counts from `startTime` (in `timeBase`), counted from time 0 instead,
+    // so that the video still ends where it did.
+    int64_t SinceOrigin(int64_t duration, int64_t startTime, AVRational timeBase) const {
+        if (origin == AV_NOPTS_VALUE || startTime == AV_NOPTS_VALUE)
+            return duration;
+        const int64_t shift = av.av_rescale_q(origin, Stream()->time_base, timeBase) - startTime;
+        return std::max<int64_t>(duration - shift, 0);
     }
 
     // Forgets the picture and what was to be skipped, as every seek does; false when no
@@ -263,15 +315,25 @@ struct TAVDecoder::Impl {
         return (format && Stream() && codec) || Fail("no video is open");
     }
 
-    // Seeks to the key frame at or before the time and empties the decoder.
+    // Seeks near the time and empties the decoder. Demuxers that search by time stamp alone
+    // (transport and program streams) land on whatever packet is near, key frame or not,
+    // and by its decoding time: SeekToKeyFrame finds the key frame from there. A time at or
+    // before 0 goes back to the start of the file, before every packet of the first
+    // pictures, whose decoding times can lie before the first picture's time.
     int SeekStream(int64_t timeUs) {
         const AVStream *stream = Stream();
-        int64_t target = 0;
-        if (timeUs > 0)
-            target = av.av_rescale_q(timeUs, AVRational{1, 1000000}, stream->time_base);
-        if (stream->start_time != AV_NOPTS_VALUE)
-            target += stream->start_time;
-        const int rc = av.avformat_seek_file(format, streamIndex, INT64_MIN, target, target, 0);
+        int rc = 0;
+        if (timeUs > 0) {
+            const int64_t target =
+                av.av_rescale_q(timeUs + OriginUs(), AVRational{1, 1000000}, stream->time_base);
+            rc = av.avformat_seek_file(format, streamIndex, INT64_MIN, target, target, 0);
+        } else {
+            int64_t first = origin == AV_NOPTS_VALUE ? 0 : origin;
+            if (stream->start_time != AV_NOPTS_VALUE)
+                first = std::min(first, stream->start_time);
+            const int64_t target = first - av.av_rescale_q(1, AVRational{1, 1}, stream->time_base);
+            rc = av.avformat_seek_file(format, streamIndex, INT64_MIN, target, INT64_MAX, 0);
+        }
         av.avcodec_flush_buffers(codec);
         DropHeldPackets();
         ForgetSent();
@@ -285,17 +347,60 @@ struct TAVDecoder::Impl {
         heldBytes += static_cast<size_t>(std::max(packetRead->size, 0));
     }
 
-    // Holds the first packet after a seek when it is a key frame shown at or before the time.
-    bool HoldKeyFrameShownBy(int64_t timeUs) {
-        AVPacket *first = av.av_packet_alloc();
-        if (!first)
-            return false;
-        if (ReadVideoPacket(first) && (first->flags & AV_PKT_FLAG_KEY) &&
-            first->pts != AV_NOPTS_VALUE && TimeOf(first->pts) <= timeUs) {
-            Hold(first);
-            return true;
+    // Where the first key frame after a seek lies against the time: shown by it, shown
+    // after it (or none before the end of the file, when the seek went too far), or none
+    // found in all the data a key frame could be expected in.
+    enum class KeyFrameFound { ShownByTime, TooLate, None };
+
+    // Reads on to the first key frame and holds it when it is shown at or before the time.
+    // The packets before it are dropped: without the pictures they refer to, they cannot be
+    // decoded.
+    KeyFrameFound HoldFirstKeyFrameShownBy(int64_t timeUs) {
+        size_t bytesRead = 0;
+        while (bytesRead < kMostHeldBytes) {
+            AVPacket *next = av.av_packet_alloc();
+            if (!next)
+                return KeyFrameFound::None;
+            if (!ReadVideoPacket(next)) {
+                av.av_packet_free(&next);
+                return KeyFrameFound::TooLate;
+            }
+            if (next->flags & AV_PKT_FLAG_KEY) {
+                if (next->pts != AV_NOPTS_VALUE && TimeOf(next->pts) <= timeUs) {
+                    Hold(next);
+                    return KeyFrameFound::ShownByTime;
+                }
+                av.av_packet_free(&next);
+                return KeyFrameFound::TooLate;
+            }
+            bytesRead += static_cast<size_t>(std::max(next->size, 0));
+            av.av_packet_free(&next);
         }
-        av.av_packet_free(&first);
+        return KeyFrameFound::None;
+    }
+
+    // Seeks to a key frame shown at or before the time and holds it for the decoder. A seek
+    // can land after that key frame: the index may place key frames by their decoding time,
+    // which comes before the time they are shown, and a search by time stamp lands near the
+    // time rather than on a key frame. Steps back until it does not, at most to the start.
+    bool SeekToKeyFrame(int64_t timeUs) {
+        int64_t back = 0;
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            const int64_t seekTime = timeUs - back;
+            if (SeekStream(seekTime) < 0)
+                return false;
+            switch (HoldFirstKeyFrameShownBy(timeUs)) {
+            case KeyFrameFound::ShownByTime:
+                return true;
+            case KeyFrameFound::None:
+                return false;
+            case KeyFrameFound::TooLate:
+                break;
+            }
+            if (seekTime <= 0)
+                return false;
+            back = back == 0 ? 1000000 : back * 2;
+        }
         return false;
     }
 
@@ -403,7 +508,7 @@ struct TAVDecoder::Impl {
             return false;
         const int64_t last = frameTime;
         ForgetSkipping();
-        if (SeekStream(last) < 0)
+        if (!SeekToKeyFrame(last) && SeekStream(last) < 0)
             return false;
         givenUpTo = last;
         skipBefore = last + 1; // what lies up to the last picture has been seen already
@@ -513,6 +618,8 @@ bool TAVDecoder::Open(const std::string &fileName) {
         d->CloseFile();
         return d->Fail(reason);
     }
+    if (d->streamIndex >= 0)
+        d->FindOrigin();
     d->fileName = fileName;
     return true;
 }
@@ -523,8 +630,11 @@ void TAVDecoder::Close() {
 
 TFileStreamInfo TAVDecoder::FileInfo() const {
     TFileStreamInfo info;
+    // AV_TIME_BASE is microseconds.
     if (d->format && d->format->duration != AV_NOPTS_VALUE && d->format->duration >= 0)
-        info.DurationUs = d->format->duration; // AV_TIME_BASE is microseconds
+        info.DurationUs = d->Stream() ? d->SinceOrigin(d->format->duration, d->format->start_time,
+                                                       AVRational{1, AV_TIME_BASE})
+                                      : d->format->duration;
     if (d->format) {
         info.CreationTime = CreationTimeTag(d->av, d->format, d->Stream());
         info.Location = LocationTag(d->av, d->format, d->Stream());
@@ -545,7 +655,9 @@ TVideoStreamInfo TAVDecoder::VideoInfo() const {
     info.FrameRateNumerator = rate.num;
     info.FrameRateDenominator = rate.den;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0)
-        info.DurationUs = d->av.av_rescale_q(stream->duration, stream->time_base, {1, 1000000});
+        info.DurationUs = d->av.av_rescale_q(
+            d->SinceOrigin(stream->duration, stream->start_time, stream->time_base),
+            stream->time_base, {1, 1000000});
     info.Orientation = StreamOrientation(d->av, stream);
     return info;
 }
@@ -553,40 +665,30 @@ TVideoStreamInfo TAVDecoder::VideoInfo() const {
 bool TAVDecoder::Seek(int64_t timeUs) {
     if (!d->StartSeek())
         return false;
-    // The key frame at or before the time, so that decoding forward reaches it exactly.
-    if (d->SeekStream(timeUs) < 0) {
-        // Streams without an index (raw elementary streams) cannot seek, and a failed seek
-        // can leave the demuxer stranded. Starting the file over keeps it decodable: from
-        // the start, decoding forward still reaches the time.
-        char text[80];
-        std::snprintf(text, sizeof text, "could not seek to position %0.3f seconds",
-                      static_cast<double>(timeUs) / 1000000.0);
-        const std::string name = d->fileName;
-        const int depth = d->outputDepth;
-        Close();
-        Open(name);
-        d->outputDepth = depth;
-        return d->Fail(text);
-    }
-    return true;
+    // The key frame shown at or before the time, so that decoding forward reaches it
+    // exactly. Where no key frame can be told (packets without key flags or time stamps),
+    // the demuxer's own seek is the best there is.
+    if (d->SeekToKeyFrame(timeUs) || d->SeekStream(timeUs) >= 0)
+        return true;
+    // Streams without an index (raw elementary streams) cannot seek, and a failed seek can
+    // leave the demuxer stranded. Starting the file over keeps it decodable: from the start,
+    // decoding forward still reaches the time.
+    char text[80];
+    std::snprintf(text, sizeof text, "could not seek to position %0.3f seconds",
+                  static_cast<double>(timeUs) / 1000000.0);
+    const std::string name = d->fileName;
+    const int depth = d->outputDepth;
+    Close();
+    Open(name);
+    d->outputDepth = depth;
+    return d->Fail(text);
 }
 
 bool TAVDecoder::SeekToKeyFrameShownBy(int64_t timeUs) {
     if (!d->StartSeek())
         return false;
-    // The index may place a key frame by its decoding time, which comes before the time it
-    // is shown: a seek can land on one shown after the time. Step back until it does not.
-    int64_t back = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const int64_t seekTime = std::max<int64_t>(timeUs - back, 0);
-        if (d->SeekStream(seekTime) < 0)
-            break;
-        if (d->HoldKeyFrameShownBy(timeUs))
-            return true;
-        if (seekTime == 0)
-            break;
-        back = back == 0 ? 1000000 : back * 2;
-    }
+    if (d->SeekToKeyFrame(timeUs))
+        return true;
     d->SeekStream(0);
     return d->Fail("no key frame is shown at or before the time");
 }

@@ -66,6 +66,8 @@ class TCustomDecoder {
     // Holds until such a picture is decoded or the next seek. Pictures without time stamps
     // are always decoded.
     virtual void SkipPicturesBefore(int64_t timeUs) = 0;
+    // The last picture's time, counted from the first picture the file shows, which is at 0
+    // whatever its time stamp; every time the decoder takes or gives is on this clock.
     virtual int64_t FrameTime() const = 0;
     // False when the last picture carries no time stamp, or when there is no picture: its
     // frame time then tells nothing about where it lies, while 0 is a time like any other.

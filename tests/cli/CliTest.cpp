@@ -502,6 +502,45 @@ TEST_F(Cli, TimesInTheFirstGroupOfPicturesGetTheirOwnFrames) {
     EXPECT_EQ(FramesOf(Folder, names), (std::vector<int>{26, 50, 75}));
 }
 
+// Transport and program streams stamp their first picture well after 0, and their demuxers
+// seek by time stamp to any packet near the time; every picture must still be the one of
+// its time, from the first group of pictures on, with one worker or several.
+TEST_F(Cli, LateStartingStreamsGiveThePicturesOfTheirTimes) {
+    std::vector<int> everyFifth = {1};
+    for (int frame = 5; frame < 100; frame += 5)
+        everyFifth.push_back(frame);
+    const auto &kinds = fixtures::MuxedStreamKinds();
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        SCOPED_TRACE(kinds[k].name);
+        const std::string fixture = fixtures::MuxedStream(kinds[k]);
+        if (fixture.empty())
+            continue;
+        const std::string video =
+            CopyVideo(fixture, "clip" + fs::path(fixture).extension().string());
+        // A capture leaves the picture after the time, as at any time in any video.
+        for (const auto &[at, frame] :
+             {std::pair{"0", 1}, std::pair{"0.4", 11}, std::pair{"2.0", 51}}) {
+            SCOPED_TRACE(at);
+            const fs::path picture = Folder / ("at" + std::to_string(k) + "-" + at + ".png");
+            const CliRun run = Run({"capture", video, "-o", picture.string(), "--at", at});
+            ASSERT_EQ(run.Status, 0) << run.Output;
+            EXPECT_EQ(FrameOf(picture), frame);
+        }
+        // The frames of an animation, read back in one go.
+        for (const char *jobs : {"1", "2"}) {
+            SCOPED_TRACE(std::string("jobs ") + jobs);
+            const fs::path out = Folder / ("export" + std::to_string(k) + "-" + jobs);
+            const CliRun run = Run({"export", video, "--ips", "5", "--jobs", jobs, "--to",
+                                    out.string(), "--format", "anigif", "--quiet"});
+            ASSERT_EQ(run.Status, 0) << run.Output;
+            std::vector<int> frames;
+            for (const TDibRaster &picture : ReadPictures(out / "clip.gif"))
+                frames.push_back(fixtures::ReadFrameNumber(picture));
+            EXPECT_EQ(frames, everyFifth);
+        }
+    }
+}
+
 TEST_F(Cli, CaptureRefusals) {
     const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
     const CliRun unknown = Run({"capture", video, "-o", (Folder / "picture.xyz").string()});

@@ -166,6 +166,12 @@ TEST(ExportRounds, SkippingPicturesChangesNoRound) {
     const std::string layers = fixtures::Vp8Layers();
     if (bFrames.empty() || layers.empty())
         GTEST_SKIP() << "needs the libx264 and libvpx encoders";
+    // Demuxed by time stamp alone, from stamps that start well after 0.
+    using fixtures::StreamCodec, fixtures::StreamContainer;
+    const std::string transport =
+        fixtures::MuxedStream({"", StreamContainer::Transport, StreamCodec::H264, true});
+    const std::string program =
+        fixtures::MuxedStream({"", StreamContainer::ProgramStream, StreamCodec::Mpeg2, true});
     struct Case {
         const char *name;
         std::string video;
@@ -187,6 +193,10 @@ TEST(ExportRounds, SkippingPicturesChangesNoRound) {
         {"variable rate at 3 a second", fixtures::H264VariableRate(), 0, 4900000, 3.0, true},
         {"every other frame unreferenced, past the end", layers, 240000, 2400000, 6.25, true},
         {"no time stamps", fixtures::NoTimestamps(), 0, 2000000, 2.0, false},
+        // A transport stream has no index of key frames to plan stretches by.
+        {"transport stream with B-frames at 1 a second", transport, 0, 3960000, 1.0, true},
+        {"program stream, open groups at 2.5 a second", program, 300000, 3900000, 2.5, true,
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
