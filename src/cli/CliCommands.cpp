@@ -259,13 +259,13 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     const int64_t start = options.StartUs.value_or(0);
     const int64_t end = options.EndUs.value_or(session.Area().EndUs);
     if (start >= duration) {
-        PrintError("--start " + TimeText(start) + " is not before the end of the video (" +
-                   TimeText(duration) + ")");
+        PrintError("--start " + FullTimeText(start) + " is not before the end of the video (" +
+                   FullTimeText(duration) + ")");
         return ExitFailure;
     }
     if (end > duration) {
-        PrintError("--end " + TimeText(end) + " lies beyond the end of the video (" +
-                   TimeText(duration) + ")");
+        PrintError("--end " + FullTimeText(end) + " lies beyond the end of the video (" +
+                   FullTimeText(duration) + ")");
         return ExitFailure;
     }
     if (start >= end) {
@@ -334,7 +334,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
 
     int status = ExitSuccess;
     if (result.FrameCount < 1) {
-        PrintError("the work area (" + TimeText(session.Area().EndUs - session.Area().StartUs) +
+        PrintError("the work area (" + FullTimeText(session.Area().EndUs - session.Area().StartUs) +
                    ") makes no picture at this many images per second");
         return ExitFailure;
     }

@@ -141,5 +141,8 @@ std::string CompletionText(int32_t failed, int32_t attempted);
 // The notice of a run in which not one picture could be written.
 std::string NothingWrittenText(const std::string &reason);
 
+// The notice of a work area that makes more pictures than one run can number.
+std::string TooManyPicturesText(int64_t count);
+
 // The notice of an animated file that could not be saved.
 std::string AnimationNotSavedText(ExportFormat format, const std::string &reason);
