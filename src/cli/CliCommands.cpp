@@ -105,6 +105,11 @@ int Probe(const CliOptions &options) {
     OpenedVideo video(quiet, quiet);
     if (!OpenAndProbe(video, options.VideoPath, 1, FirstPicture::NotNeeded))
         return ExitFailure;
+    // A file of sound alone opens, but has no picture to describe.
+    if (video.Session.Decoder().VideoStreamCount() == 0) {
+        PrintError(options.VideoPath + ": the file has no video stream");
+        return ExitFailure;
+    }
     const VideoInfo &info = video.Session.Info();
     if (options.Json) {
         std::printf("{\"DurationUs\": %lld, \"Width\": %d, \"Height\": %d, \"FramesPerSecond\": "
@@ -118,19 +123,18 @@ int Probe(const CliOptions &options) {
     } else {
         const VideoFacts facts =
             DescribeVideo(info, video.Session.Area(), LocaleDecimalSeparator());
+        // The window's duration wraps after a day, as on a clock; here every hour counts.
         std::printf("Duration:      %s\n"
                     "Total frames:  %s\n"
                     "Size:          %s\n"
                     "Aspect:        %s\n"
                     "Frame Rate:    %s\n",
-                    facts.Duration.c_str(), facts.Frames.c_str(), facts.Size.c_str(),
+                    FullTimeText(info.DurationUs).c_str(), facts.Frames.c_str(), facts.Size.c_str(),
                     facts.Aspect.c_str(), facts.FrameRate.c_str());
         if (!info.Orientation.IsUpright())
             std::printf("Rotation:      %d degrees clockwise%s\n", info.Orientation.Degrees(),
                         info.Orientation.Mirrored ? ", mirrored" : "");
     }
-    if (video.Session.Decoder().VideoStreamCount() == 0)
-        PrintError(options.VideoPath + ": the file has no video stream; it cannot be exported");
     return ExitSuccess;
 }
 
@@ -172,8 +176,16 @@ int Capture(const CliOptions &options) {
         PrintError(options.VideoPath + ": the file has no video stream");
         return ExitFailure;
     }
-    if (options.AtUs)
+    if (options.AtUs) {
+        // A seek past the end would only show the last picture the search decoded.
+        const int64_t duration = session.Info().DurationUs;
+        if (*options.AtUs >= duration) {
+            PrintError("--at " + FullTimeText(*options.AtUs) +
+                       " is not before the end of the video (" + FullTimeText(duration) + ")");
+            return ExitFailure;
+        }
         session.SeekAndShow(*options.AtUs);
+    }
     if (!session.Decoder().PictureReady()) {
         PrintError("***ReadFrame failed: " + session.Decoder().LastError());
         return ExitFailure;

@@ -159,9 +159,17 @@ TEST_F(Cli, ProbeOfOddFiles) {
     const CliRun fast = Run({"probe", fixtures::Rate60()});
     EXPECT_NE(fast.Output.find("Frame Rate:    25 FPS"), std::string::npos) << fast.Output;
 
-    const CliRun audio = Run({"probe", fixtures::AudioOnly()});
-    EXPECT_NE(audio.Output.find("Size:          -1 x -1"), std::string::npos) << audio.Output;
-    EXPECT_NE(audio.Output.find("1 FPS"), std::string::npos) << audio.Output;
+    // Sound alone opens but has no picture: a failure, in either form, with no made-up size.
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        std::vector<std::string> arguments = {"probe", fixtures::AudioOnly()};
+        if (json)
+            arguments.push_back("--json");
+        const CliRun audio = Run(arguments);
+        EXPECT_EQ(audio.Status, 1) << audio.Output;
+        EXPECT_EQ(audio.Output,
+                  "stillreel-cli: " + fixtures::AudioOnly() + ": the file has no video stream\n");
+    }
 
     for (const std::string &bad : {fixtures::RandomBytes(), fixtures::ZeroByte()}) {
         SCOPED_TRACE(bad);
@@ -517,10 +525,25 @@ TEST_F(Cli, CaptureRefusals) {
     EXPECT_EQ(Run({"capture", video, "-o", existing.string(), "--overwrite", "all"}).Status, 0);
     EXPECT_EQ(FrameOf(existing), 0);
 
-    // A seek past the end leaves the last picture the search decoded in the decoder.
-    const CliRun late = Run({"capture", video, "-o", (Folder / "late.png").string(), "--at", "99"});
-    EXPECT_EQ(late.Status, 0) << late.Output;
-    EXPECT_EQ(FrameOf(Folder / "late.png"), 299);
+    // A time past the end is refused as the export refuses it, rather than taking the last
+    // picture a search past the end happened to decode.
+    for (const char *at : {"12", "99"}) {
+        SCOPED_TRACE(at);
+        const CliRun late =
+            Run({"capture", video, "-o", (Folder / "late.png").string(), "--at", at});
+        EXPECT_EQ(late.Status, 1) << late.Output;
+        EXPECT_NE(late.Output.find(" is not before the end of the video (00:00:12:000)"),
+                  std::string::npos)
+            << late.Output;
+        EXPECT_FALSE(fs::exists(Folder / "late.png"));
+    }
+    EXPECT_NE(Run({"capture", video, "-o", (Folder / "late.png").string(), "--at", "99"})
+                  .Output.find("--at 00:01:39:000 "),
+              std::string::npos);
+    const CliRun last =
+        Run({"capture", video, "-o", (Folder / "last.png").string(), "--at", "11.96"});
+    EXPECT_EQ(last.Status, 0) << last.Output;
+    EXPECT_EQ(FrameOf(Folder / "last.png"), 299);
 }
 
 TEST_F(Cli, UsageErrors) {
