@@ -330,8 +330,12 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     const int32_t written = result.Written;
     const std::string &firstError = result.FirstError;
 
-    if (result.Outcome == ExportOutcome::Refused)
-        return ExitFailure; // the job's notice said why
+    if (result.Outcome == ExportOutcome::Refused) {
+        // The job's notice said why; the unusable folder's is said here with its reason.
+        if (!result.DestinationProblem.empty())
+            PrintError(TerminalText(PathDisabledText) + " (" + result.DestinationProblem + ")");
+        return ExitFailure;
+    }
     const bool animated = DescribeFormat(request.Format).Animated;
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);

@@ -42,6 +42,9 @@ void TTerminalHost::ShowNotice(const std::string &text) {
     // the pictures its worker threads could not write too.
     if (text.rfind(NothingWrittenText(""), 0) == 0)
         return;
+    // So is the unusable folder's, which the command names with its reason.
+    if (text == PathDisabledText)
+        return;
     ClearLine();
     std::fprintf(stderr, "stillreel-cli: %s\n", TerminalText(text).c_str());
 }

@@ -153,7 +153,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     bool yesToAll = false;
 
     if (!request.OriginalFolder) {
-        switch (PrepareDestination(request.FolderText)) {
+        switch (PrepareDestination(request.FolderText, result.DestinationProblem)) {
         case DestinationCheck::NoFolderGiven:
             Host.ShowNotice(SelectFolderText);
             RunningFlag = false;

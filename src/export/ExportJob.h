@@ -40,6 +40,8 @@ struct ExportResult {
     bool AnimationSaved = false;
     std::string LastFileName;
     std::string FirstError; // the reason the first failed frame gave
+    // Which destination folder could not be made and why, when that refused the run.
+    std::string DestinationProblem;
     // Every picture written, in the run's order; a saved animation lists each of its
     // frames under the animation's file name.
     std::vector<ManifestRow> Pictures;

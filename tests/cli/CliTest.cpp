@@ -602,14 +602,18 @@ TEST_F(Cli, RunErrorsExitWithOne) {
     struct Case {
         const char *name;
         std::vector<std::string> arguments;
-        const char *says;
+        std::string says;
     };
     const Case cases[] = {
         {"start past the end", {"export", video, "--start", "20"}, "not before the end"},
         {"end past the end", {"export", video, "--end", "00:01:00"}, "beyond the end"},
         {"folder whose parent is missing",
          {"export", video, "--to", (Folder / "no" / "such" / "folder").string()},
-         "Error! current path is disabled!"},
+         "Error! current path is disabled! (" + (Folder / "no" / "such" / "folder").string() +
+             ": No such file or directory)\n"},
+        {"start a billion seconds in",
+         {"export", video, "--start", "1e9"},
+         "--start 277777:46:40:000 is not before the end of the video (00:00:12:000)"},
         {"work area too short for one picture",
          {"export", video, "--start", "1", "--end", "1.2"},
          "makes no picture"},
