@@ -2,6 +2,7 @@
 
 #include "app/VideoSession.h"
 #include "cli/CliArguments.h"
+#include "cli/PrintableText.h"
 #include "cli/TerminalHost.h"
 #include "export/CaptureFormat.h"
 #include "export/ExportJob.h"
@@ -31,8 +32,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One line; a file name in it cannot break it or reach the terminal as a command.
 void PrintError(const std::string &message) {
-    std::fprintf(stderr, "stillreel-cli: %s\n", message.c_str());
+    std::fprintf(stderr, "stillreel-cli: %s\n", PrintableText(message).c_str());
+}
+
+// The program's own message text, whose lines may be several.
+void PrintNotice(const std::string &text) {
+    std::fprintf(stderr, "stillreel-cli: %s\n", TerminalText(text).c_str());
 }
 
 // The session of one video, opened and probed as the main window opens it.
@@ -232,7 +239,7 @@ int Capture(const CliOptions &options) {
     }
     if (!options.Quiet)
         std::printf("Captured %d x %d picture to %s\n", picture.Width, picture.Height,
-                    options.OutputFile.c_str());
+                    PrintableText(options.OutputFile).c_str());
     return ExitSuccess;
 }
 
@@ -361,7 +368,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     }
     if (failed > 0) {
         if (written == 0 && !animated)
-            PrintError(TerminalText(NothingWrittenText(firstError)));
+            PrintNotice(NothingWrittenText(firstError));
         else
             PrintError(std::to_string(failed) + " of " + std::to_string(failed + written) +
                        " pictures could not be written: " + firstError);
@@ -375,18 +382,18 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     if (!options.Quiet) {
         if (animated && result.AnimationSaved) {
             std::printf("Saved animated %s %s (%d frames)\n", AnimationFileKind(request.Format),
-                        result.LastFileName.c_str(), written);
+                        PrintableText(result.LastFileName).c_str(), written);
         } else if (!animated) {
             std::printf("Wrote %d of %d pictures to %s", written, result.FrameCount,
-                        folder.empty() ? "the current folder" : folder.c_str());
+                        folder.empty() ? "the current folder" : PrintableText(folder).c_str());
             if (written > 0)
-                std::printf(
-                    " (%s ... %s)",
-                    FileNamePart(OutputFileName(folder, VideoBaseName(request.VideoPath), false,
-                                                std::string(DescribeFormat(request.Format).Key), 0,
-                                                result.FrameCount))
-                        .c_str(),
-                    FileNamePart(result.LastFileName).c_str());
+                std::printf(" (%s ... %s)",
+                            PrintableText(FileNamePart(OutputFileName(
+                                              folder, VideoBaseName(request.VideoPath), false,
+                                              std::string(DescribeFormat(request.Format).Key), 0,
+                                              result.FrameCount)))
+                                .c_str(),
+                            PrintableText(FileNamePart(result.LastFileName)).c_str());
             if (result.Declined > 0)
                 std::printf("; %d existing %s left untouched", result.Declined,
                             result.Declined == 1 ? "file" : "files");
