@@ -113,8 +113,13 @@ std::optional<QString> ReadProfileString(const QString &fileName, const QString 
         if (SectionName(lines[i].Text))
             break;
         QByteArray k, v;
-        if (SplitKey(lines[i].Text, k, v) && SameName(k, key))
+        if (SplitKey(lines[i].Text, k, v) && SameName(k, key)) {
+            // No text the program writes holds a NUL, and every use of a path would end it
+            // there: such a value is not one.
+            if (v.contains('\0'))
+                return std::nullopt;
             return QString::fromUtf8(v);
+        }
     }
     return std::nullopt;
 }

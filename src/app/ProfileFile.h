@@ -10,8 +10,9 @@
 // Text is UTF-8. Everything the program does not touch (other sections, other keys,
 // comments, odd lines, line endings) is kept byte for byte.
 
-// The value of the key, or nothing when the file, the section or the key is missing, or
-// the file cannot be read as a settings file (unreadable, a folder, far too large).
+// The value of the key, or nothing when the file, the section or the key is missing, when
+// the value holds a NUL byte, or when the file cannot be read as a settings file
+// (unreadable, a folder, far too large).
 std::optional<QString> ReadProfileString(const QString &fileName, const QString &section,
                                          const QString &key);
 

@@ -2,6 +2,7 @@
 
 #include "app/VideoSession.h"
 #include "cli/CliArguments.h"
+#include "cli/PrintableText.h"
 #include "cli/TerminalHost.h"
 #include "export/CaptureFormat.h"
 #include "export/ExportJob.h"
@@ -31,8 +32,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One line; a file name in it cannot break it or reach the terminal as a command.
 void PrintError(const std::string &message) {
-    std::fprintf(stderr, "stillreel-cli: %s\n", message.c_str());
+    std::fprintf(stderr, "stillreel-cli: %s\n", PrintableText(message).c_str());
+}
+
+// The program's own message text, whose lines may be several.
+void PrintNotice(const std::string &text) {
+    std::fprintf(stderr, "stillreel-cli: %s\n", TerminalText(text).c_str());
 }
 
 // The session of one video, opened and probed as the main window opens it.
@@ -105,6 +112,11 @@ int Probe(const CliOptions &options) {
     OpenedVideo video(quiet, quiet);
     if (!OpenAndProbe(video, options.VideoPath, 1, FirstPicture::NotNeeded))
         return ExitFailure;
+    // A file of sound alone opens, but has no picture to describe.
+    if (video.Session.Decoder().VideoStreamCount() == 0) {
+        PrintError(options.VideoPath + ": the file has no video stream");
+        return ExitFailure;
+    }
     const VideoInfo &info = video.Session.Info();
     if (options.Json) {
         std::printf("{\"DurationUs\": %lld, \"Width\": %d, \"Height\": %d, \"FramesPerSecond\": "
@@ -118,19 +130,18 @@ int Probe(const CliOptions &options) {
     } else {
         const VideoFacts facts =
             DescribeVideo(info, video.Session.Area(), LocaleDecimalSeparator());
+        // The window's duration wraps after a day, as on a clock; here every hour counts.
         std::printf("Duration:      %s\n"
                     "Total frames:  %s\n"
                     "Size:          %s\n"
                     "Aspect:        %s\n"
                     "Frame Rate:    %s\n",
-                    facts.Duration.c_str(), facts.Frames.c_str(), facts.Size.c_str(),
+                    FullTimeText(info.DurationUs).c_str(), facts.Frames.c_str(), facts.Size.c_str(),
                     facts.Aspect.c_str(), facts.FrameRate.c_str());
         if (!info.Orientation.IsUpright())
             std::printf("Rotation:      %d degrees clockwise%s\n", info.Orientation.Degrees(),
                         info.Orientation.Mirrored ? ", mirrored" : "");
     }
-    if (video.Session.Decoder().VideoStreamCount() == 0)
-        PrintError(options.VideoPath + ": the file has no video stream; it cannot be exported");
     return ExitSuccess;
 }
 
@@ -172,8 +183,16 @@ int Capture(const CliOptions &options) {
         PrintError(options.VideoPath + ": the file has no video stream");
         return ExitFailure;
     }
-    if (options.AtUs)
+    if (options.AtUs) {
+        // A seek past the end would only show the last picture the search decoded.
+        const int64_t duration = session.Info().DurationUs;
+        if (*options.AtUs >= duration) {
+            PrintError("--at " + FullTimeText(*options.AtUs) +
+                       " is not before the end of the video (" + FullTimeText(duration) + ")");
+            return ExitFailure;
+        }
         session.SeekAndShow(*options.AtUs);
+    }
     if (!session.Decoder().PictureReady()) {
         PrintError("***ReadFrame failed: " + session.Decoder().LastError());
         return ExitFailure;
@@ -220,7 +239,7 @@ int Capture(const CliOptions &options) {
     }
     if (!options.Quiet)
         std::printf("Captured %d x %d picture to %s\n", picture.Width, picture.Height,
-                    options.OutputFile.c_str());
+                    PrintableText(options.OutputFile).c_str());
     return ExitSuccess;
 }
 
@@ -259,13 +278,13 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     const int64_t start = options.StartUs.value_or(0);
     const int64_t end = options.EndUs.value_or(session.Area().EndUs);
     if (start >= duration) {
-        PrintError("--start " + TimeText(start) + " is not before the end of the video (" +
-                   TimeText(duration) + ")");
+        PrintError("--start " + FullTimeText(start) + " is not before the end of the video (" +
+                   FullTimeText(duration) + ")");
         return ExitFailure;
     }
     if (end > duration) {
-        PrintError("--end " + TimeText(end) + " lies beyond the end of the video (" +
-                   TimeText(duration) + ")");
+        PrintError("--end " + FullTimeText(end) + " lies beyond the end of the video (" +
+                   FullTimeText(duration) + ")");
         return ExitFailure;
     }
     if (start >= end) {
@@ -318,8 +337,12 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     const int32_t written = result.Written;
     const std::string &firstError = result.FirstError;
 
-    if (result.Outcome == ExportOutcome::Refused)
-        return ExitFailure; // the job's notice said why
+    if (result.Outcome == ExportOutcome::Refused) {
+        // The job's notice said why; the unusable folder's is said here with its reason.
+        if (!result.DestinationProblem.empty())
+            PrintError(TerminalText(PathDisabledText) + " (" + result.DestinationProblem + ")");
+        return ExitFailure;
+    }
     const bool animated = DescribeFormat(request.Format).Animated;
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
@@ -334,7 +357,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
 
     int status = ExitSuccess;
     if (result.FrameCount < 1) {
-        PrintError("the work area (" + TimeText(session.Area().EndUs - session.Area().StartUs) +
+        PrintError("the work area (" + FullTimeText(session.Area().EndUs - session.Area().StartUs) +
                    ") makes no picture at this many images per second");
         return ExitFailure;
     }
@@ -345,7 +368,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     }
     if (failed > 0) {
         if (written == 0 && !animated)
-            PrintError(TerminalText(NothingWrittenText(firstError)));
+            PrintNotice(NothingWrittenText(firstError));
         else
             PrintError(std::to_string(failed) + " of " + std::to_string(failed + written) +
                        " pictures could not be written: " + firstError);
@@ -363,18 +386,18 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     if (!options.Quiet) {
         if (animated && result.AnimationSaved) {
             std::printf("Saved animated %s %s (%d frames)\n", AnimationFileKind(request.Format),
-                        result.LastFileName.c_str(), written);
+                        PrintableText(result.LastFileName).c_str(), written);
         } else if (!animated) {
             std::printf("Wrote %d of %d pictures to %s", written, result.FrameCount,
-                        folder.empty() ? "the current folder" : folder.c_str());
+                        folder.empty() ? "the current folder" : PrintableText(folder).c_str());
             if (written > 0)
-                std::printf(
-                    " (%s ... %s)",
-                    FileNamePart(OutputFileName(folder, VideoBaseName(request.VideoPath), false,
-                                                std::string(DescribeFormat(request.Format).Key), 0,
-                                                result.FrameCount))
-                        .c_str(),
-                    FileNamePart(result.LastFileName).c_str());
+                std::printf(" (%s ... %s)",
+                            PrintableText(FileNamePart(OutputFileName(
+                                              folder, VideoBaseName(request.VideoPath), false,
+                                              std::string(DescribeFormat(request.Format).Key), 0,
+                                              result.FrameCount)))
+                                .c_str(),
+                            PrintableText(FileNamePart(result.LastFileName)).c_str());
             if (result.Declined > 0)
                 std::printf("; %d existing %s left untouched", result.Declined,
                             result.Declined == 1 ? "file" : "files");

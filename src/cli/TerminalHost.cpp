@@ -1,5 +1,6 @@
 #include "cli/TerminalHost.h"
 
+#include "cli/PrintableText.h"
 #include "export/ExportJob.h"
 
 #include <algorithm>
@@ -10,19 +11,24 @@
 std::string TerminalText(const std::string &text) {
     std::string out;
     bool lineStart = true;
-    for (const char c : text) {
-        if (c == '\r' || c == '\n') {
-            // Trailing spaces of a line go with its leading ones.
-            while (!out.empty() && out.back() == ' ')
-                out.pop_back();
-            out += '\n';
-            lineStart = true;
-        } else if (!(lineStart && c == ' ')) {
-            out += c;
-            lineStart = false;
+    size_t from = 0;
+    for (;;) {
+        const size_t end = std::min(text.find('\r', from), text.size());
+        for (const char c : PrintableText(text.substr(from, end - from))) {
+            if (!(lineStart && c == ' ')) {
+                out += c;
+                lineStart = false;
+            }
         }
+        if (end == text.size())
+            return out;
+        // Trailing spaces of a line go with its leading ones.
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        out += '\n';
+        lineStart = true;
+        from = end + 1;
     }
-    return out;
 }
 
 TTerminalHost::TTerminalHost(OverwritePolicy policy, bool quiet, std::FILE *progress)
@@ -42,6 +48,9 @@ void TTerminalHost::ShowNotice(const std::string &text) {
     // the pictures its worker threads could not write too.
     if (text.rfind(NothingWrittenText(""), 0) == 0)
         return;
+    // So is the unusable folder's, which the command names with its reason.
+    if (text == PathDisabledText)
+        return;
     ClearLine();
     std::fprintf(stderr, "stillreel-cli: %s\n", TerminalText(text).c_str());
 }
@@ -52,7 +61,7 @@ OverwriteAnswer TTerminalHost::AskOverwrite(const OverwriteQuestion &question) {
     std::string name = question.Hint;
     if (name.empty())
         name = question.MessageText.substr(0, question.MessageText.find('\r'));
-    name = Destination + name;
+    name = PrintableText(Destination + name);
     switch (Policy) {
     case OverwritePolicy::All:
         return OverwriteAnswer::YesToAll;

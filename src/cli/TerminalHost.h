@@ -62,5 +62,6 @@ class TTerminalHost final : public TExportHost {
     int Notices = 0;
 };
 
-// The program's message text for a terminal: leading spaces gone, each "\r" a new line.
+// The program's message text for a terminal: leading spaces gone, each "\r" a new line,
+// any other control character (from a file name in it) escaped.
 std::string TerminalText(const std::string &text);

@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <set>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -61,6 +62,12 @@ std::string NothingWrittenText(const std::string &reason) {
     if (!reason.empty())
         text += "\r" + reason;
     return text;
+}
+
+std::string TooManyPicturesText(int64_t count) {
+    return "          Error! too many pictures!\rThe work area makes " + std::to_string(count) +
+           " pictures at this rate; one run makes at most " +
+           std::to_string(std::numeric_limits<int32_t>::max()) + ".";
 }
 
 std::string AnimationNotSavedText(ExportFormat format, const std::string &reason) {
@@ -157,7 +164,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     bool yesToAll = false;
 
     if (!request.OriginalFolder) {
-        switch (PrepareDestination(request.FolderText)) {
+        switch (PrepareDestination(request.FolderText, result.DestinationProblem)) {
         case DestinationCheck::NoFolderGiven:
             Host.ShowNotice(SelectFolderText);
             RunningFlag = false;
@@ -178,7 +185,14 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     DoneTasks.clear();
 
     RecountWorkArea(Area, request.ImagesPerSecond);
-    const int32_t frameCount = Area.ExportCount;
+    // Picture numbers, progress and counts are 32-bit; a count beyond them is refused before
+    // anything is written rather than wrapped into a wrong one.
+    if (Area.ExportCount > std::numeric_limits<int32_t>::max()) {
+        Host.ShowNotice(TooManyPicturesText(Area.ExportCount));
+        RunningFlag = false;
+        return result;
+    }
+    const auto frameCount = static_cast<int32_t>(Area.ExportCount);
     result.FrameCount = frameCount;
 
     Playback.PositionUs = Area.StartUs;

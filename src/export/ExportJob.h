@@ -46,6 +46,8 @@ struct ExportResult {
     // The video ran out before a round whose time lies past its last picture: the file is
     // cut short, or its header claims more than it holds.
     bool EndedEarly = false;
+    // Which destination folder could not be made and why, when that refused the run.
+    std::string DestinationProblem;
     // Every picture written, in the run's order; a saved animation lists each of its
     // frames under the animation's file name.
     std::vector<ManifestRow> Pictures;
@@ -163,6 +165,9 @@ std::string VideoEndedText(int64_t videoEndUs, int32_t written, int32_t frameCou
 
 // The notice of a run in which not one picture could be written.
 std::string NothingWrittenText(const std::string &reason);
+
+// The notice of a work area that makes more pictures than one run can number.
+std::string TooManyPicturesText(int64_t count);
 
 // The notice of an animated file that could not be saved.
 std::string AnimationNotSavedText(ExportFormat format, const std::string &reason);

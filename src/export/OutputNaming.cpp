@@ -11,16 +11,22 @@ std::string DestinationFolder(bool originalFolder, const std::string &videoPath,
     return folder;
 }
 
-DestinationCheck PrepareDestination(const std::string &folderText) {
+DestinationCheck PrepareDestination(const std::string &folderText, std::string &problem) {
     if (folderText.empty())
         return DestinationCheck::NoFolderGiven;
     namespace fs = std::filesystem;
     std::error_code error;
     if (fs::is_directory(folderText, error))
         return DestinationCheck::Ready;
-    if (!fs::create_directory(folderText, error) || error)
-        return DestinationCheck::FolderUnusable;
-    return DestinationCheck::Ready;
+    if (fs::create_directory(folderText, error) && !error)
+        return DestinationCheck::Ready;
+    // Creating over a file fails with "File exists", which reads as if all were well.
+    std::error_code ignored;
+    if (fs::exists(fs::symlink_status(folderText, ignored)))
+        problem = folderText + ": exists and is not a folder";
+    else
+        problem = folderText + ": " + (error ? error.message() : "cannot be created");
+    return DestinationCheck::FolderUnusable;
 }
 
 std::string FileNamePart(const std::string &path) {

@@ -17,7 +17,9 @@ enum class DestinationCheck { Ready, NoFolderGiven, FolderUnusable };
 
 // The start-of-run check of a typed destination: an empty text is refused, and a folder
 // that does not exist is created, one level only, so a mistyped parent is not conjured up.
-DestinationCheck PrepareDestination(const std::string &folderText);
+// When the folder is unusable, `problem` says which folder and why ("/x/y: Permission
+// denied").
+DestinationCheck PrepareDestination(const std::string &folderText, std::string &problem);
 
 // The video's file name without its last extension ("clip.part1.avi" gives "clip.part1").
 std::string VideoBaseName(const std::string &videoPath);

@@ -11,12 +11,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString kRoot = QStringLiteral("HKEY_CURRENT_USER");
+
+// The registry holds a few keys of a few programs; a file far beyond that is not one, and
+// is treated like a damaged file rather than read into memory whole.
+constexpr qint64 kMostRegistryBytes = 1 << 20;
 
 QString NormalizedKey(QString key) {
     while (key.startsWith(u'\\'))
@@ -178,12 +184,28 @@ QString RegistryFile::Serialize(const Document &document) {
 }
 
 RegistryFile::Document RegistryFile::Load() const {
-    QFile file(FilePath);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return Document{false, {}};
-    return Parse(QString::fromUtf8(file.readAll()));
+    const Document unreadable{false, {}};
+    // Not blocking: opening a FIFO for reading would wait for a writer that never comes. A
+    // regular file ignores the flag.
+    const int fd =
+        ::open(QFile::encodeName(FilePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? Document{} : unreadable;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMostRegistryBytes) {
+        ::close(fd);
+        return unreadable;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return unreadable;
+    }
+    // The file may have grown since it was measured.
+    const QByteArray bytes = file.read(kMostRegistryBytes + 1);
+    if (bytes.size() > kMostRegistryBytes || file.error() != QFileDevice::NoError)
+        return unreadable;
+    return Parse(QString::fromUtf8(bytes));
 }
 
 void RegistryFile::Save(const Document &document) {

@@ -26,7 +26,8 @@ class RegistryFile {
     const QString &Path() const { return FilePath; }
 
     // True when the file is absent (an empty registry) or parses; a damaged file is never
-    // rewritten, so whatever it holds can still be rescued by hand.
+    // rewritten, so whatever it holds can still be rescued by hand. Something that is not a
+    // plain file (a FIFO, a device) or that is larger than 1 MiB counts as damaged unread.
     bool IsValid() const;
 
     bool KeyExists(const QString &key) const;

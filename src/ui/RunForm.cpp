@@ -30,6 +30,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -808,7 +809,9 @@ bool TRUN_FORM::RunExport() {
         return false;
     }
     RecountWorkArea(*Context.WorkArea, Request.ImagesPerSecond);
-    Request.Gif.ExpectedFrames = Context.WorkArea->ExportCount;
+    // A count beyond 32 bits is refused by the run before any frame is kept.
+    Request.Gif.ExpectedFrames = static_cast<int>(
+        std::min<int64_t>(Context.WorkArea->ExportCount, std::numeric_limits<int>::max()));
     TPictureWriter &writer = Context.save_image ? *Context.save_image : OwnWriter;
     // The pictures are resized, passed through the effect and encoded on worker threads
     // while this thread decodes on and keeps the windows alive.

@@ -2,6 +2,7 @@
 
 #include "video/VideoState.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -67,8 +68,8 @@ double WorkSecondsFor(int64_t startUs, int64_t endUs) {
     return static_cast<double>(end - start);
 }
 
-int32_t ExportCountFor(double workSeconds, double imagesPerSecond) {
-    return static_cast<int32_t>(RoundHalfEven(workSeconds * imagesPerSecond));
+int64_t ExportCountFor(double workSeconds, double imagesPerSecond) {
+    return RoundHalfEven(workSeconds * imagesPerSecond);
 }
 
 void RecountWorkArea(WorkArea &area, double imagesPerSecond) {
@@ -83,20 +84,38 @@ int64_t ExportStepUs(double imagesPerSecond) {
 namespace {
 
 struct ClockParts {
-    int Hours, Minutes, Seconds, Milliseconds;
+    int64_t Hours;
+    int Minutes, Seconds, Milliseconds;
 };
 
-ClockParts ClockOf(int64_t timeUs) {
-    constexpr int64_t MsPerDay = 24LL * 60 * 60 * 1000;
-    int64_t ms = RoundHalfEven(static_cast<double>(timeUs) / 1000.0) % MsPerDay;
-    if (ms < 0)
-        ms += MsPerDay;
+// The parts of a time of zero or more milliseconds.
+ClockParts ClockOf(int64_t ms) {
     ClockParts c;
     c.Milliseconds = static_cast<int>(ms % 1000);
     c.Seconds = static_cast<int>(ms / 1000 % 60);
     c.Minutes = static_cast<int>(ms / 60000 % 60);
-    c.Hours = static_cast<int>(ms / 3600000);
+    c.Hours = ms / 3600000;
     return c;
+}
+
+int64_t Milliseconds(int64_t timeUs) {
+    return RoundHalfEven(static_cast<double>(timeUs) / 1000.0);
+}
+
+ClockParts ClockOfDay(int64_t timeUs) {
+    constexpr int64_t MsPerDay = 24LL * 60 * 60 * 1000;
+    int64_t ms = Milliseconds(timeUs) % MsPerDay;
+    if (ms < 0)
+        ms += MsPerDay;
+    return ClockOf(ms);
+}
+
+// "hh:mm:ss" and the milliseconds after `beforeMilliseconds`.
+std::string PartsText(const ClockParts &c, char beforeMilliseconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%02d:%02d%c%03d", static_cast<long long>(c.Hours),
+                  c.Minutes, c.Seconds, beforeMilliseconds, c.Milliseconds);
+    return text;
 }
 
 std::string TwoDigits(int value) {
@@ -108,24 +127,27 @@ std::string TwoDigits(int value) {
 } // namespace
 
 std::string TimeText(int64_t timeUs) {
-    const ClockParts c = ClockOf(timeUs);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%03d", c.Hours, c.Minutes, c.Seconds,
-                  c.Milliseconds);
+    return PartsText(ClockOfDay(timeUs), ':');
+}
+
+std::string FullTimeText(int64_t timeUs) {
+    const int64_t ms = Milliseconds(timeUs);
+    if (ms >= 0)
+        return PartsText(ClockOf(ms), ':');
+    // The most negative count has no positive counterpart; no time comes near it.
+    std::string text =
+        PartsText(ClockOf(-std::max(ms, -std::numeric_limits<int64_t>::max())), ':');
+    text.insert(text.begin(), '-');
     return text;
 }
 
 std::string ClockText(int64_t timeUs) {
-    const ClockParts c = ClockOf(timeUs);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", c.Hours, c.Minutes, c.Seconds,
-                  c.Milliseconds);
-    return text;
+    return PartsText(ClockOf(std::max<int64_t>(Milliseconds(timeUs), 0)), '.');
 }
 
 TimeEditTexts TimeInEdits(int64_t timeUs) {
-    const ClockParts c = ClockOf(timeUs);
-    return {TwoDigits(c.Hours), TwoDigits(c.Minutes), TwoDigits(c.Seconds)};
+    const ClockParts c = ClockOfDay(timeUs);
+    return {TwoDigits(static_cast<int>(c.Hours)), TwoDigits(c.Minutes), TwoDigits(c.Seconds)};
 }
 
 std::string AspectText(int32_t width, int32_t height, char decimalSeparator) {

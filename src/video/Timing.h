@@ -34,8 +34,10 @@ int64_t BarPixelsToFrameIndex(int64_t pixels, int64_t totalFrames);
 // Seconds between the work area's ends, each end divided in extended precision first.
 double WorkSecondsFor(int64_t startUs, int64_t endUs);
 
-// Number of pictures an export of that many seconds makes at that rate.
-int32_t ExportCountFor(double workSeconds, double imagesPerSecond);
+// Number of pictures an export of that many seconds makes at that rate. Counted in 64 bits:
+// a long video at a high rate makes more than a 32-bit count holds, which the export
+// refuses rather than wrapping round.
+int64_t ExportCountFor(double workSeconds, double imagesPerSecond);
 
 // WorkSeconds and ExportCount of the work area, from its ends and the rate.
 void RecountWorkArea(WorkArea &area, double imagesPerSecond);
@@ -43,11 +45,17 @@ void RecountWorkArea(WorkArea &area, double imagesPerSecond);
 // Microseconds between two exported pictures.
 int64_t ExportStepUs(double imagesPerSecond);
 
-// A time as "hh:mm:ss:zzz"; hours wrap after 23, as on a clock.
+// A time as "hh:mm:ss:zzz"; hours wrap after 23, as on a clock. The window's labels.
 std::string TimeText(int64_t timeUs);
 
-// A time as "hh:mm:ss.mmm", for messages that name a point in the video.
+// A time as "hh:mm:ss.mmm" with every hour counted, for messages that name a point in the
+// video.
 std::string ClockText(int64_t timeUs);
+
+// A time as "hh:mm:ss:zzz" with every hour counted, as many digits as it takes
+// ("277777:46:40:000"): the command line's texts, where a long time must not pass for a
+// short one.
+std::string FullTimeText(int64_t timeUs);
 
 // The two-digit texts of the three time edits (hours, minutes, seconds).
 struct TimeEditTexts {

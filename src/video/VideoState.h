@@ -26,7 +26,7 @@ struct WorkArea {
     int64_t StartUs = 0;
     int64_t EndUs = 0;
     double WorkSeconds = 0.0;
-    int32_t ExportCount = 0;
+    int64_t ExportCount = 0;
 };
 
 struct PlaybackState {

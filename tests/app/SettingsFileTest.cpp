@@ -260,6 +260,19 @@ TEST(ExportSettings, DamagedOrUnreadableFileCountsAsMissing) {
     }
 }
 
+TEST(ExportSettings, AValueWithANulByteCountsAsMissing) {
+    Folder f;
+    const QByteArray content("[Setup]\nOutputDir=/tmp/a\0/b\nOutputOption=1\0\nOutputFormat=2\n",
+                             59);
+    ASSERT_EQ(content.count('\0'), 2);
+    WriteBytes(f.ini(), content);
+    EXPECT_EQ(ReadProfileString(f.ini(), "Setup", "OutputDir"), std::nullopt);
+    const TExportSettings s = LoadExportSettings(f.path(), false, 8);
+    EXPECT_EQ(s.OutputDir, "") << "not the truncated /tmp/a";
+    EXPECT_FALSE(s.ToFolder);
+    EXPECT_EQ(s.OutputFormat, 2) << "the other keys still read";
+}
+
 TEST(ExportSettings, AFolderNamedLikeTheFileIsNeitherReadNorReplaced) {
     Folder f;
     ASSERT_TRUE(QDir().mkpath(f.ini()));

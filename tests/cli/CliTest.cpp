@@ -159,9 +159,17 @@ TEST_F(Cli, ProbeOfOddFiles) {
     const CliRun fast = Run({"probe", fixtures::Rate60()});
     EXPECT_NE(fast.Output.find("Frame Rate:    25 FPS"), std::string::npos) << fast.Output;
 
-    const CliRun audio = Run({"probe", fixtures::AudioOnly()});
-    EXPECT_NE(audio.Output.find("Size:          -1 x -1"), std::string::npos) << audio.Output;
-    EXPECT_NE(audio.Output.find("1 FPS"), std::string::npos) << audio.Output;
+    // Sound alone opens but has no picture: a failure, in either form, with no made-up size.
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        std::vector<std::string> arguments = {"probe", fixtures::AudioOnly()};
+        if (json)
+            arguments.push_back("--json");
+        const CliRun audio = Run(arguments);
+        EXPECT_EQ(audio.Status, 1) << audio.Output;
+        EXPECT_EQ(audio.Output,
+                  "stillreel-cli: " + fixtures::AudioOnly() + ": the file has no video stream\n");
+    }
 
     for (const std::string &bad : {fixtures::RandomBytes(), fixtures::ZeroByte()}) {
         SCOPED_TRACE(bad);
@@ -556,10 +564,25 @@ TEST_F(Cli, CaptureRefusals) {
     EXPECT_EQ(Run({"capture", video, "-o", existing.string(), "--overwrite", "all"}).Status, 0);
     EXPECT_EQ(FrameOf(existing), 0);
 
-    // A seek past the end leaves the last picture the search decoded in the decoder.
-    const CliRun late = Run({"capture", video, "-o", (Folder / "late.png").string(), "--at", "99"});
-    EXPECT_EQ(late.Status, 0) << late.Output;
-    EXPECT_EQ(FrameOf(Folder / "late.png"), 299);
+    // A time past the end is refused as the export refuses it, rather than taking the last
+    // picture a search past the end happened to decode.
+    for (const char *at : {"12", "99"}) {
+        SCOPED_TRACE(at);
+        const CliRun late =
+            Run({"capture", video, "-o", (Folder / "late.png").string(), "--at", at});
+        EXPECT_EQ(late.Status, 1) << late.Output;
+        EXPECT_NE(late.Output.find(" is not before the end of the video (00:00:12:000)"),
+                  std::string::npos)
+            << late.Output;
+        EXPECT_FALSE(fs::exists(Folder / "late.png"));
+    }
+    EXPECT_NE(Run({"capture", video, "-o", (Folder / "late.png").string(), "--at", "99"})
+                  .Output.find("--at 00:01:39:000 "),
+              std::string::npos);
+    const CliRun last =
+        Run({"capture", video, "-o", (Folder / "last.png").string(), "--at", "11.96"});
+    EXPECT_EQ(last.Status, 0) << last.Output;
+    EXPECT_EQ(FrameOf(Folder / "last.png"), 299);
 }
 
 TEST_F(Cli, UsageErrors) {
@@ -618,14 +641,18 @@ TEST_F(Cli, RunErrorsExitWithOne) {
     struct Case {
         const char *name;
         std::vector<std::string> arguments;
-        const char *says;
+        std::string says;
     };
     const Case cases[] = {
         {"start past the end", {"export", video, "--start", "20"}, "not before the end"},
         {"end past the end", {"export", video, "--end", "00:01:00"}, "beyond the end"},
         {"folder whose parent is missing",
          {"export", video, "--to", (Folder / "no" / "such" / "folder").string()},
-         "Error! current path is disabled!"},
+         "Error! current path is disabled! (" + (Folder / "no" / "such" / "folder").string() +
+             ": No such file or directory)\n"},
+        {"start a billion seconds in",
+         {"export", video, "--start", "1e9"},
+         "--start 277777:46:40:000 is not before the end of the video (00:00:12:000)"},
         {"work area too short for one picture",
          {"export", video, "--start", "1", "--end", "1.2"},
          "makes no picture"},
@@ -638,6 +665,94 @@ TEST_F(Cli, RunErrorsExitWithOne) {
         EXPECT_NE(run.Output.find(c.says), std::string::npos) << run.Output;
     }
     EXPECT_TRUE(Files(".jpg").empty());
+}
+
+TEST_F(Cli, ControlCharactersInNamesReachTheTerminalEscaped) {
+    const std::string video = CopyVideo(fixtures::Mpeg4Avi(), "clip\n\x1b[2J\t.avi");
+    const CliRun run = Run({"export", video, "--end", "1", "--to", (Folder / "out").string()});
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find("(clip\\n\\x1b[2J\\t0.jpg ... clip\\n\\x1b[2J\\t0.jpg)\n"),
+              std::string::npos)
+        << run.Output;
+    EXPECT_TRUE(fs::exists(Folder / "out" / "clip\n\x1b[2J\t0.jpg")) << "the file keeps its name";
+
+    // Names in errors too, and in the second set of control characters.
+    const std::string missing = (Folder / "gone\x1b]0;title\a\u009b.avi").string();
+    const CliRun error = Run({"probe", missing});
+    EXPECT_EQ(error.Status, 1);
+    EXPECT_NE(error.Output.find("gone\\x1b]0;title\\x07\\u009b.avi: no such file\n"),
+              std::string::npos)
+        << error.Output;
+
+    for (const CliRun *printed : {&run, &error})
+        for (const char c : printed->Output)
+            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
+// Python's json module, reading the file as strict UTF-8: one line per string it holds.
+std::string ReadJsonStrings(const fs::path &file, const fs::path &log) {
+    const std::string script =
+        "import json,sys\n"
+        "def strings(v):\n"
+        "    if isinstance(v, str): yield v\n"
+        "    elif isinstance(v, list):\n"
+        "        for i in v: yield from strings(i)\n"
+        "    elif isinstance(v, dict):\n"
+        "        for i in v.values(): yield from strings(i)\n"
+        "for s in strings(json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))):\n"
+        "    print(s.encode('utf-8').hex())\n";
+    fixtures::RunProgram({"python3", "-c", script, file.string()}, log.string());
+    return ReadText(log);
+}
+
+TEST_F(Cli, JsonHoldsNamesThatAreNotUtf8) {
+    // A Latin-1 name: "vidéo.avi" with é as the single byte E9.
+    const std::string video = CopyVideo(fixtures::Mpeg4Avi(), "vid\xe9o.avi");
+    const fs::path probe = Folder / "probe.json";
+    fixtures::RunProgram({kCli, "probe", video, "--json"}, probe.string());
+    const fs::path out = Folder / "out";
+    const CliRun run = Run({"export", video, "--end", "1", "--to", out.string(), "--manifest",
+                            (Folder / "list.json").string(), "-q"});
+    ASSERT_EQ(run.Status, 0) << run.Output;
+
+    // Each name comes back with the byte read as the character U+00E9 (UTF-8 C3 A9).
+    const auto hex = [](const std::string &text) {
+        std::string digits;
+        for (const unsigned char c : text) {
+            char pair[3];
+            std::snprintf(pair, sizeof pair, "%02x", c);
+            digits += pair;
+        }
+        return digits;
+    };
+    const std::string path = hex(Folder.string() + "/vid\xc3\xa9o.avi");
+    EXPECT_EQ(ReadJsonStrings(probe, Folder / "probe.log"), path + "\n");
+    EXPECT_EQ(ReadJsonStrings(Folder / "list.json", Folder / "list.log"),
+              hex(out.string() + "/vid\xc3\xa9o0.jpg") + "\n" + path + "\n");
+}
+
+TEST_F(Cli, FfmpegKeepsItsLogToItself) {
+    // Damage that the decoding libraries have much to say about.
+    std::string bytes = ReadText(fixtures::Mpeg4AviLong());
+    for (size_t at = 20000; at < bytes.size(); at += 997)
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+    const fs::path damaged = Folder / "damaged.avi";
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    for (const std::string &video : {fixtures::Truncated(), damaged.string()})
+        for (const bool quiet : {true, false}) {
+            SCOPED_TRACE(video + (quiet ? " quiet" : ""));
+            std::vector<std::string> arguments = {"export",      video,  "--ips",
+                                                  "5",           "--to", (Folder / "out").string(),
+                                                  "--overwrite", "all"};
+            if (quiet)
+                arguments.push_back("--quiet");
+            const CliRun run = Run(arguments);
+            // FFmpeg's lines start with the context that logs them: "[mpeg4 @ 0x55d0...]".
+            EXPECT_EQ(run.Output.find(" @ 0x"), std::string::npos) << run.Output;
+            if (quiet && run.Status == 0) {
+                EXPECT_EQ(run.Output, "");
+            }
+        }
 }
 
 TEST_F(Cli, ProgressLinesWithoutATerminal) {

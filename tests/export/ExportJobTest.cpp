@@ -313,6 +313,20 @@ TEST_F(ScriptedExport, FrameCountZeroWritesNothingAndAsksNothing) {
     EXPECT_EQ(Area.ExportCount, 0);
 }
 
+TEST_F(ScriptedExport, MorePicturesThanOneRunCanNumberAreRefused) {
+    // 300,000 seconds at 10,000 a second: three billion, past a 32-bit count.
+    Request.ImagesPerSecond = 10000;
+    EndUs = 300000LL * 1000000;
+    const ExportResult result = Run();
+    EXPECT_EQ(result.Outcome, ExportOutcome::Refused);
+    EXPECT_EQ(Area.ExportCount, 3000000000LL);
+    ASSERT_EQ(Host.Notices, (std::vector<std::string>{TooManyPicturesText(3000000000LL)}));
+    EXPECT_NE(Host.Notices[0].find("makes 3000000000 pictures"), std::string::npos);
+    EXPECT_TRUE(Output.Files.empty());
+    EXPECT_EQ(Host.ProgressMaximum, -1);
+    EXPECT_FALSE(Job.Running());
+}
+
 TEST_F(ScriptedExport, SlowRatesSeekAndThePreviewFollows) {
     Request.ImagesPerSecond = 0.3;
     EndUs = 10000000;

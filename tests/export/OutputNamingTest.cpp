@@ -129,14 +129,33 @@ class DestinationTest : public ::testing::Test {
 
 TEST_F(DestinationTest, ChecksAndCreatesOneLevel) {
     std::ofstream(Root / "afile") << "x";
-    EXPECT_EQ(PrepareDestination(""), DestinationCheck::NoFolderGiven);
-    EXPECT_EQ(PrepareDestination(Root.string()), DestinationCheck::Ready);
-    EXPECT_EQ(PrepareDestination((Root / "new").string() + "/"), DestinationCheck::Ready);
+    std::string problem;
+    EXPECT_EQ(PrepareDestination("", problem), DestinationCheck::NoFolderGiven);
+    EXPECT_EQ(PrepareDestination(Root.string(), problem), DestinationCheck::Ready);
+    EXPECT_EQ(PrepareDestination((Root / "new").string() + "/", problem), DestinationCheck::Ready);
     EXPECT_TRUE(fs::is_directory(Root / "new"));
-    EXPECT_EQ(PrepareDestination((Root / "missing/child").string()),
-              DestinationCheck::FolderUnusable);
+    EXPECT_EQ(problem, "");
+}
+
+TEST_F(DestinationTest, AnUnusableFolderSaysWhichAndWhy) {
+    std::ofstream(Root / "afile") << "x";
+    struct Case {
+        const char *name;
+        fs::path folder;
+        const char *reason;
+    } cases[] = {
+        {"parent missing", Root / "missing/child", "No such file or directory"},
+        {"a file in the way", Root / "afile", "exists and is not a folder"},
+        {"a file as the parent", Root / "afile/child", "Not a directory"},
+        {"a name too long", Root / std::string(300, 'n'), "File name too long"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string problem;
+        EXPECT_EQ(PrepareDestination(c.folder.string(), problem), DestinationCheck::FolderUnusable);
+        EXPECT_EQ(problem, c.folder.string() + ": " + c.reason);
+    }
     EXPECT_FALSE(fs::exists(Root / "missing"));
-    EXPECT_EQ(PrepareDestination((Root / "afile").string()), DestinationCheck::FolderUnusable);
 }
 
 } // namespace

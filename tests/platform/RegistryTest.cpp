@@ -109,6 +109,36 @@ TEST(RegistryFile, ADamagedFileIsNeverRewritten) {
     EXPECT_EQ(ReadAll(path), damaged);
 }
 
+TEST(RegistryFile, WhatIsNotAPlainFileOfSensibleSizeCountsAsDamaged) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.reg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = dir.filePath("large.reg");
+    // Well-formed throughout, only too large to be a registry.
+    const QByteArray largeBytes = "Windows Registry Editor Version 5.00\r\n\r\n;" +
+                                  QByteArray(1 << 20, 'x') + "\r\n[HKEY_CURRENT_USER\\A]\r\n";
+    WriteAll(large, largeBytes);
+    // Opening the FIFO for reading would wait for a writer for ever.
+    ::alarm(30);
+    for (const QString &path : {fifo, large}) {
+        SCOPED_TRACE(path.toStdString());
+        RegistryFile reg(path);
+        EXPECT_FALSE(reg.IsValid());
+        EXPECT_FALSE(reg.KeyExists("A"));
+        EXPECT_THROW(reg.WriteString("Software\\A", "B", "c"), PlatformError);
+    }
+    ::alarm(0);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left in place";
+    EXPECT_EQ(ReadAll(large), largeBytes);
+
+    const QByteArray justSmallEnough =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n;";
+    WriteAll(large, justSmallEnough + QByteArray((1 << 20) - justSmallEnough.size(), 'x'));
+    EXPECT_TRUE(RegistryFile(large).KeyExists("A"));
+}
+
 TEST(RegistryFile, RefusesValuesThatWouldBreakTheLineFormat) {
     QTemporaryDir dir;
     RegistryFile reg(dir.filePath("registry.reg"));

@@ -132,26 +132,30 @@ TEST(Timing, BarPixelsToFrameIndex) {
 struct TextCase {
     const char *name;
     int64_t timeUs;
-    const char *text;
+    const char *text;     // the window's, on a clock
+    const char *fullText; // the command line's, every hour counted
     const char *hours;
     const char *minutes;
     const char *seconds;
 };
 const TextCase kTexts[] = {
-    {"zero", 0, "00:00:00:000", "00", "00", "00"},
-    {"ten seconds", 10000000, "00:00:10:000", "00", "00", "10"},
-    {"milliseconds round", 1234567, "00:00:01:235", "00", "00", "01"},
-    {"half a millisecond goes to even", 2500, "00:00:00:002", "00", "00", "00"},
-    {"one and a half goes to even", 1500, "00:00:00:002", "00", "00", "00"},
-    {"hours minutes seconds", 3723004000, "01:02:03:004", "01", "02", "03"},
-    {"just under a day", 86399999000, "23:59:59:999", "23", "59", "59"},
-    {"25 hours wrap to 1", 90000000000, "01:00:00:000", "01", "00", "00"},
+    {"zero", 0, "00:00:00:000", "00:00:00:000", "00", "00", "00"},
+    {"ten seconds", 10000000, "00:00:10:000", "00:00:10:000", "00", "00", "10"},
+    {"milliseconds round", 1234567, "00:00:01:235", "00:00:01:235", "00", "00", "01"},
+    {"half a millisecond goes to even", 2500, "00:00:00:002", "00:00:00:002", "00", "00", "00"},
+    {"one and a half goes to even", 1500, "00:00:00:002", "00:00:00:002", "00", "00", "00"},
+    {"hours minutes seconds", 3723004000, "01:02:03:004", "01:02:03:004", "01", "02", "03"},
+    {"just under a day", 86399999000, "23:59:59:999", "23:59:59:999", "23", "59", "59"},
+    {"25 hours wrap to 1", 90000000000, "01:00:00:000", "25:00:00:000", "01", "00", "00"},
+    {"a billion seconds", 1000000000000000, "01:46:40:000", "277777:46:40:000", "01", "46", "40"},
+    {"before zero", -1500000, "23:59:58:500", "-00:00:01:500", "23", "59", "58"},
 };
 
 TEST(Timing, TimeTexts) {
     for (const auto &c : kTexts) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TimeText(c.timeUs), c.text);
+        EXPECT_EQ(FullTimeText(c.timeUs), c.fullText);
         const TimeEditTexts edits = TimeInEdits(c.timeUs);
         EXPECT_EQ(edits.Hours, c.hours);
         EXPECT_EQ(edits.Minutes, c.minutes);
@@ -188,7 +192,7 @@ struct WorkCase {
     int64_t startUs, endUs;
     double ips;
     double seconds;
-    int32_t count;
+    int64_t count;
     int64_t stepUs;
 };
 const WorkCase kWork[] = {
@@ -200,6 +204,7 @@ const WorkCase kWork[] = {
     {"0.5 per second", 0, 10000000, 0.5, 10.0, 5, 2000000},
     {"shorter than half a step", 0, 400000, 1.0, 0.4, 0, 1000000},
     {"offset start", 2000000, 5000000, 2.0, 3.0, 6, 500000},
+    {"beyond a 32-bit count", 0, 400000000000, 10000.0, 400000.0, 4000000000, 100},
 };
 
 TEST(Timing, WorkAreaCountsAndStep) {
