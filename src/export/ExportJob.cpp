@@ -4,6 +4,7 @@
 #include "export/OutputNaming.h"
 #include "export/ProvenanceFromVideo.h"
 #include "export/WriteError.h"
+#include "export/writers/AtomicFile.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 #include "video/Timing.h"
@@ -11,9 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 TExportJob::TExportJob(TCustomDecoder &decoder, const VideoInfo &info, WorkArea &area,
                        PlaybackState &playback, TExportHost &host, TExportOutput &output)
@@ -60,15 +59,6 @@ std::string AnimationNotSavedText(ExportFormat format, const std::string &reason
         text += "\r" + reason;
     return text;
 }
-
-namespace {
-
-bool FileExists(const std::string &fileName) {
-    std::error_code error;
-    return std::filesystem::exists(fileName, error);
-}
-
-} // namespace
 
 void TExportJob::Pump() {
     Host.ProcessMessages();
@@ -177,6 +167,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     int32_t progress = 0;
     Pump();
 
+    // What the animated file may do to a file at its name: what its rounds were allowed.
+    ExistingFile animationExisting = ExistingFile::Keep;
     // An animation that cannot even begin fails every frame, which completion reports.
     std::string animationError;
     if (animated) {
@@ -205,7 +197,10 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                 OutputFileName(folder, baseName, animated, formatKey, frameIndex, frameCount);
             result.LastFileName = fileName;
             bool skipPicture = false;
-            if (!yesToAll && FileExists(fileName)) {
+            // Only a Yes lets a picture replace what stands at its name; a name found free
+            // stays protected until the picture takes it.
+            ExistingFile existing = yesToAll ? ExistingFile::Replace : ExistingFile::Keep;
+            if (!yesToAll && NameIsTaken(fileName)) {
                 const OverwriteAnswer answer = Host.AskOverwrite(MakeOverwriteQuestion(fileName));
                 Pump();
                 switch (answer) {
@@ -221,10 +216,12 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                     break;
                 case OverwriteAnswer::YesToAll:
                     yesToAll = true;
+                    existing = ExistingFile::Replace;
                     break;
                 case OverwriteAnswer::Yes:
                     // Every round of an animated GIF names the same file: one Yes will do.
                     yesToAll = animated;
+                    existing = ExistingFile::Replace;
                     break;
                 }
             }
@@ -233,6 +230,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                     throw std::runtime_error(animationError);
                 ExportTask task = TakePicture(request, animated, fileName);
                 task.Sequence = Submitted;
+                task.Existing = existing;
+                animationExisting = existing;
                 const PictureProvenance &p = task.Provenance;
                 TaskRows.push_back(
                     {fileName, p.PictureTimeUs, p.FrameNumber, p.KeyFrame, p.SourcePath});
@@ -282,7 +281,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
         result.Outcome = ExportOutcome::Cancelled;
         return result;
     }
-    Complete(request.Format, result);
+    Complete(request.Format, animationExisting, result);
     if (!animated || result.AnimationSaved)
         ListWrittenPictures(result);
     result.Outcome = ExportOutcome::Completed;
@@ -390,7 +389,8 @@ bool TExportJob::AdvanceToNextFrameTime(const ExportRequest &request, int32_t ro
     return true;
 }
 
-void TExportJob::Complete(ExportFormat format, ExportResult &result) {
+void TExportJob::Complete(ExportFormat format, ExistingFile animationExisting,
+                          ExportResult &result) {
     const bool animated = DescribeFormat(format).Animated;
     Host.SetBusy(true);
     bool wroteFile = false;
@@ -398,7 +398,7 @@ void TExportJob::Complete(ExportFormat format, ExportResult &result) {
         if (result.Declined == 0 && result.Written > 0) {
             try {
                 GifProgressToHost progress(Host);
-                Output.FinishAnimation(result.LastFileName, progress);
+                Output.FinishAnimation(result.LastFileName, animationExisting, progress);
                 result.AnimationSaved = true;
                 wroteFile = true;
             } catch (const std::exception &error) {

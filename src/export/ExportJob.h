@@ -100,7 +100,7 @@ class TExportJob {
     // that what the host shows and plays next goes on from there.
     void CatchUpWithAheadPicture();
     int64_t ReachedTime() const;
-    void Complete(ExportFormat format, ExportResult &result);
+    void Complete(ExportFormat format, ExistingFile animationExisting, ExportResult &result);
     void ListWrittenPictures(ExportResult &result) const;
     ExportTask TakePicture(const ExportRequest &request, bool animated,
                            const std::string &fileName);
