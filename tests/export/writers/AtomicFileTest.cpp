@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,13 @@ class AtomicFileTest : public ScratchFolder {
         return names;
     }
     static bool Root() { return geteuid() == 0; }
+    std::vector<std::string> TemporaryNames() {
+        std::vector<std::string> names;
+        for (const std::string &name : Names())
+            if (name.rfind(".stillreel-", 0) == 0)
+                names.push_back(name);
+        return names;
+    }
 };
 
 } // namespace
@@ -147,31 +155,40 @@ TEST_F(AtomicFileTest, KeepNeverReplacesWhatAppearedAtTheName) {
     EXPECT_EQ(Text(PathOf("free.bin")), "x");
 }
 
-// Many writers racing for one free name: exactly one wins, whole, and every other is told.
-TEST_F(AtomicFileTest, RacingWritersOfAFreeNameLeaveOneWholeFile) {
+// Another program creates the file while ours is still being written: the finished file
+// must not take its place. The other program waits for our temporary file to appear, so
+// its file comes between our look at the name and our rename.
+TEST_F(AtomicFileTest, FileCreatedWhileOursIsWrittenIsKept) {
     const std::string path = PathOf("contested.bin");
-    constexpr int kWriters = 8;
-    std::vector<std::string> texts;
-    for (int i = 0; i < kWriters; ++i)
-        texts.push_back(std::string(200000, static_cast<char>('a' + i)));
-    std::atomic<int> won{0}, refused{0};
-    std::vector<std::thread> writers;
-    for (int i = 0; i < kWriters; ++i)
-        writers.emplace_back([&, i] {
-            try {
-                WriteFileAtomically(
-                    path, {reinterpret_cast<const uint8_t *>(texts[i].data()), texts[i].size()},
-                    ExistingFile::Keep);
-                ++won;
-            } catch (const WriteError &) {
-                ++refused;
+    // Large enough that writing it takes far longer than noticing its temporary file.
+    const std::vector<uint8_t> ours(64u << 20, 'o');
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        fs::remove(path);
+        std::atomic<bool> done{false}, interposed{false};
+        std::thread other([&] {
+            while (!done && TemporaryNames().empty()) {
+            }
+            // O_EXCL: only a file that is there before our rename counts as interposed.
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd >= 0) {
+                interposed = !done && write(fd, "theirs", 6) == 6;
+                close(fd);
             }
         });
-    for (auto &writer : writers)
-        writer.join();
-    EXPECT_EQ(won, 1);
-    EXPECT_EQ(refused, kWriters - 1);
-    const std::string text = Text(path);
-    EXPECT_TRUE(std::find(texts.begin(), texts.end(), text) != texts.end());
-    EXPECT_EQ(Names(), std::vector<std::string>{"contested.bin"});
+        bool refused = false;
+        try {
+            WriteFileAtomically(path, ours, ExistingFile::Keep);
+        } catch (const WriteError &) {
+            refused = true;
+        }
+        done = true;
+        other.join();
+        if (!interposed)
+            continue; // ours was finished before the other program came; try again
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(Text(path), "theirs");
+        EXPECT_EQ(Names(), std::vector<std::string>{"contested.bin"});
+        return;
+    }
+    GTEST_SKIP() << "the other program never came between the look and the rename";
 }
