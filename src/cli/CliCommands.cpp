@@ -11,6 +11,7 @@
 #include "export/PictureManifest.h"
 #include "export/PictureWriter.h"
 #include "export/WriteError.h"
+#include "export/writers/AtomicFile.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 #include "video/AVDecoder.h"
@@ -192,8 +193,9 @@ int Capture(const CliOptions &options) {
         return ExitFailure;
     }
 
-    std::error_code error;
-    if (fs::exists(options.OutputFile, error)) {
+    // A file that appears at the name after this look is never replaced unasked.
+    ExistingFile existing = ExistingFile::Keep;
+    if (NameIsTaken(options.OutputFile)) {
         const OverwriteAnswer answer = host.AskOverwrite(MakeOverwriteQuestion(options.OutputFile));
         if (answer != OverwriteAnswer::Yes && answer != OverwriteAnswer::YesToAll) {
             if (answer == OverwriteAnswer::No || answer == OverwriteAnswer::Closed) {
@@ -204,14 +206,15 @@ int Capture(const CliOptions &options) {
                        " already exists; not overwritten (use --overwrite all to replace it)");
             return ExitFailure;
         }
+        existing = ExistingFile::Replace;
     }
     try {
         TPictureWriter writer;
-        const bool written =
-            options.SerialOptionsGiven
-                ? writer.WriteSerialPicture(picture, options.OutputFile, options.Serial, provenance)
-                : writer.WritePicture(picture, options.OutputFile, BitmapLayout::Windows,
-                                      provenance);
+        const bool written = options.SerialOptionsGiven
+                                 ? writer.WriteSerialPicture(picture, options.OutputFile,
+                                                             options.Serial, provenance, existing)
+                                 : writer.WritePicture(picture, options.OutputFile,
+                                                       BitmapLayout::Windows, provenance, existing);
         if (!written)
             throw WriteError("no writer for " + options.OutputFile);
     } catch (const std::exception &failure) {

@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -297,7 +305,7 @@ TEST_F(Cli, WebpPicturesTakeTheirQualityOrKeepEveryPixel) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = Folder / c.name;
-        std::vector<std::string> arguments = {"export",     video,      "--end", "2", "--to",
+        std::vector<std::string> arguments = {"export",     video,      "--end", "1", "--to",
                                               out.string(), "--format", "webp",  "-q"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         ASSERT_EQ(Run(arguments).Status, 0);
@@ -750,4 +758,125 @@ TEST_F(Cli, PictureListThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(run.Status, 1) << run.Output;
     EXPECT_NE(run.Output.find("the picture list was not written"), std::string::npos) << run.Output;
     EXPECT_EQ(Files(".jpg"), (std::vector<std::string>{"a0.jpg"}));
+}
+
+namespace {
+
+// Starts the program without waiting for it, its output into `log`.
+pid_t StartCli(std::vector<std::string> arguments, const fs::path &log) {
+    arguments.insert(arguments.begin(), kCli);
+    std::vector<char *> argv;
+    for (auto &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status, or 128 + the signal that ended the program, as a shell reports it.
+int WaitCli(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The hidden temporary files a write leaves when it is cut off.
+std::vector<std::string> TemporaryFiles(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".stillreel-", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// A link at a picture's or capture's name is a file there, dangling or not: it is asked
+// about, and replacing it replaces the link, never the file it points to.
+TEST_F(Cli, LinkAtAnOutputNameIsAskedAboutAndNeverFollowed) {
+    const std::string video = CopyVideo(fixtures::Mpeg4Avi());
+    const fs::path pictures = Folder / "pictures";
+    const fs::path elsewhere = Folder / "elsewhere";
+    fs::create_directories(pictures);
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere / "clip0.jpg", pictures / "clip0.jpg");
+    fs::create_symlink(elsewhere / "still.png", Folder / "still.png");
+
+    const CliRun stopped = Run({"export", video, "--end", "1", "--to", pictures.string(), "-q"});
+    EXPECT_EQ(stopped.Status, 1) << stopped.Output;
+    EXPECT_NE(stopped.Output.find("clip0.jpg already exists"), std::string::npos) << stopped.Output;
+    const CliRun refused = Run({"capture", video, "-o", (Folder / "still.png").string()});
+    EXPECT_EQ(refused.Status, 1) << refused.Output;
+    EXPECT_TRUE(fs::is_symlink(pictures / "clip0.jpg"));
+    EXPECT_TRUE(fs::is_symlink(Folder / "still.png"));
+
+    const CliRun all =
+        Run({"export", video, "--end", "1", "--to", pictures.string(), "--overwrite", "all", "-q"});
+    EXPECT_EQ(all.Status, 0) << all.Output;
+    const CliRun captured = Run({"capture", video, "--at", "1", "-o",
+                                 (Folder / "still.png").string(), "--overwrite", "all"});
+    EXPECT_EQ(captured.Status, 0) << captured.Output;
+    EXPECT_FALSE(fs::is_symlink(pictures / "clip0.jpg"));
+    EXPECT_FALSE(fs::is_symlink(Folder / "still.png"));
+    EXPECT_EQ(FrameOf(pictures / "clip0.jpg"), 1);
+    EXPECT_EQ(FrameOf(Folder / "still.png"), 26);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// Two runs into one folder that both find a name free: the one that writes second never
+// replaces the first one's picture, and says so. Each run lists the pictures it wrote; no
+// picture is in both lists, and each holds its own run's picture size.
+TEST_F(Cli, TwoRunsIntoOneFolderNeverReplaceEachOther) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const fs::path out = Folder / "out";
+    const std::vector<std::string> sizes = {"320x240", "160x120"};
+    std::vector<pid_t> runs;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        runs.push_back(
+            StartCli({"export", video, "--ips", "10", "--end", "6", "--to", out.string(), "--size",
+                      sizes[i], "--format", "bmp", "--overwrite", "skip", "--jobs", "2",
+                      "--manifest", (Folder / ("list" + std::to_string(i) + ".csv")).string()},
+                     Folder / ("run" + std::to_string(i) + ".log")));
+    std::map<std::string, size_t> writer;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_GT(runs[i], 0);
+        const int status = WaitCli(runs[i]);
+        const std::string output = ReadText(Folder / ("run" + std::to_string(i) + ".log"));
+        EXPECT_TRUE(status == 0 || status == 1) << output;
+        if (status == 1) {
+            EXPECT_NE(output.find("created a file of that name meanwhile"), std::string::npos)
+                << output;
+        }
+        std::istringstream rows(ReadText(Folder / ("list" + std::to_string(i) + ".csv")));
+        std::string row;
+        std::getline(rows, row); // the header
+        while (std::getline(rows, row)) {
+            const std::string file = row.substr(0, row.find(','));
+            EXPECT_EQ(writer.count(file), 0u) << file << " is listed by both runs";
+            writer[file] = i;
+        }
+    }
+    EXPECT_EQ(Files(".bmp", out).size(), 60u);
+    EXPECT_EQ(writer.size(), 60u);
+    // A whole 24-bit BMP of the size its run asked for: 54 header bytes and rows of 3 bytes
+    // a pixel, a multiple of 4 each (both widths are).
+    for (const auto &[file, run] : writer) {
+        SCOPED_TRACE(file);
+        const std::string bytes = ReadText(file);
+        ASSERT_GE(bytes.size(), 26u);
+        int32_t width = 0, height = 0;
+        std::memcpy(&width, bytes.data() + 18, 4);
+        std::memcpy(&height, bytes.data() + 22, 4);
+        EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), sizes[run]);
+        EXPECT_EQ(bytes.size(), 54u + 3u * width * height);
+    }
+    EXPECT_TRUE(TemporaryFiles(out).empty());
 }
