@@ -36,6 +36,11 @@ class GifProgressToHost final : public GifWriterHost {
 
 } // namespace
 
+std::string PictureBaseNameOf(const ExportRequest &request) {
+    return request.PictureBaseName.empty() ? VideoBaseName(request.VideoPath)
+                                           : request.PictureBaseName;
+}
+
 std::string CompletionText(int32_t failed, int32_t attempted) {
     if (failed <= 0)
         return FinishedText;
@@ -181,7 +186,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
 
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
-    const std::string baseName = VideoBaseName(request.VideoPath);
+    const std::string baseName = PictureBaseNameOf(request);
     AheadFound.reset();
     Ahead = PlanAhead(request, frameCount);
 

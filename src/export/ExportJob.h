@@ -135,6 +135,9 @@ class TExportJob {
     std::chrono::steady_clock::time_point LastPump;
 };
 
+// The name the request's pictures' file names start with.
+std::string PictureBaseNameOf(const ExportRequest &request);
+
 // The completion question, with a line on the pictures that could not be written.
 std::string CompletionText(int32_t failed, int32_t attempted);
 
