@@ -2,6 +2,7 @@
 
 #include "app/VideoSession.h"
 #include "cli/CliArguments.h"
+#include "cli/PictureListPlan.h"
 #include "cli/TerminalHost.h"
 #include "export/CaptureFormat.h"
 #include "export/ExportJob.h"
@@ -44,6 +45,12 @@ struct OpenedVideo {
     std::string Path; // absolute, as the open dialog gives it
 };
 
+std::string AbsoluteVideoPath(const std::string &path) {
+    std::error_code error;
+    const std::string absolute = fs::absolute(path, error).lexically_normal().string();
+    return absolute.empty() ? path : absolute;
+}
+
 // Opens and probes a video; prints why not and returns false when it cannot.
 bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerSecond,
                   FirstPicture first) {
@@ -56,9 +63,7 @@ bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerS
         PrintError(path + ": is a folder, not a video");
         return false;
     }
-    video.Path = fs::absolute(path, error).lexically_normal().string();
-    if (video.Path.empty())
-        video.Path = path;
+    video.Path = AbsoluteVideoPath(path);
     video.Session.SetImagesPerSecond(imagesPerSecond);
     switch (video.Session.Open(ProgramFolder() + "/LibAV", video.Path, first)) {
     case OpenOutcome::Opened:
@@ -236,9 +241,10 @@ extern "C" void OnInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-// Exports one video; the pictures it wrote join `pictures`.
+// Exports one video, its pictures named after `baseName`; the pictures it wrote join
+// `pictures`.
 int ExportVideo(const CliOptions &options, const std::string &videoPath,
-                std::vector<ManifestRow> &pictures) {
+                const std::string &baseName, std::vector<ManifestRow> &pictures) {
     TTerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video(host, host);
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
@@ -295,6 +301,11 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     request.Serial = options.Serial;
     request.Gif = options.Gif;
     request.AniWebp = options.AniWebp;
+    request.PictureBaseName = baseName;
+    if (!options.Quiet && baseName != VideoBaseName(video.Path))
+        std::printf("%s: pictures named %s..., as another video of this run has the name %s "
+                    "in the same folder\n",
+                    videoPath.c_str(), baseName.c_str(), VideoBaseName(video.Path).c_str());
 
     TPictureWriter saveImage;
     ExportAnimation animation;
@@ -327,8 +338,8 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
     if (result.Outcome == ExportOutcome::Cancelled) {
-        PrintError("interrupted; " + std::to_string(written) + " of " +
-                   std::to_string(result.FrameCount) + " pictures written" +
+        PrintError("interrupted; " + std::to_string(written) + " of " + std::to_string(result.FrameCount) +
+                   " pictures written" +
                    (animated ? std::string(" (the animated ") + AnimationFileKind(request.Format) +
                                    " is not saved)"
                              : std::string()));
@@ -369,7 +380,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
             if (written > 0)
                 std::printf(
                     " (%s ... %s)",
-                    FileNamePart(OutputFileName(folder, VideoBaseName(request.VideoPath), false,
+                    FileNamePart(OutputFileName(folder, baseName, false,
                                                 std::string(DescribeFormat(request.Format).Key), 0,
                                                 result.FrameCount))
                         .c_str(),
@@ -383,27 +394,59 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     return status;
 }
 
+// Where each video's pictures go, with a base name of its own in this run.
+std::vector<PicturePlace> PlanPicturePlaces(const CliOptions &options, bool animated) {
+    std::vector<PicturePlace> places;
+    for (const std::string &path : options.VideoPaths) {
+        const std::string video = AbsoluteVideoPath(path);
+        places.push_back(
+            {FolderKey(DestinationFolder(!options.ToFolder, video, options.ToFolder.value_or(""))),
+             VideoBaseName(video)});
+    }
+    const std::vector<std::string> names = DistinctBaseNames(places, animated);
+    for (size_t i = 0; i < places.size(); ++i)
+        places[i].BaseName = names[i];
+    return places;
+}
+
 // Each video in turn with the same options; one that fails does not stop the rest.
 int Export(const CliOptions &options) {
+    const bool animated = DescribeFormat(options.Format).Animated;
+    const std::vector<PicturePlace> places = PlanPicturePlaces(options, animated);
+    PictureListPlan list;
+    if (options.ManifestPath) {
+        TTerminalHost host(DefaultPolicy(options), options.Quiet);
+        list = PlanPictureList(*options.ManifestPath, options.VideoPaths, places,
+                               std::string(DescribeFormat(options.Format).Key), animated, host);
+        if (list.Chosen == PictureListPlan::Action::Refuse) {
+            PrintError(list.Reason);
+            return ExitFailure;
+        }
+    }
+
     std::vector<ManifestRow> pictures;
     std::vector<std::string> failed;
-    size_t attempted = 0;
+    size_t exported = 0;
+    std::string interruptedAt;
     bool interrupted = false;
-    for (const std::string &path : options.VideoPaths) {
-        ++attempted;
-        const int status = ExportVideo(options, path, pictures);
-        if (status == ExitInterrupted) {
-            interrupted = true;
-            break;
-        }
-        if (status != ExitSuccess)
+    for (size_t i = 0; i < options.VideoPaths.size() && !interrupted; ++i) {
+        const std::string &path = options.VideoPaths[i];
+        const int status = ExportVideo(options, path, places[i].BaseName, pictures);
+        if (status == ExitSuccess)
+            ++exported;
+        else if (status == ExitInterrupted)
+            interruptedAt = path;
+        else
             failed.push_back(path);
+        interrupted = status == ExitInterrupted;
     }
 
     bool listWritten = true;
-    if (options.ManifestPath) {
+    if (list.Chosen == PictureListPlan::Action::LeaveExisting) {
+        PrintError(list.Reason);
+    } else if (options.ManifestPath) {
         try {
-            WriteManifest(*options.ManifestPath, pictures);
+            WriteManifest(*options.ManifestPath, pictures, list.Existing);
         } catch (const std::exception &error) {
             PrintError(std::string("the picture list was not written: ") + error.what());
             listWritten = false;
@@ -411,15 +454,15 @@ int Export(const CliOptions &options) {
     }
     const size_t total = options.VideoPaths.size();
     if (total > 1) {
-        std::string line = std::to_string(attempted - failed.size() - (interrupted ? 1 : 0)) +
-                           " of " + std::to_string(total) + " videos exported";
+        std::string line =
+            std::to_string(exported) + " of " + std::to_string(total) + " videos exported";
         if (!failed.empty()) {
             line += "; failed:";
             for (const std::string &path : failed)
                 line += " " + path;
         }
-        if (interrupted)
-            line += "; interrupted at " + options.VideoPaths[attempted - 1];
+        if (!interruptedAt.empty())
+            line += "; interrupted at " + interruptedAt;
         PrintError(line);
     }
     if (interrupted)

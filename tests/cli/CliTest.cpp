@@ -799,6 +799,68 @@ std::vector<std::string> TemporaryFiles(const fs::path &folder) {
 
 } // namespace
 
+// The picture list is an output like the pictures: it never replaces one of the run's
+// videos (by any name) or pictures, and a file at its name is put to the overwrite question.
+// Every refusal comes before the first picture.
+TEST_F(Cli, PictureListFollowsTheOverwriteRulesOfAnyOutput) {
+    const std::string video = CopyVideo(fixtures::Mpeg4Avi());
+    const std::string videoBytes = ReadText(video);
+    const fs::path out = Folder / "out";
+    const fs::path list = Folder / "list.csv";
+    fs::create_symlink(video, Folder / "video-link.avi");
+    fs::create_symlink(Folder / "missing.csv", Folder / "dangling.csv");
+    struct Case {
+        const char *name;
+        std::string manifest, overwrite;
+        bool listBefore;
+        int status;
+        bool exported;
+        const char *says;
+    } cases[] = {
+        {"the video itself", video, "all", false, 1, false, "is the video"},
+        {"a link to the video", (Folder / "video-link.avi").string(), "all", false, 1, false,
+         "is the video"},
+        {"one of the pictures", (out / "clip1.jpg").string(), "all", false, 1, false,
+         "named as one of the pictures"},
+        {"an existing list, stop", list.string(), "stop", true, 1, false, "already exists"},
+        {"an existing list, skip", list.string(), "skip", true, 0, true, "left as it is"},
+        {"an existing list, all", list.string(), "all", true, 0, true, ""},
+        {"a new list", list.string(), "stop", false, 0, true, ""},
+        {"a dangling link, stop", (Folder / "dangling.csv").string(), "stop", false, 1, false,
+         "already exists"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out);
+        fs::remove(list);
+        if (c.listBefore)
+            std::ofstream(list) << "keep me";
+        const CliRun run = Run({"export", video, "--end", "1", "--to", out.string(), "--manifest",
+                                c.manifest, "--overwrite", c.overwrite, "-q"});
+        EXPECT_EQ(run.Status, c.status) << run.Output;
+        EXPECT_NE(run.Output.find(c.says), std::string::npos) << run.Output;
+        EXPECT_EQ(fs::exists(out / "clip0.jpg"), c.exported);
+        EXPECT_EQ(ReadText(video), videoBytes);
+        const bool listWritten = c.exported && c.overwrite != "skip";
+        if (c.listBefore) {
+            EXPECT_EQ(ReadText(list) == "keep me", !listWritten);
+        } else if (c.manifest == list.string()) {
+            EXPECT_EQ(fs::exists(list), listWritten);
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(Folder / "dangling.csv"));
+    EXPECT_FALSE(fs::exists(Folder / "missing.csv"));
+
+    // Replacing a link replaces the link itself: what it points to is never created.
+    const CliRun replaced = Run({"export", video, "--end", "1", "--to", out.string(), "--manifest",
+                                 (Folder / "dangling.csv").string(), "--overwrite", "all", "-q"});
+    EXPECT_EQ(replaced.Status, 0) << replaced.Output;
+    EXPECT_FALSE(fs::is_symlink(Folder / "dangling.csv"));
+    EXPECT_EQ(ReadText(Folder / "dangling.csv").substr(0, 9), "File,Time");
+    EXPECT_FALSE(fs::exists(Folder / "missing.csv"));
+    EXPECT_TRUE(TemporaryFiles(Folder).empty());
+}
+
 // A link at a picture's or capture's name is a file there, dangling or not: it is asked
 // about, and replacing it replaces the link, never the file it points to.
 TEST_F(Cli, LinkAtAnOutputNameIsAskedAboutAndNeverFollowed) {
@@ -829,6 +891,29 @@ TEST_F(Cli, LinkAtAnOutputNameIsAskedAboutAndNeverFollowed) {
     EXPECT_EQ(FrameOf(pictures / "clip0.jpg"), 1);
     EXPECT_EQ(FrameOf(Folder / "still.png"), 26);
     EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// Videos of one run whose pictures would take the same names in one folder each get names
+// of their own: the second is told its base name, and no picture replaces another.
+TEST_F(Cli, SameNamedVideosWriteUnderNamesOfTheirOwn) {
+    fs::create_directories(Folder / "a");
+    fs::create_directories(Folder / "b");
+    const std::string a = CopyVideo(fixtures::Mpeg4Avi(), "a/clip.avi");
+    const std::string b = CopyVideo(fixtures::TaggedMp4(), "b/clip.avi");
+    const fs::path out = Folder / "out";
+    const CliRun run = Run({"export", a, b, "--to", out.string(), "--ips", "2", "--end", "1",
+                            "--overwrite", "all", "--manifest", (Folder / "list.csv").string()});
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find(b + ": pictures named clip-2"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("2 of 2 videos exported"), std::string::npos) << run.Output;
+    EXPECT_EQ(Files(".jpg", out),
+              (std::vector<std::string>{"clip-20.jpg", "clip-21.jpg", "clip0.jpg", "clip1.jpg"}));
+    const std::string o = out.string() + "/";
+    EXPECT_EQ(ReadCsvList(Folder / "list.csv", Folder / "csv.log"),
+              o + "clip0.jpg\t0.040000\t1\tfalse\t" + a + "\n" + o +
+                  "clip1.jpg\t0.520000\t13\tfalse\t" + a + "\n" + o +
+                  "clip-20.jpg\t0.040000\t1\tfalse\t" + b + "\n" + o +
+                  "clip-21.jpg\t0.520000\t13\tfalse\t" + b + "\n");
 }
 
 // Two runs into one folder that both find a name free: the one that writes second never
