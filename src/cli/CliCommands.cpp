@@ -21,6 +21,7 @@
 #include "video/VideoProbe.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -233,13 +234,55 @@ int Capture(const CliOptions &options) {
 }
 
 std::atomic<TExportJob *> InterruptedJob{nullptr};
+// The signal that asked the run to stop, or 0.
+std::atomic<int> Interruption{0};
 
-extern "C" void OnInterrupt(int) {
+const char *SignalName(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "Ctrl-C";
+    }
+}
+
+extern "C" void OnInterrupt(int signal) {
+    Interruption = signal;
     if (TExportJob *job = InterruptedJob.load())
         job->RequestCancel();
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
+    // A second Ctrl-C ends the program at once. Job runners repeat SIGTERM within a
+    // fraction of a second (GNU parallel sends it three times), so it only stops the run:
+    // dying then would leave the pictures in progress behind as hidden temporary files.
+    if (signal == SIGINT)
+        std::signal(SIGINT, SIG_DFL);
 }
+
+// The signals that stop an export as Ctrl-C does, each handled for as long as it lives.
+// One the program was started with ignored stays ignored: `nohup` ignores SIGHUP so that
+// the run outlives its terminal.
+class InterruptHandling {
+  public:
+    InterruptHandling() {
+        Interruption = 0;
+        for (size_t i = 0; i < kSignals.size(); ++i) {
+            Previous[i] = std::signal(kSignals[i], OnInterrupt);
+            if (Previous[i] == SIG_IGN)
+                std::signal(kSignals[i], SIG_IGN);
+        }
+    }
+    ~InterruptHandling() {
+        for (size_t i = 0; i < kSignals.size(); ++i)
+            std::signal(kSignals[i], Previous[i]);
+    }
+    InterruptHandling(const InterruptHandling &) = delete;
+    InterruptHandling &operator=(const InterruptHandling &) = delete;
+
+  private:
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::array<void (*)(int), 3> Previous{};
+};
 
 // Exports one video, its pictures named after `baseName`; the pictures it wrote join
 // `pictures`.
@@ -321,9 +364,14 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     // The Run button stands the decoder at the work-area start before the dialog opens.
     job.SeekToWorkAreaStart();
     InterruptedJob = &job;
-    const auto previous = std::signal(SIGINT, OnInterrupt);
+    // A signal before the job stood ready stops the run before its first picture.
+    if (Interruption != 0) {
+        InterruptedJob = nullptr;
+        PrintError(std::string("interrupted by ") + SignalName(Interruption) + " before " +
+                   videoPath);
+        return ExitInterrupted;
+    }
     const ExportResult result = job.RunExport(request);
-    std::signal(SIGINT, previous);
     InterruptedJob = nullptr;
     host.FinishProgress();
     pictures.insert(pictures.end(), result.Pictures.begin(), result.Pictures.end());
@@ -338,7 +386,8 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
     if (result.Outcome == ExportOutcome::Cancelled) {
-        PrintError("interrupted; " + std::to_string(written) + " of " + std::to_string(result.FrameCount) +
+        PrintError(std::string("interrupted by ") + SignalName(Interruption) + "; " +
+                   std::to_string(written) + " of " + std::to_string(result.FrameCount) +
                    " pictures written" +
                    (animated ? std::string(" (the animated ") + AnimationFileKind(request.Format) +
                                    " is not saved)"
@@ -424,6 +473,7 @@ int Export(const CliOptions &options) {
         }
     }
 
+    InterruptHandling interrupts;
     std::vector<ManifestRow> pictures;
     std::vector<std::string> failed;
     size_t exported = 0;
@@ -438,7 +488,8 @@ int Export(const CliOptions &options) {
             interruptedAt = path;
         else
             failed.push_back(path);
-        interrupted = status == ExitInterrupted;
+        // A signal that came as the run began may leave that video whole; the rest wait.
+        interrupted = status == ExitInterrupted || Interruption != 0;
     }
 
     bool listWritten = true;

@@ -916,6 +916,48 @@ TEST_F(Cli, SameNamedVideosWriteUnderNamesOfTheirOwn) {
                   "clip-21.jpg\t0.520000\t13\tfalse\t" + b + "\n");
 }
 
+// What job runners send to stop a run (SIGTERM, repeated by GNU parallel; SIGHUP when the
+// terminal goes) stops it as Ctrl-C does: the pictures in progress finish or go, and no
+// hidden temporary file stays behind, wherever in the run the signal falls.
+TEST_F(Cli, StopSignalsLeaveNoTemporaryFiles) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    int stopped = 0;
+    for (int round = 0; round < 12; ++round) {
+        const int signal = round % 4 == 3 ? SIGHUP : SIGTERM;
+        const bool repeated = round % 4 == 1;
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path out = Folder / ("out" + std::to_string(round));
+        const pid_t pid = StartCli({"export", video, "--ips", "25", "--format", "png", "--size",
+                                    "640x", "--to", out.string(), "--jobs", "2"},
+                                   Folder / "signal.log");
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 80 * round));
+        kill(pid, signal);
+        if (repeated) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            kill(pid, signal);
+        }
+        const int status = WaitCli(pid);
+        const std::string output = ReadText(Folder / "signal.log");
+        // Only a signal that comes before the program has started its run may end it as it
+        // would any program, and then nothing was written.
+        EXPECT_TRUE(status == 130 || status == 0 || (status == 128 + signal && !fs::exists(out)))
+            << status << "\n"
+            << output;
+        if (status == 130) {
+            ++stopped;
+            EXPECT_NE(
+                output.find(signal == SIGHUP ? "interrupted by SIGHUP" : "interrupted by SIGTERM"),
+                std::string::npos)
+                << output;
+        }
+        if (fs::exists(out)) {
+            EXPECT_EQ(TemporaryFiles(out), std::vector<std::string>{});
+        }
+    }
+    EXPECT_GT(stopped, 0) << "no run was stopped in time to tell";
+}
+
 // Two runs into one folder that both find a name free: the one that writes second never
 // replaces the first one's picture, and says so. Each run lists the pictures it wrote; no
 // picture is in both lists, and each holds its own run's picture size.
