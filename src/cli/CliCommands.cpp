@@ -488,7 +488,8 @@ int Export(const CliOptions &options) {
             interruptedAt = path;
         else
             failed.push_back(path);
-        // A signal that came as the run began may leave that video whole; the rest wait.
+        // A signal that came before the job could hear it leaves this video exported whole;
+        // the videos after it are not begun.
         interrupted = status == ExitInterrupted || Interruption != 0;
     }
 
