@@ -55,6 +55,11 @@ PictureListPlan PlanPictureList(const std::string &listPath,
 
     if (!NameIsTaken(listPath))
         return {Action::Write, ExistingFile::Keep, {}};
+    // No answer lets a list take the place of a folder; better said before the export.
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(listPath, error)))
+        return {Action::Refuse, ExistingFile::Keep,
+                "--manifest " + listPath + " is a folder; the picture list needs a file name"};
     host.SetDestination(FolderPart(listPath));
     switch (host.AskOverwrite(MakeOverwriteQuestion(listPath))) {
     case OverwriteAnswer::Yes:

@@ -809,6 +809,7 @@ TEST_F(Cli, PictureListFollowsTheOverwriteRulesOfAnyOutput) {
     const fs::path list = Folder / "list.csv";
     fs::create_symlink(video, Folder / "video-link.avi");
     fs::create_symlink(Folder / "missing.csv", Folder / "dangling.csv");
+    fs::create_directory(Folder / "a-folder");
     struct Case {
         const char *name;
         std::string manifest, overwrite;
@@ -828,6 +829,7 @@ TEST_F(Cli, PictureListFollowsTheOverwriteRulesOfAnyOutput) {
         {"a new list", list.string(), "stop", false, 0, true, ""},
         {"a dangling link, stop", (Folder / "dangling.csv").string(), "stop", false, 1, false,
          "already exists"},
+        {"a folder", (Folder / "a-folder").string(), "all", false, 1, false, "is a folder"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
