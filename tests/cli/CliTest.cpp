@@ -958,6 +958,21 @@ TEST_F(Cli, StopSignalsLeaveNoTemporaryFiles) {
         }
     }
     EXPECT_GT(stopped, 0) << "no run was stopped in time to tell";
+
+    // Started with SIGHUP ignored, as nohup starts it, the run outlives a hangup.
+    const auto previous = std::signal(SIGHUP, SIG_IGN);
+    const pid_t pid = StartCli({"export", video, "--ips", "25", "--format", "png", "--size", "640x",
+                                "--to", (Folder / "nohup").string(), "--jobs", "2"},
+                               Folder / "nohup.log");
+    std::signal(SIGHUP, previous);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(pid, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitCli(pid), 130);
+    EXPECT_NE(ReadText(Folder / "nohup.log").find("interrupted by SIGTERM"), std::string::npos)
+        << ReadText(Folder / "nohup.log");
 }
 
 // Two runs into one folder that both find a name free: the one that writes second never
