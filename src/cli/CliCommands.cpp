@@ -3,6 +3,7 @@
 #include "app/VideoSession.h"
 #include "cli/CliArguments.h"
 #include "cli/PrintableText.h"
+#include "cli/PictureListPlan.h"
 #include "cli/TerminalHost.h"
 #include "export/CaptureFormat.h"
 #include "export/ExportJob.h"
@@ -12,6 +13,7 @@
 #include "export/PictureManifest.h"
 #include "export/PictureWriter.h"
 #include "export/WriteError.h"
+#include "export/writers/AtomicFile.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 #include "video/AVDecoder.h"
@@ -20,6 +22,7 @@
 #include "video/VideoProbe.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -50,6 +53,12 @@ struct OpenedVideo {
     std::string Path; // absolute, as the open dialog gives it
 };
 
+std::string AbsoluteVideoPath(const std::string &path) {
+    std::error_code error;
+    const std::string absolute = fs::absolute(path, error).lexically_normal().string();
+    return absolute.empty() ? path : absolute;
+}
+
 // Opens and probes a video; prints why not and returns false when it cannot.
 bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerSecond,
                   FirstPicture first) {
@@ -62,9 +71,7 @@ bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerS
         PrintError(path + ": is a folder, not a video");
         return false;
     }
-    video.Path = fs::absolute(path, error).lexically_normal().string();
-    if (video.Path.empty())
-        video.Path = path;
+    video.Path = AbsoluteVideoPath(path);
     video.Session.SetImagesPerSecond(imagesPerSecond);
     switch (video.Session.Open(ProgramFolder() + "/LibAV", video.Path, first)) {
     case OpenOutcome::Opened:
@@ -211,8 +218,9 @@ int Capture(const CliOptions &options) {
         return ExitFailure;
     }
 
-    std::error_code error;
-    if (fs::exists(options.OutputFile, error)) {
+    // A file that appears at the name after this look is never replaced unasked.
+    ExistingFile existing = ExistingFile::Keep;
+    if (NameIsTaken(options.OutputFile)) {
         const OverwriteAnswer answer = host.AskOverwrite(MakeOverwriteQuestion(options.OutputFile));
         if (answer != OverwriteAnswer::Yes && answer != OverwriteAnswer::YesToAll) {
             if (answer == OverwriteAnswer::No || answer == OverwriteAnswer::Closed) {
@@ -223,14 +231,15 @@ int Capture(const CliOptions &options) {
                        " already exists; not overwritten (use --overwrite all to replace it)");
             return ExitFailure;
         }
+        existing = ExistingFile::Replace;
     }
     try {
         TPictureWriter writer;
-        const bool written =
-            options.SerialOptionsGiven
-                ? writer.WriteSerialPicture(picture, options.OutputFile, options.Serial, provenance)
-                : writer.WritePicture(picture, options.OutputFile, BitmapLayout::Windows,
-                                      provenance);
+        const bool written = options.SerialOptionsGiven
+                                 ? writer.WriteSerialPicture(picture, options.OutputFile,
+                                                             options.Serial, provenance, existing)
+                                 : writer.WritePicture(picture, options.OutputFile,
+                                                       BitmapLayout::Windows, provenance, existing);
         if (!written)
             throw WriteError("no writer for " + options.OutputFile);
     } catch (const std::exception &failure) {
@@ -244,17 +253,60 @@ int Capture(const CliOptions &options) {
 }
 
 std::atomic<TExportJob *> InterruptedJob{nullptr};
+// The signal that asked the run to stop, or 0.
+std::atomic<int> Interruption{0};
 
-extern "C" void OnInterrupt(int) {
-    if (TExportJob *job = InterruptedJob.load())
-        job->RequestCancel();
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
+const char *SignalName(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "Ctrl-C";
+    }
 }
 
-// Exports one video; the pictures it wrote join `pictures`.
+extern "C" void OnInterrupt(int signal) {
+    Interruption = signal;
+    if (TExportJob *job = InterruptedJob.load())
+        job->RequestCancel();
+    // A second Ctrl-C ends the program at once. Job runners repeat SIGTERM within a
+    // fraction of a second (GNU parallel sends it three times), so it only stops the run:
+    // dying then would leave the pictures in progress behind as hidden temporary files.
+    if (signal == SIGINT)
+        std::signal(SIGINT, SIG_DFL);
+}
+
+// The signals that stop an export as Ctrl-C does, each handled for as long as it lives.
+// One the program was started with ignored stays ignored: `nohup` ignores SIGHUP so that
+// the run outlives its terminal.
+class InterruptHandling {
+  public:
+    InterruptHandling() {
+        Interruption = 0;
+        for (size_t i = 0; i < kSignals.size(); ++i) {
+            Previous[i] = std::signal(kSignals[i], OnInterrupt);
+            if (Previous[i] == SIG_IGN)
+                std::signal(kSignals[i], SIG_IGN);
+        }
+    }
+    ~InterruptHandling() {
+        for (size_t i = 0; i < kSignals.size(); ++i)
+            std::signal(kSignals[i], Previous[i]);
+    }
+    InterruptHandling(const InterruptHandling &) = delete;
+    InterruptHandling &operator=(const InterruptHandling &) = delete;
+
+  private:
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::array<void (*)(int), 3> Previous{};
+};
+
+// Exports one video, its pictures named after `baseName`; the pictures it wrote join
+// `pictures`.
 int ExportVideo(const CliOptions &options, const std::string &videoPath,
-                std::vector<ManifestRow> &pictures) {
+                const std::string &baseName, std::vector<ManifestRow> &pictures) {
     TTerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video(host, host);
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
@@ -311,6 +363,11 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     request.Serial = options.Serial;
     request.Gif = options.Gif;
     request.AniWebp = options.AniWebp;
+    request.PictureBaseName = baseName;
+    if (!options.Quiet && baseName != VideoBaseName(video.Path))
+        std::printf("%s: pictures named %s..., as another video of this run has the name %s "
+                    "in the same folder\n",
+                    videoPath.c_str(), baseName.c_str(), VideoBaseName(video.Path).c_str());
 
     TPictureWriter saveImage;
     ExportAnimation animation;
@@ -326,9 +383,14 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     // The Run button stands the decoder at the work-area start before the dialog opens.
     job.SeekToWorkAreaStart();
     InterruptedJob = &job;
-    const auto previous = std::signal(SIGINT, OnInterrupt);
+    // A signal before the job stood ready stops the run before its first picture.
+    if (Interruption != 0) {
+        InterruptedJob = nullptr;
+        PrintError(std::string("interrupted by ") + SignalName(Interruption) + " before " +
+                   videoPath);
+        return ExitInterrupted;
+    }
     const ExportResult result = job.RunExport(request);
-    std::signal(SIGINT, previous);
     InterruptedJob = nullptr;
     host.FinishProgress();
     pictures.insert(pictures.end(), result.Pictures.begin(), result.Pictures.end());
@@ -347,8 +409,9 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
     if (result.Outcome == ExportOutcome::Cancelled) {
-        PrintError("interrupted; " + std::to_string(written) + " of " +
-                   std::to_string(result.FrameCount) + " pictures written" +
+        PrintError(std::string("interrupted by ") + SignalName(Interruption) + "; " +
+                   std::to_string(written) + " of " + std::to_string(result.FrameCount) +
+                   " pictures written" +
                    (animated ? std::string(" (the animated ") + AnimationFileKind(request.Format) +
                                    " is not saved)"
                              : std::string()));
@@ -393,7 +456,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
             if (written > 0)
                 std::printf(" (%s ... %s)",
                             PrintableText(FileNamePart(OutputFileName(
-                                              folder, VideoBaseName(request.VideoPath), false,
+                                              folder, baseName, false,
                                               std::string(DescribeFormat(request.Format).Key), 0,
                                               result.FrameCount)))
                                 .c_str(),
@@ -411,27 +474,62 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     return status;
 }
 
+// Where each video's pictures go, with a base name of its own in this run.
+std::vector<PicturePlace> PlanPicturePlaces(const CliOptions &options, bool animated) {
+    std::vector<PicturePlace> places;
+    for (const std::string &path : options.VideoPaths) {
+        const std::string video = AbsoluteVideoPath(path);
+        places.push_back(
+            {FolderKey(DestinationFolder(!options.ToFolder, video, options.ToFolder.value_or(""))),
+             VideoBaseName(video)});
+    }
+    const std::vector<std::string> names = DistinctBaseNames(places, animated);
+    for (size_t i = 0; i < places.size(); ++i)
+        places[i].BaseName = names[i];
+    return places;
+}
+
 // Each video in turn with the same options; one that fails does not stop the rest.
 int Export(const CliOptions &options) {
+    const bool animated = DescribeFormat(options.Format).Animated;
+    const std::vector<PicturePlace> places = PlanPicturePlaces(options, animated);
+    PictureListPlan list;
+    if (options.ManifestPath) {
+        TTerminalHost host(DefaultPolicy(options), options.Quiet);
+        list = PlanPictureList(*options.ManifestPath, options.VideoPaths, places,
+                               std::string(DescribeFormat(options.Format).Key), animated, host);
+        if (list.Chosen == PictureListPlan::Action::Refuse) {
+            PrintError(list.Reason);
+            return ExitFailure;
+        }
+    }
+
+    InterruptHandling interrupts;
     std::vector<ManifestRow> pictures;
     std::vector<std::string> failed;
-    size_t attempted = 0;
+    size_t exported = 0;
+    std::string interruptedAt;
     bool interrupted = false;
-    for (const std::string &path : options.VideoPaths) {
-        ++attempted;
-        const int status = ExportVideo(options, path, pictures);
-        if (status == ExitInterrupted) {
-            interrupted = true;
-            break;
-        }
-        if (status != ExitSuccess)
+    for (size_t i = 0; i < options.VideoPaths.size() && !interrupted; ++i) {
+        const std::string &path = options.VideoPaths[i];
+        const int status = ExportVideo(options, path, places[i].BaseName, pictures);
+        if (status == ExitSuccess)
+            ++exported;
+        else if (status == ExitInterrupted)
+            interruptedAt = path;
+        else
             failed.push_back(path);
+        // A signal that came before the job could hear it leaves this video exported whole;
+        // the videos after it are not begun.
+        interrupted = status == ExitInterrupted || Interruption != 0;
     }
 
     bool listWritten = true;
-    if (options.ManifestPath) {
+    if (list.Chosen == PictureListPlan::Action::LeaveExisting) {
+        PrintError(list.Reason);
+    } else if (options.ManifestPath) {
         try {
-            WriteManifest(*options.ManifestPath, pictures);
+            WriteManifest(*options.ManifestPath, pictures, list.Existing);
         } catch (const std::exception &error) {
             PrintError(std::string("the picture list was not written: ") + error.what());
             listWritten = false;
@@ -439,15 +537,15 @@ int Export(const CliOptions &options) {
     }
     const size_t total = options.VideoPaths.size();
     if (total > 1) {
-        std::string line = std::to_string(attempted - failed.size() - (interrupted ? 1 : 0)) +
-                           " of " + std::to_string(total) + " videos exported";
+        std::string line =
+            std::to_string(exported) + " of " + std::to_string(total) + " videos exported";
         if (!failed.empty()) {
             line += "; failed:";
             for (const std::string &path : failed)
                 line += " " + path;
         }
-        if (interrupted)
-            line += "; interrupted at " + options.VideoPaths[attempted - 1];
+        if (!interruptedAt.empty())
+            line += "; interrupted at " + interruptedAt;
         PrintError(line);
     }
     if (interrupted)

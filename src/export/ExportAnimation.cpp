@@ -46,8 +46,9 @@ void ExportAnimation::AppendFrame(PreparedAnimationFrame frame, const std::strin
     }
 }
 
-bool ExportAnimation::FinishAndSave(const std::string &path, GifWriterHost &host) {
-    return IsWebp ? Webp.FinishAndSave(path) : Gif.FinishAndSave(path, host);
+bool ExportAnimation::FinishAndSave(const std::string &path, GifWriterHost &host,
+                                    ExistingFile existing) {
+    return IsWebp ? Webp.FinishAndSave(path, existing) : Gif.FinishAndSave(path, host, existing);
 }
 
 void ExportAnimation::Discard() {

@@ -41,8 +41,9 @@ class ExportAnimation {
     void AppendFrame(PreparedAnimationFrame frame, const std::string &delayText);
 
     // Writes the file; the animated GIF's assembly reports to `host`. False, writing
-    // nothing, when no frame was added; throws WriteError when the file cannot be written.
-    bool FinishAndSave(const std::string &path, GifWriterHost &host);
+    // nothing, when no frame was added; throws WriteError when the file cannot be written
+    // (or, with Keep, when its name was taken meanwhile).
+    bool FinishAndSave(const std::string &path, GifWriterHost &host, ExistingFile existing);
 
     void Discard();
 

@@ -4,6 +4,7 @@
 #include "export/OutputNaming.h"
 #include "export/ProvenanceFromVideo.h"
 #include "export/WriteError.h"
+#include "export/writers/AtomicFile.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 #include "video/Timing.h"
@@ -11,11 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <filesystem>
-#include <set>
 #include <limits>
+#include <set>
 #include <stdexcept>
-#include <system_error>
 
 TExportJob::TExportJob(TCustomDecoder &decoder, const VideoInfo &info, WorkArea &area,
                        PlaybackState &playback, TExportHost &host, TExportOutput &output)
@@ -38,6 +37,11 @@ class GifProgressToHost final : public GifWriterHost {
 };
 
 } // namespace
+
+std::string PictureBaseNameOf(const ExportRequest &request) {
+    return request.PictureBaseName.empty() ? VideoBaseName(request.VideoPath)
+                                           : request.PictureBaseName;
+}
 
 std::string CompletionText(int32_t failed, int32_t attempted, const std::string &endNote) {
     if (failed <= 0 && endNote.empty())
@@ -77,15 +81,6 @@ std::string AnimationNotSavedText(ExportFormat format, const std::string &reason
         text += "\r" + reason;
     return text;
 }
-
-namespace {
-
-bool FileExists(const std::string &fileName) {
-    std::error_code error;
-    return std::filesystem::exists(fileName, error);
-}
-
-} // namespace
 
 void TExportJob::Pump() {
     Host.ProcessMessages();
@@ -202,6 +197,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     int32_t progress = 0;
     Pump();
 
+    // What the animated file may do to a file at its name: what its rounds were allowed.
+    ExistingFile animationExisting = ExistingFile::Keep;
     // An animation that cannot even begin fails every frame, which completion reports.
     std::string animationError;
     if (animated) {
@@ -214,7 +211,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
 
     const std::string folder =
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText);
-    const std::string baseName = VideoBaseName(request.VideoPath);
+    const std::string baseName = PictureBaseNameOf(request);
     AheadFound.reset();
     Ahead = PlanAhead(request, frameCount);
 
@@ -239,7 +236,10 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                 OutputFileName(folder, baseName, animated, formatKey, frameIndex, frameCount);
             result.LastFileName = fileName;
             bool skipPicture = false;
-            if (!yesToAll && FileExists(fileName)) {
+            // Only a Yes lets a picture replace what stands at its name; a name found free
+            // stays protected until the picture takes it.
+            ExistingFile existing = yesToAll ? ExistingFile::Replace : ExistingFile::Keep;
+            if (!yesToAll && NameIsTaken(fileName)) {
                 const OverwriteAnswer answer = Host.AskOverwrite(MakeOverwriteQuestion(fileName));
                 Pump();
                 switch (answer) {
@@ -255,10 +255,12 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                     break;
                 case OverwriteAnswer::YesToAll:
                     yesToAll = true;
+                    existing = ExistingFile::Replace;
                     break;
                 case OverwriteAnswer::Yes:
                     // Every round of an animated GIF names the same file: one Yes will do.
                     yesToAll = animated;
+                    existing = ExistingFile::Replace;
                     break;
                 }
             }
@@ -267,6 +269,8 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
                     throw std::runtime_error(animationError);
                 ExportTask task = TakePicture(request, animated, fileName);
                 task.Sequence = Submitted;
+                task.Existing = existing;
+                animationExisting = existing;
                 const PictureProvenance &p = task.Provenance;
                 TaskRows.push_back(
                     {fileName, p.PictureTimeUs, p.FrameNumber, p.KeyFrame, p.SourcePath});
@@ -320,7 +324,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
         result.Outcome = ExportOutcome::Cancelled;
         return result;
     }
-    Complete(request.Format, result);
+    Complete(request.Format, animationExisting, result);
     if (!animated || result.AnimationSaved)
         ListWrittenPictures(result);
     result.Outcome = ExportOutcome::Completed;
@@ -466,7 +470,8 @@ int64_t TExportJob::DecodeToTheLastPictureFrom(int64_t timeUs) {
     return last;
 }
 
-void TExportJob::Complete(ExportFormat format, ExportResult &result) {
+void TExportJob::Complete(ExportFormat format, ExistingFile animationExisting,
+                          ExportResult &result) {
     const bool animated = DescribeFormat(format).Animated;
     Host.SetBusy(true);
     bool wroteFile = false;
@@ -474,7 +479,7 @@ void TExportJob::Complete(ExportFormat format, ExportResult &result) {
         if (result.Declined == 0 && result.Written > 0) {
             try {
                 GifProgressToHost progress(Host);
-                Output.FinishAnimation(result.LastFileName, progress);
+                Output.FinishAnimation(result.LastFileName, animationExisting, progress);
                 result.AnimationSaved = true;
                 wroteFile = true;
             } catch (const std::exception &error) {

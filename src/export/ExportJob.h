@@ -118,7 +118,7 @@ class TExportJob {
     // that what the host shows and plays next goes on from there.
     void CatchUpWithAheadPicture();
     int64_t ReachedTime() const;
-    void Complete(ExportFormat format, ExportResult &result);
+    void Complete(ExportFormat format, ExistingFile animationExisting, ExportResult &result);
     void ListWrittenPictures(ExportResult &result) const;
     ExportTask TakePicture(const ExportRequest &request, bool animated,
                            const std::string &fileName);
@@ -154,6 +154,9 @@ class TExportJob {
     std::vector<int64_t> DoneTasks;
     std::chrono::steady_clock::time_point LastPump;
 };
+
+// The name the request's pictures' file names start with.
+std::string PictureBaseNameOf(const ExportRequest &request);
 
 // The completion question, with a line on the pictures that could not be written and,
 // when not empty, the line `endNote`.

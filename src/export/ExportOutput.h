@@ -35,7 +35,11 @@ struct ExportTask {
     EffectKind Effect = EffectKind::None;
 
     bool AnimationFrame = false;
-    std::string FileName;     // a numbered picture: where it goes
+    std::string FileName; // a numbered picture: where it goes
+    // A numbered picture: whether it may replace a file at its name, as the overwrite
+    // question allowed; Keep when the name was free, so a file that appears there meanwhile
+    // is never replaced.
+    ExistingFile Existing = ExistingFile::Replace;
     SerialPictureSetup Setup; // a numbered picture: the format's setup choices
     std::string DelayText;    // an animation frame: the delay box as read for it
 
@@ -68,6 +72,7 @@ class TExportOutput {
 
     // Saves the animation's frames (after every task has come back), reporting its
     // assembly to `host`; throws when it cannot. Or drops them.
-    virtual void FinishAnimation(const std::string &fileName, GifWriterHost &host) = 0;
+    virtual void FinishAnimation(const std::string &fileName, ExistingFile existing,
+                                 GifWriterHost &host) = 0;
     virtual void DiscardAnimation() = 0;
 };

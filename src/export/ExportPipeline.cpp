@@ -102,8 +102,8 @@ ExportTaskOutcome TExportPipeline::Process(ExportTask &task, TPictureWriter &wri
         if (task.AnimationFrame) {
             frame = Animation.PrepareFrame(std::move(task.Picture));
         } else {
-            if (!writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup,
-                                           task.Provenance))
+            if (!writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup, task.Provenance,
+                                           task.Existing))
                 throw WriteError("no writer for " + task.FileName);
             outcome.Done = true;
             if (&writer != &SharedWriter) {
@@ -163,9 +163,10 @@ void TExportPipeline::WaitUntilIdle() {
     Changed.wait(guard, [&] { return InHand == 0; });
 }
 
-void TExportPipeline::FinishAnimation(const std::string &fileName, GifWriterHost &host) {
+void TExportPipeline::FinishAnimation(const std::string &fileName, ExistingFile existing,
+                                      GifWriterHost &host) {
     WaitUntilIdle();
-    if (!Animation.FinishAndSave(fileName, host))
+    if (!Animation.FinishAndSave(fileName, host, existing))
         throw WriteError("not one frame could be added to " + fileName);
 }
 

@@ -38,7 +38,8 @@ class TExportPipeline final : public TExportOutput {
     void BeginAnimation(const AnimationSetup &setup) override;
     void Submit(ExportTask task, const std::function<void()> &whileWaiting) override;
     std::vector<ExportTaskOutcome> TakeOutcomes(int waitMs) override;
-    void FinishAnimation(const std::string &fileName, GifWriterHost &host) override;
+    void FinishAnimation(const std::string &fileName, ExistingFile existing,
+                         GifWriterHost &host) override;
     void DiscardAnimation() override;
 
   private:

@@ -32,6 +32,11 @@ struct ExportRequest {
     AnimatedGifOptions Gif;      // `gif_setup`; its size is the job's to fill
     AnimatedWebpOptions AniWebp; // the animated WebP panel; its size is the job's to fill
 
+    // The name the pictures' file names start with; empty for the video's own file name
+    // without its extension. A run over several videos gives one another where two would
+    // write the same names.
+    std::string PictureBaseName;
+
     // Whether other decoders may find the pictures of later stretches of the work area
     // while the job's own decoder works, on threads of their own.
     bool DecodeAhead = true;

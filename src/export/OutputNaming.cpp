@@ -1,7 +1,18 @@
 #include "export/OutputNaming.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
+
+namespace {
+
+bool AllDigits(const std::string &text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+} // namespace
 
 std::string DestinationFolder(bool originalFolder, const std::string &videoPath,
                               const std::string &folderText) {
@@ -60,6 +71,65 @@ std::string OutputFileName(const std::string &folder, const std::string &baseNam
     if (animated)
         return folder + baseName + "." + formatKey;
     return folder + baseName + FrameNumberText(frameIndex, frameCount) + "." + formatKey;
+}
+
+bool IsPictureFileName(const std::string &fileName, const std::string &baseName,
+                       const std::string &formatKey, bool animated) {
+    const std::string tail = "." + formatKey;
+    if (fileName.size() < baseName.size() + tail.size() || fileName.rfind(baseName, 0) != 0 ||
+        fileName.compare(fileName.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string number =
+        fileName.substr(baseName.size(), fileName.size() - baseName.size() - tail.size());
+    if (animated)
+        return number.empty();
+    return !number.empty() && AllDigits(number);
+}
+
+namespace {
+
+// Whether a base name followed by a frame number can spell the other's base name followed
+// by one, and so name the same file.
+bool NamesMayMeet(const std::string &a, const std::string &b, bool animated) {
+    if (animated)
+        return a == b;
+    const std::string &shorter = a.size() <= b.size() ? a : b;
+    const std::string &longer = a.size() <= b.size() ? b : a;
+    return longer.rfind(shorter, 0) == 0 && AllDigits(longer.substr(shorter.size()));
+}
+
+bool MeetsAnother(const std::vector<PicturePlace> &videos, const std::vector<std::string> &chosen,
+                  size_t index, const std::string &baseName, bool animated) {
+    for (size_t other = 0; other < videos.size(); ++other) {
+        if (other == index || videos[other].Folder != videos[index].Folder)
+            continue;
+        // Earlier videos keep the names already chosen; later ones may still keep their own.
+        const std::string &otherName = other < index ? chosen[other] : videos[other].BaseName;
+        if (NamesMayMeet(baseName, otherName, animated))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> DistinctBaseNames(const std::vector<PicturePlace> &videos, bool animated) {
+    std::vector<std::string> chosen;
+    for (size_t i = 0; i < videos.size(); ++i) {
+        std::string name = videos[i].BaseName;
+        // Only an earlier video's names make this one give way, so the first keeps its own.
+        bool clash = false;
+        for (size_t other = 0; other < i; ++other)
+            clash = clash || (videos[other].Folder == videos[i].Folder &&
+                              NamesMayMeet(name, chosen[other], animated));
+        for (int n = 2; clash; ++n) {
+            // The dash keeps a frame number from running on into the added number.
+            name = videos[i].BaseName + "-" + std::to_string(n);
+            clash = MeetsAnother(videos, chosen, i, name, animated);
+        }
+        chosen.push_back(name);
+    }
+    return chosen;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Where an export writes, how each output file is named, and the overwrite question.
 
@@ -32,6 +33,25 @@ std::string FrameNumberText(int32_t frameIndex, int32_t frameCount);
 // pictures, folder + base name + "." + format key for the one animated file.
 std::string OutputFileName(const std::string &folder, const std::string &baseName, bool animated,
                            const std::string &formatKey, int32_t frameIndex, int32_t frameCount);
+
+// Whether a file name (without its folder) is one an export gives the pictures of a video
+// of this base name: base name + digits + "." + format key, or base name + "." + format key
+// for the animated file.
+bool IsPictureFileName(const std::string &fileName, const std::string &baseName,
+                       const std::string &formatKey, bool animated);
+
+// One video of a run that exports several into folders: where its pictures go (as the
+// caller compares folders) and its own base name.
+struct PicturePlace {
+    std::string Folder;
+    std::string BaseName;
+};
+
+// The base names the videos of one run give their pictures, in order: each its own, unless
+// the pictures of an earlier video could take the same names in the same folder ("clip"
+// twice, or "clip" beside "clip1", whose tenth picture and clip's first of ten meet); then
+// the first of "clip-2", "clip-3", ... that meets no other video's names.
+std::vector<std::string> DistinctBaseNames(const std::vector<PicturePlace> &videos, bool animated);
 
 // Everything after the last "/", or the whole text.
 std::string FileNamePart(const std::string &path);

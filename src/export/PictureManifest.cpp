@@ -67,8 +67,10 @@ std::string ManifestText(const std::vector<ManifestRow> &rows, ManifestFormat fo
     return text + (rows.empty() ? "]\n" : "\n]\n");
 }
 
-void WriteManifest(const std::string &path, const std::vector<ManifestRow> &rows) {
+void WriteManifest(const std::string &path, const std::vector<ManifestRow> &rows,
+                   ExistingFile existing) {
     const std::string text = ManifestText(rows, ManifestFormatFor(path));
-    WriteFileAtomically(path, std::span<const uint8_t>(
-                                  reinterpret_cast<const uint8_t *>(text.data()), text.size()));
+    WriteFileAtomically(
+        path, std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(text.data()), text.size()),
+        existing);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/writers/AtomicFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,4 +27,6 @@ ManifestFormat ManifestFormatFor(const std::string &path);
 std::string ManifestText(const std::vector<ManifestRow> &rows, ManifestFormat format);
 
 // Writes the list whole or not at all, in the format its name asks for; throws WriteError.
-void WriteManifest(const std::string &path, const std::vector<ManifestRow> &rows);
+// `existing` says whether a file that stands at the name by then may be replaced.
+void WriteManifest(const std::string &path, const std::vector<ManifestRow> &rows,
+                   ExistingFile existing = ExistingFile::Replace);

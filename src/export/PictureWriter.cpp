@@ -51,54 +51,57 @@ IndexedPicture ReduceForDepth(const TDibRaster &picture24, int depth, int thread
 bool TPictureWriter::WriteByExtension(const TDibRaster &picture, const std::string &extension,
                                       const std::string &fileName, BitmapLayout bmpLayout,
                                       std::optional<RgbQuad> iconTransparent,
-                                      const PictureProvenance &provenance) {
+                                      const PictureProvenance &provenance, ExistingFile existing) {
     TDibRaster converted;
     auto source = [&]() -> const TDibRaster & { return As24Bit(picture, converted, fileName); };
     const int depth = Depth();
 
     if (extension == ".jpg" || extension == ".jpeg") {
-        WriteJpeg(source(), Parameters.JpegQuality, Parameters.Exif, fileName, provenance);
+        WriteJpeg(source(), Parameters.JpegQuality, Parameters.Exif, fileName, provenance,
+                  existing);
     } else if (extension == ".bmp") {
         if (depth == 24)
-            WriteBmp(source(), bmpLayout, fileName);
+            WriteBmp(source(), bmpLayout, fileName, existing);
         else
-            WriteBmp(ReduceForDepth(source(), depth, PictureThreads), depth, bmpLayout, fileName);
+            WriteBmp(ReduceForDepth(source(), depth, PictureThreads), depth, bmpLayout, fileName,
+                     existing);
     } else if (extension == ".tga") {
         if (depth == 24)
-            WriteTga(source(), Parameters.TgaCompressed, fileName);
+            WriteTga(source(), Parameters.TgaCompressed, fileName, existing);
         else // two-colour pictures are never run-length encoded
             WriteTga(ReduceForDepth(source(), depth, PictureThreads),
-                     depth != 1 && Parameters.TgaCompressed, fileName);
+                     depth != 1 && Parameters.TgaCompressed, fileName, existing);
     } else if (extension == ".tif" || extension == ".tiff") {
         if (depth == 24)
             WriteTiff(source(), Parameters.TiffCompressionKind, Parameters.TiffJpegQuality,
-                      fileName, provenance);
+                      fileName, provenance, existing);
         else
             WriteTiff(ReduceForDepth(source(), depth, PictureThreads), depth,
-                      Parameters.TiffCompressionKind, fileName, provenance);
+                      Parameters.TiffCompressionKind, fileName, provenance, existing);
     } else if (extension == ".pcx") {
-        WritePcx(PaletteQuantizer(source(), 256, PictureThreads), fileName);
+        WritePcx(PaletteQuantizer(source(), 256, PictureThreads), fileName, existing);
     } else if (extension == ".dcx") {
-        WriteDcx(PaletteQuantizer(source(), 256, PictureThreads), fileName);
+        WriteDcx(PaletteQuantizer(source(), 256, PictureThreads), fileName, existing);
     } else if (extension == ".png") {
         WritePng(PaletteQuantizer(source(), 256, PictureThreads), Parameters.PngCompressionLevel,
-                 fileName, provenance);
+                 fileName, provenance, existing);
     } else if (extension == ".gif") {
-        WriteStillGif(PaletteQuantizer(source(), 256, PictureThreads), fileName);
+        WriteStillGif(PaletteQuantizer(source(), 256, PictureThreads), fileName, existing);
     } else if (extension == ".ico") {
-        WriteIco(source(), Parameters.IconSize, Parameters.IconBitCount, iconTransparent, fileName);
+        WriteIco(source(), Parameters.IconSize, Parameters.IconBitCount, iconTransparent, fileName,
+                 existing);
     } else if (extension == ".pxm" || extension == ".ppm") {
-        WritePnm(source(), PnmKind::Pixmap, fileName);
+        WritePnm(source(), PnmKind::Pixmap, fileName, existing);
     } else if (extension == ".pgm") {
-        WritePnm(source(), PnmKind::Greymap, fileName);
+        WritePnm(source(), PnmKind::Greymap, fileName, existing);
     } else if (extension == ".pbm") {
-        WritePbm(MeanThreshold(source()), fileName);
+        WritePbm(MeanThreshold(source()), fileName, existing);
     } else if (extension == ".jp2") {
-        WriteJpeg2000(source(), Jpeg2000Container::Jp2, fileName);
+        WriteJpeg2000(source(), Jpeg2000Container::Jp2, fileName, existing);
     } else if (extension == ".j2k") {
-        WriteJpeg2000(source(), Jpeg2000Container::CodeStream, fileName);
+        WriteJpeg2000(source(), Jpeg2000Container::CodeStream, fileName, existing);
     } else if (extension == ".webp") {
-        WriteWebp(source(), Parameters.Webp, fileName);
+        WriteWebp(source(), Parameters.Webp, fileName, existing);
     } else {
         return false;
     }
@@ -106,14 +109,16 @@ bool TPictureWriter::WriteByExtension(const TDibRaster &picture, const std::stri
 }
 
 bool TPictureWriter::WritePicture(const TDibRaster &picture, const std::string &fileName,
-                                  BitmapLayout bmpLayout, const PictureProvenance &provenance) {
+                                  BitmapLayout bmpLayout, const PictureProvenance &provenance,
+                                  ExistingFile existing) {
     return WriteByExtension(picture, LowerCaseExtension(fileName), fileName, bmpLayout,
-                            std::nullopt, provenance);
+                            std::nullopt, provenance, existing);
 }
 
 bool TPictureWriter::WriteSerialPicture(const TDibRaster &picture, const std::string &fileName,
                                         const SerialPictureSetup &setup,
-                                        const PictureProvenance &provenance) {
+                                        const PictureProvenance &provenance,
+                                        ExistingFile existing) {
     const std::string extension = LowerCaseExtension(fileName);
     std::optional<RgbQuad> iconTransparent;
     auto depthOf = [this](DepthOption option) {
@@ -151,7 +156,7 @@ bool TPictureWriter::WriteSerialPicture(const TDibRaster &picture, const std::st
                 setup.Bmp == BmpOption::BlackWhite ? DitherKind::Nearest : DitherKind::Stucki;
             WriteBmp(ReduceToPalette(As24Bit(picture, converted, fileName), GifQuality::Monochrome,
                                      dither),
-                     1, BitmapLayout::Windows, fileName);
+                     1, BitmapLayout::Windows, fileName, existing);
             return true;
         }
         case BmpOption::Colors16:
@@ -183,5 +188,5 @@ bool TPictureWriter::WriteSerialPicture(const TDibRaster &picture, const std::st
             iconTransparent = setup.IconTransparentColor;
     }
     return WriteByExtension(picture, extension, fileName, BitmapLayout::Windows, iconTransparent,
-                            provenance);
+                            provenance, existing);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/writers/AtomicFile.h"
 #include "export/writers/BmpWriter.h"
 #include "export/writers/JpegWriter.h"
 #include "export/writers/TiffWriter.h"
@@ -79,22 +80,25 @@ class TPictureWriter {
     // provenance, when one is given. Returns false, writing nothing, when the
     // extension names no format the writer knows; throws WriteError when the file cannot
     // be written. `bmpLayout` picks the OS/2 layout for ".bmp" (the capture dialog's OS/2
-    // filter).
+    // filter). `existing` says whether a file that stands at the name by then may be
+    // replaced.
     [[nodiscard]] bool WritePicture(const TDibRaster &picture, const std::string &fileName,
                                     BitmapLayout bmpLayout = BitmapLayout::Windows,
-                                    const PictureProvenance &provenance = {});
+                                    const PictureProvenance &provenance = {},
+                                    ExistingFile existing = ExistingFile::Replace);
 
     // What the export does for each serial picture: sets the parameters that the format's
     // setup choices decide, then writes as WritePicture does.
     [[nodiscard]] bool WriteSerialPicture(const TDibRaster &picture, const std::string &fileName,
                                           const SerialPictureSetup &setup,
-                                          const PictureProvenance &provenance = {});
+                                          const PictureProvenance &provenance = {},
+                                          ExistingFile existing = ExistingFile::Replace);
 
   private:
     bool WriteByExtension(const TDibRaster &picture24, const std::string &extension,
                           const std::string &fileName, BitmapLayout bmpLayout,
                           std::optional<RgbQuad> iconTransparent,
-                          const PictureProvenance &provenance);
+                          const PictureProvenance &provenance, ExistingFile existing);
     void SetDepth(int bitsPerSample, int samplesPerPixel);
     int Depth() const;
 };

@@ -2,6 +2,7 @@
 // picture file of the format the save dialog's name asks for.
 
 #include "export/WriteError.h"
+#include "export/writers/AtomicFile.h"
 #include "imaging/ResampleOutput.h"
 #include "ui/CaptureFilters.h"
 #include "ui/FileDialogs.h"
@@ -52,15 +53,19 @@ void TForm1::CAP_BUTTONClick() {
     QCoreApplication::processEvents();
     if (fileName.isEmpty())
         return;
-    if (QFileInfo::exists(fileName) && !AskCaptureOverwrite(this, fileName))
+    const std::string localName = QFile::encodeName(fileName).toStdString();
+    // A link at the name counts as a file there, dangling or not; and a file that appears
+    // after this look is never replaced unasked.
+    const bool taken = NameIsTaken(localName);
+    if (taken && !AskCaptureOverwrite(this, fileName))
         return;
     // Only the OS/2 filter's layout is not told by the file's extension alone.
     const BitmapLayout layout = CaptureLayoutOfFilter(SaveDialog->selectedNameFilter());
     try {
         // A name whose extension is none of the writer's formats writes nothing; the user
         // hears why.
-        if (!save_image.WritePicture(picture, QFile::encodeName(fileName).toStdString(), layout,
-                                     provenance))
+        if (!save_image.WritePicture(picture, localName, layout, provenance,
+                                     taken ? ExistingFile::Replace : ExistingFile::Keep))
             ShowNotice(this, QString("The picture format of %1 is unknown.\rNothing was "
                                      "written; please choose one of the listed formats.")
                                  .arg(QFileInfo(fileName).fileName()));

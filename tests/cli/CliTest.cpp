@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -305,7 +313,7 @@ TEST_F(Cli, WebpPicturesTakeTheirQualityOrKeepEveryPixel) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = Folder / c.name;
-        std::vector<std::string> arguments = {"export",     video,      "--end", "2", "--to",
+        std::vector<std::string> arguments = {"export",     video,      "--end", "1", "--to",
                                               out.string(), "--format", "webp",  "-q"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         ASSERT_EQ(Run(arguments).Status, 0);
@@ -957,4 +965,269 @@ TEST_F(Cli, AVideoThatEndsEarlySaysWhereAndFails) {
         names.resize(std::min(names.size(), c.firstFrames.size()));
         EXPECT_EQ(FramesOf(out, names), c.firstFrames);
     }
+}
+
+namespace {
+
+// Starts the program without waiting for it, its output into `log`.
+pid_t StartCli(std::vector<std::string> arguments, const fs::path &log) {
+    arguments.insert(arguments.begin(), kCli);
+    std::vector<char *> argv;
+    for (auto &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status, or 128 + the signal that ended the program, as a shell reports it.
+int WaitCli(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The hidden temporary files a write leaves when it is cut off.
+std::vector<std::string> TemporaryFiles(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".stillreel-", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// The picture list is an output like the pictures: it never replaces one of the run's
+// videos (by any name) or pictures, and a file at its name is put to the overwrite question.
+// Every refusal comes before the first picture.
+TEST_F(Cli, PictureListFollowsTheOverwriteRulesOfAnyOutput) {
+    const std::string video = CopyVideo(fixtures::Mpeg4Avi());
+    const std::string videoBytes = ReadText(video);
+    const fs::path out = Folder / "out";
+    const fs::path list = Folder / "list.csv";
+    fs::create_symlink(video, Folder / "video-link.avi");
+    fs::create_symlink(Folder / "missing.csv", Folder / "dangling.csv");
+    fs::create_directory(Folder / "a-folder");
+    struct Case {
+        const char *name;
+        std::string manifest, overwrite;
+        bool listBefore;
+        int status;
+        bool exported;
+        const char *says;
+    } cases[] = {
+        {"the video itself", video, "all", false, 1, false, "is the video"},
+        {"a link to the video", (Folder / "video-link.avi").string(), "all", false, 1, false,
+         "is the video"},
+        {"one of the pictures", (out / "clip1.jpg").string(), "all", false, 1, false,
+         "named as one of the pictures"},
+        {"an existing list, stop", list.string(), "stop", true, 1, false, "already exists"},
+        {"an existing list, skip", list.string(), "skip", true, 0, true, "left as it is"},
+        {"an existing list, all", list.string(), "all", true, 0, true, ""},
+        {"a new list", list.string(), "stop", false, 0, true, ""},
+        {"a dangling link, stop", (Folder / "dangling.csv").string(), "stop", false, 1, false,
+         "already exists"},
+        {"a folder", (Folder / "a-folder").string(), "all", false, 1, false, "is a folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out);
+        fs::remove(list);
+        if (c.listBefore)
+            std::ofstream(list) << "keep me";
+        const CliRun run = Run({"export", video, "--end", "1", "--to", out.string(), "--manifest",
+                                c.manifest, "--overwrite", c.overwrite, "-q"});
+        EXPECT_EQ(run.Status, c.status) << run.Output;
+        EXPECT_NE(run.Output.find(c.says), std::string::npos) << run.Output;
+        EXPECT_EQ(fs::exists(out / "clip0.jpg"), c.exported);
+        EXPECT_EQ(ReadText(video), videoBytes);
+        const bool listWritten = c.exported && c.overwrite != "skip";
+        if (c.listBefore) {
+            EXPECT_EQ(ReadText(list) == "keep me", !listWritten);
+        } else if (c.manifest == list.string()) {
+            EXPECT_EQ(fs::exists(list), listWritten);
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(Folder / "dangling.csv"));
+    EXPECT_FALSE(fs::exists(Folder / "missing.csv"));
+
+    // Replacing a link replaces the link itself: what it points to is never created.
+    const CliRun replaced = Run({"export", video, "--end", "1", "--to", out.string(), "--manifest",
+                                 (Folder / "dangling.csv").string(), "--overwrite", "all", "-q"});
+    EXPECT_EQ(replaced.Status, 0) << replaced.Output;
+    EXPECT_FALSE(fs::is_symlink(Folder / "dangling.csv"));
+    EXPECT_EQ(ReadText(Folder / "dangling.csv").substr(0, 9), "File,Time");
+    EXPECT_FALSE(fs::exists(Folder / "missing.csv"));
+    EXPECT_TRUE(TemporaryFiles(Folder).empty());
+}
+
+// A link at a picture's or capture's name is a file there, dangling or not: it is asked
+// about, and replacing it replaces the link, never the file it points to.
+TEST_F(Cli, LinkAtAnOutputNameIsAskedAboutAndNeverFollowed) {
+    const std::string video = CopyVideo(fixtures::Mpeg4Avi());
+    const fs::path pictures = Folder / "pictures";
+    const fs::path elsewhere = Folder / "elsewhere";
+    fs::create_directories(pictures);
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere / "clip0.jpg", pictures / "clip0.jpg");
+    fs::create_symlink(elsewhere / "still.png", Folder / "still.png");
+
+    const CliRun stopped = Run({"export", video, "--end", "1", "--to", pictures.string(), "-q"});
+    EXPECT_EQ(stopped.Status, 1) << stopped.Output;
+    EXPECT_NE(stopped.Output.find("clip0.jpg already exists"), std::string::npos) << stopped.Output;
+    const CliRun refused = Run({"capture", video, "-o", (Folder / "still.png").string()});
+    EXPECT_EQ(refused.Status, 1) << refused.Output;
+    EXPECT_TRUE(fs::is_symlink(pictures / "clip0.jpg"));
+    EXPECT_TRUE(fs::is_symlink(Folder / "still.png"));
+
+    const CliRun all =
+        Run({"export", video, "--end", "1", "--to", pictures.string(), "--overwrite", "all", "-q"});
+    EXPECT_EQ(all.Status, 0) << all.Output;
+    const CliRun captured = Run({"capture", video, "--at", "1", "-o",
+                                 (Folder / "still.png").string(), "--overwrite", "all"});
+    EXPECT_EQ(captured.Status, 0) << captured.Output;
+    EXPECT_FALSE(fs::is_symlink(pictures / "clip0.jpg"));
+    EXPECT_FALSE(fs::is_symlink(Folder / "still.png"));
+    EXPECT_EQ(FrameOf(pictures / "clip0.jpg"), 1);
+    EXPECT_EQ(FrameOf(Folder / "still.png"), 26);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// Videos of one run whose pictures would take the same names in one folder each get names
+// of their own: the second is told its base name, and no picture replaces another.
+TEST_F(Cli, SameNamedVideosWriteUnderNamesOfTheirOwn) {
+    fs::create_directories(Folder / "a");
+    fs::create_directories(Folder / "b");
+    const std::string a = CopyVideo(fixtures::Mpeg4Avi(), "a/clip.avi");
+    const std::string b = CopyVideo(fixtures::TaggedMp4(), "b/clip.avi");
+    const fs::path out = Folder / "out";
+    const CliRun run = Run({"export", a, b, "--to", out.string(), "--ips", "2", "--end", "1",
+                            "--overwrite", "all", "--manifest", (Folder / "list.csv").string()});
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find(b + ": pictures named clip-2"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("2 of 2 videos exported"), std::string::npos) << run.Output;
+    EXPECT_EQ(Files(".jpg", out),
+              (std::vector<std::string>{"clip-20.jpg", "clip-21.jpg", "clip0.jpg", "clip1.jpg"}));
+    const std::string o = out.string() + "/";
+    EXPECT_EQ(ReadCsvList(Folder / "list.csv", Folder / "csv.log"),
+              o + "clip0.jpg\t0.040000\t1\tfalse\t" + a + "\n" + o +
+                  "clip1.jpg\t0.520000\t13\tfalse\t" + a + "\n" + o +
+                  "clip-20.jpg\t0.040000\t1\tfalse\t" + b + "\n" + o +
+                  "clip-21.jpg\t0.520000\t13\tfalse\t" + b + "\n");
+}
+
+// What job runners send to stop a run (SIGTERM, repeated by GNU parallel; SIGHUP when the
+// terminal goes) stops it as Ctrl-C does: the pictures in progress finish or go, and no
+// hidden temporary file stays behind, wherever in the run the signal falls.
+TEST_F(Cli, StopSignalsLeaveNoTemporaryFiles) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    int stopped = 0;
+    for (int round = 0; round < 12; ++round) {
+        const int signal = round % 4 == 3 ? SIGHUP : SIGTERM;
+        const bool repeated = round % 4 == 1;
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path out = Folder / ("out" + std::to_string(round));
+        const pid_t pid = StartCli({"export", video, "--ips", "25", "--format", "png", "--size",
+                                    "640x", "--to", out.string(), "--jobs", "2"},
+                                   Folder / "signal.log");
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 80 * round));
+        kill(pid, signal);
+        if (repeated) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            kill(pid, signal);
+        }
+        const int status = WaitCli(pid);
+        const std::string output = ReadText(Folder / "signal.log");
+        // Only a signal that comes before the program has started its run may end it as it
+        // would any program, and then nothing was written.
+        EXPECT_TRUE(status == 130 || status == 0 || (status == 128 + signal && !fs::exists(out)))
+            << status << "\n"
+            << output;
+        if (status == 130) {
+            ++stopped;
+            EXPECT_NE(
+                output.find(signal == SIGHUP ? "interrupted by SIGHUP" : "interrupted by SIGTERM"),
+                std::string::npos)
+                << output;
+        }
+        if (fs::exists(out)) {
+            EXPECT_EQ(TemporaryFiles(out), std::vector<std::string>{});
+        }
+    }
+    EXPECT_GT(stopped, 0) << "no run was stopped in time to tell";
+
+    // Started with SIGHUP ignored, as nohup starts it, the run outlives a hangup.
+    const auto previous = std::signal(SIGHUP, SIG_IGN);
+    const pid_t pid = StartCli({"export", video, "--ips", "25", "--format", "png", "--size", "640x",
+                                "--to", (Folder / "nohup").string(), "--jobs", "2"},
+                               Folder / "nohup.log");
+    std::signal(SIGHUP, previous);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(pid, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitCli(pid), 130);
+    EXPECT_NE(ReadText(Folder / "nohup.log").find("interrupted by SIGTERM"), std::string::npos)
+        << ReadText(Folder / "nohup.log");
+}
+
+// Two runs into one folder that both find a name free: the one that writes second never
+// replaces the first one's picture, and says so. Each run lists the pictures it wrote; no
+// picture is in both lists, and each holds its own run's picture size.
+TEST_F(Cli, TwoRunsIntoOneFolderNeverReplaceEachOther) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const fs::path out = Folder / "out";
+    const std::vector<std::string> sizes = {"320x240", "160x120"};
+    std::vector<pid_t> runs;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        runs.push_back(
+            StartCli({"export", video, "--ips", "10", "--end", "6", "--to", out.string(), "--size",
+                      sizes[i], "--format", "bmp", "--overwrite", "skip", "--jobs", "2",
+                      "--manifest", (Folder / ("list" + std::to_string(i) + ".csv")).string()},
+                     Folder / ("run" + std::to_string(i) + ".log")));
+    std::map<std::string, size_t> writer;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_GT(runs[i], 0);
+        const int status = WaitCli(runs[i]);
+        const std::string output = ReadText(Folder / ("run" + std::to_string(i) + ".log"));
+        EXPECT_TRUE(status == 0 || status == 1) << output;
+        if (status == 1) {
+            EXPECT_NE(output.find("created a file of that name meanwhile"), std::string::npos)
+                << output;
+        }
+        std::istringstream rows(ReadText(Folder / ("list" + std::to_string(i) + ".csv")));
+        std::string row;
+        std::getline(rows, row); // the header
+        while (std::getline(rows, row)) {
+            const std::string file = row.substr(0, row.find(','));
+            EXPECT_EQ(writer.count(file), 0u) << file << " is listed by both runs";
+            writer[file] = i;
+        }
+    }
+    EXPECT_EQ(Files(".bmp", out).size(), 60u);
+    EXPECT_EQ(writer.size(), 60u);
+    // A whole 24-bit BMP of the size its run asked for: 54 header bytes and rows of 3 bytes
+    // a pixel, a multiple of 4 each (both widths are).
+    for (const auto &[file, run] : writer) {
+        SCOPED_TRACE(file);
+        const std::string bytes = ReadText(file);
+        ASSERT_GE(bytes.size(), 26u);
+        int32_t width = 0, height = 0;
+        std::memcpy(&width, bytes.data() + 18, 4);
+        std::memcpy(&height, bytes.data() + 22, 4);
+        EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), sizes[run]);
+        EXPECT_EQ(bytes.size(), 54u + 3u * width * height);
+    }
+    EXPECT_TRUE(TemporaryFiles(out).empty());
 }

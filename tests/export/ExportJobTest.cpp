@@ -265,6 +265,36 @@ TEST_F(ScriptedExport, SomeFailedPicturesAreCountedInTheQuestion) {
     EXPECT_TRUE(Host.Notices.empty());
 }
 
+// Only a Yes lets a picture replace what stands at its name; a name found free is kept from
+// any file that appears there before the picture is written. A link counts as a file at its
+// name, dangling or not.
+TEST_F(ScriptedExport, OverwriteAnswersDecideWhatAPictureMayReplace) {
+    using E = ExistingFile;
+    struct Case {
+        const char *name;
+        std::vector<OverwriteAnswer> answers;
+        std::vector<ExistingFile> expected;
+    } cases[] = {
+        {"yes covers its own picture", {OverwriteAnswer::Yes}, {E::Keep, E::Replace, E::Keep}},
+        {"yes to all covers the rest",
+         {OverwriteAnswer::YesToAll},
+         {E::Keep, E::Replace, E::Replace}},
+        {"no writes nothing there", {OverwriteAnswer::No}, {E::Keep, E::Keep}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &entry : fs::directory_iterator(Folder))
+            fs::remove(entry.path());
+        fs::create_symlink(Folder / "gone.jpg", Folder / "clip1.jpg");
+        Output = RecordingOutput{ScriptedFrameOf};
+        Host.Overwrites.clear();
+        Host.OverwriteAnswers = {c.answers.begin(), c.answers.end()};
+        Run();
+        EXPECT_EQ(Host.Overwrites.size(), 1u) << "the dangling link is asked about";
+        EXPECT_EQ(Output.Existing, c.expected);
+    }
+}
+
 TEST_F(ScriptedExport, NoPictureWrittenGivesANotice) {
     for (int i = 0; i < 3; ++i)
         fs::create_directory(Folder / ("clip" + std::to_string(i) + ".jpg"));
@@ -343,6 +373,7 @@ TEST_F(ScriptedExport, AnimatedGifIsSavedOnceWithEveryFrame) {
     EXPECT_EQ(Output.Begun, 1);
     EXPECT_EQ(Output.AnimationFrames, (std::vector<int>{1, 25, 50}));
     EXPECT_EQ(Output.Saved, (std::vector<std::string>{File("clip.gif")}));
+    EXPECT_EQ(Output.AnimationExisting, ExistingFile::Keep) << "the name was free";
     EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
 }
 
@@ -371,6 +402,9 @@ TEST_F(ScriptedExport, AnimatedGifOverwrite) {
         EXPECT_EQ(Host.Questions.size(), c.saved ? 1u : 0u);
         EXPECT_EQ(ReadText(File("clip.gif")) == "old", !c.saved);
         EXPECT_EQ(Output.Discarded, c.saved ? 0 : 1);
+        if (c.saved) {
+            EXPECT_EQ(Output.AnimationExisting, ExistingFile::Replace);
+        }
     }
 }
 

@@ -89,8 +89,10 @@ struct RecordingOutput : TExportOutput {
             Effects.push_back(std::string(EffectCaption(task.Effect)));
             if (task.AnimationFrame)
                 AnimationFrames.push_back(ReadFrame(task.Picture));
-            else
+            else {
                 WritePicture(task.Picture, task.FileName);
+                Existing.push_back(task.Existing);
+            }
             outcome.Done = true;
         } catch (const std::exception &error) {
             outcome.Error = error.what();
@@ -100,7 +102,9 @@ struct RecordingOutput : TExportOutput {
     std::vector<ExportTaskOutcome> TakeOutcomes(int) override {
         return std::exchange(Outcomes, {});
     }
-    void FinishAnimation(const std::string &fileName, GifWriterHost &) override {
+    void FinishAnimation(const std::string &fileName, ExistingFile existing,
+                         GifWriterHost &) override {
+        AnimationExisting = existing;
         std::ofstream out(fileName, std::ios::trunc);
         for (int f : AnimationFrames)
             out << f << ' ';
@@ -121,6 +125,10 @@ struct RecordingOutput : TExportOutput {
     std::vector<std::string> Effects;
     std::vector<int> AnimationFrames;
     std::vector<std::string> Saved;
+    // What each written picture, and the saved animation, was allowed to do to a file
+    // found at its name.
+    std::vector<ExistingFile> Existing;
+    ExistingFile AnimationExisting = ExistingFile::Replace;
     std::vector<ExportTaskOutcome> Outcomes;
     int Begun = 0;
     int Discarded = 0;

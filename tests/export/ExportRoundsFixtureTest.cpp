@@ -95,7 +95,7 @@ struct KeptPictures : TExportOutput {
     std::vector<ExportTaskOutcome> TakeOutcomes(int) override {
         return std::exchange(Outcomes, {});
     }
-    void FinishAnimation(const std::string &, GifWriterHost &) override {}
+    void FinishAnimation(const std::string &, ExistingFile, GifWriterHost &) override {}
     void DiscardAnimation() override {}
     std::vector<TDibRaster> Pictures;
     std::vector<ExportTaskOutcome> Outcomes;

@@ -110,6 +110,66 @@ TEST(OutputNaming, OverwriteQuestionCutsLongNames) {
               "short.jpg\ralready exist,overwrite currently file?");
 }
 
+struct PictureNameCase {
+    const char *name;
+    const char *fileName;
+    bool animated;
+    bool expected;
+};
+const PictureNameCase kPictureNames[] = {
+    {"numbered picture", "clip007.jpg", false, true},
+    {"one digit", "clip0.jpg", false, true},
+    {"no number", "clip.jpg", false, false},
+    {"other format", "clip007.png", false, false},
+    {"letters after the base name", "clip-2007.jpg", false, false},
+    {"other base name", "clap007.jpg", false, false},
+    {"animated file", "clip.jpg", true, true},
+    {"numbered name is no animated file", "clip0.jpg", true, false},
+};
+
+TEST(OutputNaming, IsPictureFileName) {
+    for (const auto &c : kPictureNames) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPictureFileName(c.fileName, "clip", "jpg", c.animated), c.expected);
+    }
+}
+
+struct BaseNamesCase {
+    const char *name;
+    std::vector<PicturePlace> videos;
+    bool animated;
+    std::vector<std::string> expected;
+};
+
+TEST(OutputNaming, DistinctBaseNames) {
+    const BaseNamesCase cases[] = {
+        {"different names keep theirs", {{"/o/", "a"}, {"/o/", "b"}}, false, {"a", "b"}},
+        {"same name in other folders", {{"/a/", "clip"}, {"/b/", "clip"}}, false, {"clip", "clip"}},
+        {"same name, same folder", {{"/o/", "clip"}, {"/o/", "clip"}}, false, {"clip", "clip-2"}},
+        {"three alike", {{"/o/", "c"}, {"/o/", "c"}, {"/o/", "c"}}, false, {"c", "c-2", "c-3"}},
+        {"a taken variant is passed over",
+         {{"/o/", "clip"}, {"/o/", "clip"}, {"/o/", "clip-2"}},
+         false,
+         {"clip", "clip-3", "clip-2"}},
+        {"a number after the name meets the shorter name's numbers",
+         {{"/o/", "clip"}, {"/o/", "clip1"}},
+         false,
+         {"clip", "clip1-2"}},
+        {"a variant that meets a later name's numbers is passed over",
+         {{"/o/", "clip"}, {"/o/", "clip"}, {"/o/", "clip-20"}},
+         false,
+         {"clip", "clip-3", "clip-20"}},
+        {"animated files meet only by equal names",
+         {{"/o/", "clip"}, {"/o/", "clip1"}, {"/o/", "clip"}},
+         true,
+         {"clip", "clip1", "clip-2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DistinctBaseNames(c.videos, c.animated), c.expected);
+    }
+}
+
 class DestinationTest : public ::testing::Test {
   protected:
     void SetUp() override {

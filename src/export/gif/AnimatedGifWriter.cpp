@@ -234,7 +234,8 @@ GifImage AnimatedGifWriter::AssembleSharedPalette(GifWriterHost &host) {
     return image;
 }
 
-bool AnimatedGifWriter::FinishAndSave(const std::string &path, GifWriterHost &host) {
+bool AnimatedGifWriter::FinishAndSave(const std::string &path, GifWriterHost &host,
+                                      ExistingFile existing) {
     if (!Active || FrameCount() == 0) {
         Discard();
         return false;
@@ -263,7 +264,8 @@ bool AnimatedGifWriter::FinishAndSave(const std::string &path, GifWriterHost &ho
 
         host.SetProgressRange(0, 100);
         host.SetProgress(0);
-        SaveGif(image, path, [&](int percent) { host.SetProgress(percent); });
+        SaveGif(
+            image, path, [&](int percent) { host.SetProgress(percent); }, existing);
         host.SetProgress(100);
     } catch (const std::bad_alloc &) {
         throw WriteError("not enough memory to save " + path);

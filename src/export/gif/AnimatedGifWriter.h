@@ -80,7 +80,8 @@ class AnimatedGifWriter {
     // Assembles and writes the GIF, replacing `path` only with a complete file; throws
     // WriteError when it cannot. An animation without frames writes nothing and returns
     // false. The frames are released afterwards either way.
-    bool FinishAndSave(const std::string &path, GifWriterHost &host);
+    bool FinishAndSave(const std::string &path, GifWriterHost &host,
+                       ExistingFile existing = ExistingFile::Replace);
 
     // Drops the frames of a run that was cancelled.
     void Discard();

@@ -139,7 +139,8 @@ std::vector<uint8_t> EncodeGif(const GifImage &image, const GifProgress &progres
     return out;
 }
 
-void SaveGif(const GifImage &image, const std::string &path, const GifProgress &progress) {
+void SaveGif(const GifImage &image, const std::string &path, const GifProgress &progress,
+             ExistingFile existing) {
     const std::vector<uint8_t> bytes = EncodeGif(image, progress);
-    WriteFileAtomically(path, bytes);
+    WriteFileAtomically(path, bytes, existing);
 }

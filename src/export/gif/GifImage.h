@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/writers/AtomicFile.h"
 #include "imaging/Palettes.h"
 
 #include <cstdint>
@@ -45,4 +46,5 @@ using GifProgress = std::function<void(int percent)>;
 std::vector<uint8_t> EncodeGif(const GifImage &image, const GifProgress &progress = {});
 
 // Encodes and writes the file; an existing file is replaced only by a complete new one.
-void SaveGif(const GifImage &image, const std::string &path, const GifProgress &progress = {});
+void SaveGif(const GifImage &image, const std::string &path, const GifProgress &progress = {},
+             ExistingFile existing = ExistingFile::Replace);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-void WriteStillGif(const IndexedPicture &picture, const std::string &path) {
+void WriteStillGif(const IndexedPicture &picture, const std::string &path, ExistingFile existing) {
     const TDibRaster &raster = picture.Raster;
     if (raster.BitsPerPixel != 8 || raster.IsEmpty() || raster.Width < 1)
         throw WriteError("cannot write " + path + ": the picture is not an 8-bit picture");
@@ -29,5 +29,5 @@ void WriteStillGif(const IndexedPicture &picture, const std::string &path) {
     image.ScreenHeight = frame.Height;
     image.GlobalColors.assign(raster.Palette.begin(), raster.Palette.begin() + colours);
     image.Frames.push_back(std::move(frame));
-    SaveGif(image, path);
+    SaveGif(image, path, {}, existing);
 }

@@ -82,7 +82,7 @@ void AnimatedWebpWriter::AddFrame(const TDibRaster &picture) {
     ++Frames;
 }
 
-bool AnimatedWebpWriter::FinishAndSave(const std::string &path) {
+bool AnimatedWebpWriter::FinishAndSave(const std::string &path, ExistingFile existing) {
     if (!Active || Frames == 0) {
         Discard();
         return false;
@@ -104,6 +104,6 @@ bool AnimatedWebpWriter::FinishAndSave(const std::string &path) {
         !WebPAnimEncoderAssemble(Encoder.get(), &data))
         throw WriteError(std::string("animated WebP encoding failed: ") +
                          WebPAnimEncoderGetError(Encoder.get()));
-    WriteFileAtomically(path, std::span<const uint8_t>(data.bytes, data.size));
+    WriteFileAtomically(path, std::span<const uint8_t>(data.bytes, data.size), existing);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <webp/encode.h>
 
+#include "export/writers/AtomicFile.h"
 #include "export/writers/WebpPicture.h"
 #include "imaging/DibRaster.h"
 
@@ -57,7 +58,7 @@ class AnimatedWebpWriter {
     // Assembles and writes the file, replacing `path` only with a complete one; throws
     // WriteError when it cannot. An animation without frames writes nothing and returns
     // false. The animation is released afterwards either way.
-    bool FinishAndSave(const std::string &path);
+    bool FinishAndSave(const std::string &path, ExistingFile existing = ExistingFile::Replace);
 
     // Drops the frames of a run that was cancelled.
     void Discard();

@@ -1,8 +1,7 @@
 #include "export/writers/AtomicFile.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -15,28 +14,6 @@ namespace {
 
 std::string Reason(int error) {
     return std::strerror(error);
-}
-
-// A symbolic link is written through, as opening the link for writing would, so the link
-// itself survives the rename.
-std::string ResolveTarget(const std::string &path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (!realpath(path.c_str(), resolved)) {
-        // A dangling link: write where it points, relative to the link's folder.
-        char target[PATH_MAX];
-        ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-        if (n <= 0)
-            return path;
-        target[n] = '\0';
-        if (target[0] == '/')
-            return target;
-        auto slash = path.rfind('/');
-        return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
-    }
-    return resolved;
 }
 
 class TempFile {
@@ -73,28 +50,68 @@ class TempFile {
     bool Committed = false;
 };
 
+std::string NameTakenText(const std::string &path) {
+    return "Cannot write " + path +
+           ": another program created a file of that name meanwhile; it is left as it is";
+}
+
+// Gives the temporary file the final name only while that name is free, so a file another
+// run created after our check is never replaced. File systems without the no-replace
+// rename get a hard link, which fails just as surely on a taken name; the few with neither
+// get a last look just before a plain rename.
+void TakeFreeName(TempFile &temp, const std::string &path) {
+    if (renameat2(AT_FDCWD, temp.Path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        temp.Committed = true;
+        return;
+    }
+    if (errno == EEXIST)
+        throw WriteError(NameTakenText(path));
+    if (errno != EINVAL && errno != ENOSYS)
+        throw WriteError("Cannot write " + path + ": " + Reason(errno));
+    if (link(temp.Path.c_str(), path.c_str()) == 0)
+        return; // the temporary name goes with the temporary file
+    if (errno == EEXIST)
+        throw WriteError(NameTakenText(path));
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        throw WriteError("Cannot write " + path + ": " + Reason(errno));
+    if (NameIsTaken(path))
+        throw WriteError(NameTakenText(path));
+    if (rename(temp.Path.c_str(), path.c_str()) != 0)
+        throw WriteError("Cannot write " + path + ": " + Reason(errno));
+    temp.Committed = true;
+}
+
 } // namespace
 
-void WriteFileAtomically(const std::string &path, std::span<const uint8_t> bytes) {
+bool NameIsTaken(const std::string &path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+void WriteFileAtomically(const std::string &path, std::span<const uint8_t> bytes,
+                         ExistingFile existing) {
     if (path.empty() || path.back() == '/')
         throw WriteError("Cannot write a picture without a file name: \"" + path + "\"");
-    const std::string target = ResolveTarget(path);
 
-    struct stat existing {};
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists) {
-        if (S_ISDIR(existing.st_mode))
+    // The name itself, not what a link there points to: the new file replaces the link.
+    struct stat found {};
+    const bool taken = lstat(path.c_str(), &found) == 0;
+    const bool regularFile = taken && S_ISREG(found.st_mode);
+    if (taken) {
+        if (existing == ExistingFile::Keep)
+            throw WriteError(NameTakenText(path));
+        if (S_ISDIR(found.st_mode))
             throw WriteError("Cannot write " + path + ": it is a folder");
         // Renaming over a read-only file would succeed; the user's protection must win. A
         // file without any write permission counts as read-only even for the superuser,
         // as a read-only attribute would.
-        if (access(target.c_str(), W_OK) != 0)
+        if (regularFile && access(path.c_str(), W_OK) != 0)
             throw WriteError("Cannot write " + path + ": " + Reason(errno));
-        if ((existing.st_mode & 0222) == 0)
+        if (regularFile && (found.st_mode & 0222) == 0)
             throw WriteError("Cannot write " + path + ": the file is read-only");
     }
 
-    TempFile temp(target);
+    TempFile temp(path);
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(temp.Fd, bytes.data() + done, bytes.size() - done);
@@ -105,8 +122,8 @@ void WriteFileAtomically(const std::string &path, std::span<const uint8_t> bytes
         }
         done += static_cast<size_t>(n);
     }
-    if (exists)
-        fchmod(temp.Fd, existing.st_mode & 07777);
+    if (regularFile)
+        fchmod(temp.Fd, found.st_mode & 07777);
     // No flush to the disk before the rename: the rename alone keeps readers from ever
     // seeing a partial picture, and a flush per frame would slow a long export down
     // several times over.
@@ -114,7 +131,11 @@ void WriteFileAtomically(const std::string &path, std::span<const uint8_t> bytes
     temp.Fd = -1;
     if (close(fd) != 0)
         throw WriteError("Cannot write " + path + ": " + Reason(errno));
-    if (rename(temp.Path.c_str(), target.c_str()) != 0)
+    if (existing == ExistingFile::Keep) {
+        TakeFreeName(temp, path);
+        return;
+    }
+    if (rename(temp.Path.c_str(), path.c_str()) != 0)
         throw WriteError("Cannot write " + path + ": " + Reason(errno));
     temp.Committed = true;
 }

@@ -99,11 +99,12 @@ std::vector<uint8_t> EncodeBmp(const IndexedPicture &picture, int bitsPerPixel,
     return std::move(out.Bytes);
 }
 
-void WriteBmp(const TDibRaster &picture24, BitmapLayout layout, const std::string &path) {
-    WriteFileAtomically(path, EncodeBmp(picture24, layout));
+void WriteBmp(const TDibRaster &picture24, BitmapLayout layout, const std::string &path,
+              ExistingFile existing) {
+    WriteFileAtomically(path, EncodeBmp(picture24, layout), existing);
 }
 
 void WriteBmp(const IndexedPicture &picture, int bitsPerPixel, BitmapLayout layout,
-              const std::string &path) {
-    WriteFileAtomically(path, EncodeBmp(picture, bitsPerPixel, layout));
+              const std::string &path, ExistingFile existing) {
+    WriteFileAtomically(path, EncodeBmp(picture, bitsPerPixel, layout), existing);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writers/AtomicFile.h"
 #include "imaging/ColorReduction.h"
 #include "imaging/DibRaster.h"
 
@@ -18,6 +19,7 @@ std::vector<uint8_t> EncodeBmp(const TDibRaster &picture24, BitmapLayout layout)
 std::vector<uint8_t> EncodeBmp(const IndexedPicture &picture, int bitsPerPixel,
                                BitmapLayout layout);
 
-void WriteBmp(const TDibRaster &picture24, BitmapLayout layout, const std::string &path);
+void WriteBmp(const TDibRaster &picture24, BitmapLayout layout, const std::string &path,
+              ExistingFile existing = ExistingFile::Replace);
 void WriteBmp(const IndexedPicture &picture, int bitsPerPixel, BitmapLayout layout,
-              const std::string &path);
+              const std::string &path, ExistingFile existing = ExistingFile::Replace);

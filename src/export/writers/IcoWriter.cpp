@@ -181,6 +181,6 @@ std::vector<uint8_t> EncodeIco(const TDibRaster &picture24, int size, int bitCou
 }
 
 void WriteIco(const TDibRaster &picture24, int size, int bitCount,
-              std::optional<RgbQuad> transparent, const std::string &path) {
-    WriteFileAtomically(path, EncodeIco(picture24, size, bitCount, transparent));
+              std::optional<RgbQuad> transparent, const std::string &path, ExistingFile existing) {
+    WriteFileAtomically(path, EncodeIco(picture24, size, bitCount, transparent), existing);
 }

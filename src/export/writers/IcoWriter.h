@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writers/AtomicFile.h"
 #include "imaging/DibRaster.h"
 
 // Resamples a 24-bit picture to width x height with a linear (tent) filter that widens
@@ -18,4 +19,5 @@ std::vector<uint8_t> EncodeIco(const TDibRaster &picture24, int size, int bitCou
                                std::optional<RgbQuad> transparent);
 
 void WriteIco(const TDibRaster &picture24, int size, int bitCount,
-              std::optional<RgbQuad> transparent, const std::string &path);
+              std::optional<RgbQuad> transparent, const std::string &path,
+              ExistingFile existing = ExistingFile::Replace);

@@ -134,6 +134,6 @@ std::vector<uint8_t> EncodeJpeg2000(const TDibRaster &picture24, Jpeg2000Contain
 }
 
 void WriteJpeg2000(const TDibRaster &picture24, Jpeg2000Container container,
-                   const std::string &path) {
-    WriteFileAtomically(path, EncodeJpeg2000(picture24, container));
+                   const std::string &path, ExistingFile existing) {
+    WriteFileAtomically(path, EncodeJpeg2000(picture24, container), existing);
 }

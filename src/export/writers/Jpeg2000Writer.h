@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writers/AtomicFile.h"
 #include "imaging/DibRaster.h"
 
 // ".jp2" files wrap the code stream in the JP2 box structure; ".j2k" files are the bare
@@ -15,4 +16,4 @@ enum class Jpeg2000Container { Jp2, CodeStream };
 std::vector<uint8_t> EncodeJpeg2000(const TDibRaster &picture24, Jpeg2000Container container);
 
 void WriteJpeg2000(const TDibRaster &picture24, Jpeg2000Container container,
-                   const std::string &path);
+                   const std::string &path, ExistingFile existing = ExistingFile::Replace);

@@ -82,8 +82,9 @@ std::vector<uint8_t> EncodeJpeg(const TDibRaster &picture24, int quality, const 
 }
 
 void WriteJpeg(const TDibRaster &picture, int quality, const ExifFields &exif,
-               const std::string &path, const PictureProvenance &provenance) {
+               const std::string &path, const PictureProvenance &provenance,
+               ExistingFile existing) {
     TDibRaster converted;
     const TDibRaster &picture24 = As24Bit(picture, converted, path);
-    WriteFileAtomically(path, EncodeJpeg(picture24, quality, exif, provenance));
+    WriteFileAtomically(path, EncodeJpeg(picture24, quality, exif, provenance), existing);
 }

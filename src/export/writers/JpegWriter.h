@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writers/AtomicFile.h"
 #include "export/writers/ExifBlock.h"
 #include "imaging/DibRaster.h"
 
@@ -14,4 +15,5 @@ std::vector<uint8_t> EncodeJpeg(const TDibRaster &picture24, int quality, const 
                                 const PictureProvenance &provenance = {});
 
 void WriteJpeg(const TDibRaster &picture, int quality, const ExifFields &exif,
-               const std::string &path, const PictureProvenance &provenance = {});
+               const std::string &path, const PictureProvenance &provenance = {},
+               ExistingFile existing = ExistingFile::Replace);

@@ -78,10 +78,10 @@ std::vector<uint8_t> EncodeDcx(const IndexedPicture &picture) {
     return std::move(out.Bytes);
 }
 
-void WritePcx(const IndexedPicture &picture, const std::string &path) {
-    WriteFileAtomically(path, EncodePcx(picture));
+void WritePcx(const IndexedPicture &picture, const std::string &path, ExistingFile existing) {
+    WriteFileAtomically(path, EncodePcx(picture), existing);
 }
 
-void WriteDcx(const IndexedPicture &picture, const std::string &path) {
-    WriteFileAtomically(path, EncodeDcx(picture));
+void WriteDcx(const IndexedPicture &picture, const std::string &path, ExistingFile existing) {
+    WriteFileAtomically(path, EncodeDcx(picture), existing);
 }

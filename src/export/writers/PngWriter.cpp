@@ -137,6 +137,6 @@ std::vector<uint8_t> EncodePng(const IndexedPicture &picture, int compressionLev
 }
 
 void WritePng(const IndexedPicture &picture, int compressionLevel, const std::string &path,
-              const PictureProvenance &provenance) {
-    WriteFileAtomically(path, EncodePng(picture, compressionLevel, provenance));
+              const PictureProvenance &provenance, ExistingFile existing) {
+    WriteFileAtomically(path, EncodePng(picture, compressionLevel, provenance), existing);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writers/AtomicFile.h"
 #include "export/writers/PictureProvenance.h"
 #include "imaging/ColorReduction.h"
 
@@ -17,4 +18,5 @@ std::vector<uint8_t> EncodePng(const IndexedPicture &picture, int compressionLev
                                const PictureProvenance &provenance = {});
 
 void WritePng(const IndexedPicture &picture, int compressionLevel, const std::string &path,
-              const PictureProvenance &provenance = {});
+              const PictureProvenance &provenance = {},
+              ExistingFile existing = ExistingFile::Replace);

@@ -76,10 +76,11 @@ std::vector<uint8_t> EncodePbm(const IndexedPicture &twoColours) {
     return std::move(out.Bytes);
 }
 
-void WritePnm(const TDibRaster &picture24, PnmKind kind, const std::string &path) {
-    WriteFileAtomically(path, EncodePnm(picture24, kind));
+void WritePnm(const TDibRaster &picture24, PnmKind kind, const std::string &path,
+              ExistingFile existing) {
+    WriteFileAtomically(path, EncodePnm(picture24, kind), existing);
 }
 
-void WritePbm(const IndexedPicture &twoColours, const std::string &path) {
-    WriteFileAtomically(path, EncodePbm(twoColours));
+void WritePbm(const IndexedPicture &twoColours, const std::string &path, ExistingFile existing) {
+    WriteFileAtomically(path, EncodePbm(twoColours), existing);
 }

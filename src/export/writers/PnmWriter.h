@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writers/AtomicFile.h"
 #include "imaging/ColorReduction.h"
 #include "imaging/DibRaster.h"
 
@@ -21,5 +22,7 @@ std::vector<uint8_t> EncodePnm(const TDibRaster &picture24, PnmKind kind);
 // picture of one colour is black when that colour is darker than mid-grey.
 std::vector<uint8_t> EncodePbm(const IndexedPicture &twoColours);
 
-void WritePnm(const TDibRaster &picture24, PnmKind kind, const std::string &path);
-void WritePbm(const IndexedPicture &twoColours, const std::string &path);
+void WritePnm(const TDibRaster &picture24, PnmKind kind, const std::string &path,
+              ExistingFile existing = ExistingFile::Replace);
+void WritePbm(const IndexedPicture &twoColours, const std::string &path,
+              ExistingFile existing = ExistingFile::Replace);

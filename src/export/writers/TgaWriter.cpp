@@ -103,10 +103,12 @@ std::vector<uint8_t> EncodeTga(const IndexedPicture &picture, bool runLength) {
     return std::move(out.Bytes);
 }
 
-void WriteTga(const TDibRaster &picture24, bool runLength, const std::string &path) {
-    WriteFileAtomically(path, EncodeTga(picture24, runLength));
+void WriteTga(const TDibRaster &picture24, bool runLength, const std::string &path,
+              ExistingFile existing) {
+    WriteFileAtomically(path, EncodeTga(picture24, runLength), existing);
 }
 
-void WriteTga(const IndexedPicture &picture, bool runLength, const std::string &path) {
-    WriteFileAtomically(path, EncodeTga(picture, runLength));
+void WriteTga(const IndexedPicture &picture, bool runLength, const std::string &path,
+              ExistingFile existing) {
+    WriteFileAtomically(path, EncodeTga(picture, runLength), existing);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writers/AtomicFile.h"
 #include "imaging/ColorReduction.h"
 #include "imaging/DibRaster.h"
 
@@ -13,5 +14,7 @@ std::vector<uint8_t> EncodeTga(const TDibRaster &picture24, bool runLength);
 // Colour-mapped Targa with 8-bit indices and a map of the picture's colours.
 std::vector<uint8_t> EncodeTga(const IndexedPicture &picture, bool runLength);
 
-void WriteTga(const TDibRaster &picture24, bool runLength, const std::string &path);
-void WriteTga(const IndexedPicture &picture, bool runLength, const std::string &path);
+void WriteTga(const TDibRaster &picture24, bool runLength, const std::string &path,
+              ExistingFile existing = ExistingFile::Replace);
+void WriteTga(const IndexedPicture &picture, bool runLength, const std::string &path,
+              ExistingFile existing = ExistingFile::Replace);

@@ -294,11 +294,14 @@ std::vector<uint8_t> EncodeTiff(const IndexedPicture &picture, int bitsPerPixel,
 }
 
 void WriteTiff(const TDibRaster &picture24, TiffCompression compression, int jpegQuality,
-               const std::string &path, const PictureProvenance &provenance) {
-    WriteFileAtomically(path, EncodeTiff(picture24, compression, jpegQuality, provenance));
+               const std::string &path, const PictureProvenance &provenance,
+               ExistingFile existing) {
+    WriteFileAtomically(path, EncodeTiff(picture24, compression, jpegQuality, provenance),
+                        existing);
 }
 
 void WriteTiff(const IndexedPicture &picture, int bitsPerPixel, TiffCompression compression,
-               const std::string &path, const PictureProvenance &provenance) {
-    WriteFileAtomically(path, EncodeTiff(picture, bitsPerPixel, compression, provenance));
+               const std::string &path, const PictureProvenance &provenance,
+               ExistingFile existing) {
+    WriteFileAtomically(path, EncodeTiff(picture, bitsPerPixel, compression, provenance), existing);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writers/AtomicFile.h"
 #include "export/writers/PictureProvenance.h"
 #include "imaging/ColorReduction.h"
 #include "imaging/DibRaster.h"
@@ -28,6 +29,8 @@ std::vector<uint8_t> EncodeTiff(const IndexedPicture &picture, int bitsPerPixel,
                                 const PictureProvenance &provenance = {});
 
 void WriteTiff(const TDibRaster &picture24, TiffCompression compression, int jpegQuality,
-               const std::string &path, const PictureProvenance &provenance = {});
+               const std::string &path, const PictureProvenance &provenance = {},
+               ExistingFile existing = ExistingFile::Replace);
 void WriteTiff(const IndexedPicture &picture, int bitsPerPixel, TiffCompression compression,
-               const std::string &path, const PictureProvenance &provenance = {});
+               const std::string &path, const PictureProvenance &provenance = {},
+               ExistingFile existing = ExistingFile::Replace);

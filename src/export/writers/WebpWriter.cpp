@@ -29,8 +29,9 @@ std::vector<uint8_t> EncodeWebp(const TDibRaster &picture, const WebpOptions &op
     return std::vector<uint8_t>(out.Writer.mem, out.Writer.mem + out.Writer.size);
 }
 
-void WriteWebp(const TDibRaster &picture, const WebpOptions &options, const std::string &path) {
+void WriteWebp(const TDibRaster &picture, const WebpOptions &options, const std::string &path,
+               ExistingFile existing) {
     if (picture.IsEmpty() || picture.Width <= 0 || picture.RowCount <= 0)
         throw WriteError("Cannot write " + path + ": the picture is empty");
-    WriteFileAtomically(path, EncodeWebp(picture, options));
+    WriteFileAtomically(path, EncodeWebp(picture, options), existing);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writers/AtomicFile.h"
 #include "export/writers/WebpPicture.h"
 #include "imaging/DibRaster.h"
 
@@ -11,4 +12,5 @@
 // quality, or lossless with every pixel kept. Throws WriteError.
 std::vector<uint8_t> EncodeWebp(const TDibRaster &picture, const WebpOptions &options);
 
-void WriteWebp(const TDibRaster &picture, const WebpOptions &options, const std::string &path);
+void WriteWebp(const TDibRaster &picture, const WebpOptions &options, const std::string &path,
+               ExistingFile existing = ExistingFile::Replace);
