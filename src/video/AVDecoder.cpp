@@ -547,6 +547,13 @@ TVideoStreamInfo TAVDecoder::VideoInfo() const {
     if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0)
         info.DurationUs = d->av.av_rescale_q(stream->duration, stream->time_base, {1, 1000000});
     info.Orientation = StreamOrientation(d->av, stream);
+    // The container's word outranks the codec's, as players take it: a muxer may correct
+    // what the encoder wrote.
+    const AVRational aspect =
+        stream->sample_aspect_ratio.num > 0 && stream->sample_aspect_ratio.den > 0
+            ? stream->sample_aspect_ratio
+            : stream->codecpar->sample_aspect_ratio;
+    info.SampleAspect = MakeSampleAspect(aspect.num, aspect.den);
     return info;
 }
 
