@@ -91,7 +91,9 @@ ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
                                  (AheadFound ? AheadFound->Error : Decoder.LastError()));
     ExportTask task;
     task.Source = LastTaken;
-    if (Info.Width != request.PicWidth || Info.Height != request.PicHeight) {
+    // Each picture is resampled from its own size: a stream may change resolution midway,
+    // and pixels that are not square are stored narrower or wider than they show.
+    if (LastTaken->Width() != request.PicWidth || LastTaken->Height() != request.PicHeight) {
         task.Resize = true;
         task.Width = static_cast<int32_t>(RoundHalfEven(request.PicWidth));
         task.Height = static_cast<int32_t>(RoundHalfEven(request.PicHeight));
