@@ -17,6 +17,12 @@ std::string SampleAspectRatio::Text() const {
     return std::to_string(Numerator) + ":" + std::to_string(Denominator);
 }
 
+namespace {
+
+constexpr int64_t kMostBelievableShape = 8;
+
+} // namespace
+
 SampleAspectRatio MakeSampleAspect(int64_t numerator, int64_t denominator) {
     if (numerator <= 0 || denominator <= 0)
         return {};
@@ -25,6 +31,9 @@ SampleAspectRatio MakeSampleAspect(int64_t numerator, int64_t denominator) {
     denominator /= common;
     if (numerator > std::numeric_limits<int32_t>::max() ||
         denominator > std::numeric_limits<int32_t>::max())
+        return {};
+    if (numerator > kMostBelievableShape * denominator ||
+        denominator > kMostBelievableShape * numerator)
         return {};
     return {static_cast<int32_t>(numerator), static_cast<int32_t>(denominator)};
 }

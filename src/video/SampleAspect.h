@@ -23,7 +23,9 @@ struct SampleAspectRatio {
 };
 
 // The ratio in lowest terms; an unknown ratio (a zero or negative side, as files without
-// one give) is square.
+// one give) is square. So is one past eight to one either way: no camera or screen has
+// pixels of that shape, and a damaged header that claims one would otherwise ask for
+// pictures thousands of times wider than the video.
 SampleAspectRatio MakeSampleAspect(int64_t numerator, int64_t denominator);
 
 // The size a stored picture shows at: its pixels widened or narrowed to their shape first,

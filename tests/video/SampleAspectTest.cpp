@@ -25,7 +25,11 @@ const ShownSizeCase kShownSizes[] = {
     {"negative ratio is square", 720, 576, -64, 45, 0, {720, 576}},
     {"widened first, then turned", 720, 576, 64, 45, 1, {576, 1024}},
     {"a half turn keeps the sides", 720, 576, 64, 45, 2, {1024, 576}},
-    {"a width too large to hold stays as stored", 720, 576, 2147483647, 1, 0, {720, 576}},
+    {"eight to one is believed", 100, 100, 8, 1, 0, {800, 100}},
+    {"one to eight is believed", 800, 100, 1, 8, 0, {100, 100}},
+    {"past eight to one is not: square", 720, 576, 65535, 1, 0, {720, 576}},
+    {"just past eight to one is not either", 720, 576, 17, 2, 0, {720, 576}},
+    {"past one to eight is not: square", 720, 576, 1, 9, 0, {720, 576}},
     {"no video stream stays unknown", -1, -1, 64, 45, 0, {-1, -1}},
 };
 
@@ -35,6 +39,11 @@ TEST(SampleAspect, ShownSizeOfStoredPictures) {
         const SampleAspectRatio aspect = MakeSampleAspect(c.numerator, c.denominator);
         EXPECT_EQ(DisplayedSize(c.width, c.height, aspect, {c.quarterTurns, false}), c.shown);
     }
+}
+
+TEST(SampleAspect, AWidthTooLargeToHoldStaysAsStored) {
+    EXPECT_EQ(MakeSampleAspect(8, 1).DisplayedWidth(1 << 29), 1 << 29);
+    EXPECT_EQ(MakeSampleAspect(8, 1).DisplayedWidth(1 << 27), 1 << 30);
 }
 
 TEST(SampleAspect, TextInLowestTerms) {
