@@ -128,12 +128,13 @@ int Probe(const CliOptions &options) {
     if (options.Json) {
         std::printf("{\"DurationUs\": %lld, \"Width\": %d, \"Height\": %d, \"FramesPerSecond\": "
                     "%lld, \"TotalFrames\": %lld, \"FrameIntervalUs\": %lld, \"Path\": %s, "
-                    "\"Rotation\": %d, \"Mirrored\": %s}\n",
+                    "\"Rotation\": %d, \"Mirrored\": %s, \"SampleAspect\": \"%s\"}\n",
                     static_cast<long long>(info.DurationUs), info.Width, info.Height,
                     static_cast<long long>(info.FramesPerSecond),
                     static_cast<long long>(info.TotalFrames),
                     static_cast<long long>(info.FrameIntervalUs), JsonString(video.Path).c_str(),
-                    info.Orientation.Degrees(), info.Orientation.Mirrored ? "true" : "false");
+                    info.Orientation.Degrees(), info.Orientation.Mirrored ? "true" : "false",
+                    info.SampleAspect.Text().c_str());
     } else {
         const VideoFacts facts =
             DescribeVideo(info, video.Session.Area(), LocaleDecimalSeparator());

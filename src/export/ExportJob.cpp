@@ -103,8 +103,10 @@ ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
                                  (AheadFound ? AheadFound->Error : Decoder.LastError()));
     ExportTask task;
     task.Source = LastTaken;
-    task.SourceBytes = int64_t{Info.Width} * Info.Height * 3;
-    if (Info.Width != request.PicWidth || Info.Height != request.PicHeight) {
+    task.SourceBytes = int64_t{LastTaken->Width()} * LastTaken->Height() * 3;
+    // Each picture is resampled from its own size: a stream may change resolution midway,
+    // and pixels that are not square are stored narrower or wider than they show.
+    if (LastTaken->Width() != request.PicWidth || LastTaken->Height() != request.PicHeight) {
         task.Resize = true;
         task.Width = static_cast<int32_t>(RoundHalfEven(request.PicWidth));
         task.Height = static_cast<int32_t>(RoundHalfEven(request.PicHeight));

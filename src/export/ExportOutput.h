@@ -28,7 +28,7 @@ struct ExportTask {
     // The picture being made from Source: converted, resized, passed through the effect.
     TDibRaster Picture;
 
-    bool Resize = false; // the output size differs from the video's
+    bool Resize = false; // the output size differs from the picture's own
     int32_t Width = 0;
     int32_t Height = 0;
     ResizeFilter Filter = ResizeFilter::Sharpen;

@@ -659,6 +659,13 @@ TVideoStreamInfo TAVDecoder::VideoInfo() const {
             d->SinceOrigin(stream->duration, stream->start_time, stream->time_base),
             stream->time_base, {1, 1000000});
     info.Orientation = StreamOrientation(d->av, stream);
+    // The container's word outranks the codec's, as players take it: a muxer may correct
+    // what the encoder wrote.
+    const AVRational aspect =
+        stream->sample_aspect_ratio.num > 0 && stream->sample_aspect_ratio.den > 0
+            ? stream->sample_aspect_ratio
+            : stream->codecpar->sample_aspect_ratio;
+    info.SampleAspect = MakeSampleAspect(aspect.num, aspect.den);
     return info;
 }
 

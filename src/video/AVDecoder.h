@@ -3,6 +3,7 @@
 #include "imaging/DibRaster.h"
 #include "imaging/RotatePicture.h"
 #include "video/DecodedPicture.h"
+#include "video/SampleAspect.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,8 @@ struct TVideoStreamInfo {
     int64_t DurationUs = -1;
     // How the pictures are turned to stand upright; width and height stay as coded.
     PictureOrientation Orientation;
+    // The shape of the stored pixels; width and height stay as coded.
+    SampleAspectRatio SampleAspect;
 };
 
 class TCustomDecoder;

@@ -17,6 +17,12 @@ class TUprightPicture final : public TDecodedPicture {
         Stored->ToBgr(out);
         TurnUpright(out, Orientation);
     }
+    int32_t Width() const override {
+        return Orientation.SwapsSides() ? Stored->Height() : Stored->Width();
+    }
+    int32_t Height() const override {
+        return Orientation.SwapsSides() ? Stored->Width() : Stored->Height();
+    }
 
   private:
     std::shared_ptr<const TDecodedPicture> Stored;

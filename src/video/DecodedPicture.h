@@ -17,6 +17,11 @@ class TDecodedPicture {
     // The picture at full size and 24 bits per pixel.
     virtual void ToBgr(TDibRaster &out) const = 0;
 
+    // The full size, the size ToBgr gives; pictures of one video differ in size where its
+    // stream changes resolution.
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+
     // The picture at `width` x `height`, 24 bits per pixel: exactly the pixels of ToBgr
     // followed by ResampleOutput, though it may get there in fewer steps.
     virtual void ToBgrResized(TDibRaster &out, int32_t width, int32_t height,
@@ -29,6 +34,8 @@ class TConvertedPicture final : public TDecodedPicture {
     // `picture` is at 24 bits per pixel.
     explicit TConvertedPicture(TDibRaster picture) : Picture(std::move(picture)) {}
     void ToBgr(TDibRaster &out) const override { out = Picture; }
+    int32_t Width() const override { return Picture.Width; }
+    int32_t Height() const override { return Picture.RowCount; }
 
   private:
     TDibRaster Picture;

@@ -1,5 +1,25 @@
 #include "video/FrameGrabber.h"
 
+#include "imaging/DibScale.h"
+
+#include <utility>
+
+namespace {
+
+// A picture of pixels that are not square looks squeezed until it is stretched to the
+// shape its pixels have on a screen.
+void StretchToPixelShape(TDibRaster &picture, SampleAspectRatio aspect) {
+    const int32_t width = aspect.DisplayedWidth(picture.Width);
+    if (picture.IsEmpty() || width == picture.Width)
+        return;
+    TDibRaster stretched;
+    stretched.Allocate(width, picture.RowCount, picture.BitsPerPixel);
+    ScaleBilinear(picture, stretched);
+    picture = std::move(stretched);
+}
+
+} // namespace
+
 TFrameGrabber::TFrameGrabber(TCustomDecoder &decoder, const VideoInfo &info,
                              PlaybackState &playback, TPictureSink &sink, TMessagePump &pump)
     : Decoder(decoder), Info(info), Playback(playback), Sink(sink), Pump(pump) {}
@@ -15,6 +35,7 @@ bool TFrameGrabber::ShowNextFrame() {
 void TFrameGrabber::ShowCurrentPicture() {
     Decoder.SetOutputDepth(32);
     Decoder.CopyPicture(Preview);
+    StretchToPixelShape(Preview, Info.SampleAspect);
     TurnUpright(Preview, Info.Orientation);
     Sink.ShowPicture(Preview);
 }

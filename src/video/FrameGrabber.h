@@ -12,8 +12,9 @@
 class TPictureSink {
   public:
     virtual ~TPictureSink() = default;
-    // The full-size 32-bit picture just decoded, turned upright; the sink may resize it in place,
-    // as the preview does, because the next picture replaces it anyway.
+    // The full-size 32-bit picture just decoded, at the shape it shows at (its pixels
+    // stretched to their shape, turned upright); the sink may resize it in place, as the
+    // preview does, because the next picture replaces it anyway.
     virtual void ShowPicture(TDibRaster &previewBitmap) = 0;
 };
 
@@ -51,8 +52,10 @@ class TFrameGrabber {
     // the decoder reports exactly 0 (streams without time stamps report 0 throughout).
     int64_t EffectiveFrameTime() const;
 
-    // The decoder's current picture, upright, at full size and 24 bits per pixel. False when the
-    // decoder has no picture or could not convert it (the target is then black).
+    // The decoder's current picture, upright, at its stored size and 24 bits per pixel: pixels
+    // that are not square are left as stored, for the caller resamples it to the output size
+    // anyway, and one resampling loses less than two. False when the decoder has no picture
+    // or could not convert it (the target is then black).
     bool CopyToFramePicture(TDibRaster &framePicture);
 
     TDibRaster &PreviewBitmap() { return Preview; }

@@ -27,6 +27,14 @@ PlanarYuv TReferencedPicture::Planes() const {
                      ChromaShiftY};
 }
 
+int32_t TReferencedPicture::Width() const {
+    return Frame->width;
+}
+
+int32_t TReferencedPicture::Height() const {
+    return Frame->height;
+}
+
 void TReferencedPicture::ToBgr(TDibRaster &out) const {
     out.Allocate(Frame->width, Frame->height, 24);
     // The raster stores the bottom row first: write the top row into the last stored row.

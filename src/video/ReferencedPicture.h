@@ -20,6 +20,8 @@ class TReferencedPicture final : public TDecodedPicture {
     TReferencedPicture &operator=(const TReferencedPicture &) = delete;
 
     void ToBgr(TDibRaster &out) const override;
+    int32_t Width() const override;
+    int32_t Height() const override;
     // Converts and resamples row by row, never holding the full-size converted picture.
     void ToBgrResized(TDibRaster &out, int32_t width, int32_t height,
                       ResizeFilter filter) const override;

@@ -3,7 +3,7 @@
 #include "video/CreationTime.h"
 #include "video/Timing.h"
 
-#include <utility>
+#include <tuple>
 
 bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
                 PlaybackState &playback, double imagesPerSecond, FirstPicture first) {
@@ -14,11 +14,10 @@ bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info
     const TVideoStreamInfo stream = decoder.VideoInfo();
 
     VideoInfo probed;
-    probed.Width = stream.Width;
-    probed.Height = stream.Height;
+    std::tie(probed.Width, probed.Height) =
+        DisplayedSize(stream.Width, stream.Height, stream.SampleAspect, stream.Orientation);
     probed.Orientation = stream.Orientation;
-    if (stream.Orientation.SwapsSides())
-        std::swap(probed.Width, probed.Height);
+    probed.SampleAspect = stream.SampleAspect;
     probed.CreationTimeUs = ParseCreationTime(file.CreationTime);
     probed.Location = file.Location;
     probed.DurationUs = area.EndUs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/RotatePicture.h"
+#include "video/SampleAspect.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,9 @@ struct VideoInfo {
     // Width and Height are the picture as shown, upright: a portrait phone video is
     // taller than wide although its pictures are stored on their side, turned by this.
     PictureOrientation Orientation;
+    // And as shown with its pixels at their shape: a 720 x 576 video of 64:45 pixels shows
+    // at 1024 x 576. The stored pixels are widened by this before they are turned.
+    SampleAspectRatio SampleAspect;
     std::optional<int64_t> CreationTimeUs; // from the container, µs since 1970-01-01 UTC
     std::string Location;                  // the container's ISO 6709 location, "" when none
 };

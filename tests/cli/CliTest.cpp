@@ -826,17 +826,76 @@ TEST_F(Cli, ProbeShowsTheUprightSizeAndTheTurn) {
         const char *size, *turn;
     } cases[] = {
         {fixtures::Mpeg4Avi(), "\"Width\": 320, \"Height\": 240",
-         "\"Rotation\": 0, \"Mirrored\": false}"},
+         "\"Rotation\": 0, \"Mirrored\": false, \"SampleAspect\": \"1:1\"}"},
         {fixtures::RotatedMp4(270), "\"Width\": 180, \"Height\": 320",
-         "\"Rotation\": 90, \"Mirrored\": false}"},
+         "\"Rotation\": 90, \"Mirrored\": false, \"SampleAspect\": \"1:1\"}"},
         {fixtures::MirroredMp4(true), "\"Width\": 180, \"Height\": 320",
-         "\"Rotation\": 270, \"Mirrored\": true}"},
+         "\"Rotation\": 270, \"Mirrored\": true, \"SampleAspect\": \"1:1\"}"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.video);
         const CliRun json = Run({"probe", "--json", c.video});
         EXPECT_NE(json.Output.find(c.size), std::string::npos) << json.Output;
         EXPECT_NE(json.Output.find(c.turn), std::string::npos) << json.Output;
+    }
+}
+
+TEST_F(Cli, WidePixelsShowTheirShapeEverywhere) {
+    const std::string video = CopyVideo(fixtures::AnamorphicMpeg2(), "wide.mkv");
+    const CliRun probe = Run({"probe", video});
+    EXPECT_NE(probe.Output.find("Size:          1024 x 576\nAspect:        1.78 : 1\n"),
+              std::string::npos)
+        << probe.Output;
+    const CliRun json = Run({"probe", "--json", video});
+    EXPECT_NE(json.Output.find("\"Width\": 1024, \"Height\": 576"), std::string::npos)
+        << json.Output;
+    EXPECT_NE(json.Output.find(", \"SampleAspect\": \"64:45\"}\n"), std::string::npos)
+        << json.Output;
+
+    const CliRun capture =
+        Run({"capture", video, "--at", "0.5", "-o", (Folder / "c.png").string()});
+    ASSERT_EQ(capture.Status, 0) << capture.Output;
+    const TDibRaster captured = ReadPicture(Folder / "c.png");
+    EXPECT_EQ(captured.Width, 1024);
+    EXPECT_EQ(captured.RowCount, 576);
+    EXPECT_EQ(fixtures::ReadFrameNumber(captured), 14);
+
+    for (const char *jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("jobs ") + jobs);
+        const fs::path out = Folder / (std::string("jobs") + jobs);
+        const CliRun exported = Run({"export", video, "--end", "1", "--ips", "2", "--format",
+                                     "jpg", "--to", out.string(), "--jobs", jobs, "-q"});
+        ASSERT_EQ(exported.Status, 0) << exported.Output;
+        const TDibRaster first = ReadPicture(out / "wide0.jpg");
+        EXPECT_EQ(first.Width, 1024);
+        EXPECT_EQ(first.RowCount, 576);
+        EXPECT_EQ(FramesOf(out, Files(".jpg", out)), (std::vector<int>{1, 13}));
+    }
+}
+
+TEST_F(Cli, AStreamThatShrinksMidwayExportsEveryPicture) {
+    const std::string video =
+        CopyVideo(fixtures::ResolutionChange("mpeg2video", false), "shrinks.mkv");
+    for (const char *format : {"anigif", "png"}) {
+        SCOPED_TRACE(format);
+        const fs::path out = Folder / format;
+        const CliRun run = Run({"export", video, "--ips", "4", "--format", format, "--to",
+                                out.string(), "--gif-quality", "win256", "-q"});
+        ASSERT_EQ(run.Status, 0) << run.Output;
+        std::vector<TDibRaster> pictures;
+        if (std::string(format) == "anigif")
+            pictures = ReadPictures(out / "shrinks.gif");
+        else
+            for (const std::string &name : Files(".png", out))
+                pictures.push_back(ReadPicture(out / name));
+        ASSERT_EQ(pictures.size(), 8u);
+        std::vector<int> frames;
+        for (const TDibRaster &picture : pictures) {
+            EXPECT_EQ(picture.Width, 320);
+            EXPECT_EQ(picture.RowCount, 240);
+            frames.push_back(fixtures::ReadFrameNumber(picture));
+        }
+        EXPECT_EQ(frames, (std::vector<int>{1, 7, 13, 19, 25, 32, 38, 44}));
     }
 }
 

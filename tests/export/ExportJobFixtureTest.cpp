@@ -433,6 +433,81 @@ TEST_F(FixtureExport, PicturesOfATurnedVideoStandUpright) {
     }
 }
 
+TEST_F(FixtureExport, PicturesOfWidePixelsTakeTheShapeTheyShowAt) {
+    struct Case {
+        const char *name;
+        double width, height; // 0: the video's own size as shown, 1024 x 576
+        ExportFormat format;
+    } cases[] = {
+        {"own size", 0, 0, ExportFormat::Png},
+        {"resized", 512, 288, ExportFormat::Bmp},
+        {"animated", 0, 0, ExportFormat::AnimatedGif},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        Request.PicWidth = c.width;
+        Request.PicHeight = c.height;
+        Request.Format = c.format;
+        Request.Gif.Quality = GifQuality::Windows256;
+        const ExportResult result = Export(fixtures::AnamorphicMpeg2(), 0, 1000000, 2.0);
+        EXPECT_EQ(result.Written, 2);
+        const std::string key(DescribeFormat(c.format).Key);
+        const bool animated = c.format == ExportFormat::AnimatedGif;
+        const std::string name =
+            animated ? "anamorphic.gif" : "anamorphic" + FrameNumberText(0, 2) + "." + key;
+        const TDibRaster first = ReadWithImageMagick(File(name));
+        EXPECT_EQ(first.Width, c.width ? 512 : 1024);
+        EXPECT_EQ(first.RowCount, c.height ? 288 : 576);
+        if (animated)
+            EXPECT_EQ(FramesInAnimation(File(name), Folder), (std::vector<int>{1, 13}));
+        else
+            EXPECT_EQ(FramesInFiles("anamorphic", key, 2), (std::vector<int>{1, 13}));
+    }
+}
+
+// Pictures of the second part are scaled from their own size to the output size: none is
+// cut to the top-left corner of the first size, or left out.
+TEST_F(FixtureExport, AResolutionChangeKeepsEveryPictureWhole) {
+    const std::vector<int> frames = {1, 7, 13, 19, 25, 32, 38, 44};
+    struct Case {
+        const char *codec;
+        bool grows;
+    } cases[] = {
+        {"mpeg2video", true}, {"mpeg2video", false}, {"libx264", true}, {"libx264", false}};
+    for (const auto &c : cases)
+        for (const ExportFormat format :
+             {ExportFormat::Png, ExportFormat::AnimatedGif, ExportFormat::AnimatedWebp}) {
+            const std::string video = fixtures::ResolutionChange(c.codec, c.grows);
+            if (video.empty())
+                continue; // no such encoder here
+            const std::string base = fs::path(video).stem().string();
+            SCOPED_TRACE(base + " to " + std::string(DescribeFormat(format).Key));
+            fs::remove_all(Folder);
+            fs::create_directories(Folder);
+            Request.PicWidth = Request.PicHeight = 0;
+            Request.Format = format;
+            Request.Gif.Quality = GifQuality::Windows256;
+            Request.AniWebp.Encoding.Lossless = true;
+            const ExportResult result = Export(video, 0, 2000000, 4.0);
+            EXPECT_EQ(result.Written, 8) << result.FirstError;
+            EXPECT_EQ(result.Failed, 0) << result.FirstError;
+            if (format == ExportFormat::Png) {
+                EXPECT_EQ(FramesInFiles(base, "png", 8), frames);
+                const TDibRaster last = ReadWithImageMagick(File(base + "7.png"));
+                EXPECT_EQ(last.Width, 320);
+                EXPECT_EQ(last.RowCount, 240);
+                continue;
+            }
+            const fs::path scratch = Folder / "frames";
+            fs::create_directory(scratch);
+            const std::string file =
+                File(base + (format == ExportFormat::AnimatedGif ? ".gif" : ".webp"));
+            EXPECT_EQ(FramesInAnimation(file, scratch), frames);
+        }
+}
+
 TEST_F(FixtureExport, PicturesSayWhereTheyCameFrom) {
     const std::string video = fixtures::TaggedMp4();
     const ExportResult result = Export(video, 0, 1000000, 4.0);

@@ -1,0 +1,72 @@
+// The opened video's output size, preview and capture on real videos whose pictures do not
+// show at their stored size.
+
+#include "app/VideoSession.h"
+
+#include "fixtures/VideoFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Size = std::pair<int, int>;
+
+struct Screen : TPictureSink, TMessagePump {
+    void ShowPicture(TDibRaster &picture) override {
+        Shown.push_back({picture.Width, picture.RowCount});
+    }
+    void ProcessMessages() override {}
+    void PumpDelay(int32_t) override {}
+    std::vector<Size> Shown;
+};
+
+struct OpenedFile {
+    explicit OpenedFile(const std::string &video)
+        : Session(std::make_unique<TAVDecoder>(), Display, Display),
+          Outcome(Session.Open(fixtures::LibAVFolder(), video)) {}
+    Screen Display;
+    TVideoSession Session;
+    OpenOutcome Outcome;
+};
+
+TEST(VideoSessionOnFiles, WidePixelsGiveTheOutputSizeTheyShowAt) {
+    OpenedFile video(fixtures::AnamorphicMpeg2());
+    ASSERT_EQ(video.Outcome, OpenOutcome::Opened);
+    TVideoSession &s = video.Session;
+    EXPECT_EQ(Size(s.OutputWidth(), s.OutputHeight()), Size(1024, 576));
+    EXPECT_EQ(s.ConstraintCaption(), "  Constrain Proportion  1.78 : 1");
+    EXPECT_EQ(video.Display.Shown, (std::vector<Size>{{1024, 576}}));
+    EXPECT_EQ(Size(s.PreviewBitmap().Width, s.PreviewBitmap().RowCount), Size(1024, 576));
+
+    TDibRaster picture;
+    ASSERT_TRUE(s.TakeCapture(ResizeFilter::Sharpen, EffectKind::None, picture));
+    EXPECT_EQ(Size(picture.Width, picture.RowCount), Size(1024, 576));
+    EXPECT_EQ(fixtures::ReadFrameNumber(picture), 0);
+
+    s.SetOutputWidth(512);
+    ASSERT_TRUE(s.TakeCapture(ResizeFilter::Smooth, EffectKind::None, picture));
+    EXPECT_EQ(Size(picture.Width, picture.RowCount), Size(512, 288));
+}
+
+TEST(VideoSessionOnFiles, CaptureAfterAResolutionChangeIsScaledFromThePicture) {
+    for (const bool grows : {true, false}) {
+        SCOPED_TRACE(grows ? "grows" : "shrinks");
+        OpenedFile video(fixtures::ResolutionChange("mpeg2video", grows));
+        ASSERT_EQ(video.Outcome, OpenOutcome::Opened);
+        TVideoSession &s = video.Session;
+        ASSERT_TRUE(s.SetStartAt(1500000));
+        TDibRaster picture;
+        ASSERT_TRUE(s.TakeCapture(ResizeFilter::Sharpen, EffectKind::None, picture))
+            << s.Decoder().LastError();
+        EXPECT_EQ(Size(picture.Width, picture.RowCount), Size(320, 240));
+        const int number = fixtures::ReadFrameNumber(picture);
+        EXPECT_TRUE(number == 38 || number == 39) << number;
+        EXPECT_EQ(video.Display.Shown.back(), grows ? Size(480, 360) : Size(160, 120));
+    }
+}
+
+} // namespace
