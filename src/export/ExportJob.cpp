@@ -223,6 +223,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     if (rounds > 0 && Decoder.PictureReady() && Decoder.FrameHasTimeStamp() &&
         Decoder.FrameTime() + Info.FrameIntervalUs <= Area.StartUs) {
         NoteVideoEnd(Decoder.FrameTime(), Area.StartUs, result);
+        result.EndedEarly = true; // the work area holds no picture at all
         rounds = 0;
     }
 
@@ -295,8 +296,14 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
         try {
             const Advance advance = AdvanceToNextFrameTime(request, frameIndex + 1);
             // The advance after the last round only leaves the decoder where a run ends.
-            if (advance == Advance::VideoEnded && frameIndex + 1 < rounds)
+            const bool roundsLeft = frameIndex + 1 < rounds;
+            if (advance == Advance::VideoEnded && roundsLeft)
                 NoteVideoEnd(LastPictureUs, Playback.PositionUs, result);
+            // Only the video's end leaves a picture short of the next round's time: it is
+            // still that round's, and the last the video holds.
+            else if (advance == Advance::Reached && roundsLeft &&
+                     ReachedTime() < Playback.PositionUs)
+                NoteVideoEnd(ReachedTime(), Playback.PositionUs, result);
             if (advance != Advance::Reached)
                 break;
         } catch (const std::exception &error) {
@@ -370,8 +377,8 @@ constexpr int64_t kMostAheadBytes = 64ll << 20;
 
 } // namespace
 
-std::vector<std::unique_ptr<TAheadDecoder>>
-TExportJob::PlanAhead(const ExportRequest &request, int32_t frameCount) {
+std::vector<std::unique_ptr<TAheadDecoder>> TExportJob::PlanAhead(const ExportRequest &request,
+                                                                  int32_t frameCount) {
     if (!request.DecodeAhead || request.ImagesPerSecond <= kSeekingRate ||
         !Decoder.FrameHasTimeStamp())
         return {};
@@ -403,8 +410,13 @@ void TExportJob::CatchUpWithAheadPicture() {
 void TExportJob::NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResult &result) const {
     result.VideoEndUs = lastPictureUs;
     // Above the video's frame rate the rounds run short of pictures before the work area
-    // ends, though the video is whole; only a round past its last picture shows it cut.
-    result.EndedEarly = targetUs >= lastPictureUs + Info.FrameIntervalUs;
+    // ends, though the video is whole; only a round past its last picture shows it cut. So
+    // does sound that goes on after the last picture: a stream that says how long it lasts
+    // is cut only when its pictures end more than a frame short of that.
+    const int64_t pastLast = lastPictureUs + Info.FrameIntervalUs;
+    result.EndedEarly =
+        targetUs >= pastLast &&
+        (Info.StreamDurationUs <= 0 || pastLast + Info.FrameIntervalUs <= Info.StreamDurationUs);
 }
 
 TExportJob::Advance TExportJob::AdvanceToNextFrameTime(const ExportRequest &request,
@@ -427,8 +439,8 @@ TExportJob::Advance TExportJob::AdvanceToNextFrameTime(const ExportRequest &requ
     }
     for (const std::unique_ptr<TAheadDecoder> &ahead : Ahead)
         if (ahead->Covers(round)) {
-            if (std::optional<AheadPicture> found =
-                    ahead->Take(round, reached, [this] { Pump(); }, CancelFlag)) {
+            if (std::optional<AheadPicture> found = ahead->Take(
+                    round, reached, [this] { Pump(); }, CancelFlag)) {
                 AheadFound = std::move(found);
                 return Advance::Reached;
             }
@@ -436,8 +448,7 @@ TExportJob::Advance TExportJob::AdvanceToNextFrameTime(const ExportRequest &requ
     // Decoding forward passes over every picture before the target. After a round another
     // decoder took, the search starts past that round's picture, as it would have had this
     // decoder taken it.
-    const int64_t searchFrom =
-        AheadFound ? std::max(target, AheadFound->TimeUs + 1) : target;
+    const int64_t searchFrom = AheadFound ? std::max(target, AheadFound->TimeUs + 1) : target;
     Decoder.SkipPicturesBefore(searchFrom);
     LastPictureUs = previous;
     if (!Decoder.Decode())

@@ -21,6 +21,7 @@ bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info
     probed.CreationTimeUs = ParseCreationTime(file.CreationTime);
     probed.Location = file.Location;
     probed.DurationUs = area.EndUs;
+    probed.StreamDurationUs = std::max<int64_t>(stream.DurationUs, 0);
     bool usable = probed.Height != 0 &&
                   FramesPerSecondFromRate(stream.FrameRateNumerator, stream.FrameRateDenominator,
                                           probed.FramesPerSecond);

@@ -10,6 +10,9 @@
 // What the probe learned of the loaded video. All zero before any open.
 struct VideoInfo {
     int64_t DurationUs = 0;
+    // How long the video stream itself says it lasts, 0 when it does not say: a file's sound
+    // may go on after its last picture.
+    int64_t StreamDurationUs = 0;
     int32_t Width = 0;
     int32_t Height = 0;
     int64_t FramesPerSecond = 0; // whole frames per second: never 0, never above 30 once open

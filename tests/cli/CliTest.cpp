@@ -313,7 +313,7 @@ TEST_F(Cli, WebpPicturesTakeTheirQualityOrKeepEveryPixel) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = Folder / c.name;
-        std::vector<std::string> arguments = {"export",     video,      "--end", "1", "--to",
+        std::vector<std::string> arguments = {"export",     video,      "--end", "2", "--to",
                                               out.string(), "--format", "webp",  "-q"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         ASSERT_EQ(Run(arguments).Status, 0);
@@ -734,7 +734,7 @@ TEST_F(Cli, JsonHoldsNamesThatAreNotUtf8) {
         return digits;
     };
     const std::string path = hex(Folder.string() + "/vid\xc3\xa9o.avi");
-    EXPECT_EQ(ReadJsonStrings(probe, Folder / "probe.log"), path + "\n");
+    EXPECT_EQ(ReadJsonStrings(probe, Folder / "probe.log"), path + "\n" + hex("1:1") + "\n");
     EXPECT_EQ(ReadJsonStrings(Folder / "list.json", Folder / "list.log"),
               hex(out.string() + "/vid\xc3\xa9o0.jpg") + "\n" + path + "\n");
 }

@@ -662,7 +662,7 @@ TEST_P(ShortVideoExport, StopsAtTheLastPictureAndSaysWhereTheVideoEnds) {
          1.0,
          {1, 25, 50, 75, 100, 117},
          4680000},
-        {"cut download, seeking", fixtures::CutDownload, 0, 12000000, 0.25, {1, 101}, 4680000},
+        {"cut download, seeking", fixtures::CutDownload, 0, 12000000, 0.25, {1, 101, 117}, 4680000},
         {"lying header, decoding forward",
          fixtures::LyingDuration,
          0,
@@ -740,6 +740,19 @@ TEST_P(ShortVideoExport, AWholeVideoOutrunAboveItsFrameRateIsNotCutShort) {
     EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 2, 360), (std::vector<int>{1, 2}));
     EXPECT_EQ(FrameInFile(File("numbered-long298.jpg")), 299);
     EXPECT_FALSE(fs::exists(File("numbered-long299.jpg")));
+    EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
+}
+
+TEST_P(ShortVideoExport, SoundAfterTheLastPictureIsNoCut) {
+    Host.AnswerQuestion = false;
+    // The file lasts 2.5 s; its pictures end at 1.96 s, where the stream says they do.
+    const ExportResult result = Export(fixtures::SoundOutlastsPictures(), 0, 2500000, 10.0);
+    EXPECT_EQ(result.FrameCount, 25);
+    EXPECT_EQ(result.Written, 21); // the round at 2.0 s takes the last picture, at 1.96 s
+    EXPECT_FALSE(result.EndedEarly);
+    EXPECT_EQ(result.VideoEndUs, 1960000);
+    EXPECT_EQ(FrameInFile(File("sound-outlasts20.jpg")), 49);
+    EXPECT_FALSE(fs::exists(File("sound-outlasts21.jpg")));
     EXPECT_EQ(Host.Questions, (std::vector<std::string>{FinishedText}));
 }
 
