@@ -18,13 +18,11 @@
 #include <optional>
 #include <random>
 #include <regex>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -63,21 +61,10 @@ std::string Describe(const LimitedRun &run) {
 // Runs the command line without a shell, killing it when it outlives the time limit.
 LimitedRun RunLimited(std::vector<std::string> arguments, const fs::path &log) {
     arguments.insert(arguments.begin(), kCli);
-    std::vector<char *> argv;
-    for (std::string &a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = fixtures::StartProgram(arguments, log.string());
     LimitedRun run;
-    if (spawned != 0) {
-        run.Output = "cannot start " + kCli + ": " + std::strerror(spawned);
+    if (pid < 0) {
+        run.Output = "cannot start " + kCli;
         return run;
     }
     const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
