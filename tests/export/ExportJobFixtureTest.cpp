@@ -399,15 +399,29 @@ std::string TagsOf(const std::string &fileName, const std::string &tags) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST_F(FixtureExport, PicturesOfATurnedVideoStandUpright) {
+// A video that shows at another shape than its pictures are stored at, turned by its
+// display matrix or made of pixels that are not square, is exported at the shape it shows.
+TEST_F(FixtureExport, PicturesTakeTheShapeTheVideoShowsAt) {
     struct Case {
         const char *name;
-        double width, height; // 0: the video's own (upright) size
+        std::string (*video)();
+        const char *baseName;
+        double width, height; // 0: the video's own size as shown
         ExportFormat format;
+        int shownWidth, shownHeight;
     } cases[] = {
-        {"own size", 0, 0, ExportFormat::Png},
-        {"resized, proportions of the upright picture", 90, 160, ExportFormat::Jpeg},
-        {"animated", 0, 0, ExportFormat::AnimatedGif},
+        {"turned, own size", [] { return fixtures::RotatedMp4(90); }, "rotate-90", 0, 0,
+         ExportFormat::Png, 180, 320},
+        {"turned, resized in the upright proportions", [] { return fixtures::RotatedMp4(90); },
+         "rotate-90", 90, 160, ExportFormat::Jpeg, 90, 160},
+        {"turned, animated", [] { return fixtures::RotatedMp4(90); }, "rotate-90", 0, 0,
+         ExportFormat::AnimatedGif, 180, 320},
+        {"wide pixels, own size", fixtures::AnamorphicMpeg2, "anamorphic", 0, 0, ExportFormat::Png,
+         1024, 576},
+        {"wide pixels, resized", fixtures::AnamorphicMpeg2, "anamorphic", 512, 288,
+         ExportFormat::Bmp, 512, 288},
+        {"wide pixels, animated", fixtures::AnamorphicMpeg2, "anamorphic", 0, 0,
+         ExportFormat::AnimatedGif, 1024, 576},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,53 +431,19 @@ TEST_F(FixtureExport, PicturesOfATurnedVideoStandUpright) {
         Request.PicHeight = c.height;
         Request.Format = c.format;
         Request.Gif.Quality = GifQuality::Windows256;
-        const ExportResult result = Export(fixtures::RotatedMp4(90), 0, 1000000, 2.0);
-        EXPECT_EQ(result.Written, 2);
-        const int width = c.width ? 90 : 180, height = c.height ? 160 : 320;
-        if (c.format == ExportFormat::AnimatedGif) {
-            EXPECT_EQ(FramesInAnimation(File("rotate-90.gif"), Folder), (std::vector<int>{1, 13}));
-            continue;
-        }
-        const std::string key(DescribeFormat(c.format).Key);
-        EXPECT_EQ(FramesInFiles("rotate-90", key, 2), (std::vector<int>{1, 13}));
-        const TDibRaster first =
-            ReadWithImageMagick(File("rotate-90" + FrameNumberText(0, 2) + "." + key));
-        EXPECT_EQ(first.Width, width);
-        EXPECT_EQ(first.RowCount, height);
-    }
-}
-
-TEST_F(FixtureExport, PicturesOfWidePixelsTakeTheShapeTheyShowAt) {
-    struct Case {
-        const char *name;
-        double width, height; // 0: the video's own size as shown, 1024 x 576
-        ExportFormat format;
-    } cases[] = {
-        {"own size", 0, 0, ExportFormat::Png},
-        {"resized", 512, 288, ExportFormat::Bmp},
-        {"animated", 0, 0, ExportFormat::AnimatedGif},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-        Request.PicWidth = c.width;
-        Request.PicHeight = c.height;
-        Request.Format = c.format;
-        Request.Gif.Quality = GifQuality::Windows256;
-        const ExportResult result = Export(fixtures::AnamorphicMpeg2(), 0, 1000000, 2.0);
+        const ExportResult result = Export(c.video(), 0, 1000000, 2.0);
         EXPECT_EQ(result.Written, 2);
         const std::string key(DescribeFormat(c.format).Key);
         const bool animated = c.format == ExportFormat::AnimatedGif;
         const std::string name =
-            animated ? "anamorphic.gif" : "anamorphic" + FrameNumberText(0, 2) + "." + key;
+            std::string(c.baseName) + (animated ? "" : FrameNumberText(0, 2)) + "." + key;
         const TDibRaster first = ReadWithImageMagick(File(name));
-        EXPECT_EQ(first.Width, c.width ? 512 : 1024);
-        EXPECT_EQ(first.RowCount, c.height ? 288 : 576);
+        EXPECT_EQ(first.Width, c.shownWidth);
+        EXPECT_EQ(first.RowCount, c.shownHeight);
         if (animated)
             EXPECT_EQ(FramesInAnimation(File(name), Folder), (std::vector<int>{1, 13}));
         else
-            EXPECT_EQ(FramesInFiles("anamorphic", key, 2), (std::vector<int>{1, 13}));
+            EXPECT_EQ(FramesInFiles(c.baseName, key, 2), (std::vector<int>{1, 13}));
     }
 }
 
