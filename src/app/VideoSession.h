@@ -38,7 +38,6 @@ class TVideoSession {
     const ::WorkArea &Area() const { return Work; }
     ::PlaybackState &Playback() { return Position; }
     const ::PlaybackState &Playback() const { return Position; }
-    TFrameGrabber &Grabber() { return *FrameGrabber; }
     // The 24-bit picture of capture and export, and the last picture shown in the preview.
     TDibRaster &FramePicture() { return Frame; }
     TDibRaster &PreviewBitmap() { return FrameGrabber->PreviewBitmap(); }

@@ -395,7 +395,6 @@ void TForm1::moveEvent(QMoveEvent *e) {
     // The docked picker follows, hidden or not; its own move handling stays quiet meanwhile.
     if (EffectPicker)
         EffectPicker->FollowMainWindow();
-    emit Moved();
 }
 
 namespace {

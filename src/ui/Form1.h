@@ -201,10 +201,6 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     // True once closing has given back the decoder and the bitmaps.
     bool ResourcesReleased() const { return Released; }
 
-  signals:
-    // The window has moved; the docked effect picker follows it.
-    void Moved();
-
   protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
