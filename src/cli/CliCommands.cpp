@@ -368,7 +368,8 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     if (!options.Quiet && baseName != VideoBaseName(video.Path))
         std::printf("%s: pictures named %s..., as another video of this run has the name %s "
                     "in the same folder\n",
-                    videoPath.c_str(), baseName.c_str(), VideoBaseName(video.Path).c_str());
+                    PrintableText(videoPath).c_str(), PrintableText(baseName).c_str(),
+                    PrintableText(VideoBaseName(video.Path)).c_str());
 
     TPictureWriter saveImage;
     ExportAnimation animation;
