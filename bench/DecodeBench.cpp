@@ -1,6 +1,6 @@
-// Decoding a 1080p H.264 video through TAVDecoder with a 32-bit copy of every picture,
+// Decoding a 1080p H.264 video through FFmpegDecoder with a 32-bit copy of every picture,
 // beside the ffmpeg tool decoding the same file to nothing. Target: at most 1.15x.
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 
 #include "fixtures/VideoFixtures.h"
 
@@ -29,7 +29,7 @@ const std::string &Video() {
 }
 
 void StillreelDecodeAndCopy(benchmark::State &state) {
-    TAVDecoder decoder;
+    FFmpegDecoder decoder;
     if (!decoder.LoadLibraries(fixtures::LibAVFolder()))
         state.SkipWithError(decoder.LastError().c_str());
     TDibRaster picture;

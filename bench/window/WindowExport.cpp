@@ -9,11 +9,11 @@
 
 #include "app/ExportSettings.h"
 #include "export/ExportJob.h"
-#include "ui/Form1.h"
-#include "ui/RunForm.h"
+#include "ui/ExportDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageWindow.h"
 #include "ui/Startup.h"
-#include "ui/SureForm.h"
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,9 +54,9 @@ int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InitialiseApplication();
-    TStillreelApp stillreel([] { return std::make_unique<TAVDecoder>(); });
+    TStillreelApp stillreel([] { return std::make_unique<FFmpegDecoder>(); });
     stillreel.CreateWindows();
-    TForm1 &form = *Form1;
+    MainWindow &form = *Form1;
     form.show();
 
     // The destination comes from the settings, as the dialog reads it when it shows.
@@ -86,8 +86,8 @@ int main(int argc, char *argv[]) {
 
     QElapsedTimer clock;
     double seconds = -1;
-    WhenModal<TRUN_FORM>([](TRUN_FORM *dialog) { dialog->BrioButton1Click(); });
-    WhenModal<Tsure_Form>([&](Tsure_Form *question) {
+    WhenModal<ExportDialog>([](ExportDialog *dialog) { dialog->BrioButton1Click(); });
+    WhenModal<MessageWindow>([&](MessageWindow *question) {
         seconds = clock.nsecsElapsed() / 1e9;
         question->close(); // "no" to opening the folder
     });

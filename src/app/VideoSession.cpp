@@ -5,7 +5,7 @@
 
 #include <utility>
 
-TVideoSession::TVideoSession(std::unique_ptr<TCustomDecoder> decoder, TPictureSink &sink,
+TVideoSession::TVideoSession(std::unique_ptr<VideoDecoder> decoder, TPictureSink &sink,
                              TMessagePump &pump)
     : Probe(std::move(decoder)) {
     if (Probe)

@@ -5,7 +5,7 @@
 #include "imaging/DibRaster.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 #include "video/FrameGrabber.h"
 #include "video/VideoProbe.h"
 #include "video/VideoState.h"
@@ -24,15 +24,15 @@
 // work area and position readable; everything that decodes needs HasDecoder().
 class TVideoSession {
   public:
-    TVideoSession(std::unique_ptr<TCustomDecoder> decoder, TPictureSink &sink,
+    TVideoSession(std::unique_ptr<VideoDecoder> decoder, TPictureSink &sink,
                   TMessagePump &pump);
 
     bool HasDecoder() const { return Probe != nullptr; }
     // Gives back the decoder and the pictures; a window does this as it closes.
     void Release();
 
-    TCustomDecoder &Decoder() { return *Probe; }
-    const TCustomDecoder &Decoder() const { return *Probe; }
+    VideoDecoder &Decoder() { return *Probe; }
+    const VideoDecoder &Decoder() const { return *Probe; }
     const ::VideoInfo &Info() const { return Facts; }
     ::WorkArea &Area() { return Work; }
     const ::WorkArea &Area() const { return Work; }
@@ -148,7 +148,7 @@ class TVideoSession {
     bool SetAreaEndAt(int64_t timeUs, bool end);
     int64_t CommitMarker(int pixels, bool end);
 
-    std::unique_ptr<TCustomDecoder> Probe;
+    std::unique_ptr<VideoDecoder> Probe;
     ::VideoInfo Facts;
     ::WorkArea Work;
     ::PlaybackState Position;

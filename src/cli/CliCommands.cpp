@@ -16,7 +16,7 @@
 #include "export/writers/AtomicFile.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 #include "video/FrameGrabber.h"
 #include "video/Timing.h"
 #include "video/VideoProbe.h"
@@ -48,7 +48,7 @@ void PrintNotice(const std::string &text) {
 // The session of one video, opened and probed as the main window opens it.
 struct OpenedVideo {
     OpenedVideo(TPictureSink &sink, TMessagePump &pump)
-        : Session(std::make_unique<TAVDecoder>(), sink, pump) {}
+        : Session(std::make_unique<FFmpegDecoder>(), sink, pump) {}
     TVideoSession Session;
     std::string Path; // absolute, as the open dialog gives it
 };

@@ -16,7 +16,7 @@
 #include <set>
 #include <stdexcept>
 
-TExportJob::TExportJob(TCustomDecoder &decoder, const VideoInfo &info, WorkArea &area,
+TExportJob::TExportJob(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,
                        PlaybackState &playback, TExportHost &host, TExportOutput &output)
     : Decoder(decoder), Info(info), Area(area), Playback(playback), Host(host), Output(output),
       Grabber(decoder, info, playback, host, host) {}

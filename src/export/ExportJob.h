@@ -5,8 +5,8 @@
 #include "export/ExportRequest.h"
 #include "export/PictureManifest.h"
 #include "imaging/DibRaster.h"
-#include "video/AVDecoder.h"
 #include "video/AheadDecoder.h"
+#include "video/FFmpegDecoder.h"
 #include "video/FrameGrabber.h"
 #include "video/VideoState.h"
 
@@ -78,7 +78,7 @@ struct ExportResult {
 // as the dialog's buttons need them.
 class TExportJob {
   public:
-    TExportJob(TCustomDecoder &decoder, const VideoInfo &info, WorkArea &area,
+    TExportJob(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,
                PlaybackState &playback, TExportHost &host, TExportOutput &output);
 
     // Seeks to the work-area start and shows the picture there, as the run button does
@@ -130,7 +130,7 @@ class TExportJob {
     // windows to stay responsive, rarely enough not to slow the decoding down.
     void PumpIfDue();
 
-    TCustomDecoder &Decoder;
+    VideoDecoder &Decoder;
     const VideoInfo &Info;
     WorkArea &Area;
     PlaybackState &Playback;

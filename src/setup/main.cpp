@@ -1,13 +1,13 @@
 #include "setup/SetupPayload.h"
-#include "setup/TSetupForm.h"
+#include "setup/SetupWizard.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Setup-STILLREEL"));
-    TSetupForm form(SetupEnvironment::Current(SetupPayloadResources(), SetupPayloadInstallList()));
-    QObject::connect(&form, &TSetupForm::programEnded, &app, &QCoreApplication::quit,
+    SetupWizard form(SetupEnvironment::Current(SetupPayloadResources(), SetupPayloadInstallList()));
+    QObject::connect(&form, &SetupWizard::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     form.show();
     return app.exec();

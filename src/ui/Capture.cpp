@@ -6,7 +6,7 @@
 #include "imaging/ResampleOutput.h"
 #include "ui/CaptureFilters.h"
 #include "ui/FileDialogs.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/MessageAsk.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@
 
 #include <exception>
 
-void TForm1::CAP_BUTTONClick() {
+void MainWindow::CAP_BUTTONClick() {
     if (!Usable())
         return;
     const auto showReadFailure = [this] {

@@ -1,8 +1,8 @@
 #include "ui/EffectPicker.h"
 #include "ui/PumpDelay.h"
 
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/HoverImage.h"
+#include "ui/PictureButton.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 #include "ui/TableText.h"
@@ -15,7 +15,7 @@
 #include <algorithm>
 
 bool PickerDocked = false;
-TForm3 *Form3 = nullptr;
+EffectPicker *Form3 = nullptr;
 
 namespace {
 
@@ -31,12 +31,12 @@ const char *const EffectButtonNames[kEffectCount] = {
 
 } // namespace
 
-TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+EffectPicker::EffectPicker(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName("Form3");
     setWindowTitle("Effects");
     setFixedSize(PickerWidth, PickerHeight);
 
-    Image1 = new TBrioImage(this);
+    Image1 = new HoverImage(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(0, 0, PickerWidth, PickerHeight);
     Image1->setPicture(Skin::PickerBackground());
@@ -45,22 +45,22 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     for (size_t row = 0; row < kEffects.size(); ++row) {
         const EffectKind effect = kEffects[row].Kind;
         const int top = EffectButtonTop + static_cast<int>(row) * EffectButtonHeight;
-        auto *b = new TBrioButton(this);
+        auto *b = new PictureButton(this);
         b->setObjectName(EffectButtonNames[row]);
         b->setProperty("tag", static_cast<int>(effect));
         b->setPicture(Skin::EffectButton(effect));
         b->setGeometry(4, top, 192, EffectButtonHeight);
         b->setToolTip(EffectText(effect));
-        connect(b, &TBrioButton::OnClick, this, [this, effect] { BrioButton1Click(effect); });
+        connect(b, &PictureButton::OnClick, this, [this, effect] { BrioButton1Click(effect); });
         EffectButtons[row] = b;
     }
     BrioButton1 = EffectButtons[0];
 
-    BrioButton4 = new TBrioButton(this);
+    BrioButton4 = new PictureButton(this);
     BrioButton4->setObjectName("BrioButton4");
     BrioButton4->setPicture(Skin::CloseButton());
     BrioButton4->setGeometry(144, 0, 45, 19);
-    connect(BrioButton4, &TBrioButton::OnClick, this, &TForm3::BrioButton4Click);
+    connect(BrioButton4, &PictureButton::OnClick, this, &EffectPicker::BrioButton4Click);
 
     // Created with the main window as its parent, the drawer docks to that window and
     // stays above it.
@@ -69,42 +69,42 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     FormCreate();
 }
 
-TForm3::~TForm3() {
+EffectPicker::~EffectPicker() {
     if (Form3 == this)
         Form3 = nullptr;
 }
 
-void TForm3::SetMainWindow(QWidget *mainWindow) {
+void EffectPicker::SetMainWindow(QWidget *mainWindow) {
     Main = mainWindow;
 }
 
-QRect TForm3::MainGeometry() const {
+QRect EffectPicker::MainGeometry() const {
     return Main ? Main->frameGeometry() : QRect();
 }
 
-void TForm3::FormCreate() {
+void EffectPicker::FormCreate() {
     SetVisibleFrom(0);
     PickerDocked = false;
 }
 
-void TForm3::SetVisibleFrom(int left) {
+void EffectPicker::SetVisibleFrom(int left) {
     const QRegion visible = RoundedWindowRegion(size(), left, 0);
     // An empty mask means no mask at all to the toolkit; a region outside the window hides
     // every pixel instead.
     setMask(visible.isEmpty() ? QRegion(-2, -2, 1, 1) : visible);
 }
 
-void TForm3::showEvent(QShowEvent *e) {
+void EffectPicker::showEvent(QShowEvent *e) {
     FormShow();
     QWidget::showEvent(e);
 }
 
-void TForm3::FormShow() {
+void EffectPicker::FormShow() {
     // Shown, but nothing of it visible until the slide uncovers it.
     SetVisibleFrom(width());
 }
 
-void TForm3::Open() {
+void EffectPicker::Open() {
     // A window manager that places the drawer on showing must not pull the main window
     // after it; the slide docks the two again once it has finished.
     PickerDocked = false;
@@ -113,11 +113,11 @@ void TForm3::Open() {
     OpeningSlide();
 }
 
-void TForm3::PumpDelay(int milliseconds) {
+void EffectPicker::PumpDelay(int milliseconds) {
     ::PumpDelay(milliseconds);
 }
 
-void TForm3::OpeningSlide() {
+void EffectPicker::OpeningSlide() {
     PickerDocked = false;
     move(x(), MainGeometry().top());
     int c = width();
@@ -132,7 +132,7 @@ void TForm3::OpeningSlide() {
     PickerDocked = true;
 }
 
-void TForm3::ClosingSlide() {
+void EffectPicker::ClosingSlide() {
     PickerDocked = false;
     move(x(), MainGeometry().top());
     int c = 0;
@@ -147,28 +147,28 @@ void TForm3::ClosingSlide() {
     PickerDocked = true;
 }
 
-void TForm3::BrioButton4Click() {
+void EffectPicker::BrioButton4Click() {
     ClosingSlide();
     close();
 }
 
-void TForm3::BrioButton1Click(EffectKind effect) {
+void EffectPicker::BrioButton1Click(EffectKind effect) {
     emit EffectChosen(effect);
     ClosingSlide();
     emit RedrawPreview();
     close();
 }
 
-void TForm3::closeEvent(QCloseEvent *e) {
+void EffectPicker::closeEvent(QCloseEvent *e) {
     FormClose();
     QWidget::closeEvent(e);
 }
 
-void TForm3::FormClose() {
+void EffectPicker::FormClose() {
     emit PickerClosed();
 }
 
-void TForm3::moveEvent(QMoveEvent *e) {
+void EffectPicker::moveEvent(QMoveEvent *e) {
     QWidget::moveEvent(e);
     if (!PickerDocked || !Main)
         return;
@@ -177,7 +177,7 @@ void TForm3::moveEvent(QMoveEvent *e) {
     PickerDocked = true;
 }
 
-void TForm3::FollowMainWindow() {
+void EffectPicker::FollowMainWindow() {
     if (!PickerDocked || !Main)
         return;
     PickerDocked = false;

@@ -8,8 +8,8 @@
 
 #include <array>
 
-class TBrioButton;
-class TBrioImage;
+class PictureButton;
+class HoverImage;
 
 // While true, moving the main window or the effect picker moves the other, the picker's
 // left edge 2 pixels inside the main window's right edge and both tops equal. False until
@@ -27,15 +27,15 @@ extern bool PickerDocked;
 //
 // and calls Open() from its effect button (after disabling it) and FollowMainWindow()
 // whenever it moves.
-class TForm3 : public QWidget {
+class EffectPicker : public QWidget {
     Q_OBJECT
   public:
     static constexpr int SlideStep = 20;    // pixels per animation step
     static constexpr int SlidePauseMs = 10; // pause between steps
     static constexpr int DockOverlap = 2;   // pixels of the picker under the main window
 
-    explicit TForm3(QWidget *parent = nullptr);
-    ~TForm3() override;
+    explicit EffectPicker(QWidget *parent = nullptr);
+    ~EffectPicker() override;
 
     // The window the picker slides out of and docks to; the parent's window by default.
     void SetMainWindow(QWidget *mainWindow);
@@ -46,12 +46,12 @@ class TForm3 : public QWidget {
     // Places the picker beside the main window when docked; for the main window's moves.
     void FollowMainWindow();
 
-    TBrioImage *Image1;
+    HoverImage *Image1;
     // One button per row of the effect table, in its order; a button's "tag" is the number
     // of its EffectKind.
-    std::array<TBrioButton *, kEffectCount> EffectButtons{};
-    TBrioButton *BrioButton1; // "None"
-    TBrioButton *BrioButton4; // close
+    std::array<PictureButton *, kEffectCount> EffectButtons{};
+    PictureButton *BrioButton1; // "None"
+    PictureButton *BrioButton4; // close
 
     void FormCreate();
     void FormShow();
@@ -84,4 +84,4 @@ class TForm3 : public QWidget {
 };
 
 // The one effect picker of the program, created at start-up.
-extern TForm3 *Form3;
+extern EffectPicker *Form3;

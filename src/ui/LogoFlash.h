@@ -3,20 +3,20 @@
 #include <QDialog>
 #include <QTimer>
 
-class TBrioImage;
+class HoverImage;
 
 // The splash: fades in, stays fully visible for two seconds and fades out, then closes.
 // A click hurries it along: a press or release while it fades in jumps to the hold, one
 // during the hold starts the fade-out.
-class Tlogo_flash : public QDialog {
+class LogoFlash : public QDialog {
     Q_OBJECT
   public:
     static constexpr int FadeInStep = 15;
     static constexpr int FadeOutStep = 10;
 
-    explicit Tlogo_flash(QWidget *parent = nullptr);
+    explicit LogoFlash(QWidget *parent = nullptr);
 
-    TBrioImage *Image1;
+    HoverImage *Image1;
     QTimer Timer1; // fade steps, 30 ms
     QTimer Timer2; // hold, 2000 ms
 
@@ -38,4 +38,4 @@ class Tlogo_flash : public QDialog {
 };
 
 // The splash of this start-up; destroyed once it has closed.
-extern Tlogo_flash *logo_flash;
+extern LogoFlash *logo_flash;

@@ -1,15 +1,15 @@
 #include "ui/MessageAsk.h"
 
 #include "export/OutputNaming.h"
+#include "ui/MessageWindow.h"
 #include "ui/SkinWindow.h"
-#include "ui/SureForm.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 
 namespace {
 
-void ShowModalOn(Tsure_Form *form, QWidget *caller, int mode, const QString &text,
+void ShowModalOn(MessageWindow *form, QWidget *caller, int mode, const QString &text,
                  const QString &hint) {
     if (caller)
         CentreOver(form, caller->window()->frameGeometry());
@@ -35,7 +35,7 @@ void ShowMessage(QWidget *caller, int mode, const QString &text, const QString &
         ShowModalOn(sure_Form, caller, mode, text, hint);
         return;
     }
-    Tsure_Form own;
+    MessageWindow own;
     ShowModalOn(&own, caller, mode, text, hint);
 }
 

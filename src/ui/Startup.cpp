@@ -1,13 +1,13 @@
 #include "ui/Startup.h"
 
-#include "ui/AboutForm.h"
+#include "ui/AboutWindow.h"
 #include "ui/EffectPicker.h"
-#include "ui/Form1.h"
+#include "ui/ExportDialog.h"
 #include "ui/LogoFlash.h"
-#include "ui/RunForm.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageWindow.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
-#include "ui/SureForm.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -44,24 +44,24 @@ TStillreelApp::~TStillreelApp() {
 }
 
 void TStillreelApp::CreateWindows() {
-    Main = std::make_unique<TForm1>(MakeDecoder ? MakeDecoder() : nullptr);
+    Main = std::make_unique<MainWindow>(MakeDecoder ? MakeDecoder() : nullptr);
     Form1 = Main.get();
     Created << Main->objectName();
-    Export = std::make_unique<TRUN_FORM>();
+    Export = std::make_unique<ExportDialog>();
     RUN_FORM = Export.get();
     Created << Export->objectName();
-    About = std::make_unique<Tabout_form>();
+    About = std::make_unique<AboutWindow>();
     about_form = About.get();
     Created << About->objectName();
-    Splash = std::make_unique<Tlogo_flash>();
+    Splash = std::make_unique<LogoFlash>();
     logo_flash = Splash.get();
     Created << Splash->objectName();
-    Message = std::make_unique<Tsure_Form>();
+    Message = std::make_unique<MessageWindow>();
     Message->setButtonStrip(Main->main_button3);
     sure_Form = Message.get();
     Created << Message->objectName();
     // The drawer slides out of the main window and stays above it.
-    Picker = std::make_unique<TForm3>(Main.get());
+    Picker = std::make_unique<EffectPicker>(Main.get());
     Form3 = Picker.get();
     Main->AttachEffectPicker(Form3);
     Created << Picker->objectName();

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
-class TForm1;
-class TForm3;
-class TRUN_FORM;
-class Tabout_form;
-class Tlogo_flash;
-class Tsure_Form;
+class MainWindow;
+class EffectPicker;
+class ExportDialog;
+class AboutWindow;
+class LogoFlash;
+class MessageWindow;
 
-using TDecoderFactory = std::function<std::unique_ptr<TCustomDecoder>()>;
+using TDecoderFactory = std::function<std::unique_ptr<VideoDecoder>()>;
 
 // First step of start-up: the application's names and icon. Call once a QApplication
 // exists.
@@ -48,12 +48,12 @@ class TStillreelApp {
 
   private:
     TDecoderFactory MakeDecoder;
-    std::unique_ptr<TForm1> Main;
-    std::unique_ptr<TRUN_FORM> Export;
-    std::unique_ptr<Tabout_form> About;
-    std::unique_ptr<Tlogo_flash> Splash;
-    std::unique_ptr<Tsure_Form> Message;
-    std::unique_ptr<TForm3> Picker;
+    std::unique_ptr<MainWindow> Main;
+    std::unique_ptr<ExportDialog> Export;
+    std::unique_ptr<AboutWindow> About;
+    std::unique_ptr<LogoFlash> Splash;
+    std::unique_ptr<MessageWindow> Message;
+    std::unique_ptr<EffectPicker> Picker;
     QStringList Created;
     QString OpenAtStart;
 };

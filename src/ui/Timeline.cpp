@@ -1,9 +1,9 @@
 // The preview player of the main window: play, pause, stop, the frame steps, the refresh
 // timer and the position bar.
 
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
-#include "ui/Form1.h"
+#include "ui/PictureButton.h"
+#include "ui/HoverImage.h"
+#include "ui/MainWindow.h"
 #include "video/Timing.h"
 
 #include <QLineEdit>
@@ -49,26 +49,26 @@ QImage PlayedStamp() {
 
 } // namespace
 
-void TForm1::BuildTimeline() {
+void MainWindow::BuildTimeline() {
     Image1 = BarBackground();
     Image2 = PlayedStamp();
-    PaintBox1 = new TBrioImage(this);
+    PaintBox1 = new HoverImage(this);
     PaintBox1->setObjectName("PaintBox1");
     PaintBox1->setGeometry(274, 427, 219, 15);
     PaintBox1->setPicture(Image1);
     // Any mouse button jumps, as on the bar of a player.
-    connect(PaintBox1, &TBrioImage::OnMouseDown, this,
+    connect(PaintBox1, &HoverImage::OnMouseDown, this,
             [this](Qt::MouseButton, QPoint at) { PaintBox1MouseDown(at.x()); });
 }
 
-bool TForm1::SeekAndShow(int64_t timeUs) {
+bool MainWindow::SeekAndShow(int64_t timeUs) {
     if (!Usable())
         return false;
     TBusyLoop busy(*this);
     return Session.SeekAndShow(timeUs);
 }
 
-void TForm1::ShowTimeInEdits(int64_t timeUs, bool endGroup) {
+void MainWindow::ShowTimeInEdits(int64_t timeUs, bool endGroup) {
     const TimeEditTexts texts = TimeInEdits(timeUs);
     PlaybackState &playback = Session.Playback();
     const bool wasUpdating = playback.UpdatingEdits;
@@ -79,14 +79,14 @@ void TForm1::ShowTimeInEdits(int64_t timeUs, bool endGroup) {
     playback.UpdatingEdits = wasUpdating;
 }
 
-void TForm1::ShowPositionInEdits(int64_t timeUs) {
+void MainWindow::ShowPositionInEdits(int64_t timeUs) {
     ShowTimeInEdits(timeUs, false);
     ShowTimeInEdits(Session.Area().EndUs, true);
     Session.SetFrameIndexFrom(timeUs);
     PaintBox1Paint();
 }
 
-void TForm1::PLAY_BUTTONClick() {
+void MainWindow::PLAY_BUTTONClick() {
     // A second loop inside the first would only race it for the decoder.
     if (!Usable() || !Session.Loaded() || !Session.Playback().Stopped)
         return;
@@ -99,12 +99,12 @@ void TForm1::PLAY_BUTTONClick() {
     Session.Playback().Stopped = true;
 }
 
-void TForm1::PAUSE_BUTTONClick() {
+void MainWindow::PAUSE_BUTTONClick() {
     Session.Playback().Stopped = true;
     Timer1.stop();
 }
 
-void TForm1::STOP_BUTTONClick() {
+void MainWindow::STOP_BUTTONClick() {
     Session.Playback().Stopped = true;
     Timer1.stop();
     if (!Usable())
@@ -117,7 +117,7 @@ void TForm1::STOP_BUTTONClick() {
     PaintBox1Paint();
 }
 
-void TForm1::PREV_BUTTONClick() {
+void MainWindow::PREV_BUTTONClick() {
     if (!Usable())
         return;
     TBusyLoop busy(*this);
@@ -126,7 +126,7 @@ void TForm1::PREV_BUTTONClick() {
         ShowPositionInEdits(shown);
 }
 
-void TForm1::NEXT_BUTTONClick() {
+void MainWindow::NEXT_BUTTONClick() {
     if (!Usable())
         return;
     TBusyLoop busy(*this);
@@ -135,7 +135,7 @@ void TForm1::NEXT_BUTTONClick() {
         ShowPositionInEdits(shown);
 }
 
-void TForm1::Timer1Timer() {
+void MainWindow::Timer1Timer() {
     if (!Usable())
         return;
     const int64_t a = Session.EffectiveFrameTime();
@@ -143,14 +143,14 @@ void TForm1::Timer1Timer() {
         ShowPositionInEdits(a);
 }
 
-void TForm1::displayClick() {
+void MainWindow::displayClick() {
     if (Session.Playback().Stopped)
         PLAY_BUTTONClick();
     else
         PAUSE_BUTTONClick();
 }
 
-void TForm1::PaintBox1MouseDown(int x) {
+void MainWindow::PaintBox1MouseDown(int x) {
     if (!Usable())
         return;
     TBusyLoop busy(*this);
@@ -161,7 +161,7 @@ void TForm1::PaintBox1MouseDown(int x) {
     }
 }
 
-void TForm1::PaintBox1Paint() {
+void MainWindow::PaintBox1Paint() {
     if (!PositionBarBitmap)
         return;
     QPainter p(PositionBarBitmap.get());

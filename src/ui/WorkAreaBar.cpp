@@ -1,9 +1,9 @@
 // The work area of the main window: the two markers above the position bar, the "Start"
 // and "End" buttons and the two groups of time edits.
 
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
-#include "ui/Form1.h"
+#include "ui/HoverImage.h"
+#include "ui/MainWindow.h"
+#include "ui/PictureButton.h"
 #include "ui/Skin.h"
 #include "video/Timing.h"
 
@@ -61,12 +61,12 @@ int64_t GroupTime(const QLineEdit *hours, const QLineEdit *minutes, const QLineE
 
 } // namespace
 
-void TForm1::BuildWorkAreaControls() {
-    Panel1 = new TBrioImage(this);
+void MainWindow::BuildWorkAreaControls() {
+    Panel1 = new HoverImage(this);
     Panel1->setObjectName("Panel1");
     Panel1->setToolTip("Start");
     Panel1->setPicture(MarkerPicture(true));
-    Panel2 = new TBrioImage(this);
+    Panel2 = new HoverImage(this);
     Panel2->setObjectName("Panel2");
     Panel2->setToolTip("End");
     Panel2->setPicture(MarkerPicture(false));
@@ -96,8 +96,8 @@ void TForm1::BuildWorkAreaControls() {
         b->setStyleSheet("QToolButton { color: #0f766e; border: none; padding: 0; }"
                          " QToolButton:hover { color: #14b8a6; }");
     }
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &MainWindow::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &MainWindow::SpeedButton2Click);
 
     const struct {
         QLineEdit **Edit;
@@ -137,27 +137,27 @@ void TForm1::BuildWorkAreaControls() {
     }
 }
 
-void TForm1::ResetMarkers() {
+void MainWindow::ResetMarkers() {
     Panel1->setGeometry(MarkerLeftmost, MarkerTop, MarkerWidth, 18);
     Panel2->setGeometry(MarkerRightmost, MarkerTop, MarkerWidth, 18);
     work_image->setGeometry(MarkerLeftmost + MarkerWidth, 415, BarTravelPixels, 4);
 }
 
-void TForm1::RefreshWorkBar() {
+void MainWindow::RefreshWorkBar() {
     work_image->setGeometry(Panel1->x() + MarkerWidth, 415, Panel2->x() - Panel1->x(), 4);
 }
 
-int TForm1::MarkerLeftFor(int64_t timeUs) const {
+int MainWindow::MarkerLeftFor(int64_t timeUs) const {
     return Session.MarkerPixelsFor(timeUs) + MarkerLeftmost;
 }
 
-void TForm1::UpdateWorkAreaInfo() {
+void MainWindow::UpdateWorkAreaInfo() {
     const WorkArea &area = Session.Area();
     work_info->setText(QString::fromStdString(TimeText(area.EndUs - area.StartUs)));
     total_info->setText(QString("Total:%1 Frames.").arg(area.ExportCount));
 }
 
-void TForm1::SpeedButton1Click() {
+void MainWindow::SpeedButton1Click() {
     if (!Usable() || !Session.SetStartFromPicture())
         return;
     Panel1->move(MarkerLeftFor(Session.Area().StartUs), MarkerTop);
@@ -166,7 +166,7 @@ void TForm1::SpeedButton1Click() {
     PaintBox1Paint();
 }
 
-void TForm1::SpeedButton2Click() {
+void MainWindow::SpeedButton2Click() {
     if (!Usable() || !Session.SetEndFromPicture())
         return;
     Panel2->move(MarkerLeftFor(Session.Area().EndUs), MarkerTop);
@@ -176,15 +176,15 @@ void TForm1::SpeedButton2Click() {
     ShowTimeInEdits(Session.Area().EndUs, true);
 }
 
-void TForm1::StartEditChange(QLineEdit *changed) {
+void MainWindow::StartEditChange(QLineEdit *changed) {
     EditGroupChange(changed, false);
 }
 
-void TForm1::EndEditChange(QLineEdit *changed) {
+void MainWindow::EndEditChange(QLineEdit *changed) {
     EditGroupChange(changed, true);
 }
 
-void TForm1::EditGroupChange(QLineEdit *changed, bool endGroup) {
+void MainWindow::EditGroupChange(QLineEdit *changed, bool endGroup) {
     PlaybackState &playback = Session.Playback();
     if (playback.UpdatingEdits || changed->text().size() < 2)
         return;
@@ -213,10 +213,10 @@ void TForm1::EditGroupChange(QLineEdit *changed, bool endGroup) {
     UpdateWorkAreaInfo();
 }
 
-bool TForm1::MarkerEvent(QObject *watched, QEvent *e) {
+bool MainWindow::MarkerEvent(QObject *watched, QEvent *e) {
     if (watched != Panel1 && watched != Panel2)
         return false;
-    auto *marker = static_cast<TBrioImage *>(watched);
+    auto *marker = static_cast<HoverImage *>(watched);
     auto *mouse = static_cast<QMouseEvent *>(e);
     const int screenX = static_cast<int>(std::floor(mouse->globalPosition().x()));
     const bool active = Session.Loaded() && PLAY_BUTTON->isEnabled() && Usable();
@@ -253,7 +253,7 @@ bool TForm1::MarkerEvent(QObject *watched, QEvent *e) {
     return false;
 }
 
-void TForm1::DragMarker(TBrioImage *marker, int screenX) {
+void MainWindow::DragMarker(HoverImage *marker, int screenX) {
     PlaybackState &playback = Session.Playback();
     const int dx = screenX - playback.LastDragX;
     if (marker == Panel1) {
@@ -271,7 +271,7 @@ void TForm1::DragMarker(TBrioImage *marker, int screenX) {
     RefreshWorkBar();
 }
 
-void TForm1::CommitMarker(TBrioImage *marker) {
+void MainWindow::CommitMarker(HoverImage *marker) {
     const bool start = marker == Panel1;
     const int pixels = marker->x() - MarkerLeftmost;
     TBusyLoop busy(*this);

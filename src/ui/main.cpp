@@ -1,12 +1,12 @@
 #include "ui/Startup.h"
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     InitialiseApplication();
-    TStillreelApp stillreel([] { return std::make_unique<TAVDecoder>(); });
+    TStillreelApp stillreel([] { return std::make_unique<FFmpegDecoder>(); });
     stillreel.TakeArguments(QApplication::arguments());
     return stillreel.Start();
 }

@@ -32,7 +32,7 @@ bool TAheadDecoder::Covers(int32_t round) const {
 }
 
 void TAheadDecoder::Run(const DecoderOpener &opener) {
-    const std::unique_ptr<TCustomDecoder> decoder = opener ? opener() : nullptr;
+    const std::unique_ptr<VideoDecoder> decoder = opener ? opener() : nullptr;
     for (size_t stretch = 0; stretch < Stretches.size() && !Stopping; ++stretch) {
         if (decoder)
             Search(*decoder, stretch);
@@ -41,7 +41,7 @@ void TAheadDecoder::Run(const DecoderOpener &opener) {
     }
 }
 
-void TAheadDecoder::Search(TCustomDecoder &decoder, size_t stretch) {
+void TAheadDecoder::Search(VideoDecoder &decoder, size_t stretch) {
     const AheadStretch &targets = Stretches[stretch];
     if (!decoder.SeekToKeyFrameShownBy(targets.front().TimeUs)) {
         GiveUp(stretch);

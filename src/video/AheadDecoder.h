@@ -1,7 +1,7 @@
 #pragma once
 
-#include "video/AVDecoder.h"
 #include "video/DecodedPicture.h"
+#include "video/FFmpegDecoder.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -67,7 +67,7 @@ class TAheadDecoder {
 
   private:
     void Run(const DecoderOpener &opener);
-    void Search(TCustomDecoder &decoder, size_t stretch);
+    void Search(VideoDecoder &decoder, size_t stretch);
     // Records a round's picture; waits while too many pictures wait to be taken. False when
     // the stretch's search should stop.
     bool Offer(int32_t round, AheadPicture picture);

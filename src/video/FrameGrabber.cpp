@@ -20,8 +20,8 @@ void StretchToPixelShape(TDibRaster &picture, SampleAspectRatio aspect) {
 
 } // namespace
 
-TFrameGrabber::TFrameGrabber(TCustomDecoder &decoder, const VideoInfo &info,
-                             PlaybackState &playback, TPictureSink &sink, TMessagePump &pump)
+TFrameGrabber::TFrameGrabber(VideoDecoder &decoder, const VideoInfo &info, PlaybackState &playback,
+                             TPictureSink &sink, TMessagePump &pump)
     : Decoder(decoder), Info(info), Playback(playback), Sink(sink), Pump(pump) {}
 
 bool TFrameGrabber::ShowNextFrame() {

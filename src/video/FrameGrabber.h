@@ -2,7 +2,7 @@
 
 #include "imaging/DibRaster.h"
 #include "imaging/RotatePicture.h"
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 #include "video/VideoState.h"
 
 #include <cstdint>
@@ -34,7 +34,7 @@ class TMessagePump {
 // PlaybackState::AbortSeek to end a forward search.
 class TFrameGrabber {
   public:
-    TFrameGrabber(TCustomDecoder &decoder, const VideoInfo &info, PlaybackState &playback,
+    TFrameGrabber(VideoDecoder &decoder, const VideoInfo &info, PlaybackState &playback,
                   TPictureSink &sink, TMessagePump &pump);
 
     // Decodes and shows one more picture. False when the decoder has none to give, and
@@ -62,7 +62,7 @@ class TFrameGrabber {
     const TDibRaster &PreviewBitmap() const { return Preview; }
 
   private:
-    TCustomDecoder &Decoder;
+    VideoDecoder &Decoder;
     const VideoInfo &Info;
     PlaybackState &Playback;
     TPictureSink &Sink;

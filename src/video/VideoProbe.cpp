@@ -5,7 +5,7 @@
 
 #include <tuple>
 
-bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
+bool ProbeVideo(VideoDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
                 PlaybackState &playback, double imagesPerSecond, FirstPicture first) {
     playback.PositionUs = 0;
     area.StartUs = 0;
@@ -48,7 +48,7 @@ bool ProbeVideo(TCustomDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info
     return true;
 }
 
-OpenOutcome OpenVideo(TCustomDecoder &decoder, const std::string &libavFolder,
+OpenOutcome OpenVideo(VideoDecoder &decoder, const std::string &libavFolder,
                       const std::string &fileName, TFrameGrabber &grabber, VideoInfo &info,
                       WorkArea &area, PlaybackState &playback, double imagesPerSecond,
                       FirstPicture first) {

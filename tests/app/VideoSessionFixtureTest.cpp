@@ -26,7 +26,7 @@ struct Screen : TPictureSink, TMessagePump {
 
 struct OpenedFile {
     explicit OpenedFile(const std::string &video)
-        : Session(std::make_unique<TAVDecoder>(), Display, Display),
+        : Session(std::make_unique<FFmpegDecoder>(), Display, Display),
           Outcome(Session.Open(fixtures::LibAVFolder(), video)) {}
     Screen Display;
     TVideoSession Session;

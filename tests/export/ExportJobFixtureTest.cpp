@@ -140,7 +140,7 @@ class FixtureExport : public ::testing::Test {
         return frames;
     }
 
-    TAVDecoder Decoder;
+    FFmpegDecoder Decoder;
     VideoInfo Info;
     WorkArea Area;
     PlaybackState Playback;

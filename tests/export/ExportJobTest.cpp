@@ -56,10 +56,10 @@ class ScriptedExport : public ::testing::Test {
     TestHost Host{ScriptedFrameOf};
     RecordingOutput Output{ScriptedFrameOf};
     // The job needs a decoder at construction; it is rebuilt by Run through this proxy.
-    struct DecoderProxy : TCustomDecoder {
+    struct DecoderProxy : VideoDecoder {
         std::unique_ptr<TScriptedDecoder> *Target;
         explicit DecoderProxy(std::unique_ptr<TScriptedDecoder> *t) : Target(t) {}
-        TCustomDecoder &D() const { return **Target; }
+        VideoDecoder &D() const { return **Target; }
         bool LibrariesLoaded() const override { return D().LibrariesLoaded(); }
         bool LoadLibraries(const std::string &f) override { return D().LoadLibraries(f); }
         bool Open(const std::string &f) override { return D().Open(f); }

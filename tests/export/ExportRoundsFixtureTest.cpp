@@ -19,9 +19,9 @@ namespace {
 // Passes every call to a real decoder and counts the pictures it gives out; with
 // `passTargets` false it keeps the targets to itself, so every picture is decoded, and
 // gives no second decoder, so one decoder takes every round.
-class CountingDecoder final : public TCustomDecoder {
+class CountingDecoder final : public VideoDecoder {
   public:
-    CountingDecoder(TCustomDecoder &decoder, bool passTargets,
+    CountingDecoder(VideoDecoder &decoder, bool passTargets,
                     std::shared_ptr<std::atomic<int>> othersDecoded)
         : D(decoder), PassTargets(passTargets), OthersDecoded(std::move(othersDecoded)) {}
 
@@ -41,8 +41,8 @@ class CountingDecoder final : public TCustomDecoder {
         DecoderOpener real = PassTargets ? D.AnotherOpener() : DecoderOpener{};
         if (!real)
             return {};
-        return [real, counter = OthersDecoded]() -> std::unique_ptr<TCustomDecoder> {
-            std::unique_ptr<TCustomDecoder> opened = real();
+        return [real, counter = OthersDecoded]() -> std::unique_ptr<VideoDecoder> {
+            std::unique_ptr<VideoDecoder> opened = real();
             if (!opened)
                 return nullptr;
             auto counted = std::make_unique<CountingDecoder>(*opened, true, nullptr);
@@ -77,10 +77,10 @@ class CountingDecoder final : public TCustomDecoder {
     int Pictures = 0;
 
   private:
-    TCustomDecoder &D;
+    VideoDecoder &D;
     const bool PassTargets;
     std::shared_ptr<std::atomic<int>> OthersDecoded;
-    std::unique_ptr<TCustomDecoder> Owned;       // of a second decoder
+    std::unique_ptr<VideoDecoder> Owned;       // of a second decoder
     std::shared_ptr<std::atomic<int>> Counter;   // of a second decoder
 };
 
@@ -112,7 +112,7 @@ struct ExportedRun {
 // button does, and runs the export.
 ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, double imagesPerSecond,
                    bool passTargets) {
-    TAVDecoder real;
+    FFmpegDecoder real;
     EXPECT_TRUE(real.LoadLibraries(fixtures::LibAVFolder())) << real.LastError();
     auto othersDecoded = std::make_shared<std::atomic<int>>(0);
     CountingDecoder decoder(real, passTargets, othersDecoded);

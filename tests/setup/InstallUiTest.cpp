@@ -1,6 +1,6 @@
 #include "setup/MessageBoxWatcher.h"
 #include "setup/SetupTestHome.h"
-#include "setup/TWizardPage.h"
+#include "setup/WizardPage.h"
 
 #include "platform/ShellLink.h"
 #include "video/FFmpegLibraries.h"
@@ -78,7 +78,7 @@ QStringList ExpectedList(const QString &dir, const SetupTestHome &home, bool des
 }
 
 // Installs through the real wizard and presses Install.
-void Install(TSetupForm &form, const QString &destination, bool desktop = true) {
+void Install(SetupWizard &form, const QString &destination, bool desktop = true) {
     form.show();
     DriveToReady(form, destination, desktop);
     QTest::mouseClick(form.Button9, Qt::LeftButton);
@@ -127,7 +127,7 @@ void InstallUiTest::completeInstallation() {
     SetupTestHome home;
     const QString dest = home.Root.filePath("Program Files/Stillreel");
     const QString dir = dest + "/";
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dest);
     QVERIFY2(boxes.Boxes.isEmpty(), qPrintable(boxes.Texts().join("|")));
@@ -194,7 +194,7 @@ void InstallUiTest::completeInstallation() {
     for (const char *name : {"URLInfoAbout", "HelpLink", "URLUpdateInfo"})
         QCOMPARE(reg.ReadString(kKey, name), kProductPageUrl);
 
-    QSignalSpy ended(&form, &TSetupForm::programEnded);
+    QSignalSpy ended(&form, &SetupWizard::programEnded);
     QTest::mouseClick(form.Button15, Qt::LeftButton);
     QCOMPARE(ended.size(), 1);
     QVERIFY(!form.isVisible());
@@ -205,7 +205,7 @@ void InstallUiTest::completeInstallation() {
 
 void InstallUiTest::finishWithoutLaunchStillOpensThePage() {
     SetupTestHome home;
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, home.Root.filePath("Stillreel"));
     ClickBox(form.CheckBox3);
@@ -219,7 +219,7 @@ void InstallUiTest::finishWithoutLaunchStillOpensThePage() {
 void InstallUiTest::trailingSlashIsNotDoubled() {
     SetupTestHome home;
     const QString dir = home.Root.filePath("Stillreel") + "/";
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
     QCOMPARE(form.Installer().InstallDir(), dir);
@@ -231,7 +231,7 @@ void InstallUiTest::reinstallOverwritesEverything() {
     SetupTestHome home;
     const QString dir = home.Root.filePath("Stillreel") + "/";
     {
-        TSetupForm form(home.Environment());
+        SetupWizard form(home.Environment());
         MessageBoxWatcher boxes;
         Install(form, dir);
         QCOMPARE(form.CurrentPage(), form.Panel6);
@@ -246,7 +246,7 @@ void InstallUiTest::reinstallOverwritesEverything() {
     list.close();
     RegistryFile(home.Registry).WriteString(kKey, "InstallLocation", "/old/place/");
 
-    TSetupForm again(home.Environment());
+    SetupWizard again(home.Environment());
     MessageBoxWatcher boxes;
     Install(again, dir, false);
     QVERIFY(boxes.Boxes.isEmpty());
@@ -260,7 +260,7 @@ void InstallUiTest::reinstallOverwritesEverything() {
 void InstallUiTest::desktopIconOff() {
     SetupTestHome home;
     const QString dir = home.Root.filePath("Stillreel") + "/";
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir, false);
     QCOMPARE(form.CurrentPage(), form.Panel6);
@@ -277,7 +277,7 @@ void InstallUiTest::startMenuFolderCannotBeMade() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString dir = home.Root.filePath("Stillreel") + "/";
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
     QCOMPARE(boxes.Texts(), QStringList{"Error! Can not create Start Menu Folder!"});
@@ -300,7 +300,7 @@ void InstallUiTest::desktopEntryThatCannotBeReplacedLeavesTheDesktopAlone() {
     own.write("the user's own notes");
     own.close();
     const QString dir = home.Root.filePath("Stillreel") + "/";
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
     QVERIFY(boxes.Boxes.isEmpty());
@@ -332,7 +332,7 @@ void InstallUiTest::destinationCannotBeCreated() {
     const QString dest = kind == "relative"     ? QString("relative/Stillreel")
                          : kind == "line break" ? home.Root.filePath("Still\nreel")
                                                 : home.Root.filePath("blocker/Stillreel");
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     if (kind == "line break") {
         // No one types a line break into the box, but a folder chosen by browsing can hold one.
@@ -376,7 +376,7 @@ void InstallUiTest::extractionFails() {
     QDir().mkpath(dir + "Unreel");
     if (fallbackFailsToo)
         QDir().mkpath(fallback + "/Unreel");
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
 
@@ -417,7 +417,7 @@ void InstallUiTest::extractionFails() {
 void InstallUiTest::closingMidwayEndsTheInstallation() {
     SetupTestHome home;
     const QString dir = home.Root.filePath("Stillreel") + "/";
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     boxes.Answer(QMessageBox::Yes);
     QTimer::singleShot(60, &form, [&form] { form.close(); });
@@ -440,7 +440,7 @@ void InstallUiTest::desktopEntryGoesToTheUsersDesktopFolder() {
                "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     dirs.close();
     const QString dir = home.Root.filePath("Stillreel") + "/";
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
     QCOMPARE(form.CurrentPage(), form.Panel6);
@@ -470,7 +470,7 @@ void InstallUiTest::plantedLinksAreReplacedNotFollowed() {
         QVERIFY(QFile::link(victim, planted[i]));
         victims << victim;
     }
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
     QVERIFY2(boxes.Boxes.isEmpty(), qPrintable(boxes.Texts().join("|")));
@@ -504,7 +504,7 @@ void InstallUiTest::unusableLibAVFolderLetsTheUserChooseAgain() {
         QFile file(dest + "/LibAV");
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dest);
     QCOMPARE(boxes.Boxes.size(), 1);
@@ -535,7 +535,7 @@ void InstallUiTest::cancelWhileInstallingEndsTheInstallation() {
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         SetupTestHome home;
         const QString dir = home.Root.filePath("Stillreel") + "/";
-        TSetupForm form(home.Environment());
+        SetupWizard form(home.Environment());
         MessageBoxWatcher boxes;
         boxes.Answer(answer);
         QTimer::singleShot(60, &form,
@@ -559,7 +559,7 @@ void InstallUiTest::cancelWhileInstallingEndsTheInstallation() {
 void InstallUiTest::installedProgramFindsItsLibraries() {
     SetupTestHome home;
     const QString dir = home.Root.filePath("Stillreel") + "/";
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
     QCOMPARE(form.CurrentPage(), form.Panel6);

@@ -2,7 +2,7 @@
 #include "setup/SetupTestHome.h"
 
 #include "platform/SpecialFolders.h"
-#include "uninstall/TUnreelForm.h"
+#include "uninstall/UninstallWindow.h"
 
 #include <sys/stat.h>
 
@@ -29,7 +29,7 @@ void InstallUninstallUiTest::installThenUninstall() {
     SetupTestHome home;
     const QString dir = home.Root.filePath("Apps/Stillreel") + "/";
     {
-        TSetupForm setup(home.Environment());
+        SetupWizard setup(home.Environment());
         MessageBoxWatcher boxes;
         setup.show();
         DriveToReady(setup, dir);
@@ -69,12 +69,12 @@ void InstallUninstallUiTest::installThenUninstall() {
     };
 
     MessageBoxWatcher boxes;
-    TUnreelForm first(environment(dir + "Unreel"));
+    UninstallWindow first(environment(dir + "Unreel"));
     QVERIFY(first.ProgramEnded());
     QCOMPARE(started, QStringList{temp + "TessalineUtemp"});
     QCOMPARE(ReadFile(temp + "TessalineUtemp"), ReadFile(STILLREEL_BIN_DIR "/Unreel"));
 
-    TUnreelForm second(environment(started[0]));
+    UninstallWindow second(environment(started[0]));
     QVERIFY(second.IsSecondStage());
     second.show();
     QTRY_VERIFY_WITH_TIMEOUT(second.ProgramEnded(), 15000);

@@ -3,7 +3,7 @@
 #include "platform/Registry.h"
 #include "setup/SetupEnvironment.h"
 #include "setup/SetupPayload.h"
-#include "setup/TSetupForm.h"
+#include "setup/SetupWizard.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -64,7 +64,7 @@ inline void ClickBox(QAbstractButton *box) {
 }
 
 // Walks the wizard from the Welcome page to the Ready page as a user would.
-inline void DriveToReady(TSetupForm &form, const QString &destination, bool desktopIcon = true,
+inline void DriveToReady(SetupWizard &form, const QString &destination, bool desktopIcon = true,
                          bool quickLaunch = true) {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     ClickBox(form.RadioButton1);

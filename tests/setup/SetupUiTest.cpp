@@ -1,6 +1,6 @@
 #include "setup/MessageBoxWatcher.h"
 #include "setup/SetupTestHome.h"
-#include "setup/TWizardPage.h"
+#include "setup/WizardPage.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -23,13 +23,13 @@ QStringList LabelTexts(QWidget *page) {
     return texts;
 }
 
-QList<TWizardPage *> Pages(TSetupForm &f) {
+QList<WizardPage *> Pages(SetupWizard &f) {
     return {f.Panel1, f.Panel1_5, f.Panel2, f.Panel3, f.Panel4, f.Panel5, f.Panel6};
 }
 
-int VisiblePages(TSetupForm &f) {
+int VisiblePages(SetupWizard &f) {
     int n = 0;
-    for (TWizardPage *p : Pages(f))
+    for (WizardPage *p : Pages(f))
         n += p->isVisible();
     return n;
 }
@@ -56,14 +56,14 @@ class SetupUiTest : public QObject {
 
 void SetupUiTest::windowAndPages() {
     SetupTestHome home;
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     form.show();
     QCOMPARE(form.windowTitle(), QString("Setup-Stillreel"));
     QCOMPARE(form.size(), QSize(494, 358));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    for (TWizardPage *page : Pages(form))
+    for (WizardPage *page : Pages(form))
         QCOMPARE(page->geometry(), QRect(0, 0, 496, 360));
     QCOMPARE(form.CurrentPage(), form.Panel1);
     QCOMPARE(VisiblePages(form), 1);
@@ -82,7 +82,7 @@ void SetupUiTest::windowAndPages() {
 
     SetupTestHome home64;
     home64.Win64 = true;
-    TSetupForm form64(home64.Environment());
+    SetupWizard form64(home64.Environment());
     QCOMPARE(form64.ProgramFilesSuffix, QString(" (x86)"));
 }
 
@@ -143,7 +143,7 @@ void SetupUiTest::pageTexts() {
     QFETCH(int, page);
     QFETCH(QStringList, texts);
     SetupTestHome home;
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     const QStringList shown = LabelTexts(Pages(form)[page]);
     for (const QString &t : texts)
         QVERIFY2(shown.contains(t), qPrintable("missing: " + t));
@@ -151,7 +151,7 @@ void SetupUiTest::pageTexts() {
 
 void SetupUiTest::buttonRows() {
     SetupTestHome home;
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     struct Expected {
         QPushButton *button;
         const char *caption;
@@ -177,7 +177,7 @@ void SetupUiTest::buttonRows() {
 
 void SetupUiTest::licenceChoiceEnablesNextAndPersists() {
     SetupTestHome home;
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     form.show();
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QCOMPARE(form.CurrentPage(), form.Panel1_5);
@@ -236,7 +236,7 @@ void SetupUiTest::defaultFolder() {
     SetupTestHome home;
     home.Identity = ProcessIdentity{uid_t(uid), groups};
     home.Win64 = win64;
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     ClickBox(form.RadioButton1);
     QTest::mouseClick(form.Button13, Qt::LeftButton);
@@ -245,7 +245,7 @@ void SetupUiTest::defaultFolder() {
 
 void SetupUiTest::defaultFolderReplacesTypedFolder() {
     SetupTestHome home;
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     ClickBox(form.RadioButton1);
     QTest::mouseClick(form.Button13, Qt::LeftButton);
@@ -260,7 +260,7 @@ void SetupUiTest::browseReplacesTheWholeBox() {
     SetupTestHome home;
     const QString chosen = home.Root.filePath("Apps");
     QDir().mkpath(chosen);
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     form.show();
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     ClickBox(form.RadioButton1);
@@ -306,7 +306,7 @@ void SetupUiTest::summaryShowsChosenIcons() {
     QFETCH(bool, desktop);
     QFETCH(bool, quick);
     SetupTestHome home;
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     form.show();
     DriveToReady(form, "/chosen/folder", desktop, quick);
     QCOMPARE(form.CurrentPage(), form.Panel4);
@@ -318,10 +318,10 @@ void SetupUiTest::summaryShowsChosenIcons() {
 
 void SetupUiTest::cancelAsksBeforeLeaving() {
     SetupTestHome home;
-    TSetupForm form(home.Environment());
+    SetupWizard form(home.Environment());
     form.show();
     // "No" keeps the wizard on the page it was on.
-    auto cancelAndStay = [&](QPushButton *cancel, TWizardPage *page) {
+    auto cancelAndStay = [&](QPushButton *cancel, WizardPage *page) {
         MessageBoxWatcher boxes;
         boxes.Answer(QMessageBox::No);
         QTest::mouseClick(cancel, Qt::LeftButton);
@@ -350,7 +350,7 @@ void SetupUiTest::cancelAsksBeforeLeaving() {
 
     MessageBoxWatcher boxes;
     boxes.Answer(QMessageBox::Yes);
-    QSignalSpy ended(&form, &TSetupForm::programEnded);
+    QSignalSpy ended(&form, &SetupWizard::programEnded);
     QTest::mouseClick(form.Button11, Qt::LeftButton);
     QVERIFY(form.ProgramEnded());
     QCOMPARE(ended.size(), 1);
@@ -360,7 +360,7 @@ void SetupUiTest::cancelAsksBeforeLeaving() {
 void SetupUiTest::closingAsksExceptOnCompletingPage() {
     SetupTestHome home;
     {
-        TSetupForm form(home.Environment());
+        SetupWizard form(home.Environment());
         form.show();
         MessageBoxWatcher boxes;
         boxes.Answer(QMessageBox::No);
@@ -374,7 +374,7 @@ void SetupUiTest::closingAsksExceptOnCompletingPage() {
     {
         SetupTestHome installed;
         const QString folder = installed.Root.filePath("Stillreel");
-        TSetupForm form(installed.Environment());
+        SetupWizard form(installed.Environment());
         form.show();
         MessageBoxWatcher boxes;
         DriveToReady(form, folder);

@@ -1,6 +1,6 @@
 #include "MainWindowTestSupport.h"
 
-#include "ui/BrioButton.h"
+#include "ui/PictureButton.h"
 #include "ui/PicturePreview.h"
 
 #include <QCheckBox>
@@ -51,7 +51,7 @@ TDibRaster ReadIndependently(const QString &file, const QString &scratch) {
     return r;
 }
 
-void Capture(TForm1 &form, const QString &fileName, const QString &filter = {}) {
+void Capture(MainWindow &form, const QString &fileName, const QString &filter = {}) {
     ChooseInFileDialog(fileName, filter);
     QTest::mouseClick(form.CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
 }

@@ -3,8 +3,8 @@
 
 #include "ui/EffectPicker.h"
 
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/HoverImage.h"
+#include "ui/PictureButton.h"
 #include "ui/Skin.h"
 #include "ui/TableText.h"
 
@@ -21,7 +21,7 @@
 namespace {
 
 // The part of the picker its mask lets the user see.
-QRect Uncovered(const TForm3 &picker) {
+QRect Uncovered(const EffectPicker &picker) {
     return (picker.mask() & picker.rect()).boundingRect();
 }
 
@@ -31,7 +31,7 @@ class EffectPickerUiTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QWidget> main;
-    std::unique_ptr<TForm3> picker;
+    std::unique_ptr<EffectPicker> picker;
     QLabel *label11 = nullptr;
     QList<QString> events; // what the main window was asked to do, in order
 
@@ -52,18 +52,18 @@ class EffectPickerUiTest : public QObject {
         label11 = new QLabel("None", main.get());
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        picker = std::make_unique<TForm3>();
+        picker = std::make_unique<EffectPicker>();
         Form3 = picker.get();
         picker->SetMainWindow(main.get());
         events.clear();
-        connect(picker.get(), &TForm3::EffectChosen, this, [this](EffectKind effect) {
+        connect(picker.get(), &EffectPicker::EffectChosen, this, [this](EffectKind effect) {
             const QString caption = EffectText(effect);
             label11->setText(caption);
             events << QString("chosen %1 %2").arg(static_cast<int>(effect)).arg(caption);
         });
-        connect(picker.get(), &TForm3::RedrawPreview, this,
+        connect(picker.get(), &EffectPicker::RedrawPreview, this,
                 [this] { events << QString("redraw, docked %1").arg(PickerDocked); });
-        connect(picker.get(), &TForm3::PickerClosed, this, [this] { events << "closed"; });
+        connect(picker.get(), &EffectPicker::PickerClosed, this, [this] { events << "closed"; });
     }
 
     void cleanup() {
@@ -82,7 +82,7 @@ class EffectPickerUiTest : public QObject {
                                       "Invert",   "Blur",        "Sharpen",   "Noise",
                                       "Brighten", "Red",         "Green",     "Blue"};
         for (int i = 0; i < 12; ++i) {
-            TBrioButton *b = picker->findChild<TBrioButton *>(names[i]);
+            PictureButton *b = picker->findChild<PictureButton *>(names[i]);
             QVERIFY(b);
             QCOMPARE(b, picker->EffectButtons[size_t(i)]);
             QCOMPARE(b->property("tag").toInt(), i);
@@ -207,7 +207,7 @@ class EffectPickerUiTest : public QObject {
     }
 
     void createdOverTheMainWindowDocksToIt() {
-        auto *child = new TForm3(main.get());
+        auto *child = new EffectPicker(main.get());
         QCOMPARE(child->MainWindow(), main.get());
         QVERIFY(child->isWindow());
         child->Open();

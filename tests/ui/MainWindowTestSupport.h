@@ -4,9 +4,9 @@
 // the open button opens it, and answers to the modal windows it shows.
 
 #include "fixtures/VideoFixtures.h"
-#include "ui/BrioImage.h"
-#include "ui/Form1.h"
-#include "ui/SureForm.h"
+#include "ui/HoverImage.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageWindow.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -21,8 +21,8 @@
 
 namespace mainwindow {
 
-inline std::unique_ptr<TForm1> MakeForm() {
-    auto form = std::make_unique<TForm1>(std::make_unique<TAVDecoder>());
+inline std::unique_ptr<MainWindow> MakeForm() {
+    auto form = std::make_unique<MainWindow>(std::make_unique<FFmpegDecoder>());
     form->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
@@ -30,7 +30,7 @@ inline std::unique_ptr<TForm1> MakeForm() {
     return form;
 }
 
-inline std::unique_ptr<TForm1> OpenedForm(const std::string &video) {
+inline std::unique_ptr<MainWindow> OpenedForm(const std::string &video) {
     auto form = MakeForm();
     if (!form)
         return nullptr;
@@ -41,7 +41,7 @@ inline std::unique_ptr<TForm1> OpenedForm(const std::string &video) {
 }
 
 // The frame number the preview shows.
-inline int ShownFrame(const TForm1 &form) {
+inline int ShownFrame(const MainWindow &form) {
     return form.Session.HasDecoder() ? fixtures::ReadFrameNumber(form.Session.PreviewBitmap())
                                      : -1;
 }
@@ -69,7 +69,7 @@ QPointer<QTimer> WhenModal(std::function<void(W *)> act, bool *seen = nullptr) {
 
 // Presses Ok on the message window once it shows, recording its text.
 inline void AnswerMessage(QString *text, bool ok = true) {
-    WhenModal<Tsure_Form>([text, ok](Tsure_Form *f) {
+    WhenModal<MessageWindow>([text, ok](MessageWindow *f) {
         if (text)
             *text = MessageText;
         QTest::mouseClick(ok ? f->OK_button : f->cancel_button, Qt::LeftButton, {}, QPoint(10, 10));

@@ -10,9 +10,9 @@
 #include "export/ExportJob.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
-#include "ui/BrioButton.h"
 #include "ui/EffectPicker.h"
-#include "ui/RunForm.h"
+#include "ui/ExportDialog.h"
+#include "ui/PictureButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,9 +73,9 @@ const NamedChoice<ResizeFilter> &DescribeFilter(ResizeFilter filter) {
 struct Choice {
     const char *Name;
     ExportFormat Format;
-    std::function<void(TRUN_FORM &)> Panel; // the format's options in the dialog
-    std::vector<std::string> CliOptions;    // the same options on the command line
-    int Width = 0, Height = 0;              // 0: the video's own size
+    std::function<void(ExportDialog &)> Panel; // the format's options in the dialog
+    std::vector<std::string> CliOptions;       // the same options on the command line
+    int Width = 0, Height = 0;                 // 0: the video's own size
     ResizeFilter Filter = ResizeFilter::Sharpen;
     EffectKind Effect = EffectKind::None;
 };
@@ -85,24 +85,24 @@ const std::vector<Choice> &Choices() {
     using R = ResizeFilter;
     using E = EffectKind;
     static const std::vector<Choice> choices = {
-        {"JPEG as the dialog starts", F::Jpeg, [](TRUN_FORM &) {}, {}},
+        {"JPEG as the dialog starts", F::Jpeg, [](ExportDialog &) {}, {}},
         {"JPEG at quality 30, resized, embossed",
          F::Jpeg,
-         [](TRUN_FORM &d) { d.jpeg_quality->setValue(30); },
+         [](ExportDialog &d) { d.jpeg_quality->setValue(30); },
          {"--jpeg-quality", "30"},
          200,
          150,
          R::Sawtooth,
          E::Emboss},
-        {"BMP black and white", F::Bmp, [](TRUN_FORM &d) { Click(d.bmp_bw); }, {"--bmp", "bw"}},
+        {"BMP black and white", F::Bmp, [](ExportDialog &d) { Click(d.bmp_bw); }, {"--bmp", "bw"}},
         {"BMP black and white dithered",
          F::Bmp,
-         [](TRUN_FORM &d) { Click(d.bmp_bw1); },
+         [](ExportDialog &d) { Click(d.bmp_bw1); },
          {"--bmp", "bw-dither"}},
-        {"BMP 16 colours", F::Bmp, [](TRUN_FORM &d) { Click(d.bmp_16); }, {"--bmp", "16"}},
+        {"BMP 16 colours", F::Bmp, [](ExportDialog &d) { Click(d.bmp_16); }, {"--bmp", "16"}},
         {"BMP 256 colours, blurred",
          F::Bmp,
-         [](TRUN_FORM &d) { Click(d.bmp_256); },
+         [](ExportDialog &d) { Click(d.bmp_256); },
          {"--bmp", "256"},
          0,
          0,
@@ -110,38 +110,38 @@ const std::vector<Choice> &Choices() {
          E::Blur},
         {"BMP true colour, resized smooth, inverted",
          F::Bmp,
-         [](TRUN_FORM &d) { Click(d.bmp_24); },
+         [](ExportDialog &d) { Click(d.bmp_24); },
          {"--bmp", "24"},
          160,
          120,
          R::Smooth,
          E::Invert},
-        {"still GIF, grey", F::StillGif, [](TRUN_FORM &) {}, {}, 0, 0, R::Sharpen, E::GrayScale},
-        {"TGA true colour", F::Tga, [](TRUN_FORM &) {}, {}},
+        {"still GIF, grey", F::StillGif, [](ExportDialog &) {}, {}, 0, 0, R::Sharpen, E::GrayScale},
+        {"TGA true colour", F::Tga, [](ExportDialog &) {}, {}},
         {"TGA 256 colours, run-length",
          F::Tga,
-         [](TRUN_FORM &d) {
+         [](ExportDialog &d) {
              Click(d.tga_256);
              Click(d.tga_comession);
          },
          {"--tga", "256", "--tga-rle"}},
         {"TGA black and white, resized",
          F::Tga,
-         [](TRUN_FORM &d) { Click(d.tga_bw); },
+         [](ExportDialog &d) { Click(d.tga_bw); },
          {"--tga", "mono"},
          100,
          80},
-        {"TIFF uncompressed", F::Tiff, [](TRUN_FORM &) {}, {}},
+        {"TIFF uncompressed", F::Tiff, [](ExportDialog &) {}, {}},
         {"TIFF LZW, 256 colours",
          F::Tiff,
-         [](TRUN_FORM &d) {
+         [](ExportDialog &d) {
              Pick(d.TIF_COMBOBOX1, 1);
              Click(d.TIF_256);
          },
          {"--tif-compression", "lzw", "--tif", "256"}},
         {"TIFF JPEG, resized, sharpened",
          F::Tiff,
-         [](TRUN_FORM &d) { Pick(d.TIF_COMBOBOX1, 2); },
+         [](ExportDialog &d) { Pick(d.TIF_COMBOBOX1, 2); },
          {"--tif-compression", "jpeg"},
          240,
          180,
@@ -149,31 +149,38 @@ const std::vector<Choice> &Choices() {
          E::Sharpen},
         {"TIFF ZIP, black and white",
          F::Tiff,
-         [](TRUN_FORM &d) {
+         [](ExportDialog &d) {
              Pick(d.TIF_COMBOBOX1, 3);
              Click(d.TIF_BW);
          },
          {"--tif-compression", "zip", "--tif", "mono"}},
         {"PCX, black/white effect",
          F::Pcx,
-         [](TRUN_FORM &) {},
+         [](ExportDialog &) {},
          {},
          0,
          0,
          R::Sharpen,
          E::BlackWhite},
-        {"PNG, free proportions", F::Png, [](TRUN_FORM &) {}, {}, 240, 100, R::Sharpen, E::Green},
-        {"icon 32 x 32, 256 colours", F::Icon, [](TRUN_FORM &) {}, {}},
+        {"PNG, free proportions",
+         F::Png,
+         [](ExportDialog &) {},
+         {},
+         240,
+         100,
+         R::Sharpen,
+         E::Green},
+        {"icon 32 x 32, 256 colours", F::Icon, [](ExportDialog &) {}, {}},
         {"icon 16 x 16, 16 colours",
          F::Icon,
-         [](TRUN_FORM &d) {
+         [](ExportDialog &d) {
              Click(d.ico_size_16);
              Click(d.ico_16);
          },
          {"--ico-size", "16", "--ico-colors", "16"}},
         {"icon 64 x 64, true colour, white transparent",
          F::Icon,
-         [](TRUN_FORM &d) {
+         [](ExportDialog &d) {
              Click(d.ico_size_64);
              Click(d.ico_32);
              d.ico_tc->click();
@@ -185,20 +192,20 @@ const std::vector<Choice> &Choices() {
          E::Brighten},
         {"WebP at quality 60",
          F::Webp,
-         [](TRUN_FORM &d) { d.webp_quality->setValue(60); },
+         [](ExportDialog &d) { d.webp_quality->setValue(60); },
          {"--webp-quality", "60"}},
         {"WebP lossless, resized, red",
          F::Webp,
-         [](TRUN_FORM &d) { d.webp_lossless->click(); },
+         [](ExportDialog &d) { d.webp_lossless->click(); },
          {"--webp-lossless"},
          160,
          120,
          R::Sawtooth,
          E::Red},
-        {"animated GIF as the dialog starts", F::AnimatedGif, [](TRUN_FORM &) {}, {}},
+        {"animated GIF as the dialog starts", F::AnimatedGif, [](ExportDialog &) {}, {}},
         {"animated GIF, web colours undithered, resized, brightened",
          F::AnimatedGif,
-         [](TRUN_FORM &d) {
+         [](ExportDialog &d) {
              Pick(d.ComboBox2, 2);
              d.DitherColor->click();
              Type(d.ani_delay, "0.25");
@@ -210,18 +217,18 @@ const std::vector<Choice> &Choices() {
          E::Brighten},
         {"animated GIF in greys",
          F::AnimatedGif,
-         [](TRUN_FORM &d) { Pick(d.ComboBox2, 3); },
+         [](ExportDialog &d) { Pick(d.ComboBox2, 3); },
          {"--gif-quality", "gray"}},
         {"animated WebP at quality 50",
          F::AnimatedWebp,
-         [](TRUN_FORM &d) {
+         [](ExportDialog &d) {
              d.aniwebp_quality->setValue(50);
              Type(d.aniwebp_delay, "0.5");
          },
          {"--webp-quality", "50", "--gif-delay", "0.5"}},
         {"animated WebP lossless, resized, blue",
          F::AnimatedWebp,
-         [](TRUN_FORM &d) { d.aniwebp_lossless->click(); },
+         [](ExportDialog &d) { d.aniwebp_lossless->click(); },
          {"--webp-lossless"},
          200,
          100,
@@ -264,9 +271,9 @@ class SameFilesAsCliUiTest : public QObject {
         QVERIFY(form);
         QTemporaryDir settings;
         form->SettingsFolder = settings.path() + '/';
-        TRUN_FORM dialog;
+        ExportDialog dialog;
         RUN_FORM = &dialog;
-        TForm3 picker(form.get());
+        EffectPicker picker(form.get());
         form->AttachEffectPicker(&picker);
 
         form->IPS->setValue(kImagesPerSecond);
@@ -291,8 +298,8 @@ class SameFilesAsCliUiTest : public QObject {
         Click(format.Animated ? form->RadioButton2 : form->RadioButton1);
 
         bool shown = false;
-        WhenModal<TRUN_FORM>(
-            [&](TRUN_FORM *d) {
+        WhenModal<ExportDialog>(
+            [&](ExportDialog *d) {
                 Click(d->RadioButton2);
                 Type(d->Edit1, folder);
                 PickText(d->ComboBox1, QString::fromUtf8(format.Caption));

@@ -1,10 +1,10 @@
 #include "fixtures/VideoFixtures.h"
-#include "ui/AboutForm.h"
-#include "ui/BrioImage.h"
-#include "ui/Form1.h"
+#include "ui/AboutWindow.h"
+#include "ui/ExportDialog.h"
+#include "ui/HoverImage.h"
 #include "ui/LogoFlash.h"
-#include "ui/RunForm.h"
-#include "ui/SureForm.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageWindow.h"
 #include "ui/TableText.h"
 
 #include <QComboBox>
@@ -41,7 +41,7 @@ class ScreenshotUiTest : public QObject {
     }
 
     void messageWindowInEachMode() {
-        Tsure_Form form;
+        MessageWindow form;
         const struct {
             int mode;
             const char *name;
@@ -67,7 +67,7 @@ class ScreenshotUiTest : public QObject {
     }
 
     void splash() {
-        Tlogo_flash splash;
+        LogoFlash splash;
         splash.setWindowOpacity(1.0);
         splash.show();
         splash.Timer1.stop(); // hold still for the picture
@@ -75,17 +75,17 @@ class ScreenshotUiTest : public QObject {
     }
 
     void about() {
-        Tabout_form about;
+        AboutWindow about;
         Save(about, "about");
     }
 
     void mainWindow() {
-        TForm1 form(nullptr);
+        MainWindow form(nullptr);
         Save(form, "main");
     }
 
     void mainWindowWithAVideo() {
-        TForm1 form(std::make_unique<TAVDecoder>());
+        MainWindow form(std::make_unique<FFmpegDecoder>());
         form.LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
         form.OpenVideoFile(QString::fromStdString(fixtures::Mpeg4AviLong()));
         QCOMPARE(form.Session.Info().TotalFrames, 300);
@@ -105,7 +105,7 @@ class ScreenshotUiTest : public QObject {
         } cases[] = {{false, ExportFormat::Webp, "export-webp"},
                      {true, ExportFormat::AnimatedWebp, "export-animated-webp"}};
         for (const auto &c : cases) {
-            TRUN_FORM form;
+            ExportDialog form;
             form.FillFormatList(c.animated);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -1,8 +1,8 @@
-#include "ui/AboutForm.h"
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/AboutWindow.h"
+#include "ui/HoverImage.h"
 #include "ui/Links.h"
 #include "ui/LogoFlash.h"
+#include "ui/PictureButton.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -34,7 +34,7 @@ class SplashAboutUiTest : public QObject {
         int stepsBeforeHold = -1;
     };
 
-    static void Watch(Tlogo_flash &splash, Trace &trace) {
+    static void Watch(LogoFlash &splash, Trace &trace) {
         // Connected after the window's own handlers, so each entry is what the step set.
         QObject::connect(&splash.Timer1, &QTimer::timeout, &splash,
                          [&] { trace.steps.push_back(Opacity(splash)); });
@@ -46,7 +46,7 @@ class SplashAboutUiTest : public QObject {
 
   private slots:
     void splashWindow() {
-        Tlogo_flash splash;
+        LogoFlash splash;
         QCOMPARE(splash.size(), QSize(430, 239));
         QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
@@ -58,7 +58,7 @@ class SplashAboutUiTest : public QObject {
     }
 
     void splashFadesInHoldsAndFadesOutByItself() {
-        Tlogo_flash splash;
+        LogoFlash splash;
         Trace trace;
         Watch(splash, trace);
         splash.exec();
@@ -77,7 +77,7 @@ class SplashAboutUiTest : public QObject {
     }
 
     void clickWhileFadingInJumpsToTheHoldThenReleaseEndsIt() {
-        Tlogo_flash splash;
+        LogoFlash splash;
         Trace trace;
         Watch(splash, trace);
         QTimer::singleShot(0, &splash, [&] {
@@ -102,7 +102,7 @@ class SplashAboutUiTest : public QObject {
     }
 
     void clickDuringTheHoldStartsTheFadeOut() {
-        Tlogo_flash splash;
+        LogoFlash splash;
         QTimer::singleShot(0, &splash, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(splash.Timer2.isActive(), 3000);
             QTest::mousePress(splash.Image1, Qt::RightButton, {}, QPoint(10, 10));
@@ -114,7 +114,7 @@ class SplashAboutUiTest : public QObject {
     }
 
     void clickWhileFadingOutChangesNothing() {
-        Tlogo_flash splash;
+        LogoFlash splash;
         QTimer::singleShot(0, &splash, [&] {
             QTRY_VERIFY(splash.isVisible());
             QTest::mouseClick(splash.Image1, Qt::LeftButton, {}, QPoint(10, 10)); // skip ahead
@@ -129,7 +129,7 @@ class SplashAboutUiTest : public QObject {
     }
 
     void aboutWindow() {
-        Tabout_form about;
+        AboutWindow about;
         QCOMPARE(about.size(), QSize(400, 234));
         QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(!about.mask().contains(QPoint(0, 100)));
@@ -151,7 +151,7 @@ class SplashAboutUiTest : public QObject {
     void linkOpensTheMakersAddressAndTheWindowStaysOpen() {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("https", &catcher, "open");
-        Tabout_form about;
+        AboutWindow about;
         bool openAfterLink = false;
         QTimer::singleShot(0, &about, [&] {
             QTRY_VERIFY(about.isVisible());
@@ -170,7 +170,7 @@ class SplashAboutUiTest : public QObject {
     }
 
     void aboutOpensAgainAfterClosing() {
-        Tabout_form about;
+        AboutWindow about;
         for (int i = 0; i < 2; ++i) {
             QTimer::singleShot(0, &about, [&] {
                 QTRY_VERIFY(about.isVisible());

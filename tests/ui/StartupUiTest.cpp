@@ -1,14 +1,14 @@
 #include "ActWhen.h"
 #include "fixtures/VideoFixtures.h"
-#include "ui/AboutForm.h"
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/AboutWindow.h"
 #include "ui/EffectPicker.h"
-#include "ui/Form1.h"
+#include "ui/ExportDialog.h"
+#include "ui/HoverImage.h"
 #include "ui/LogoFlash.h"
-#include "ui/RunForm.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageWindow.h"
+#include "ui/PictureButton.h"
 #include "ui/Startup.h"
-#include "ui/SureForm.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ QPoint ScreenCentreFor(const QWidget &w) {
 // Records the state a key finds when it reaches a control.
 class KeyWitness : public QObject {
   public:
-    KeyWitness(TForm1 &form) : Form(form) {}
+    KeyWitness(MainWindow &form) : Form(form) {}
     bool AbortSeekSeen = false;
     int Keys = 0;
 
@@ -44,7 +44,7 @@ class KeyWitness : public QObject {
     }
 
   private:
-    TForm1 &Form;
+    MainWindow &Form;
 };
 
 } // namespace
@@ -55,8 +55,8 @@ class StartupUiTest : public QObject {
     QTemporaryDir home;
 
     // A main window with a video opened the way its open button opens one.
-    std::unique_ptr<TForm1> FormWithVideo() {
-        auto form = std::make_unique<TForm1>(std::make_unique<TAVDecoder>());
+    std::unique_ptr<MainWindow> FormWithVideo() {
+        auto form = std::make_unique<MainWindow>(std::make_unique<FFmpegDecoder>());
         form->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
         form->show();
         form->activateWindow();
@@ -76,7 +76,7 @@ class StartupUiTest : public QObject {
     }
 
     void startUpInOrder() {
-        TStillreelApp app([] { return std::make_unique<TAVDecoder>(); });
+        TStillreelApp app([] { return std::make_unique<FFmpegDecoder>(); });
         app.CreateWindows();
         QCOMPARE(QApplication::applicationDisplayName(), QString("Stillreel"));
         QCOMPARE(app.CreationOrder(), QStringList({"Form1", "RUN_FORM", "about_form", "logo_flash",
@@ -84,11 +84,11 @@ class StartupUiTest : public QObject {
         QVERIFY(Form1 && RUN_FORM && about_form && logo_flash && sure_Form && Form3);
         QVERIFY(!RUN_FORM->isVisible());
         QVERIFY(!Form3->isVisible());
-        QVERIFY(dynamic_cast<TAVDecoder *>(&Form1->Session.Decoder()));
+        QVERIFY(dynamic_cast<FFmpegDecoder *>(&Form1->Session.Decoder()));
         QCOMPARE(Form1->windowTitle(), QString("Stillreel"));
         QVERIFY(!Form1->isVisible());
 
-        QPointer<Tlogo_flash> splash = logo_flash;
+        QPointer<LogoFlash> splash = logo_flash;
         bool modal = false;
         QPoint splashAt;
         QTimer::singleShot(0, [&] {
@@ -131,7 +131,7 @@ class StartupUiTest : public QObject {
             {"nothing named", {"Stillreel"}, QString()},
         };
         for (const auto &c : cases) {
-            TStillreelApp app([] { return std::make_unique<TAVDecoder>(); });
+            TStillreelApp app([] { return std::make_unique<FFmpegDecoder>(); });
             app.TakeArguments(c.Arguments);
             QCOMPARE(app.FileToOpen(), c.Opens);
             app.CreateWindows();
@@ -159,7 +159,7 @@ class StartupUiTest : public QObject {
     }
 
     void mainWindowAtCreation() {
-        TForm1 form(std::make_unique<TAVDecoder>());
+        MainWindow form(std::make_unique<FFmpegDecoder>());
         QCOMPARE(form.size(), QSize(790, 530));
         QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(!form.mask().contains(QPoint(0, 200)));
@@ -174,13 +174,13 @@ class StartupUiTest : public QObject {
         QVERIFY(form.Session.ConstrainProportion());
         QCOMPARE(form.Session.ConstrainRatio(), 0.0);
         QVERIFY(form.Session.HasDecoder());
-        for (TBrioButton *b : {form.PLAY_BUTTON, form.PAUSE_BUTTON, form.STOP_BUTTON,
-                               form.PREV_BUTTON, form.NEXT_BUTTON, form.CAP_BUTTON})
+        for (PictureButton *b : {form.PLAY_BUTTON, form.PAUSE_BUTTON, form.STOP_BUTTON,
+                                 form.PREV_BUTTON, form.NEXT_BUTTON, form.CAP_BUTTON})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     }
 
     void mainWindowCentresItselfEachTimeItIsShown() {
-        TForm1 form(nullptr);
+        MainWindow form(nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.pos(), ScreenCentreFor(form));
@@ -191,7 +191,7 @@ class StartupUiTest : public QObject {
     }
 
     void spaceBeforeAnyVideoDoesNothing() {
-        TForm1 form(std::make_unique<TAVDecoder>());
+        MainWindow form(std::make_unique<FFmpegDecoder>());
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.windowHandle(), Qt::Key_Space);
@@ -241,7 +241,7 @@ class StartupUiTest : public QObject {
     }
 
     void escapeHeldSetsAbortSeekUntilReleased() {
-        TForm1 form(nullptr);
+        MainWindow form(nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.path->setFocus();
@@ -292,8 +292,8 @@ class StartupUiTest : public QObject {
     }
 
     void aboutFromTheMenuCentresOverTheMainWindow() {
-        TForm1 form(nullptr);
-        Tabout_form about;
+        MainWindow form(nullptr);
+        AboutWindow about;
         about_form = &about;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -1,7 +1,7 @@
 #include "ActWhen.h"
 #include "MainWindowTestSupport.h"
 
-#include "ui/BrioButton.h"
+#include "ui/PictureButton.h"
 #include "video/Timing.h"
 
 #include <QDoubleSpinBox>
@@ -15,20 +15,20 @@ using namespace mainwindow;
 
 namespace {
 
-void Click(TBrioButton *b) {
+void Click(PictureButton *b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
 }
 
-QString StartGroup(const TForm1 &f) {
+QString StartGroup(const MainWindow &f) {
     return f.SH_EDIT->text() + ':' + f.SM_EDIT->text() + ':' + f.SS_EDIT->text();
 }
 
-QString EndGroup(const TForm1 &f) {
+QString EndGroup(const MainWindow &f) {
     return f.EH_EDIT->text() + ':' + f.EM_EDIT->text() + ':' + f.ES_EDIT->text();
 }
 
 // The rightmost column of the bar that the played band's stamps have changed.
-int RightmostStamped(const TForm1 &f) {
+int RightmostStamped(const MainWindow &f) {
     const QImage bar = f.PaintBox1->Picture();
     for (int x = bar.width() - 1; x >= 0; --x)
         if (bar.pixel(x, 7) != f.Image1.pixel(x, 7))
@@ -38,7 +38,7 @@ int RightmostStamped(const TForm1 &f) {
 
 // Drags a marker by dx pixels with mouse events: a press on the marker, moves that the
 // marker keeps receiving while the button is held, and the release.
-void DragMarker(TBrioImage *marker, int dx) {
+void DragMarker(HoverImage *marker, int dx) {
     const QPoint start(5, 5);
     const QPoint pressedAt = marker->mapToGlobal(start);
     QTest::mousePress(marker, Qt::LeftButton, {}, start);
@@ -56,7 +56,7 @@ void DragMarker(TBrioImage *marker, int dx) {
 
 // The same drag as a user makes it: events to the window, which finds the control under
 // the pointer by itself.
-void DragOnWindow(TForm1 &form, QPoint from, int dx) {
+void DragOnWindow(MainWindow &form, QPoint from, int dx) {
     QWindow *window = form.windowHandle();
     QTest::mousePress(window, Qt::LeftButton, {}, from);
     const int steps = std::max(1, std::abs(dx) / 4);
@@ -358,7 +358,7 @@ class TimelineUiTest : public QObject {
         const int rows[] = {1, 5, 7, 8, 10, 11, 16};
         const struct {
             const char *Name;
-            TBrioImage *Marker;
+            HoverImage *Marker;
             int Dx;
         } markers[] = {
             {"start", form->Panel1, 8},

@@ -1,4 +1,4 @@
-#include "uninstall/TUnreelForm.h"
+#include "uninstall/UninstallWindow.h"
 
 #include "platform/ProductInfo.h"
 #include "platform/Registry.h"
@@ -145,8 +145,8 @@ QMap<QString, QByteArray> Snapshot(const QString &folder) {
 }
 
 // Runs the second stage as the temporary copy does, up to the end of the program.
-std::unique_ptr<TUnreelForm> RunSecondStage(FakeInstall &fx) {
-    auto form = std::make_unique<TUnreelForm>(
+std::unique_ptr<UninstallWindow> RunSecondStage(FakeInstall &fx) {
+    auto form = std::make_unique<UninstallWindow>(
         fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
     if (!form->ProgramEnded())
         form->show();
@@ -193,7 +193,7 @@ void UninstallUiTest::windowLayout() {
     FakeInstall fx;
     QFile::copy(fx.List, fx.Temp + "Uninstall.txt");
     MessageBoxWatcher boxes;
-    TUnreelForm form(fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
+    UninstallWindow form(fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
     QVERIFY(boxes.Boxes.isEmpty());
     QCOMPARE(form.windowTitle(), QString("Stillreel Uninstall"));
     QCOMPARE(form.size(), QSize(496, 360));
@@ -222,7 +222,7 @@ void UninstallUiTest::noChangesNothing() {
     FakeInstall fx;
     MessageBoxWatcher boxes;
     boxes.Answer(QMessageBox::No);
-    TUnreelForm form(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
+    UninstallWindow form(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
     QVERIFY(form.ProgramEnded());
     QVERIFY(form.Aborted);
     QCOMPARE(boxes.Boxes.size(), 1);
@@ -246,7 +246,7 @@ void UninstallUiTest::runningProductBlocksRemoval() {
     QVERIFY(running.waitForStarted());
 
     MessageBoxWatcher boxes;
-    TUnreelForm form(fx.Environment(fx.Install + "Unreel", "/proc"));
+    UninstallWindow form(fx.Environment(fx.Install + "Unreel", "/proc"));
     QVERIFY(form.ProductRunning);
     QVERIFY(form.Aborted);
     QVERIFY(!form.ProgramEnded());
@@ -273,12 +273,12 @@ void UninstallUiTest::processNamesCompareWithCase() {
     QDir().mkpath(proc + "/77");
     Write(proc + "/77/comm", "stillreel\n");
     MessageBoxWatcher boxes;
-    TUnreelForm quiet(fx.Environment(fx.Install + "Unreel", proc));
+    UninstallWindow quiet(fx.Environment(fx.Install + "Unreel", proc));
     QVERIFY(!quiet.ProductRunning);
 
     QDir().mkpath(proc + "/78");
     QFile::link("/opt/x/Stillreel (deleted)", proc + "/78/exe");
-    TUnreelForm blocked(fx.Environment(fx.Install + "Unreel", proc));
+    UninstallWindow blocked(fx.Environment(fx.Install + "Unreel", proc));
     QVERIFY(blocked.ProductRunning);
 }
 
@@ -289,7 +289,7 @@ void UninstallUiTest::firstStageCopiesItselfAndStartsTheCopy() {
         Write(fx.Temp + "TessalineUtemp", "stale program");
         Write(fx.Temp + "Uninstall.txt", "Lumenfold Uninstall\r\n/stale\r\n");
         MessageBoxWatcher boxes;
-        TUnreelForm form(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
+        UninstallWindow form(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
         QVERIFY(form.ProgramEnded());
         QVERIFY(!form.IsSecondStage());
         QCOMPARE(boxes.Boxes.size(), 1);
@@ -304,7 +304,7 @@ void UninstallUiTest::firstStageCopiesItselfAndStartsTheCopy() {
     auto env = noTemp.Environment(noTemp.Install + "Unreel", noTemp.QuietProcRoot());
     env.TempFolder.clear();
     MessageBoxWatcher boxes2;
-    TUnreelForm refused(env);
+    UninstallWindow refused(env);
     QVERIFY(refused.ProgramEnded());
     QVERIFY(noTemp.Started.isEmpty());
     QCOMPARE(boxes2.Texts().value(1), QString("Uninstall error!"));
@@ -313,7 +313,7 @@ void UninstallUiTest::firstStageCopiesItselfAndStartsTheCopy() {
 void UninstallUiTest::bothStagesRemoveEverythingListed() {
     FakeInstall fx;
     MessageBoxWatcher boxes;
-    TUnreelForm first(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
+    UninstallWindow first(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
     QVERIFY(first.ProgramEnded());
     QCOMPARE(fx.Started.size(), 1);
 
@@ -474,7 +474,7 @@ void UninstallUiTest::tamperedListIsRefused() {
     if (present)
         Write(fx.Temp + "Uninstall.txt", list);
     MessageBoxWatcher boxes;
-    TUnreelForm form(fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
+    UninstallWindow form(fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
     QVERIFY(form.ProgramEnded());
     QVERIFY(form.Aborted);
     QCOMPARE(boxes.Texts(), QStringList{"Uninstall error!"});
@@ -504,7 +504,7 @@ void UninstallUiTest::withoutProgramManagerNothingIsRemoved() {
     MessageBoxWatcher boxes;
     auto env = fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot());
     env.ProgramsFolder.clear();
-    TUnreelForm form(env);
+    UninstallWindow form(env);
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.ProgramEnded(), 5000);
     QCOMPARE(boxes.Texts(), QStringList{"Can not delete program item,Uninstall not be complete."});

@@ -43,7 +43,7 @@ class HeldPicture : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(Decoder.LoadLibraries(fixtures::LibAVFolder())) << Decoder.LastError();
     }
-    TAVDecoder Decoder;
+    FFmpegDecoder Decoder;
     VideoInfo Info;
     PlaybackState Playback;
     NoSink Sink;

@@ -1,4 +1,4 @@
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 
 #include "fixtures/VideoFixtures.h"
 
@@ -34,7 +34,7 @@ class Decoder : public ::testing::Test {
         return fixtures::ReadFrameNumber(picture);
     }
 
-    TAVDecoder decoder;
+    FFmpegDecoder decoder;
 };
 
 // A LibAV folder made of chosen copies, to show how loading fails.
@@ -73,7 +73,7 @@ TEST(DecoderLibraries, LoadFailsCleanlyAndSaysWhy) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TAVDecoder decoder;
+        FFmpegDecoder decoder;
         EXPECT_FALSE(decoder.LoadLibraries(c.folder));
         EXPECT_FALSE(decoder.LibrariesLoaded());
         EXPECT_NE(decoder.LastError().find(c.mentioned), std::string::npos) << decoder.LastError();

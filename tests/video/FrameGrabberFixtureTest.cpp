@@ -34,7 +34,7 @@ class OpenedVideo : public ::testing::Test {
         Sink.Shown.clear();
         return Decoder.Open(video) && ProbeVideo(Decoder, Grabber, Info, Area, Playback, 1.0);
     }
-    TAVDecoder Decoder;
+    FFmpegDecoder Decoder;
     VideoInfo Info;
     WorkArea Area;
     PlaybackState Playback;
@@ -190,7 +190,7 @@ TEST(OpenVideo, OutcomesOfOpening) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TAVDecoder decoder;
+        FFmpegDecoder decoder;
         VideoInfo info;
         WorkArea area;
         PlaybackState playback;
@@ -205,7 +205,7 @@ TEST(OpenVideo, OutcomesOfOpening) {
 }
 
 TEST(OpenVideo, AFailedOpenLeavesNoVideoLoaded) {
-    TAVDecoder decoder;
+    FFmpegDecoder decoder;
     VideoInfo info;
     WorkArea area;
     PlaybackState playback;

@@ -3,7 +3,7 @@
 // drawn frame numbers tell whether time 0 is the first picture and whether a seek reaches
 // every time from a key frame before it.
 
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 
 #include "fixtures/VideoFixtures.h"
 
@@ -34,7 +34,7 @@ class LateStart : public ::testing::Test {
         return fixtures::ReadFrameNumber(picture);
     }
 
-    TAVDecoder decoder;
+    FFmpegDecoder decoder;
 };
 
 } // namespace

@@ -28,7 +28,7 @@ class RotatedVideo : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(Decoder.LoadLibraries(fixtures::LibAVFolder())) << Decoder.LastError();
     }
-    TAVDecoder Decoder;
+    FFmpegDecoder Decoder;
     VideoInfo Info;
     WorkArea Area;
     PlaybackState Playback;

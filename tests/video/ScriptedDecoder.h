@@ -6,7 +6,7 @@
 // a second decoder would take over. Its pictures carry their frame number in every pixel:
 // blue is the low byte, green the high byte.
 
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,7 +35,7 @@ struct DecoderScript {
     std::shared_ptr<std::atomic<int>> SecondDecoders;
 };
 
-class TScriptedDecoder final : public TCustomDecoder {
+class TScriptedDecoder final : public VideoDecoder {
   public:
     explicit TScriptedDecoder(DecoderScript script = {}) : S(script) {}
 
@@ -71,7 +71,7 @@ class TScriptedDecoder final : public TCustomDecoder {
     DecoderOpener AnotherOpener() const override {
         if (!S.SecondDecoders)
             return {};
-        return [script = S]() -> std::unique_ptr<TCustomDecoder> {
+        return [script = S]() -> std::unique_ptr<VideoDecoder> {
             auto other = std::make_unique<TScriptedDecoder>(script);
             other->Counter = script.SecondDecoders;
             return other;

@@ -3,7 +3,7 @@
 // decodes the same video twice, once telling the decoder the target and once not, and
 // compares what the two reach.
 
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 
 #include "fixtures/VideoFixtures.h"
 
@@ -22,7 +22,7 @@ struct Reached {
 
 // Seeks to `startUs` and decodes until a picture at or after `targetUs`, or to the end.
 Reached DecodeTo(const std::string &video, int64_t startUs, int64_t targetUs, bool tellTarget) {
-    TAVDecoder decoder;
+    FFmpegDecoder decoder;
     Reached reached;
     if (!decoder.LoadLibraries(fixtures::LibAVFolder()) || !decoder.Open(video)) {
         ADD_FAILURE() << decoder.LastError();

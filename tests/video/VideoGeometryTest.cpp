@@ -37,7 +37,7 @@ class VideoGeometry : public ::testing::Test {
         ASSERT_TRUE(Decoder.Open(video)) << Decoder.LastError();
         ASSERT_TRUE(ProbeVideo(Decoder, Grabber, Info, Area, Playback, 1.0));
     }
-    TAVDecoder Decoder;
+    FFmpegDecoder Decoder;
     VideoInfo Info;
     WorkArea Area;
     PlaybackState Playback;

@@ -2,9 +2,9 @@
 
 #include "app/ExportSettings.h"
 #include "app/ProfileFile.h"
-#include "ui/BrioButton.h"
 #include "ui/EffectPicker.h"
-#include "ui/RunForm.h"
+#include "ui/ExportDialog.h"
+#include "ui/PictureButton.h"
 #include "ui/Skin.h"
 
 #include <QAbstractItemView>
@@ -44,19 +44,19 @@ void Click(QWidget *w) {
 
 } // namespace
 
-class Form1UiTest : public QObject {
+class MainWindowUiTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir home;
 
-    static QStringList Facts(const TForm1 &f) {
+    static QStringList Facts(const MainWindow &f) {
         return {f.duration_info->text(), f.frame_info->text(), f.size_info->text(),
                 f.aspect_info->text(),   f.fps_info->text(),   f.work_info->text()};
     }
 
-    static bool PlaybackButtonsEnabled(const TForm1 &f) {
-        for (TBrioButton *b : {f.PLAY_BUTTON, f.PAUSE_BUTTON, f.STOP_BUTTON, f.PREV_BUTTON,
-                               f.NEXT_BUTTON, f.CAP_BUTTON})
+    static bool PlaybackButtonsEnabled(const MainWindow &f) {
+        for (PictureButton *b : {f.PLAY_BUTTON, f.PAUSE_BUTTON, f.STOP_BUTTON, f.PREV_BUTTON,
+                                 f.NEXT_BUTTON, f.CAP_BUTTON})
             if (!b->isEnabled())
                 return false;
         return true;
@@ -70,7 +70,7 @@ class Form1UiTest : public QObject {
     }
 
     void controlsStandWhereTheWindowPlacesThem() {
-        TForm1 form(nullptr);
+        MainWindow form(nullptr);
         const struct {
             QWidget *Control;
             QRect At;
@@ -169,8 +169,8 @@ class Form1UiTest : public QObject {
             QCOMPARE(notice, QString("       Can not be recognize the video format!"));
             QVERIFY2(form->path->text().isEmpty(), c.Name);
             QCOMPARE(Facts(*form), QStringList({"", "", "", "", "", ""}));
-            for (TBrioButton *b : {form->PLAY_BUTTON, form->PAUSE_BUTTON, form->STOP_BUTTON,
-                                   form->PREV_BUTTON, form->NEXT_BUTTON, form->CAP_BUTTON})
+            for (PictureButton *b : {form->PLAY_BUTTON, form->PAUSE_BUTTON, form->STOP_BUTTON,
+                                     form->PREV_BUTTON, form->NEXT_BUTTON, form->CAP_BUTTON})
                 QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
             QVERIFY(form->OPEN_BUTTON->isEnabled());
             QCOMPARE(form->Session.Info().TotalFrames, 0);
@@ -426,7 +426,7 @@ class Form1UiTest : public QObject {
         QCOMPARE(form->total_info->text(), QString("Total:30 Frames."));
         QCOMPARE(form->Session.Area().ExportCount, 30);
         // Without a video as well.
-        TForm1 empty(nullptr);
+        MainWindow empty(nullptr);
         empty.IPS->setValue(3);
         QCOMPARE(empty.total_info->text(), QString("Total:0 Frames."));
     }
@@ -475,7 +475,7 @@ class Form1UiTest : public QObject {
     void effectButtonOpensThePickerAndItsChoiceReachesThePreview() {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
-        TForm3 picker(form.get());
+        EffectPicker picker(form.get());
         form->AttachEffectPicker(&picker);
         const TDibRaster before = form->DisplayPicture();
         QTest::mouseClick(form->BrioButton1, Qt::LeftButton, {}, QPoint(10, 10));
@@ -503,7 +503,7 @@ class Form1UiTest : public QObject {
     void kindOfOutputFillsTheExportFormats() {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
-        TRUN_FORM run;
+        ExportDialog run;
         RUN_FORM = &run;
         QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(5, 9));
         QCOMPARE(run.ComboBox1->count(), 2);
@@ -519,7 +519,7 @@ class Form1UiTest : public QObject {
     void runExportsTheWorkAreaThroughTheDialog() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
-        TRUN_FORM run;
+        ExportDialog run;
         RUN_FORM = &run;
         QTemporaryDir folder;
         form->SS_EDIT->setText("02");
@@ -528,8 +528,8 @@ class Form1UiTest : public QObject {
         QCOMPARE(form->total_info->text(), QString("Total:3 Frames."));
         QString finished;
         bool shown = false;
-        WhenModal<TRUN_FORM>(
-            [&](TRUN_FORM *d) {
+        WhenModal<ExportDialog>(
+            [&](ExportDialog *d) {
                 QCOMPARE(d->ComboBox1->count(), 9);
                 QTest::mouseClick(d->RadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
                 d->Edit1->setText(folder.path());
@@ -646,7 +646,7 @@ class Form1UiTest : public QObject {
         LinkRecorder recorder;
         QDesktopServices::setUrlHandler("https", &recorder, "Open");
         bool asked = false;
-        const QPointer<QTimer> watch = WhenModal<Tsure_Form>([&](Tsure_Form *f) {
+        const QPointer<QTimer> watch = WhenModal<MessageWindow>([&](MessageWindow *f) {
             asked = true;
             f->close();
         });
@@ -671,5 +671,5 @@ class Form1UiTest : public QObject {
     }
 };
 
-QTEST_MAIN(Form1UiTest)
-#include "Form1UiTest.moc"
+QTEST_MAIN(MainWindowUiTest)
+#include "MainWindowUiTest.moc"

@@ -6,10 +6,10 @@
 // One page of the setup wizard, 496 x 360, white. Inner pages have a white heading area
 // over a button-face panel; the first and last pages have a picture down the left edge
 // over a button-face band. Both have a rule above the button row.
-class TWizardPage : public QWidget {
+class WizardPage : public QWidget {
   public:
     enum class Style { SidePicture, Inner };
-    TWizardPage(QWidget *parent, Style style, int headingBottom = 62);
+    WizardPage(QWidget *parent, Style style, int headingBottom = 62);
 
   protected:
     void paintEvent(QPaintEvent *event) override;

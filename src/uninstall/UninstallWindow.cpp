@@ -1,4 +1,4 @@
-#include "uninstall/TUnreelForm.h"
+#include "uninstall/UninstallWindow.h"
 
 #include "platform/InterfaceFont.h"
 #include "platform/ProcessList.h"
@@ -76,7 +76,7 @@ QString CompletionMessage(int leftAlone) {
 
 } // namespace
 
-TUnreelForm::TUnreelForm(UninstallEnvironment environment, QWidget *parent)
+UninstallWindow::UninstallWindow(UninstallEnvironment environment, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -85,7 +85,7 @@ TUnreelForm::TUnreelForm(UninstallEnvironment environment, QWidget *parent)
     FormCreate();
 }
 
-void TUnreelForm::BuildWindow() {
+void UninstallWindow::BuildWindow() {
     setWindowTitle(QStringLiteral("Stillreel Uninstall"));
     setWindowIcon(QIcon(UnreelPicture()));
     setFixedSize(496, 360);
@@ -144,17 +144,17 @@ void TUnreelForm::BuildWindow() {
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TUnreelForm::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &UninstallWindow::Timer1Timer);
 }
 
-QString TUnreelForm::ProgramFolder() const {
+QString UninstallWindow::ProgramFolder() const {
     QString folder = QFileInfo(Env.ProgramPath).absolutePath();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
 }
 
-void TUnreelForm::FormCreate() {
+void UninstallWindow::FormCreate() {
     Aborted = false;
     ProductRunning = false;
     SecondStage = QFileInfo(Env.ProgramPath).fileName() != kInstalledName;
@@ -164,7 +164,7 @@ void TUnreelForm::FormCreate() {
         FirstStage();
 }
 
-void TUnreelForm::FirstStage() {
+void UninstallWindow::FirstStage() {
     const auto answer = QMessageBox::question(
         this, QStringLiteral("Tip"),
         QStringLiteral("Are you sure you want to completely remove Stillreel Converter and all "
@@ -200,7 +200,7 @@ void TUnreelForm::FirstStage() {
     EndProgram();
 }
 
-void TUnreelForm::SecondStageStart() {
+void UninstallWindow::SecondStageStart() {
     const std::optional<QStringList> lines = LoadRemovalList(ProgramFolder() + kRemovalListName);
     if (!lines) {
         Aborted = true;
@@ -212,13 +212,13 @@ void TUnreelForm::SecondStageStart() {
     ListBox1->addItems(*lines);
 }
 
-void TUnreelForm::showEvent(QShowEvent *event) {
+void UninstallWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !Timer1->isActive() && !Removing && !Ended)
         Timer1->start();
 }
 
-void TUnreelForm::Timer1Timer() {
+void UninstallWindow::Timer1Timer() {
     Timer1->stop();
     if (ProductRunning) {
         TipBox(this, QMessageBox::Critical,
@@ -286,7 +286,7 @@ void TUnreelForm::Timer1Timer() {
     close();
 }
 
-void TUnreelForm::closeEvent(QCloseEvent *event) {
+void UninstallWindow::closeEvent(QCloseEvent *event) {
     // The removal runs to its end once started; leaving in the middle would leave the
     // product half removed with no list to finish from.
     if (Removing) {
@@ -298,7 +298,7 @@ void TUnreelForm::closeEvent(QCloseEvent *event) {
     EndProgram();
 }
 
-void TUnreelForm::FormClose() {
+void UninstallWindow::FormClose() {
     if (CloseHandled)
         return;
     CloseHandled = true;
@@ -306,7 +306,7 @@ void TUnreelForm::FormClose() {
         RemoveListedFile(ProgramFolder() + kRemovalListName);
 }
 
-void TUnreelForm::EndProgram() {
+void UninstallWindow::EndProgram() {
     if (Ended)
         return;
     Ended = true;

@@ -13,14 +13,14 @@
 //
 // The button draws in response to the pointer. A repaint asked for by the window system
 // shows the plain normal (or disabled) frame, whatever the pointer is doing.
-class TBrioButton : public QWidget {
+class PictureButton : public QWidget {
     Q_OBJECT
   public:
     static constexpr int FadeStepMs = 10;
     static constexpr int FadeStep = 10;
 
-    explicit TBrioButton(QWidget *parent = nullptr);
-    ~TBrioButton() override;
+    explicit PictureButton(QWidget *parent = nullptr);
+    ~PictureButton() override;
 
     // Copies the strip in; a non-empty strip sizes the button to one frame and turns the
     // fade on.

@@ -12,22 +12,22 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class TWizardPage;
+class WizardPage;
 
 // The setup wizard: seven pages shown one at a time. The installation itself is the
 // installer's; the wizard shows its progress and the pages around it.
-class TSetupForm : public QWidget {
+class SetupWizard : public QWidget {
     Q_OBJECT
   public:
-    explicit TSetupForm(SetupEnvironment environment, QWidget *parent = nullptr);
+    explicit SetupWizard(SetupEnvironment environment, QWidget *parent = nullptr);
 
     // True once the program is to end (the user left, or the setup finished).
     bool ProgramEnded() const { return Ended; }
     // The page on show.
-    TWizardPage *CurrentPage() const { return Current; }
+    WizardPage *CurrentPage() const { return Current; }
     const SetupInstaller &Installer() const { return Steps; }
 
-    TWizardPage *Panel1, *Panel1_5, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
+    WizardPage *Panel1, *Panel1_5, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
     // Welcome
     QPushButton *Button1, *Button2;
     // License Agreement
@@ -63,7 +63,7 @@ class TSetupForm : public QWidget {
   private:
     void BuildPages();
     void FormCreate();
-    void ShowPage(TWizardPage *page);
+    void ShowPage(WizardPage *page);
     bool ConfirmExit();
     void Button2Click();
     void Button13Click();
@@ -81,6 +81,6 @@ class TSetupForm : public QWidget {
     SetupEnvironment Env;
     SetupInstaller Steps;
     QString DestinationFolder; // what the summary shows and "Install" installs into
-    TWizardPage *Current = nullptr;
+    WizardPage *Current = nullptr;
     bool Ended = false;
 };

@@ -1,10 +1,10 @@
 #include "export/OutputNaming.h"
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/ExportDialogHost.h"
+#include "ui/HoverImage.h"
 #include "ui/MessageAsk.h"
-#include "ui/RunFormHost.h"
+#include "ui/MessageWindow.h"
+#include "ui/PictureButton.h"
 #include "ui/Skin.h"
-#include "ui/SureForm.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -19,16 +19,16 @@ QImage Cell(int row, int cellX) {
     return Skin::MainButton3().copy(cellX, row, 75, 29);
 }
 
-bool Shows(const TBrioImage *button, int row, int cellX) {
+bool Shows(const HoverImage *button, int row, int cellX) {
     return button->Picture() == Cell(row, cellX);
 }
 
 } // namespace
 
-class SureFormUiTest : public QObject {
+class MessageWindowUiTest : public QObject {
     Q_OBJECT
 
-    Tsure_Form *form = nullptr;
+    MessageWindow *form = nullptr;
 
     // Runs the window modally and does `act` once it is up.
     void RunModal(int mode, const QString &text, std::function<void()> act) {
@@ -59,7 +59,7 @@ class SureFormUiTest : public QObject {
 
   private slots:
     void init() {
-        form = new Tsure_Form;
+        form = new MessageWindow;
         sure_Form = form;
     }
     void cleanup() {
@@ -88,7 +88,7 @@ class SureFormUiTest : public QObject {
     void modesShowTheirButtonsInPlace() {
         struct Case {
             int mode;
-            std::vector<std::pair<TBrioImage *, int>> shown;
+            std::vector<std::pair<HoverImage *, int>> shown;
         };
         const Case cases[] = {
             {0, {{form->OK_button, 96}, {form->cancel_button, 192}}},
@@ -102,7 +102,7 @@ class SureFormUiTest : public QObject {
         for (const Case &c : cases) {
             RunModal(c.mode, "text", [&] {
                 int visible = 0;
-                for (TBrioImage *b :
+                for (HoverImage *b :
                      {form->OK_button, form->YESALL_button, form->NO_button, form->cancel_button})
                     visible += b->isVisible() ? 1 : 0;
                 QCOMPARE(visible, int(c.shown.size()));
@@ -292,7 +292,7 @@ class SureFormUiTest : public QObject {
     void exportOverwriteShortensLongNamesAndMapsEveryAnswer() {
         QWidget dialog;
         QProgressBar gauge;
-        TRunFormHost host(dialog, gauge);
+        ExportDialogHost host(dialog, gauge);
         const QString name41 = QString(37, 'a') + ".jpg"; // 41 characters
         const QString name40 = QString(36, 'b') + ".jpg";
 
@@ -353,5 +353,5 @@ class SureFormUiTest : public QObject {
     }
 };
 
-QTEST_MAIN(SureFormUiTest)
-#include "SureFormUiTest.moc"
+QTEST_MAIN(MessageWindowUiTest)
+#include "MessageWindowUiTest.moc"

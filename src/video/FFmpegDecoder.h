@@ -30,16 +30,16 @@ struct TVideoStreamInfo {
     SampleAspectRatio SampleAspect;
 };
 
-class TCustomDecoder;
-using DecoderOpener = std::function<std::unique_ptr<TCustomDecoder>()>;
+class VideoDecoder;
+using DecoderOpener = std::function<std::unique_ptr<VideoDecoder>()>;
 
 // Frame time of a decoder that has no picture since the last open or seek.
 constexpr int64_t NoFrameTime = std::numeric_limits<int64_t>::min();
 
-// The decoding interface the program sees; TAVDecoder implements it over FFmpeg.
-class TCustomDecoder {
+// The decoding interface the program sees; FFmpegDecoder implements it over FFmpeg.
+class VideoDecoder {
   public:
-    virtual ~TCustomDecoder() = default;
+    virtual ~VideoDecoder() = default;
 
     virtual bool LibrariesLoaded() const = 0;
     virtual bool LoadLibraries(const std::string &folder) = 0;
@@ -93,12 +93,12 @@ class TCustomDecoder {
 };
 
 // Decoder over FFmpeg, whose libraries are opened at run time from a LibAV folder.
-class TAVDecoder final : public TCustomDecoder {
+class FFmpegDecoder final : public VideoDecoder {
   public:
-    TAVDecoder();
-    ~TAVDecoder() override;
-    TAVDecoder(const TAVDecoder &) = delete;
-    TAVDecoder &operator=(const TAVDecoder &) = delete;
+    FFmpegDecoder();
+    ~FFmpegDecoder() override;
+    FFmpegDecoder(const FFmpegDecoder &) = delete;
+    FFmpegDecoder &operator=(const FFmpegDecoder &) = delete;
 
     bool LibrariesLoaded() const override;
     bool LoadLibraries(const std::string &folder) override;

@@ -1,21 +1,21 @@
-#include "ui/BrioImage.h"
+#include "ui/HoverImage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-TBrioImage::TBrioImage(QWidget *parent) : QWidget(parent) {}
+HoverImage::HoverImage(QWidget *parent) : QWidget(parent) {}
 
-void TBrioImage::setPicture(const QImage &picture) {
+void HoverImage::setPicture(const QImage &picture) {
     Image = picture;
     update();
 }
 
-void TBrioImage::setStretch(bool on) {
+void HoverImage::setStretch(bool on) {
     Stretched = on;
     update();
 }
 
-void TBrioImage::paintEvent(QPaintEvent *) {
+void HoverImage::paintEvent(QPaintEvent *) {
     if (Image.isNull())
         return;
     QPainter p(this);
@@ -27,24 +27,24 @@ void TBrioImage::paintEvent(QPaintEvent *) {
     }
 }
 
-void TBrioImage::enterEvent(QEnterEvent *e) {
+void HoverImage::enterEvent(QEnterEvent *e) {
     QWidget::enterEvent(e);
     emit OnMouseEnter();
 }
 
-void TBrioImage::leaveEvent(QEvent *e) {
+void HoverImage::leaveEvent(QEvent *e) {
     QWidget::leaveEvent(e);
     emit OnMouseLeave();
 }
 
-void TBrioImage::mousePressEvent(QMouseEvent *e) {
+void HoverImage::mousePressEvent(QMouseEvent *e) {
     emit OnMouseDown(e->button(), e->position().toPoint());
 }
 
-void TBrioImage::mouseReleaseEvent(QMouseEvent *e) {
+void HoverImage::mouseReleaseEvent(QMouseEvent *e) {
     emit OnMouseUp(e->button(), e->position().toPoint());
 }
 
-void TBrioImage::mouseMoveEvent(QMouseEvent *e) {
+void HoverImage::mouseMoveEvent(QMouseEvent *e) {
     emit OnMouseMove(e->position().toPoint());
 }

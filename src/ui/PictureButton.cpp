@@ -1,6 +1,6 @@
-#include "ui/BrioButton.h"
+#include "ui/PictureButton.h"
 
-#include "ui/BrioBlend.h"
+#include "ui/HoverBlend.h"
 #include "ui/Skin.h"
 
 #include <QEvent>
@@ -10,17 +10,17 @@
 
 #include <algorithm>
 
-TBrioButton::TBrioButton(QWidget *parent) : QWidget(parent) {
+PictureButton::PictureButton(QWidget *parent) : QWidget(parent) {
     resize(105, 105);
     setMouseTracking(true);
     Timer.setInterval(FadeStepMs);
-    connect(&Timer, &QTimer::timeout, this, &TBrioButton::FadeTimerTimer);
-    BrioProductTable(); // built before the first fade rather than during it
+    connect(&Timer, &QTimer::timeout, this, &PictureButton::FadeTimerTimer);
+    SharedHoverBlend(); // built before the first fade rather than during it
 }
 
-TBrioButton::~TBrioButton() = default;
+PictureButton::~PictureButton() = default;
 
-void TBrioButton::setPicture(const QImage &strip) {
+void PictureButton::setPicture(const QImage &strip) {
     Strip = strip.convertToFormat(QImage::Format_RGB32);
     if (Strip.width() > 0 && Strip.height() > 0) {
         resize(Strip.width() / 4, Strip.height());
@@ -30,46 +30,46 @@ void TBrioButton::setPicture(const QImage &strip) {
     update();
 }
 
-QImage TBrioButton::Frame(int index) const {
+QImage PictureButton::Frame(int index) const {
     const int w = Strip.width() / 4;
     if (w <= 0 || Strip.height() <= 0)
         return QImage();
     return Strip.copy(index * w, 0, w, Strip.height());
 }
 
-void TBrioButton::setMYText(const QString &text) {
+void PictureButton::setMYText(const QString &text) {
     Caption = text;
     update();
 }
 
-void TBrioButton::setMYTextColor(const QColor &colour) {
+void PictureButton::setMYTextColor(const QColor &colour) {
     CaptionColor = colour;
     update();
 }
 
-int TBrioButton::CaptionLeft() const {
+int PictureButton::CaptionLeft() const {
     const QFontMetrics metrics(Skin::UiFont(18, true));
     return width() / 2 - metrics.horizontalAdvance(Caption) / 2 - 20;
 }
 
-QImage TBrioButton::RestingFrame() const {
+QImage PictureButton::RestingFrame() const {
     return Frame(isEnabled() ? 0 : 3);
 }
 
-void TBrioButton::Draw(const QImage &picture) {
+void PictureButton::Draw(const QImage &picture) {
     Surface = picture;
     SelfDraw = true;
     repaint();
     SelfDraw = false;
 }
 
-bool TBrioButton::event(QEvent *e) {
+bool PictureButton::event(QEvent *e) {
     if (e->type() == QEvent::ToolTip && !HintOn)
         return true;
     return QWidget::event(e);
 }
 
-void TBrioButton::paintEvent(QPaintEvent *) {
+void PictureButton::paintEvent(QPaintEvent *) {
     if (!SelfDraw)
         Surface = RestingFrame();
     QPainter p(this);
@@ -85,7 +85,7 @@ void TBrioButton::paintEvent(QPaintEvent *) {
     }
 }
 
-void TBrioButton::enterEvent(QEnterEvent *e) {
+void PictureButton::enterEvent(QEnterEvent *e) {
     if (AniOn && isEnabled()) {
         FadeIn = true;
         FadeOut = false;
@@ -97,7 +97,7 @@ void TBrioButton::enterEvent(QEnterEvent *e) {
     emit OnMouseEnter();
 }
 
-void TBrioButton::leaveEvent(QEvent *e) {
+void PictureButton::leaveEvent(QEvent *e) {
     if (AniOn && isEnabled()) {
         FadeOut = true;
         FadeIn = false;
@@ -109,7 +109,7 @@ void TBrioButton::leaveEvent(QEvent *e) {
     emit OnMouseLeave();
 }
 
-void TBrioButton::mousePressEvent(QMouseEvent *e) {
+void PictureButton::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton) {
         StopFade();
         FadeAlpha = 255;
@@ -119,7 +119,7 @@ void TBrioButton::mousePressEvent(QMouseEvent *e) {
     emit OnMouseDown(e->button(), e->position().toPoint());
 }
 
-void TBrioButton::mouseReleaseEvent(QMouseEvent *e) {
+void PictureButton::mouseReleaseEvent(QMouseEvent *e) {
     const QPoint at = e->position().toPoint();
     if (e->button() == Qt::LeftButton) {
         StopFade();
@@ -133,11 +133,11 @@ void TBrioButton::mouseReleaseEvent(QMouseEvent *e) {
     emit OnMouseUp(e->button(), at);
 }
 
-void TBrioButton::mouseMoveEvent(QMouseEvent *e) {
+void PictureButton::mouseMoveEvent(QMouseEvent *e) {
     emit OnMouseMove(e->position().toPoint());
 }
 
-void TBrioButton::changeEvent(QEvent *e) {
+void PictureButton::changeEvent(QEvent *e) {
     if (e->type() == QEvent::EnabledChange) {
         // A disabled button does not fade; it shows its disabled frame.
         StopFade();
@@ -147,13 +147,13 @@ void TBrioButton::changeEvent(QEvent *e) {
     QWidget::changeEvent(e);
 }
 
-void TBrioButton::StopFade() {
+void PictureButton::StopFade() {
     Timer.stop();
     FadeIn = false;
     FadeOut = false;
 }
 
-void TBrioButton::FadeTimerTimer() {
+void PictureButton::FadeTimerTimer() {
     WorkNormal = Frame(0).convertToFormat(QImage::Format_RGB888);
     WorkHover = Frame(1).convertToFormat(QImage::Format_RGB888);
     if (WorkNormal.isNull() || WorkHover.isNull()) {
@@ -164,7 +164,7 @@ void TBrioButton::FadeTimerTimer() {
         const int alpha = std::clamp(FadeAlpha, 0, 255);
         const size_t bytes = static_cast<size_t>(WorkNormal.width()) * 3;
         for (int y = 0; y < WorkNormal.height(); ++y)
-            BrioProductTable().Blend(WorkNormal.scanLine(y), WorkHover.constScanLine(y), bytes,
+            SharedHoverBlend().Blend(WorkNormal.scanLine(y), WorkHover.constScanLine(y), bytes,
                                      alpha);
         Draw(WorkNormal);
     };

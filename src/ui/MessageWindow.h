@@ -5,8 +5,8 @@
 #include <QString>
 
 class QLabel;
-class TBrioButton;
-class TBrioImage;
+class PictureButton;
+class HoverImage;
 
 // The answer of the message window, program-wide: the caller sets the mode and the text,
 // shows the window and reads the flags when it returns.
@@ -20,18 +20,18 @@ extern bool ResultCancel;
 // The program's own message window: a short text with one, two or four buttons. The flags
 // are cleared every time it becomes the active window, and keep their values after it
 // closes until the next time.
-class Tsure_Form : public QDialog {
+class MessageWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit Tsure_Form(QWidget *parent = nullptr);
+    explicit MessageWindow(QWidget *parent = nullptr);
 
-    TBrioImage *Image1;
+    HoverImage *Image1;
     QLabel *Label1;
-    TBrioButton *BrioButton2;
-    TBrioImage *OK_button;
-    TBrioImage *YESALL_button;
-    TBrioImage *NO_button;
-    TBrioImage *cancel_button;
+    PictureButton *BrioButton2;
+    HoverImage *OK_button;
+    HoverImage *YESALL_button;
+    HoverImage *NO_button;
+    HoverImage *cancel_button;
 
     void FormCreate();
     void FormActivate();
@@ -45,14 +45,14 @@ class Tsure_Form : public QDialog {
     void showEvent(QShowEvent *e) override;
 
   private:
-    void DrawCell(TBrioImage *button, int cellX);
-    void Wire(TBrioImage *button);
-    void ButtonReleased(TBrioImage *button);
-    int RowOf(const TBrioImage *button) const;
+    void DrawCell(HoverImage *button, int cellX);
+    void Wire(HoverImage *button);
+    void ButtonReleased(HoverImage *button);
+    int RowOf(const HoverImage *button) const;
 
     QImage ButtonStrip;
-    TBrioImage *PressedButton = nullptr;
+    HoverImage *PressedButton = nullptr;
 };
 
 // The one message window of the program, created at start-up.
-extern Tsure_Form *sure_Form;
+extern MessageWindow *sure_Form;

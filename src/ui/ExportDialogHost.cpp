@@ -1,38 +1,39 @@
-#include "ui/RunFormHost.h"
+#include "ui/ExportDialogHost.h"
 
 #include "ui/MessageAsk.h"
+#include "ui/MessageWindow.h"
 #include "ui/OpenAddress.h"
 #include "ui/PumpDelay.h"
-#include "ui/SureForm.h"
 
 #include <QApplication>
 #include <QProgressBar>
 #include <QUrl>
 
-TRunFormHost::TRunFormHost(QWidget &dialog, QProgressBar &gauge) : Dialog(dialog), Gauge(gauge) {}
+ExportDialogHost::ExportDialogHost(QWidget &dialog, QProgressBar &gauge)
+    : Dialog(dialog), Gauge(gauge) {}
 
-void TRunFormHost::ShowPicture(TDibRaster &previewBitmap) {
+void ExportDialogHost::ShowPicture(TDibRaster &previewBitmap) {
     if (Preview)
         Preview(previewBitmap);
 }
 
-void TRunFormHost::ProcessMessages() {
+void ExportDialogHost::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
-void TRunFormHost::PumpDelay(int32_t milliseconds) {
+void ExportDialogHost::PumpDelay(int32_t milliseconds) {
     ::PumpDelay(milliseconds);
 }
 
-void TRunFormHost::ShowNotice(const std::string &text) {
+void ExportDialogHost::ShowNotice(const std::string &text) {
     ::ShowNotice(&Dialog, QString::fromStdString(text));
 }
 
-bool TRunFormHost::AskQuestion(const std::string &text) {
+bool ExportDialogHost::AskQuestion(const std::string &text) {
     return ::AskQuestion(&Dialog, QString::fromStdString(text));
 }
 
-OverwriteAnswer TRunFormHost::AskOverwrite(const OverwriteQuestion &question) {
+OverwriteAnswer ExportDialogHost::AskOverwrite(const OverwriteQuestion &question) {
     ShowMessage(&Dialog, MessageOverwrite, QString::fromStdString(question.MessageText),
                 QString::fromStdString(question.Hint));
     if (ResultCancel)
@@ -43,24 +44,24 @@ OverwriteAnswer TRunFormHost::AskOverwrite(const OverwriteQuestion &question) {
     return OverwriteAnswer::No;
 }
 
-void TRunFormHost::SetProgressRange(int32_t maximum) {
+void ExportDialogHost::SetProgressRange(int32_t maximum) {
     // A bar whose range is 0 to 0 turns into a busy indicator; an empty run shows an empty bar.
     Gauge.setRange(0, maximum > 0 ? maximum : 1);
 }
 
-void TRunFormHost::SetProgress(int32_t value) {
+void ExportDialogHost::SetProgress(int32_t value) {
     Gauge.setValue(value);
 }
 
-void TRunFormHost::SetBusy(bool busy) {
+void ExportDialogHost::SetBusy(bool busy) {
     Dialog.setEnabled(!busy);
 }
 
-void TRunFormHost::OpenFolder(const std::string &folder) {
+void ExportDialogHost::OpenFolder(const std::string &folder) {
     OpenAddress(&Dialog, QUrl::fromLocalFile(QString::fromStdString(folder)));
 }
 
-void TRunFormHost::SetBusyCursor(bool busy) {
+void ExportDialogHost::SetBusyCursor(bool busy) {
     if (busy && !CursorSet)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else if (!busy && CursorSet)

@@ -1,11 +1,11 @@
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/PumpDelay.h"
 
 #include "app/SettingsFolder.h"
 #include "imaging/Effects.h"
-#include "ui/AboutForm.h"
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/AboutWindow.h"
+#include "ui/PictureButton.h"
+#include "ui/HoverImage.h"
 #include "ui/CaptureFilters.h"
 #include "ui/EffectPicker.h"
 #include "ui/FileDialogs.h"
@@ -13,7 +13,7 @@
 #include "ui/MessageAsk.h"
 #include "ui/OpenAddress.h"
 #include "ui/PicturePreview.h"
-#include "ui/RunForm.h"
+#include "ui/ExportDialog.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 #include "ui/TableText.h"
@@ -44,7 +44,7 @@
 
 #include <cstring>
 
-TForm1 *Form1 = nullptr;
+MainWindow *Form1 = nullptr;
 
 namespace {
 
@@ -64,9 +64,9 @@ const QStringList OpenFilters = {
     "Other Media *.* (*)",
 };
 
-TBrioButton *MakeButton(QWidget *parent, const char *name, const QImage &strip, QRect at,
+PictureButton *MakeButton(QWidget *parent, const char *name, const QImage &strip, QRect at,
                         const QString &hint = {}) {
-    auto *b = new TBrioButton(parent);
+    auto *b = new PictureButton(parent);
     b->setObjectName(name);
     b->setPicture(strip);
     b->setGeometry(at);
@@ -101,7 +101,7 @@ void ShowPlainMessage(QWidget *over, const QString &text) {
 
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
+MainWindow::MainWindow(std::unique_ptr<VideoDecoder> probe, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), Session(std::move(probe), *this, *this) {
     setObjectName("Form1");
     setWindowTitle("Stillreel");
@@ -113,21 +113,21 @@ TForm1::TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     if (Form1 == this)
         Form1 = nullptr;
 }
 
-void TForm1::BuildLayout() {
-    MAIN_IMAGE = new TBrioImage(this);
+void MainWindow::BuildLayout() {
+    MAIN_IMAGE = new HoverImage(this);
     MAIN_IMAGE->setObjectName("MAIN_IMAGE");
     MAIN_IMAGE->setGeometry(0, 0, 790, 530);
     MAIN_IMAGE->setPicture(Skin::MainBackground());
     new TWindowDragger(MAIN_IMAGE);
 
     OPEN_BUTTON = MakeButton(this, "OPEN_BUTTON", Skin::OpenButton(), QRect(380, 49, 67, 31));
-    connect(OPEN_BUTTON, &TBrioButton::OnClick, this, &TForm1::OPEN_BUTTONClick);
+    connect(OPEN_BUTTON, &PictureButton::OnClick, this, &MainWindow::OPEN_BUTTONClick);
 
     path = new QLineEdit(this);
     path->setObjectName("path");
@@ -146,38 +146,38 @@ void TForm1::BuildLayout() {
     Panel3->setObjectName("Panel3");
     Panel3->setGeometry(21, 87, 478, 318);
     Panel3->setStyleSheet("QFrame#Panel3 { background: black; }");
-    display = new TBrioImage(Panel3);
+    display = new HoverImage(Panel3);
     display->setObjectName("display");
     display->setGeometry(0, 0, 478, 318);
     display->setCursor(Qt::PointingHandCursor);
     DisplayRaster.Allocate(478, 318, 32);
     ShowDisplay();
     // The other buttons are left free for the desktop's own uses.
-    connect(display, &TBrioImage::OnMouseDown, this, [this](Qt::MouseButton button, QPoint) {
+    connect(display, &HoverImage::OnMouseDown, this, [this](Qt::MouseButton button, QPoint) {
         if (button == Qt::LeftButton)
             displayClick();
     });
 
     const struct {
-        TBrioButton **Button;
+        PictureButton **Button;
         const char *Name;
         Skin::Glyph Glyph;
         const char *Hint;
-        void (TForm1::*Click)();
+        void (MainWindow::*Click)();
     } playback[] = {
-        {&PLAY_BUTTON, "PLAY_BUTTON", Skin::Glyph::Play, "Play", &TForm1::PLAY_BUTTONClick},
-        {&PAUSE_BUTTON, "PAUSE_BUTTON", Skin::Glyph::Pause, "Pause", &TForm1::PAUSE_BUTTONClick},
-        {&STOP_BUTTON, "STOP_BUTTON", Skin::Glyph::Stop, "Stop", &TForm1::STOP_BUTTONClick},
+        {&PLAY_BUTTON, "PLAY_BUTTON", Skin::Glyph::Play, "Play", &MainWindow::PLAY_BUTTONClick},
+        {&PAUSE_BUTTON, "PAUSE_BUTTON", Skin::Glyph::Pause, "Pause", &MainWindow::PAUSE_BUTTONClick},
+        {&STOP_BUTTON, "STOP_BUTTON", Skin::Glyph::Stop, "Stop", &MainWindow::STOP_BUTTONClick},
         {&PREV_BUTTON, "PREV_BUTTON", Skin::Glyph::Previous, "Previous frame",
-         &TForm1::PREV_BUTTONClick},
-        {&NEXT_BUTTON, "NEXT_BUTTON", Skin::Glyph::Next, "Next frame", &TForm1::NEXT_BUTTONClick},
-        {&CAP_BUTTON, "CAP_BUTTON", Skin::Glyph::Capture, "Capture", &TForm1::CAP_BUTTONClick},
+         &MainWindow::PREV_BUTTONClick},
+        {&NEXT_BUTTON, "NEXT_BUTTON", Skin::Glyph::Next, "Next frame", &MainWindow::NEXT_BUTTONClick},
+        {&CAP_BUTTON, "CAP_BUTTON", Skin::Glyph::Capture, "Capture", &MainWindow::CAP_BUTTONClick},
     };
     int x = 26;
     for (const auto &b : playback) {
         *b.Button =
             MakeButton(this, b.Name, Skin::PlaybackButton(b.Glyph), QRect(x, 419, 34, 31), b.Hint);
-        connect(*b.Button, &TBrioButton::OnClick, this, b.Click);
+        connect(*b.Button, &PictureButton::OnClick, this, b.Click);
         x += 40;
     }
 
@@ -211,7 +211,7 @@ void TForm1::BuildLayout() {
 
     BuildOutputControls();
 
-    effects_Image = new TBrioImage(this);
+    effects_Image = new HoverImage(this);
     effects_Image->setObjectName("effects_Image");
     effects_Image->setGeometry(526, 426, 20, 20);
     effects_Image->setStretch(true);
@@ -224,14 +224,14 @@ void TForm1::BuildLayout() {
     Label11->resize(88, 16);
     BrioButton1 =
         MakeButton(this, "BrioButton1", Skin::EffectsButton(), QRect(680, 422, 66, 25), "Effects");
-    connect(BrioButton1, &TBrioButton::OnClick, this, &TForm1::BrioButton1Click);
+    connect(BrioButton1, &PictureButton::OnClick, this, &MainWindow::BrioButton1Click);
 
     RUN_BUTTON = MakeButton(this, "RUN_BUTTON", Skin::RunButton(), QRect(649, 474, 93, 44));
-    connect(RUN_BUTTON, &TBrioButton::OnClick, this, &TForm1::RUN_BUTTONClick);
+    connect(RUN_BUTTON, &PictureButton::OnClick, this, &MainWindow::RUN_BUTTONClick);
     HELP_BUTTON = MakeButton(this, "HELP_BUTTON", Skin::HelpButton(), QRect(8, 496, 67, 21));
-    connect(HELP_BUTTON, &TBrioButton::OnClick, this, &TForm1::HELP_BUTTONClick);
+    connect(HELP_BUTTON, &PictureButton::OnClick, this, &MainWindow::HELP_BUTTONClick);
     HOME_BUTTON = MakeButton(this, "HOME_BUTTON", Skin::HomeButton(), QRect(89, 496, 67, 21));
-    connect(HOME_BUTTON, &TBrioButton::OnClick, this, &TForm1::HOME_BUTTONClick);
+    connect(HOME_BUTTON, &PictureButton::OnClick, this, &MainWindow::HOME_BUTTONClick);
 
     BrioButton4 =
         MakeButton(this, "BrioButton4", Skin::SocialButton(), QRect(610, 3, 30, 23), "Facebook");
@@ -239,10 +239,10 @@ void TForm1::BuildLayout() {
         MakeButton(this, "BrioButton3", Skin::MenuButton(), QRect(642, 3, 30, 23), "Menu");
     MIN_BUTTON = MakeButton(this, "MIN_BUTTON", Skin::MinimiseButton(), QRect(704, 2, 27, 21));
     EXIT_BUTTON = MakeButton(this, "EXIT_BUTTON", Skin::ExitButton(), QRect(731, 2, 45, 21));
-    connect(BrioButton4, &TBrioButton::OnClick, this, &TForm1::BrioButton4Click);
-    connect(BrioButton3, &TBrioButton::OnClick, this, &TForm1::BrioButton3Click);
-    connect(MIN_BUTTON, &TBrioButton::OnClick, this, &TForm1::MIN_BUTTONClick);
-    connect(EXIT_BUTTON, &TBrioButton::OnClick, this, &TForm1::EXIT_BUTTONClick);
+    connect(BrioButton4, &PictureButton::OnClick, this, &MainWindow::BrioButton4Click);
+    connect(BrioButton3, &PictureButton::OnClick, this, &MainWindow::BrioButton3Click);
+    connect(MIN_BUTTON, &PictureButton::OnClick, this, &MainWindow::MIN_BUTTONClick);
+    connect(EXIT_BUTTON, &PictureButton::OnClick, this, &MainWindow::EXIT_BUTTONClick);
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName("PopupMenu");
@@ -252,12 +252,12 @@ void TForm1::BuildLayout() {
     CheckUpdate1->setObjectName("CheckUpdate1");
     About1 = PopupMenu->addAction("About");
     About1->setObjectName("About1");
-    connect(ProductInfo1, &QAction::triggered, this, &TForm1::ProductInfo1Click);
-    connect(CheckUpdate1, &QAction::triggered, this, &TForm1::CheckUpdate1Click);
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(ProductInfo1, &QAction::triggered, this, &MainWindow::ProductInfo1Click);
+    connect(CheckUpdate1, &QAction::triggered, this, &MainWindow::CheckUpdate1Click);
+    connect(About1, &QAction::triggered, this, &MainWindow::About1Click);
 
     Timer1.setInterval(200);
-    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(&Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
     main_button3 = Skin::MainButton3();
 
     OpenDialog = new QFileDialog(this);
@@ -268,7 +268,7 @@ void TForm1::BuildLayout() {
     ConfigureSaveDialog();
 }
 
-void TForm1::BuildOutputControls() {
+void MainWindow::BuildOutputControls() {
     MakeLabel(this, "Output Size:", QRect(513, 161, 79, 16), true);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName("ComboBox2");
@@ -300,7 +300,7 @@ void TForm1::BuildOutputControls() {
     // from the box.
     CheckBox5->setFont(Skin::UiFont(10));
     CheckBox5->setStyleSheet("QCheckBox { spacing: 0px; }");
-    connect(CheckBox5, &QCheckBox::clicked, this, &TForm1::CheckBox5Click);
+    connect(CheckBox5, &QCheckBox::clicked, this, &MainWindow::CheckBox5Click);
 
     auto *interpolation =
         MakeLabel(this, "Interpolation Option for resize:", QRect(516, 244, 140, 30));
@@ -336,11 +336,11 @@ void TForm1::BuildOutputControls() {
     RadioButton2->setGeometry(529, 384, 160, 18);
     for (QRadioButton *r : {RadioButton1, RadioButton2}) {
         r->setFont(Skin::UiFont(11));
-        connect(r, &QRadioButton::clicked, this, &TForm1::RadioButtonClick);
+        connect(r, &QRadioButton::clicked, this, &MainWindow::RadioButtonClick);
     }
 }
 
-void TForm1::ConfigureSaveDialog() {
+void MainWindow::ConfigureSaveDialog() {
     QStringList list;
     for (const CaptureFormatDescription &f : kCaptureFormats)
         list << CaptureFilterText(f);
@@ -361,7 +361,7 @@ void TForm1::ConfigureSaveDialog() {
     });
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
     SettingsFolder = ComputeSettingsFolder();
     SetRoundedRegion(this);
     // The marker-drag watcher sees every mouse event of the program first, and every key:
@@ -375,26 +375,26 @@ void TForm1::FormCreate() {
     SetPlaybackButtonsEnabled(false);
 }
 
-void TForm1::SetPlaybackButtonsEnabled(bool on) {
-    for (TBrioButton *b :
+void MainWindow::SetPlaybackButtonsEnabled(bool on) {
+    for (PictureButton *b :
          {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON})
         b->setEnabled(on);
 }
 
-void TForm1::showEvent(QShowEvent *e) {
+void MainWindow::showEvent(QShowEvent *e) {
     FormShow();
     QWidget::showEvent(e);
 }
 
-void TForm1::FormShow() {
+void MainWindow::FormShow() {
     CentreOnScreen(this);
 }
 
-void TForm1::moveEvent(QMoveEvent *e) {
+void MainWindow::moveEvent(QMoveEvent *e) {
     QWidget::moveEvent(e);
     // The docked picker follows, hidden or not; its own move handling stays quiet meanwhile.
-    if (EffectPicker)
-        EffectPicker->FollowMainWindow();
+    if (Picker)
+        Picker->FollowMainWindow();
 }
 
 namespace {
@@ -412,12 +412,12 @@ QString DroppedFile(const QMimeData *data) {
 
 } // namespace
 
-void TForm1::dragEnterEvent(QDragEnterEvent *e) {
+void MainWindow::dragEnterEvent(QDragEnterEvent *e) {
     if (!DroppedFile(e->mimeData()).isEmpty())
         e->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent *e) {
+void MainWindow::dropEvent(QDropEvent *e) {
     const QString file = DroppedFile(e->mimeData());
     if (file.isEmpty())
         return;
@@ -426,13 +426,13 @@ void TForm1::dropEvent(QDropEvent *e) {
     QTimer::singleShot(0, this, [this, file] { OpenVideoFile(file); });
 }
 
-void TForm1::closeEvent(QCloseEvent *e) {
+void MainWindow::closeEvent(QCloseEvent *e) {
     // Closing is always allowed.
     FormClose();
     QWidget::closeEvent(e);
 }
 
-void TForm1::FormClose() {
+void MainWindow::FormClose() {
     Session.Playback().Stopped = true;
     Timer1.stop();
     if (BusyLoops > 0)
@@ -441,7 +441,7 @@ void TForm1::FormClose() {
         ReleaseResources();
 }
 
-void TForm1::ReleaseResources() {
+void MainWindow::ReleaseResources() {
     ReleasePending = false;
     if (Released)
         return;
@@ -451,20 +451,20 @@ void TForm1::ReleaseResources() {
     Released = true;
 }
 
-bool TForm1::Usable() const {
+bool MainWindow::Usable() const {
     return !Released && !ReleasePending && Session.HasDecoder();
 }
 
-TForm1::TBusyLoop::TBusyLoop(TForm1 &form) : Form(form) {
+MainWindow::TBusyLoop::TBusyLoop(MainWindow &form) : Form(form) {
     ++Form.BusyLoops;
 }
 
-TForm1::TBusyLoop::~TBusyLoop() {
+MainWindow::TBusyLoop::~TBusyLoop() {
     if (--Form.BusyLoops == 0 && Form.ReleasePending)
         Form.ReleaseResources();
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *e) {
+bool MainWindow::eventFilter(QObject *watched, QEvent *e) {
     switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -478,7 +478,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *e) {
     }
 }
 
-bool TForm1::KeyEvent(QObject *watched, QEvent *e) {
+bool MainWindow::KeyEvent(QObject *watched, QEvent *e) {
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || w->window() != this)
         return false;
@@ -508,7 +508,7 @@ bool TForm1::KeyEvent(QObject *watched, QEvent *e) {
     return false;
 }
 
-void TForm1::FormKeyDown(QKeyEvent *e) {
+void MainWindow::FormKeyDown(QKeyEvent *e) {
     switch (e->key()) {
     case Qt::Key_Space:
         // A held Space would toggle playback on every repeat.
@@ -527,21 +527,21 @@ void TForm1::FormKeyDown(QKeyEvent *e) {
     }
 }
 
-void TForm1::FormKeyUp(QKeyEvent *e) {
+void MainWindow::FormKeyUp(QKeyEvent *e) {
     // Repeats of a held key arrive as release-press pairs; only the real release counts.
     if (e->key() == Qt::Key_Escape && !e->isAutoRepeat())
         Session.Playback().AbortSeek = false;
 }
 
-void TForm1::ProcessMessages() {
+void MainWindow::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
-void TForm1::PumpDelay(int32_t milliseconds) {
+void MainWindow::PumpDelay(int32_t milliseconds) {
     ::PumpDelay(milliseconds);
 }
 
-void TForm1::ShowDisplay() {
+void MainWindow::ShowDisplay() {
     QImage image(DisplayRaster.Width, DisplayRaster.Height, QImage::Format_RGB32);
     for (int y = 0; y < DisplayRaster.Height; ++y)
         std::memcpy(image.scanLine(y), DisplayRaster.Row(DisplayRaster.Height - 1 - y),
@@ -549,19 +549,19 @@ void TForm1::ShowDisplay() {
     display->setPicture(image);
 }
 
-void TForm1::ShowPicture(TDibRaster &previewBitmap) {
+void MainWindow::ShowPicture(TDibRaster &previewBitmap) {
     PreviewFrame(DisplayRaster, previewBitmap, CurrentEffect);
     ShowDisplay();
 }
 
-void TForm1::RedrawPreview() {
+void MainWindow::RedrawPreview() {
     if (Usable())
         Session.ShowPictureAgain();
 }
 
 // ---- Opening ----
 
-void TForm1::OPEN_BUTTONClick() {
+void MainWindow::OPEN_BUTTONClick() {
     setCursor(Qt::WaitCursor);
     display->setCursor(Qt::WaitCursor);
     OPEN_BUTTON->setEnabled(false);
@@ -578,7 +578,7 @@ void TForm1::OPEN_BUTTONClick() {
     display->setCursor(Qt::PointingHandCursor);
 }
 
-void TForm1::OpenVideoFile(const QString &fileName) {
+void MainWindow::OpenVideoFile(const QString &fileName) {
     setCursor(Qt::WaitCursor);
     display->setCursor(Qt::WaitCursor);
     OPEN_BUTTON->setEnabled(false);
@@ -635,7 +635,7 @@ void TForm1::OpenVideoFile(const QString &fileName) {
     finish();
 }
 
-void TForm1::FillVideoFacts() {
+void MainWindow::FillVideoFacts() {
     const VideoFacts facts =
         DescribeVideo(Session.Info(), Session.Area(), LocaleDecimalSeparator());
     Session.Playback().UpdatingEdits = true;
@@ -651,14 +651,14 @@ void TForm1::FillVideoFacts() {
     ShowTimeInEdits(Session.Info().DurationUs, true);
 }
 
-void TForm1::ClearVideoFacts() {
+void MainWindow::ClearVideoFacts() {
     for (QLabel *l : {duration_info, frame_info, size_info, aspect_info, fps_info, work_info})
         l->clear();
 }
 
 // ---- Output size and choices ----
 
-void TForm1::ComboBox2Select() {
+void MainWindow::ComboBox2Select() {
     Session.UseVideoSize();
     ShowOutputSize();
     if (ComboBox2->currentIndex() == 1)
@@ -666,7 +666,7 @@ void TForm1::ComboBox2Select() {
     CheckBox5Click();
 }
 
-void TForm1::ShowOutputSize() {
+void MainWindow::ShowOutputSize() {
     // The boxes change only to follow the session; their own handlers stay out of it.
     ApplyingConstraint = true;
     pic_width->setValue(Session.OutputWidth());
@@ -679,44 +679,44 @@ void TForm1::ShowOutputSize() {
         Session.SetOutputSize(pic_width->value(), pic_height->value());
 }
 
-void TForm1::pic_widthChange() {
+void MainWindow::pic_widthChange() {
     if (ApplyingConstraint)
         return;
     Session.SetOutputWidth(pic_width->value());
     ShowOutputSize();
 }
 
-void TForm1::pic_heightChange() {
+void MainWindow::pic_heightChange() {
     if (ApplyingConstraint)
         return;
     Session.SetOutputHeight(pic_height->value());
     ShowOutputSize();
 }
 
-void TForm1::CheckBox5Click() {
+void MainWindow::CheckBox5Click() {
     Session.ApplyConstraint(CheckBox5->isChecked());
     ShowConstraintCaption();
 }
 
-void TForm1::ShowConstraintCaption() {
+void MainWindow::ShowConstraintCaption() {
     // Without a height there is no ratio to show; the caption stays as it was.
     if (Session.ConstrainProportion() && Session.OutputHeight() == 0)
         return;
     CheckBox5->setText(QString::fromStdString(Session.ConstraintCaption()));
 }
 
-void TForm1::IPSChange() {
+void MainWindow::IPSChange() {
     Session.SetImagesPerSecond(IPS->value());
     total_info->setText(QString("Total:%1 Frames.").arg(Session.Area().ExportCount));
 }
 
-void TForm1::RadioButtonClick() {
+void MainWindow::RadioButtonClick() {
     if (RUN_FORM)
         RUN_FORM->FillFormatList(!RadioButton1->isChecked());
 }
 
-RunContext TForm1::MakeRunContext() {
-    RunContext c;
+ExportContext MainWindow::MakeRunContext() {
+    ExportContext c;
     c.MainWindow = this;
     c.FAVProbe = Session.HasDecoder() ? &Session.Decoder() : nullptr;
     c.VideoInfo = &Session.Info();
@@ -736,21 +736,21 @@ RunContext TForm1::MakeRunContext() {
     return c;
 }
 
-void TForm1::AttachEffectPicker(TForm3 *picker) {
-    EffectPicker = picker;
+void MainWindow::AttachEffectPicker(EffectPicker *picker) {
+    Picker = picker;
     if (!picker)
         return;
     picker->SetMainWindow(this);
-    connect(picker, &TForm3::EffectChosen, this, [this](EffectKind effect) {
+    connect(picker, &EffectPicker::EffectChosen, this, [this](EffectKind effect) {
         CurrentEffect = effect;
         Label11->setText(EffectText(effect));
         effects_Image->setPicture(Skin::EffectIcon(effect));
     });
-    connect(picker, &TForm3::RedrawPreview, this, &TForm1::RedrawPreview);
-    connect(picker, &TForm3::PickerClosed, this, [this] { BrioButton1->setEnabled(true); });
+    connect(picker, &EffectPicker::RedrawPreview, this, &MainWindow::RedrawPreview);
+    connect(picker, &EffectPicker::PickerClosed, this, [this] { BrioButton1->setEnabled(true); });
 }
 
-void TForm1::RUN_BUTTONClick() {
+void MainWindow::RUN_BUTTONClick() {
     if (!Usable() || Session.Decoder().VideoStreamCount() <= 0) {
         ShowPlainMessage(this, "Please input video file.");
         return;
@@ -779,24 +779,24 @@ void TForm1::RUN_BUTTONClick() {
     RUN_FORM->ShowFor(MakeRunContext());
 }
 
-void TForm1::BrioButton1Click() {
-    if (!EffectPicker)
+void MainWindow::BrioButton1Click() {
+    if (!Picker)
         return;
     BrioButton1->setEnabled(false);
-    EffectPicker->Open();
+    Picker->Open();
 }
 
 // ---- Window, help and links ----
 
-void TForm1::MIN_BUTTONClick() {
+void MainWindow::MIN_BUTTONClick() {
     showMinimized();
 }
 
-void TForm1::EXIT_BUTTONClick() {
+void MainWindow::EXIT_BUTTONClick() {
     close();
 }
 
-void TForm1::HELP_BUTTONClick() {
+void MainWindow::HELP_BUTTONClick() {
     const QString help = QCoreApplication::applicationDirPath() + '/' + HelpFileName;
     if (!QFileInfo::exists(help)) {
         ShowNotice(this, QString("The help file %1 is missing.\rPlease reinstall.").arg(help));
@@ -805,27 +805,27 @@ void TForm1::HELP_BUTTONClick() {
     OpenAddress(this, QUrl::fromLocalFile(help));
 }
 
-void TForm1::HOME_BUTTONClick() {
+void MainWindow::HOME_BUTTONClick() {
     OpenAddress(this, QUrl(Links::MakerAddress));
 }
 
-void TForm1::BrioButton4Click() {
+void MainWindow::BrioButton4Click() {
     OpenAddress(this, QUrl(Links::SocialPageAddress));
 }
 
-void TForm1::BrioButton3Click() {
+void MainWindow::BrioButton3Click() {
     PopupMenu->popup(mapToGlobal(BrioButton3->pos() + QPoint(0, 20)));
 }
 
-void TForm1::ProductInfo1Click() {
+void MainWindow::ProductInfo1Click() {
     OpenAddress(this, QUrl(Links::SupportMailAddress));
 }
 
-void TForm1::CheckUpdate1Click() {
+void MainWindow::CheckUpdate1Click() {
     OpenAddress(this, QUrl(Links::TwitterPageAddress));
 }
 
-void TForm1::About1Click() {
+void MainWindow::About1Click() {
     if (!about_form)
         return;
     CentreOver(about_form, frameGeometry());

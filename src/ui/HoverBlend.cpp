@@ -1,6 +1,6 @@
-#include "ui/BrioBlend.h"
+#include "ui/HoverBlend.h"
 
-TBrioProductTable::TBrioProductTable() {
+HoverBlendTable::HoverBlendTable() {
     for (int a = 0; a < Alphas; ++a)
         for (int d = -255; d <= 255; ++d) {
             // Integer division truncates toward zero; the fade wants the floor, so that
@@ -13,14 +13,13 @@ TBrioProductTable::TBrioProductTable() {
         }
 }
 
-void TBrioProductTable::Blend(uint8_t *normal, const uint8_t *hover, size_t bytes,
-                              int alpha) const {
+void HoverBlendTable::Blend(uint8_t *normal, const uint8_t *hover, size_t bytes, int alpha) const {
     const int32_t *row = Table + static_cast<size_t>(alpha) * Differences + 255;
     for (size_t i = 0; i < bytes; ++i)
         normal[i] = static_cast<uint8_t>(normal[i] + row[hover[i] - normal[i]]);
 }
 
-const TBrioProductTable &BrioProductTable() {
-    static const TBrioProductTable table;
+const HoverBlendTable &SharedHoverBlend() {
+    static const HoverBlendTable table;
     return table;
 }

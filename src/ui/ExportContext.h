@@ -8,7 +8,7 @@
 #include <functional>
 
 class QWidget;
-class TCustomDecoder;
+class VideoDecoder;
 class TDibRaster;
 class TPictureWriter;
 
@@ -16,10 +16,10 @@ class TPictureWriter;
 // pointers that must outlive the dialog's showing; the values of the main window's controls
 // are read through callbacks, at the moment the export reads them, so the dialog never works
 // from a stale copy. A callback left empty reads as the control's value at program start.
-struct RunContext {
+struct ExportContext {
     QWidget *MainWindow = nullptr; // the dialog and its questions are centred over it
 
-    TCustomDecoder *FAVProbe = nullptr; // stands at the work-area start when the dialog opens
+    VideoDecoder *FAVProbe = nullptr; // stands at the work-area start when the dialog opens
     const ::VideoInfo *VideoInfo = nullptr;
     ::WorkArea *WorkArea = nullptr;           // the export stores WorkSeconds and ExportCount
     ::PlaybackState *PlaybackState = nullptr; // PositionUs and DecodePositionUs move on

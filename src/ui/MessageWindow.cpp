@@ -1,7 +1,7 @@
-#include "ui/SureForm.h"
+#include "ui/MessageWindow.h"
 
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/HoverImage.h"
+#include "ui/PictureButton.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 #include "ui/TextWrap.h"
@@ -17,7 +17,7 @@ bool ResultOk = false;
 bool ResultYesToAll = false;
 bool ResultCancel = false;
 
-Tsure_Form *sure_Form = nullptr;
+MessageWindow *sure_Form = nullptr;
 
 namespace {
 
@@ -56,13 +56,13 @@ QString FittedText(QLabel &label, const QString &text) {
 
 } // namespace
 
-Tsure_Form::Tsure_Form(QWidget *parent)
+MessageWindow::MessageWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ButtonStrip(Skin::MainButton3()) {
     setObjectName("sure_Form");
     setWindowTitle("Stillreel");
     setFixedSize(363, 197);
 
-    Image1 = new TBrioImage(this);
+    Image1 = new HoverImage(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(0, 0, 363, 197);
     Image1->setPicture(Skin::MessageBackground());
@@ -76,14 +76,14 @@ Tsure_Form::Tsure_Form(QWidget *parent)
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->setStyleSheet("color: #1f2933; background: transparent;");
 
-    BrioButton2 = new TBrioButton(this);
+    BrioButton2 = new PictureButton(this);
     BrioButton2->setObjectName("BrioButton2");
     BrioButton2->setPicture(Skin::CloseButton());
     BrioButton2->setGeometry(306, 1, 45, 19);
-    connect(BrioButton2, &TBrioButton::OnClick, this, &Tsure_Form::BrioButton2Click);
+    connect(BrioButton2, &PictureButton::OnClick, this, &MessageWindow::BrioButton2Click);
 
     auto makeButton = [this](const char *name) {
-        auto *b = new TBrioImage(this);
+        auto *b = new HoverImage(this);
         b->setObjectName(name);
         b->resize(ButtonWidth, ButtonHeight);
         Wire(b);
@@ -97,7 +97,7 @@ Tsure_Form::Tsure_Form(QWidget *parent)
     FormCreate();
 }
 
-void Tsure_Form::FormCreate() {
+void MessageWindow::FormCreate() {
     SetRoundedRegion(this);
     ResultOk = false;
     ResultYesToAll = false;
@@ -105,7 +105,7 @@ void Tsure_Form::FormCreate() {
     MessageMode = MessageQuestion;
 }
 
-int Tsure_Form::RowOf(const TBrioImage *button) const {
+int MessageWindow::RowOf(const HoverImage *button) const {
     if (button == OK_button)
         return Skin::OkRow;
     if (button == cancel_button)
@@ -115,20 +115,20 @@ int Tsure_Form::RowOf(const TBrioImage *button) const {
     return Skin::NoRow;
 }
 
-void Tsure_Form::DrawCell(TBrioImage *button, int cellX) {
+void MessageWindow::DrawCell(HoverImage *button, int cellX) {
     button->setPicture(ButtonStrip.copy(cellX, RowOf(button), ButtonWidth, ButtonHeight));
 }
 
-void Tsure_Form::Wire(TBrioImage *button) {
-    connect(button, &TBrioImage::OnMouseEnter, this, [this, button] { DrawCell(button, 75); });
-    connect(button, &TBrioImage::OnMouseLeave, this, [this, button] { DrawCell(button, 0); });
-    connect(button, &TBrioImage::OnMouseDown, this, [this, button](Qt::MouseButton b, QPoint) {
+void MessageWindow::Wire(HoverImage *button) {
+    connect(button, &HoverImage::OnMouseEnter, this, [this, button] { DrawCell(button, 75); });
+    connect(button, &HoverImage::OnMouseLeave, this, [this, button] { DrawCell(button, 0); });
+    connect(button, &HoverImage::OnMouseDown, this, [this, button](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton)
             return;
         PressedButton = button;
         DrawCell(button, 150);
     });
-    connect(button, &TBrioImage::OnMouseUp, this, [this, button](Qt::MouseButton b, QPoint) {
+    connect(button, &HoverImage::OnMouseUp, this, [this, button](Qt::MouseButton b, QPoint) {
         // The release answers wherever the pointer is, as long as the press began here.
         if (b == Qt::RightButton || PressedButton != button)
             return;
@@ -138,7 +138,7 @@ void Tsure_Form::Wire(TBrioImage *button) {
     });
 }
 
-void Tsure_Form::ButtonReleased(TBrioImage *button) {
+void MessageWindow::ButtonReleased(HoverImage *button) {
     if (button == OK_button) {
         ResultOk = true;
     } else if (button == YESALL_button) {
@@ -153,16 +153,16 @@ void Tsure_Form::ButtonReleased(TBrioImage *button) {
     close();
 }
 
-void Tsure_Form::FormActivate() {
+void MessageWindow::FormActivate() {
     ResultOk = false;
     ResultYesToAll = false;
     ResultCancel = false;
     PressedButton = nullptr;
-    for (TBrioImage *b : {OK_button, YESALL_button, NO_button, cancel_button}) {
+    for (HoverImage *b : {OK_button, YESALL_button, NO_button, cancel_button}) {
         DrawCell(b, 0);
         b->hide();
     }
-    auto place = [](TBrioImage *b, int x) {
+    auto place = [](HoverImage *b, int x) {
         b->move(x, ButtonTop);
         b->show();
     };
@@ -191,11 +191,11 @@ void Tsure_Form::FormActivate() {
                  std::max(MessageHighest, std::min(MessageTop, ButtonTop - 4 - Label1->height())));
 }
 
-void Tsure_Form::BrioButton2Click() {
+void MessageWindow::BrioButton2Click() {
     close();
 }
 
-bool Tsure_Form::event(QEvent *e) {
+bool MessageWindow::event(QEvent *e) {
     // An activation that arrives after a quick answer has already closed the window must
     // not wipe that answer.
     if (e->type() == QEvent::WindowActivate && isVisible())
@@ -203,7 +203,7 @@ bool Tsure_Form::event(QEvent *e) {
     return QDialog::event(e);
 }
 
-void Tsure_Form::showEvent(QShowEvent *e) {
+void MessageWindow::showEvent(QShowEvent *e) {
     // Activation may come late or not at all (no window manager); the window must never
     // show the buttons and answer of its last use.
     FormActivate();

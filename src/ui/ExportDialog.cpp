@@ -1,14 +1,14 @@
-#include "ui/RunForm.h"
+#include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
 #include "export/ExportJob.h"
 #include "export/ExportPipeline.h"
 #include "export/OutputNaming.h"
 #include "export/PictureManifest.h"
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/ExportDialogHost.h"
+#include "ui/HoverImage.h"
 #include "ui/MessageAsk.h"
-#include "ui/RunFormHost.h"
+#include "ui/PictureButton.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 #include "ui/TableText.h"
@@ -36,7 +36,7 @@
 #include <tuple>
 #include <utility>
 
-TRUN_FORM *RUN_FORM = nullptr;
+ExportDialog *RUN_FORM = nullptr;
 
 namespace {
 
@@ -187,14 +187,15 @@ QFont PanelFont() {
 
 } // namespace
 
-TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+ExportDialog::ExportDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("RUN_FORM");
     setWindowTitle("Export");
     setFixedSize(459, 326);
     setFont(Skin::UiFont(11));
     setStyleSheet(DialogStyle);
 
-    Image1 = new TBrioImage(this);
+    Image1 = new HoverImage(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(0, 0, 459, 326);
     Image1->setPicture(Skin::ExportBackground());
@@ -209,12 +210,12 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     Edit1->setGeometry(111, 88, 282, 19);
     Edit1->setFrame(false);
     Edit1->installEventFilter(this);
-    MAIN_BUTTON5 = new TBrioImage(this);
+    MAIN_BUTTON5 = new HoverImage(this);
     MAIN_BUTTON5->setObjectName("MAIN_BUTTON5");
     MAIN_BUTTON5->setGeometry(272, 48, 80, 20);
     MAIN_BUTTON5->setPicture(Skin::FolderButtonFace());
     MAIN_BUTTON5->hide();
-    openfolderbutton = new TBrioButton(this);
+    openfolderbutton = new PictureButton(this);
     openfolderbutton->setObjectName("openfolderbutton");
     openfolderbutton->setPicture(Skin::FolderButton());
     openfolderbutton->setGeometry(400, 88, 20, 20);
@@ -394,11 +395,11 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
         }
     }
 
-    BrioButton1 = new TBrioButton(this);
+    BrioButton1 = new PictureButton(this);
     BrioButton1->setObjectName("BrioButton1");
     BrioButton1->setPicture(Skin::StartButton());
     BrioButton1->setGeometry(355, 228, 84, 84);
-    BrioButton2 = new TBrioButton(this);
+    BrioButton2 = new PictureButton(this);
     BrioButton2->setObjectName("BrioButton2");
     BrioButton2->setPicture(Skin::CloseButton());
     BrioButton2->setGeometry(399, 1, 45, 19);
@@ -422,14 +423,14 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
         if (RadioButton2->isChecked())
             RadioButton2Click();
     });
-    connect(openfolderbutton, &TBrioButton::OnClick, this, &TRUN_FORM::openfolderbuttonClick);
+    connect(openfolderbutton, &PictureButton::OnClick, this, &ExportDialog::openfolderbuttonClick);
     // Only the user's pick runs the change; the program setting the index does not.
-    connect(ComboBox1, &QComboBox::activated, this, &TRUN_FORM::ComboBox1Change);
-    connect(jpeg_quality, &QSlider::valueChanged, this, &TRUN_FORM::jpeg_qualityChange);
-    connect(ani_delay1, &QComboBox::activated, this, &TRUN_FORM::ani_delay1Select);
-    connect(aniwebp_delay1, &QComboBox::activated, this, &TRUN_FORM::aniwebp_delay1Select);
+    connect(ComboBox1, &QComboBox::activated, this, &ExportDialog::ComboBox1Change);
+    connect(jpeg_quality, &QSlider::valueChanged, this, &ExportDialog::jpeg_qualityChange);
+    connect(ani_delay1, &QComboBox::activated, this, &ExportDialog::ani_delay1Select);
+    connect(aniwebp_delay1, &QComboBox::activated, this, &ExportDialog::aniwebp_delay1Select);
     for (QSlider *s : {webp_quality, aniwebp_quality})
-        connect(s, &QSlider::valueChanged, this, &TRUN_FORM::webpQualityChange);
+        connect(s, &QSlider::valueChanged, this, &ExportDialog::webpQualityChange);
     // A lossless picture keeps every pixel, so its quality has nothing to say.
     for (auto [check, slider, label] :
          {std::tuple{webp_lossless, webp_quality, webp_quality_label},
@@ -438,15 +439,15 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
             slider->setEnabled(!lossless);
             label->setEnabled(!lossless);
         });
-    connect(ComboBox2, &QComboBox::activated, this, &TRUN_FORM::ani_delay1Select);
-    connect(BrioButton1, &TBrioButton::OnClick, this, &TRUN_FORM::BrioButton1Click);
-    connect(BrioButton2, &TBrioButton::OnClick, this, &TRUN_FORM::BrioButton2Click);
+    connect(ComboBox2, &QComboBox::activated, this, &ExportDialog::ani_delay1Select);
+    connect(BrioButton1, &PictureButton::OnClick, this, &ExportDialog::BrioButton1Click);
+    connect(BrioButton2, &PictureButton::OnClick, this, &ExportDialog::BrioButton2Click);
 
     // A run reads the options for every frame, so a change made while it runs counts from
     // the next frame on.
     const auto followGroup = [this](const auto &choices) {
         for (const auto &choice : choices)
-            connect(choice.Button, &QRadioButton::toggled, this, &TRUN_FORM::OptionsChanged);
+            connect(choice.Button, &QRadioButton::toggled, this, &ExportDialog::OptionsChanged);
     };
     followGroup(BmpDepths);
     followGroup(TgaDepths);
@@ -454,25 +455,25 @@ TRUN_FORM::TRUN_FORM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     followGroup(IconSizes);
     followGroup(IconColors);
     for (QCheckBox *c : {tga_comession, DitherColor, ico_tc, webp_lossless, aniwebp_lossless})
-        connect(c, &QCheckBox::toggled, this, &TRUN_FORM::OptionsChanged);
+        connect(c, &QCheckBox::toggled, this, &ExportDialog::OptionsChanged);
     for (QSlider *s : {jpeg_quality, webp_quality, aniwebp_quality})
-        connect(s, &QSlider::valueChanged, this, &TRUN_FORM::OptionsChanged);
-    connect(TIF_COMBOBOX1, &QComboBox::currentIndexChanged, this, &TRUN_FORM::OptionsChanged);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TRUN_FORM::OptionsChanged);
+        connect(s, &QSlider::valueChanged, this, &ExportDialog::OptionsChanged);
+    connect(TIF_COMBOBOX1, &QComboBox::currentIndexChanged, this, &ExportDialog::OptionsChanged);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &ExportDialog::OptionsChanged);
     for (QLineEdit *box : {ani_delay, aniwebp_delay})
-        connect(box, &QLineEdit::textChanged, this, &TRUN_FORM::OptionsChanged);
+        connect(box, &QLineEdit::textChanged, this, &ExportDialog::OptionsChanged);
 
-    Host = std::make_unique<TRunFormHost>(*this, *Gauge1);
+    Host = std::make_unique<ExportDialogHost>(*this, *Gauge1);
     FillFormatList(false);
     FormCreate();
 }
 
-TRUN_FORM::~TRUN_FORM() {
+ExportDialog::~ExportDialog() {
     if (RUN_FORM == this)
         RUN_FORM = nullptr;
 }
 
-void TRUN_FORM::FormCreate() {
+void ExportDialog::FormCreate() {
     SetRoundedRegion(this);
     if (Job)
         Job->ClearRunning();
@@ -483,7 +484,7 @@ void TRUN_FORM::FormCreate() {
         RadioButton2Click();
 }
 
-void TRUN_FORM::FillFormatList(bool animated) {
+void ExportDialog::FillFormatList(bool animated) {
     AnimatedList = animated;
     ComboBox1->clear();
     for (ExportFormat format : FormatList(animated))
@@ -491,12 +492,12 @@ void TRUN_FORM::FillFormatList(bool animated) {
     ComboBox1->setCurrentIndex(0);
 }
 
-void TRUN_FORM::SetContext(const RunContext &context) {
+void ExportDialog::SetContext(const ExportContext &context) {
     Context = context;
     Host->Preview = Context.ShowPicture;
 }
 
-int TRUN_FORM::ShowFor(const RunContext &context) {
+int ExportDialog::ShowFor(const ExportContext &context) {
     SetContext(context);
     if (Context.MainWindow)
         CentreOver(this, Context.MainWindow->frameGeometry());
@@ -505,17 +506,17 @@ int TRUN_FORM::ShowFor(const RunContext &context) {
     return exec();
 }
 
-bool TRUN_FORM::Running() const {
+bool ExportDialog::Running() const {
     return Job && Job->Running();
 }
 
-bool TRUN_FORM::Animated() const {
+bool ExportDialog::Animated() const {
     if (Context.RadioButton1)
         return !Context.RadioButton1();
     return AnimatedList;
 }
 
-void TRUN_FORM::showEvent(QShowEvent *e) {
+void ExportDialog::showEvent(QShowEvent *e) {
     FormShow();
     // A window system that does not hand the activation back to a window shown again
     // still gets the showing's reset.
@@ -523,13 +524,13 @@ void TRUN_FORM::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
 }
 
-bool TRUN_FORM::event(QEvent *e) {
+bool ExportDialog::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
     return QDialog::event(e);
 }
 
-void TRUN_FORM::FormShow() {
+void ExportDialog::FormShow() {
     TExportSettings settings;
     if (!Context.SettingsFolder.isEmpty())
         settings = LoadExportSettings(Context.SettingsFolder, Animated(), ComboBox1->count());
@@ -547,7 +548,7 @@ void TRUN_FORM::FormShow() {
                             LoadPictureListSetting(Context.SettingsFolder));
 }
 
-void TRUN_FORM::FormActivate() {
+void ExportDialog::FormActivate() {
     // The message window closing in the middle of a run gives the dialog back its activation;
     // resetting the bar and the running flag then would let a second run start inside the
     // first, so a run in progress keeps both.
@@ -564,7 +565,7 @@ void TRUN_FORM::FormActivate() {
         Job->ClearRunning();
 }
 
-QGroupBox *TRUN_FORM::PanelOfCurrentFormat() const {
+QGroupBox *ExportDialog::PanelOfCurrentFormat() const {
     const std::optional<ExportFormat> format =
         FormatOfListItem(Animated(), ComboBox1->currentIndex());
     if (!format)
@@ -592,12 +593,12 @@ QGroupBox *TRUN_FORM::PanelOfCurrentFormat() const {
     return nullptr; // still GIF, PCX and PNG have no options
 }
 
-QList<QGroupBox *> TRUN_FORM::Panels() const {
+QList<QGroupBox *> ExportDialog::Panels() const {
     return {jpeg_setup, bmp_setup, tga_setup,  gif_setup,
             TIF_SETUP,  ICO_SETUP, webp_setup, aniwebp_setup};
 }
 
-void TRUN_FORM::ShowOnlyPanel(QGroupBox *panel) {
+void ExportDialog::ShowOnlyPanel(QGroupBox *panel) {
     for (QGroupBox *p : Panels())
         p->hide();
     if (panel) {
@@ -606,12 +607,12 @@ void TRUN_FORM::ShowOnlyPanel(QGroupBox *panel) {
     }
 }
 
-void TRUN_FORM::SetHintLinesVisible(bool visible) {
+void ExportDialog::SetHintLinesVisible(bool visible) {
     for (QLabel *l : {Label13, Label15, Label16})
         l->setVisible(visible);
 }
 
-void TRUN_FORM::ComboBox1Change() {
+void ExportDialog::ComboBox1Change() {
     SetHintLinesVisible(false);
     QGroupBox *panel = PanelOfCurrentFormat();
     ShowOnlyPanel(panel);
@@ -621,30 +622,30 @@ void TRUN_FORM::ComboBox1Change() {
         Request.Format = *format;
 }
 
-void TRUN_FORM::SetDestinationLook(bool toFolder) {
+void ExportDialog::SetDestinationLook(bool toFolder) {
     SetTextColour(RadioButton1, toFolder ? GreyText : BlackText);
     SetTextColour(RadioButton2, toFolder ? BlackText : GreyText);
     Edit1->setEnabled(toFolder);
     openfolderbutton->setEnabled(toFolder);
 }
 
-void TRUN_FORM::RadioButton1Click() {
+void ExportDialog::RadioButton1Click() {
     SetDestinationLook(false);
 }
 
-void TRUN_FORM::RadioButton2Click() {
+void ExportDialog::RadioButton2Click() {
     SetDestinationLook(true);
     Edit1->setFocus();
 }
 
-void TRUN_FORM::Edit1Click() {
+void ExportDialog::Edit1Click() {
     if (!RadioButton2->isChecked())
         return;
     RadioButton2Click();
     openfolderbutton->setPicture(MAIN_BUTTON5->Picture());
 }
 
-void TRUN_FORM::openfolderbuttonClick() {
+void ExportDialog::openfolderbuttonClick() {
     FolderBrowseDlg1->setDirectory(QDir::rootPath());
     if (FolderBrowseDlg1->exec() == QDialog::Accepted &&
         !FolderBrowseDlg1->selectedFiles().isEmpty()) {
@@ -657,20 +658,20 @@ void TRUN_FORM::openfolderbuttonClick() {
     }
 }
 
-void TRUN_FORM::jpeg_qualityChange() {
+void ExportDialog::jpeg_qualityChange() {
     Label8->setText("Quality : " + QString::number(jpeg_quality->value()));
     Label8->adjustSize();
 }
 
-void TRUN_FORM::ani_delay1Select() {
+void ExportDialog::ani_delay1Select() {
     FillDelayBox(ani_delay1, ani_delay);
 }
 
-void TRUN_FORM::aniwebp_delay1Select() {
+void ExportDialog::aniwebp_delay1Select() {
     FillDelayBox(aniwebp_delay1, aniwebp_delay);
 }
 
-void TRUN_FORM::webpQualityChange() {
+void ExportDialog::webpQualityChange() {
     for (auto [label, slider] : {std::pair{webp_quality_label, webp_quality},
                                  std::pair{aniwebp_quality_label, aniwebp_quality}}) {
         label->setText("Quality : " + QString::number(slider->value()));
@@ -678,11 +679,11 @@ void TRUN_FORM::webpQualityChange() {
     }
 }
 
-QColor TRUN_FORM::IconTransparentColor() const {
+QColor ExportDialog::IconTransparentColor() const {
     return ico_c->palette().color(QPalette::Window);
 }
 
-void TRUN_FORM::ico_cMouseDown() {
+void ExportDialog::ico_cMouseDown() {
     if (!ico_tc->isChecked())
         return;
     ColorDialog1->setCurrentColor(IconTransparentColor());
@@ -694,7 +695,7 @@ void TRUN_FORM::ico_cMouseDown() {
     OptionsChanged();
 }
 
-bool TRUN_FORM::eventFilter(QObject *watched, QEvent *e) {
+bool ExportDialog::eventFilter(QObject *watched, QEvent *e) {
     if ((watched == ani_delay || watched == aniwebp_delay) && e->type() == QEvent::KeyPress) {
         // Only a number goes into the delay box: digits, the point and backspace. Keys that
         // type nothing (arrows, Delete) still move and edit.
@@ -745,7 +746,7 @@ std::optional<EffectKind> KnownEffect(EffectKind effect) {
 
 } // namespace
 
-QString TRUN_FORM::ReadRequest() {
+QString ExportDialog::ReadRequest() {
     TUnread unread;
     Request.VideoPath = Context.path ? Context.path().toStdString() : std::string();
     Request.ImagesPerSecond = Context.IPS ? Context.IPS() : 1.0;
@@ -765,11 +766,11 @@ QString TRUN_FORM::ReadRequest() {
     return unread.Text();
 }
 
-void TRUN_FORM::OptionsChanged() {
+void ExportDialog::OptionsChanged() {
     ReadOptions();
 }
 
-QString TRUN_FORM::ReadOptions() {
+QString ExportDialog::ReadOptions() {
     TUnread unread;
     SerialPictureSetup &s = Request.Serial;
     s.JpegQuality = jpeg_quality->value();
@@ -799,7 +800,7 @@ QString TRUN_FORM::ReadOptions() {
     return unread.Text();
 }
 
-bool TRUN_FORM::RunExport() {
+bool ExportDialog::RunExport() {
     if (!Context.FAVProbe || !Context.VideoInfo || !Context.WorkArea || !Context.PlaybackState)
         return true;
     // A choice the export does not know must not turn into another one.
@@ -831,7 +832,7 @@ bool TRUN_FORM::RunExport() {
     return true;
 }
 
-void TRUN_FORM::SaveSettings() {
+void ExportDialog::SaveSettings() {
     if (Context.SettingsFolder.isEmpty())
         return;
     TExportSettings settings;
@@ -846,7 +847,7 @@ void TRUN_FORM::SaveSettings() {
     SavePictureListSetting(Context.SettingsFolder, PictureList->isChecked());
 }
 
-void TRUN_FORM::WritePictureList() {
+void ExportDialog::WritePictureList() {
     if (!PictureList->isChecked() || !Result || Result->Pictures.empty())
         return;
     const std::string listName =
@@ -859,7 +860,7 @@ void TRUN_FORM::WritePictureList() {
     }
 }
 
-void TRUN_FORM::BrioButton1Click() {
+void ExportDialog::BrioButton1Click() {
     if (Running()) {
         Job->RequestCancel();
         return;
@@ -878,7 +879,7 @@ void TRUN_FORM::BrioButton1Click() {
     accept();
 }
 
-void TRUN_FORM::BrioButton2Click() {
+void ExportDialog::BrioButton2Click() {
     if (Running()) {
         Job->RequestCancel();
         return;
@@ -886,7 +887,7 @@ void TRUN_FORM::BrioButton2Click() {
     reject();
 }
 
-void TRUN_FORM::reject() {
+void ExportDialog::reject() {
     // Escape during a run cancels it, as the close button does; the run's own end closes.
     if (InRun || Running()) {
         if (Job)
@@ -896,7 +897,7 @@ void TRUN_FORM::reject() {
     QDialog::reject();
 }
 
-void TRUN_FORM::closeEvent(QCloseEvent *e) {
+void ExportDialog::closeEvent(QCloseEvent *e) {
     if (InRun) {
         if (Job)
             Job->RequestCancel();

@@ -5,10 +5,10 @@
 
 // An image control that tells its window when the pointer enters and leaves it, so the
 // window can use it as a button drawn from a shared strip, or as a background to drag by.
-class TBrioImage : public QWidget {
+class HoverImage : public QWidget {
     Q_OBJECT
   public:
-    explicit TBrioImage(QWidget *parent = nullptr);
+    explicit HoverImage(QWidget *parent = nullptr);
 
     void setPicture(const QImage &picture);
     const QImage &Picture() const { return Image; }

@@ -6,12 +6,12 @@
 // The fade of the picture button, one table look-up and one addition per byte:
 // entry [a][d + 255] of the product table is floor(a * d / 256) for a in 0..255 and
 // d in -255..255.
-class TBrioProductTable {
+class HoverBlendTable {
   public:
     static constexpr int Alphas = 256;
     static constexpr int Differences = 511;
 
-    TBrioProductTable();
+    HoverBlendTable();
     int32_t At(int alpha, int difference) const {
         return Table[static_cast<size_t>(alpha) * Differences +
                      static_cast<size_t>(difference + 255)];
@@ -26,4 +26,4 @@ class TBrioProductTable {
 };
 
 // The table every picture button shares: it is the same for all of them.
-const TBrioProductTable &BrioProductTable();
+const HoverBlendTable &SharedHoverBlend();

@@ -4,8 +4,8 @@
 #include "export/PictureWriter.h"
 #include "imaging/DibRaster.h"
 #include "imaging/Effects.h"
-#include "ui/RunContext.h"
-#include "video/AVDecoder.h"
+#include "ui/ExportContext.h"
+#include "video/FFmpegDecoder.h"
 #include "video/FrameGrabber.h"
 
 #include <QImage>
@@ -29,9 +29,9 @@ class QMenu;
 class QRadioButton;
 class QSpinBox;
 class QToolButton;
-class TBrioButton;
-class TBrioImage;
-class TForm3;
+class PictureButton;
+class HoverImage;
+class EffectPicker;
 
 // The main window: widgets that show the opened video's session (the decoder, the facts,
 // the work area, the position, the output size and the pictures) and forward the user's
@@ -39,13 +39,13 @@ class TForm3;
 // and export. It sees every key before its controls do.
 //
 // Its handlers are split by subject: the window, opening and the output choices here and in
-// Form1.cpp, the player and the position bar in Timeline.cpp, the work area in
+// MainWindow.cpp, the player and the position bar in Timeline.cpp, the work area in
 // WorkAreaBar.cpp, capture in Capture.cpp.
-class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
+class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     Q_OBJECT
   public:
-    explicit TForm1(std::unique_ptr<TCustomDecoder> probe, QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(std::unique_ptr<VideoDecoder> probe, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The opened video; closing the window gives back its decoder and pictures.
     TVideoSession Session;
@@ -58,20 +58,20 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     // The folder the decoding libraries are loaded from: "LibAV" beside the program.
     QString LibAVFolder;
 
-    TBrioImage *MAIN_IMAGE;
-    TBrioButton *OPEN_BUTTON;
+    HoverImage *MAIN_IMAGE;
+    PictureButton *OPEN_BUTTON;
     QLineEdit *path;
     QFrame *Panel3;
-    TBrioImage *display;
-    TBrioButton *PLAY_BUTTON;
-    TBrioButton *PAUSE_BUTTON;
-    TBrioButton *STOP_BUTTON;
-    TBrioButton *PREV_BUTTON;
-    TBrioButton *NEXT_BUTTON;
-    TBrioButton *CAP_BUTTON;
-    TBrioImage *PaintBox1;
-    TBrioImage *Panel1;
-    TBrioImage *Panel2;
+    HoverImage *display;
+    PictureButton *PLAY_BUTTON;
+    PictureButton *PAUSE_BUTTON;
+    PictureButton *STOP_BUTTON;
+    PictureButton *PREV_BUTTON;
+    PictureButton *NEXT_BUTTON;
+    PictureButton *CAP_BUTTON;
+    HoverImage *PaintBox1;
+    HoverImage *Panel1;
+    HoverImage *Panel2;
     QFrame *work_image;
     QToolButton *SpeedButton1;
     QToolButton *SpeedButton2;
@@ -96,18 +96,18 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     QLabel *total_info;
     QRadioButton *RadioButton1;
     QRadioButton *RadioButton2;
-    TBrioImage *effects_Image;
+    HoverImage *effects_Image;
     QLabel *Label11; // shows CurrentEffect's caption
     // The effect the preview, capture and export pass the pictures through.
     EffectKind CurrentEffect = EffectKind::None;
-    TBrioButton *BrioButton1;
-    TBrioButton *RUN_BUTTON;
-    TBrioButton *HELP_BUTTON;
-    TBrioButton *HOME_BUTTON;
-    TBrioButton *BrioButton4;
-    TBrioButton *BrioButton3;
-    TBrioButton *MIN_BUTTON;
-    TBrioButton *EXIT_BUTTON;
+    PictureButton *BrioButton1;
+    PictureButton *RUN_BUTTON;
+    PictureButton *HELP_BUTTON;
+    PictureButton *HOME_BUTTON;
+    PictureButton *BrioButton4;
+    PictureButton *BrioButton3;
+    PictureButton *MIN_BUTTON;
+    PictureButton *EXIT_BUTTON;
     QMenu *PopupMenu;
     QAction *ProductInfo1;
     QAction *CheckUpdate1;
@@ -148,9 +148,9 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     void UpdateWorkAreaInfo();
     void ShowTimeInEdits(int64_t timeUs, bool endGroup);
     // Moves a marker by the pointer's travel since the last move.
-    void DragMarker(TBrioImage *marker, int screenX);
+    void DragMarker(HoverImage *marker, int screenX);
     // Takes the time a dropped marker stands for as the work area's start or end.
-    void CommitMarker(TBrioImage *marker);
+    void CommitMarker(HoverImage *marker);
     void RefreshWorkBar();
     int MarkerLeftFor(int64_t timeUs) const;
 
@@ -183,11 +183,11 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     void RedrawPreview();
 
     // What the export dialog reads from this window, live.
-    RunContext MakeRunContext();
+    ExportContext MakeRunContext();
 
     // Takes the effect picker that the effect button opens: its choice becomes the
     // current effect (Label11 and effects_Image), and it follows this window while docked.
-    void AttachEffectPicker(TForm3 *picker);
+    void AttachEffectPicker(EffectPicker *picker);
 
     // The preview as it is on screen, 478 x 318, 32 bits per pixel.
     const TDibRaster &DisplayPicture() const { return DisplayRaster; }
@@ -214,11 +214,11 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     // inside it gives them back only when the outermost such loop has ended.
     class TBusyLoop {
       public:
-        explicit TBusyLoop(TForm1 &form);
+        explicit TBusyLoop(MainWindow &form);
         ~TBusyLoop();
 
       private:
-        TForm1 &Form;
+        MainWindow &Form;
     };
 
     // Something to look at and a decoder to ask: false once closing has begun.
@@ -242,7 +242,7 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     void ShowDisplay();
     void ReleaseResources();
 
-    QPointer<TForm3> EffectPicker;
+    QPointer<EffectPicker> Picker;
     TDibRaster DisplayRaster;
     bool ApplyingConstraint = false;
     int BusyLoops = 0;
@@ -250,4 +250,4 @@ class TForm1 : public QWidget, public TPictureSink, public TMessagePump {
     bool Released = false;
 };
 
-extern TForm1 *Form1;
+extern MainWindow *Form1;

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QLabel>
 
-class TBrioButton;
-class TBrioImage;
+class PictureButton;
+class HoverImage;
 
 // A label that reports a completed left click, for the about window's web address.
 class TLinkLabel : public QLabel {
@@ -24,21 +24,21 @@ class TLinkLabel : public QLabel {
 };
 
 // The about window: the product picture, the version and the maker's address.
-class Tabout_form : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit Tabout_form(QWidget *parent = nullptr);
+    explicit AboutWindow(QWidget *parent = nullptr);
 
-    TBrioImage *Image1;
+    HoverImage *Image1;
     QLabel *Label6; // version
     QLabel *Label4;
     TLinkLabel *Label2; // the maker's web address
     QLabel *Label1;     // the maker's line
-    TBrioButton *BrioButton2;
+    PictureButton *BrioButton2;
 
     void FormCreate();
     void Label2Click();
     void BrioButton2Click();
 };
 
-extern Tabout_form *about_form;
+extern AboutWindow *about_form;

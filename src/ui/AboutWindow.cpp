@@ -1,16 +1,16 @@
-#include "ui/AboutForm.h"
+#include "ui/AboutWindow.h"
 
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/HoverImage.h"
 #include "ui/Links.h"
 #include "ui/OpenAddress.h"
+#include "ui/PictureButton.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 
 #include <QMouseEvent>
 #include <QUrl>
 
-Tabout_form *about_form = nullptr;
+AboutWindow *about_form = nullptr;
 
 void TLinkLabel::mousePressEvent(QMouseEvent *e) {
     Pressed = e->button() == Qt::LeftButton;
@@ -40,12 +40,12 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, QPoint
 
 } // namespace
 
-Tabout_form::Tabout_form(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("about_form");
     setWindowTitle("About Stillreel");
     setFixedSize(400, 234);
 
-    Image1 = new TBrioImage(this);
+    Image1 = new HoverImage(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(0, 0, 400, 234);
     Image1->setPicture(Skin::AboutBackground());
@@ -66,29 +66,29 @@ Tabout_form::Tabout_form(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->move(24, 180);
     Label2->adjustSize();
-    connect(Label2, &TLinkLabel::OnClick, this, &Tabout_form::Label2Click);
+    connect(Label2, &TLinkLabel::OnClick, this, &AboutWindow::Label2Click);
 
     Label1 = MakeLabel(this, "Label1", QString::fromUtf8(Links::MakerLine), {174, 208},
                        Skin::UiFont(11), "#475569");
 
-    BrioButton2 = new TBrioButton(this);
+    BrioButton2 = new PictureButton(this);
     BrioButton2->setObjectName("BrioButton2");
     BrioButton2->setPicture(Skin::CloseButton());
     BrioButton2->setGeometry(343, 1, 45, 19);
-    connect(BrioButton2, &TBrioButton::OnClick, this, &Tabout_form::BrioButton2Click);
+    connect(BrioButton2, &PictureButton::OnClick, this, &AboutWindow::BrioButton2Click);
 
     FormCreate();
 }
 
-void Tabout_form::FormCreate() {
+void AboutWindow::FormCreate() {
     SetRoundedRegion(this);
 }
 
-void Tabout_form::Label2Click() {
+void AboutWindow::Label2Click() {
     // The window stays open either way.
     OpenAddress(this, QUrl(Label2->text()));
 }
 
-void Tabout_form::BrioButton2Click() {
+void AboutWindow::BrioButton2Click() {
     close();
 }

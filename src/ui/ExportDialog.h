@@ -3,7 +3,7 @@
 #include "export/ExportAnimation.h"
 #include "export/ExportRequest.h"
 #include "export/PictureWriter.h"
-#include "ui/RunContext.h"
+#include "ui/ExportContext.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -24,10 +24,10 @@ class QLineEdit;
 class QProgressBar;
 class QRadioButton;
 class QSlider;
-class TBrioButton;
-class TBrioImage;
+class PictureButton;
+class HoverImage;
 class TExportJob;
-class TRunFormHost;
+class ExportDialogHost;
 class TExportPipeline;
 struct ExportResult;
 
@@ -40,32 +40,32 @@ struct ExportResult;
 //
 // Every showing reloads the destination and the format from Setup.ini; the per-format
 // options keep their values for the whole program run.
-class TRUN_FORM : public QDialog {
+class ExportDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TRUN_FORM(QWidget *parent = nullptr);
-    ~TRUN_FORM() override;
+    explicit ExportDialog(QWidget *parent = nullptr);
+    ~ExportDialog() override;
 
     // Fills the format list with the serial picture formats, or with the animated ones.
     void FillFormatList(bool animated);
 
     // Takes the main window's state and shows the dialog modally; returns when it closes.
-    int ShowFor(const RunContext &context);
+    int ShowFor(const ExportContext &context);
     // The same without showing, for a caller that shows the dialog itself.
-    void SetContext(const RunContext &context);
+    void SetContext(const ExportContext &context);
 
     // How the last run of the start button went; empty before the first.
     const ExportResult *LastResult() const { return Result.get(); }
     // Running: the start and close buttons only cancel.
     bool Running() const;
 
-    TBrioImage *Image1;
+    HoverImage *Image1;
     QLabel *Label1;
     QRadioButton *RadioButton1;
     QRadioButton *RadioButton2;
     QLineEdit *Edit1;
-    TBrioButton *openfolderbutton;
-    TBrioImage *MAIN_BUTTON5;
+    PictureButton *openfolderbutton;
+    HoverImage *MAIN_BUTTON5;
     QLabel *Label2;
     QLabel *Label3;
     QComboBox *ComboBox1;
@@ -76,8 +76,8 @@ class TRUN_FORM : public QDialog {
     QLabel *Label13;
     QLabel *Label15;
     QLabel *Label16;
-    TBrioButton *BrioButton1;
-    TBrioButton *BrioButton2;
+    PictureButton *BrioButton1;
+    PictureButton *BrioButton2;
     QColorDialog *ColorDialog1;
     QFileDialog *FolderBrowseDlg1;
 
@@ -209,11 +209,11 @@ class TRUN_FORM : public QDialog {
     RadioChoices<int> IconSizes;
     RadioChoices<IconColorOption> IconColors;
 
-    RunContext Context;
+    ExportContext Context;
     ExportRequest Request;
     TPictureWriter OwnWriter; // when the main window shares none
     ExportAnimation Animation;
-    std::unique_ptr<TRunFormHost> Host;
+    std::unique_ptr<ExportDialogHost> Host;
     std::unique_ptr<TExportPipeline> Output;
     std::unique_ptr<TExportJob> Job;
     std::unique_ptr<ExportResult> Result;
@@ -222,4 +222,4 @@ class TRUN_FORM : public QDialog {
 };
 
 // The one export dialog of the program, created at start-up.
-extern TRUN_FORM *RUN_FORM;
+extern ExportDialog *RUN_FORM;

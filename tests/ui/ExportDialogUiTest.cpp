@@ -2,18 +2,18 @@
 // list and option panels, the destination controls, the settings file, and real exports
 // of a fixture video whose pictures carry their frame numbers.
 
-#include "ui/RunForm.h"
+#include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
 #include "app/VideoSession.h"
 #include "app/ProfileFile.h"
 #include "export/ExportJob.h"
 #include "fixtures/VideoFixtures.h"
-#include "ui/BrioButton.h"
-#include "ui/BrioImage.h"
+#include "ui/PictureButton.h"
+#include "ui/HoverImage.h"
 #include "ui/Skin.h"
-#include "ui/SureForm.h"
-#include "video/AVDecoder.h"
+#include "ui/MessageWindow.h"
+#include "video/FFmpegDecoder.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -84,7 +84,7 @@ int FrameInFile(const QString &fileName) {
 // of its controls.
 class MainWindowState : public TPictureSink, public TMessagePump {
   public:
-    TVideoSession Session{std::make_unique<TAVDecoder>(), *this, *this};
+    TVideoSession Session{std::make_unique<FFmpegDecoder>(), *this, *this};
     WorkArea &Area = Session.Area();
     TDibRaster &FramePicture = Session.FramePicture();
     TPictureWriter SaveImage;
@@ -115,8 +115,8 @@ class MainWindowState : public TPictureSink, public TMessagePump {
     // What the run button does before it shows the dialog.
     void SeekToStart() { Session.SeekAndShow(Area.StartUs); }
 
-    RunContext Context(const QString &settingsFolder) {
-        RunContext c;
+    ExportContext Context(const QString &settingsFolder) {
+        ExportContext c;
         c.FAVProbe = &Session.Decoder();
         c.VideoInfo = &Session.Info();
         c.WorkArea = &Area;
@@ -138,11 +138,11 @@ class MainWindowState : public TPictureSink, public TMessagePump {
 
 } // namespace
 
-class RunFormUiTest : public QObject {
+class ExportDialogUiTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Tsure_Form> message;
-    std::unique_ptr<TRUN_FORM> form;
+    std::unique_ptr<MessageWindow> message;
+    std::unique_ptr<ExportDialog> form;
     std::unique_ptr<QTemporaryDir> scratch;
     QString settingsFolder;
     QString outFolder;
@@ -175,7 +175,7 @@ class RunFormUiTest : public QObject {
             });
     }
 
-    void ShowDialog(const RunContext &context) {
+    void ShowDialog(const ExportContext &context) {
         form->SetContext(context);
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -183,8 +183,8 @@ class RunFormUiTest : public QObject {
 
     void ShowDialog() { ShowDialog(BareContext()); }
 
-    RunContext BareContext() {
-        RunContext c;
+    ExportContext BareContext() {
+        ExportContext c;
         c.SettingsFolder = settingsFolder;
         return c;
     }
@@ -229,7 +229,7 @@ class RunFormUiTest : public QObject {
   private slots:
     void initTestCase() {
         QDesktopServices::setUrlHandler("file", this, "RecordOpened");
-        connect(&responder, &QTimer::timeout, this, &RunFormUiTest::Respond);
+        connect(&responder, &QTimer::timeout, this, &ExportDialogUiTest::Respond);
     }
 
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
@@ -240,9 +240,9 @@ class RunFormUiTest : public QObject {
         settingsFolder = scratch->filePath("settings") + '/';
         outFolder = scratch->filePath("out");
         QVERIFY(QDir().mkpath(settingsFolder));
-        message = std::make_unique<Tsure_Form>();
+        message = std::make_unique<MessageWindow>();
         sure_Form = message.get();
-        form = std::make_unique<TRUN_FORM>();
+        form = std::make_unique<ExportDialog>();
         RUN_FORM = form.get();
         shown.clear();
         answers.clear();
@@ -1185,5 +1185,5 @@ class RunFormUiTest : public QObject {
     }
 };
 
-QTEST_MAIN(RunFormUiTest)
-#include "RunFormUiTest.moc"
+QTEST_MAIN(ExportDialogUiTest)
+#include "ExportDialogUiTest.moc"

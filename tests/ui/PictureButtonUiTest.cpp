@@ -1,5 +1,5 @@
-#include "ui/BrioBlend.h"
-#include "ui/BrioButton.h"
+#include "ui/HoverBlend.h"
+#include "ui/PictureButton.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -29,16 +29,16 @@ QImage MakeStrip() {
 QRgb Blended(int alpha) {
     uint8_t n[3] = {uint8_t(qBlue(Normal)), uint8_t(qGreen(Normal)), uint8_t(qRed(Normal))};
     const uint8_t h[3] = {uint8_t(qBlue(Hover)), uint8_t(qGreen(Hover)), uint8_t(qRed(Hover))};
-    BrioProductTable().Blend(n, h, 3, alpha);
+    SharedHoverBlend().Blend(n, h, 3, alpha);
     return qRgb(n[2], n[1], n[0]);
 }
 
-QRgb ShownColour(const TBrioButton &b) {
+QRgb ShownColour(const PictureButton &b) {
     return b.Shown().pixel(FrameWidth / 2, FrameHeight / 2) | 0xff000000u;
 }
 
 // Every pixel of the picture on the button is this colour.
-bool ShowsOnly(const TBrioButton &b, QRgb colour) {
+bool ShowsOnly(const PictureButton &b, QRgb colour) {
     const QImage img = b.Shown().convertToFormat(QImage::Format_RGB32);
     if (img.size() != QSize(FrameWidth, FrameHeight))
         return false;
@@ -51,11 +51,11 @@ bool ShowsOnly(const TBrioButton &b, QRgb colour) {
 
 } // namespace
 
-class BrioButtonUiTest : public QObject {
+class PictureButtonUiTest : public QObject {
     Q_OBJECT
 
     QWidget *host = nullptr;
-    TBrioButton *button = nullptr;
+    PictureButton *button = nullptr;
 
     const QPoint inside{FrameWidth / 2, FrameHeight / 2};
     const QPoint outsideOnHost{150, 150};
@@ -67,7 +67,7 @@ class BrioButtonUiTest : public QObject {
     void init() {
         host = new QWidget;
         host->resize(200, 200);
-        button = new TBrioButton(host);
+        button = new PictureButton(host);
         button->move(20, 20);
         button->setPicture(MakeStrip());
         host->show();
@@ -83,7 +83,7 @@ class BrioButtonUiTest : public QObject {
     }
 
     void pictureSizesTheButtonAndTurnsTheFadeOn() {
-        TBrioButton fresh;
+        PictureButton fresh;
         QCOMPARE(fresh.size(), QSize(105, 105));
         QVERIFY(!fresh.Ani());
         QCOMPARE(button->size(), QSize(FrameWidth, FrameHeight)); // 123 div 4
@@ -160,7 +160,7 @@ class BrioButtonUiTest : public QObject {
     }
 
     void disabledButtonShowsFrameThreeAndIgnoresThePointer() {
-        QSignalSpy clicks(button, &TBrioButton::OnClick);
+        QSignalSpy clicks(button, &PictureButton::OnClick);
         button->setEnabled(false);
         QTRY_VERIFY(ShowsOnly(*button, Disabled));
         enter();
@@ -196,9 +196,9 @@ class BrioButtonUiTest : public QObject {
     }
 
     void onClickOnlyForACompletedLeftClick() {
-        QSignalSpy clicks(button, &TBrioButton::OnClick);
-        QSignalSpy downs(button, &TBrioButton::OnMouseDown);
-        QSignalSpy ups(button, &TBrioButton::OnMouseUp);
+        QSignalSpy clicks(button, &PictureButton::OnClick);
+        QSignalSpy downs(button, &PictureButton::OnMouseDown);
+        QSignalSpy ups(button, &PictureButton::OnMouseUp);
         QTest::mouseClick(button, Qt::RightButton, {}, inside);
         QCOMPARE(clicks.count(), 0);
         QCOMPARE(downs.count(), 1);
@@ -212,9 +212,9 @@ class BrioButtonUiTest : public QObject {
 
     void enterAndLeaveEventsFollowTheButtonsOwnHandling() {
         bool fadingAtEnter = false, fadingOutAtLeave = false;
-        connect(button, &TBrioButton::OnMouseEnter, this,
+        connect(button, &PictureButton::OnMouseEnter, this,
                 [&] { fadingAtEnter = button->FadingIn(); });
-        connect(button, &TBrioButton::OnMouseLeave, this,
+        connect(button, &PictureButton::OnMouseLeave, this,
                 [&] { fadingOutAtLeave = button->FadingOut(); });
         enter();
         leave();
@@ -223,7 +223,7 @@ class BrioButtonUiTest : public QObject {
     }
 
     void captionSitsLeftOfCentre() {
-        TBrioButton wide(host);
+        PictureButton wide(host);
         QImage strip(4 * 200, 40, QImage::Format_RGB32);
         strip.fill(Qt::white);
         wide.setPicture(strip);
@@ -246,5 +246,5 @@ class BrioButtonUiTest : public QObject {
     }
 };
 
-QTEST_MAIN(BrioButtonUiTest)
-#include "BrioButtonUiTest.moc"
+QTEST_MAIN(PictureButtonUiTest)
+#include "PictureButtonUiTest.moc"

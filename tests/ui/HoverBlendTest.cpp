@@ -1,10 +1,10 @@
-#include "ui/BrioBlend.h"
+#include "ui/HoverBlend.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-TEST(BrioProductTable, EntriesAreTheFloorOfTheProductOver256) {
+TEST(HoverBlendTable, EntriesAreTheFloorOfTheProductOver256) {
     struct Case {
         const char *name;
         int alpha, difference, expected;
@@ -20,7 +20,7 @@ TEST(BrioProductTable, EntriesAreTheFloorOfTheProductOver256) {
         {"full difference down", 255, -255, -255},
         {"small positive rounds to zero", 10, 3, 0},
     };
-    const TBrioProductTable &table = BrioProductTable();
+    const HoverBlendTable &table = SharedHoverBlend();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(table.At(c.alpha, c.difference), c.expected);
@@ -30,7 +30,7 @@ TEST(BrioProductTable, EntriesAreTheFloorOfTheProductOver256) {
             ASSERT_EQ(table.At(a, d), static_cast<int>(std::floor(a * d / 256.0))) << a << " " << d;
 }
 
-TEST(BrioProductTable, BlendMovesEachByteTowardTheHoverPicture) {
+TEST(HoverBlendTable, BlendMovesEachByteTowardTheHoverPicture) {
     struct Case {
         const char *name;
         uint8_t normal, hover;
@@ -50,16 +50,16 @@ TEST(BrioProductTable, BlendMovesEachByteTowardTheHoverPicture) {
         SCOPED_TRACE(c.name);
         uint8_t pixel[3] = {c.normal, c.normal, c.normal};
         const uint8_t hover[3] = {c.hover, c.hover, c.hover};
-        BrioProductTable().Blend(pixel, hover, 3, c.alpha);
+        SharedHoverBlend().Blend(pixel, hover, 3, c.alpha);
         for (uint8_t b : pixel)
             EXPECT_EQ(b, c.expected);
     }
 }
 
-TEST(BrioProductTable, BlendTreatsEachChannelOnItsOwn) {
+TEST(HoverBlendTable, BlendTreatsEachChannelOnItsOwn) {
     uint8_t pixel[6] = {0, 128, 255, 10, 20, 30};
     const uint8_t hover[6] = {255, 128, 0, 30, 20, 10};
-    BrioProductTable().Blend(pixel, hover, 6, 64);
+    SharedHoverBlend().Blend(pixel, hover, 6, 64);
     const uint8_t expected[6] = {63, 128, 191, 15, 20, 25}; // 255 - 63.75 floors to 191
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(pixel[i], expected[i]) << i;

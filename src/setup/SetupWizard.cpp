@@ -1,11 +1,11 @@
-#include "setup/TSetupForm.h"
+#include "setup/SetupWizard.h"
 
 #include "platform/InterfaceFont.h"
 #include "platform/ProductInfo.h"
 #include "platform/SpecialFolders.h"
 #include "setup/LicenseText.h"
 #include "setup/SetupPictures.h"
-#include "setup/TWizardPage.h"
+#include "setup/WizardPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,7 +87,7 @@ QString DocumentsFolder() {
 
 } // namespace
 
-TSetupForm::TSetupForm(SetupEnvironment environment, QWidget *parent)
+SetupWizard::SetupWizard(SetupEnvironment environment, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -105,19 +105,19 @@ TSetupForm::TSetupForm(SetupEnvironment environment, QWidget *parent)
     FormCreate();
 }
 
-void TSetupForm::BuildPages() {
+void SetupWizard::BuildPages() {
     const QFont text = PixelFont(12);
     const QFont heading = PixelFont(12, true);
     const QFont large = PixelFont(16, true);
-    using Style = TWizardPage::Style;
+    using Style = WizardPage::Style;
 
-    auto innerHeading = [&](TWizardPage *page, const QString &title, const QString &subtitle) {
+    auto innerHeading = [&](WizardPage *page, const QString &title, const QString &subtitle) {
         Text(page, title, 24, 10, heading);
         Text(page, subtitle, 32, 30, text);
     };
 
     // Welcome
-    Panel1 = new TWizardPage(this, Style::SidePicture);
+    Panel1 = new WizardPage(this, Style::SidePicture);
     Text(Panel1, QStringLiteral("Welcome to the Stillreel"), 176, 16, large);
     Text(Panel1, QStringLiteral("Setup Wizard"), 176, 40, large);
     Text(Panel1, QStringLiteral("This will install Stillreel 4.0 on your computer."), 176, 84,
@@ -127,7 +127,7 @@ void TSetupForm::BuildPages() {
     Button2 = Button(Panel1, QStringLiteral("Cancel"), 408);
 
     // License Agreement
-    Panel1_5 = new TWizardPage(this, Style::Inner, 56);
+    Panel1_5 = new WizardPage(this, Style::Inner, 56);
     innerHeading(Panel1_5, QStringLiteral("License Agreement"),
                  QStringLiteral("Please read the following important information before "
                                 "continuing."));
@@ -152,7 +152,7 @@ void TSetupForm::BuildPages() {
     Button16 = Button(Panel1_5, QStringLiteral("Cancel"), 408);
 
     // Select Destination Location
-    Panel2 = new TWizardPage(this, Style::Inner);
+    Panel2 = new WizardPage(this, Style::Inner);
     innerHeading(Panel2, QStringLiteral("Select Destination Location"),
                  QStringLiteral("Where should Stillreel be install?"));
     auto *folder = new QLabel(Panel2);
@@ -174,7 +174,7 @@ void TSetupForm::BuildPages() {
     Button4 = Button(Panel2, QStringLiteral("Cancel"), 408);
 
     // Select Additional Tasks
-    Panel3 = new TWizardPage(this, Style::Inner);
+    Panel3 = new WizardPage(this, Style::Inner);
     innerHeading(Panel3, QStringLiteral("Select Additional Tasks"),
                  QStringLiteral("which additional tasks should be performed?"));
     Text(Panel3,
@@ -192,7 +192,7 @@ void TSetupForm::BuildPages() {
     Button8 = Button(Panel3, QStringLiteral("Cancel"), 408);
 
     // Ready to install
-    Panel4 = new TWizardPage(this, Style::Inner);
+    Panel4 = new WizardPage(this, Style::Inner);
     innerHeading(Panel4, QStringLiteral("Ready to install"),
                  QStringLiteral("Setup now ready to begin installing Stillreel on your "
                                 "computer."));
@@ -230,7 +230,7 @@ void TSetupForm::BuildPages() {
     Button11 = Button(Panel4, QStringLiteral("Cancel"), 408);
 
     // Installing
-    Panel5 = new TWizardPage(this, Style::Inner);
+    Panel5 = new WizardPage(this, Style::Inner);
     innerHeading(Panel5, QStringLiteral("Installing"),
                  QStringLiteral("Please wait while Setup installs Stillreel on your Computer."));
     Text(Panel5, QStringLiteral("Extracting files..."), 40, 84, text);
@@ -242,7 +242,7 @@ void TSetupForm::BuildPages() {
     Button14 = Button(Panel5, QStringLiteral("Cancel"), 408);
 
     // Completing the Setup Wizard
-    Panel6 = new TWizardPage(this, Style::SidePicture);
+    Panel6 = new WizardPage(this, Style::SidePicture);
     Text(Panel6, QStringLiteral("Completing the Setup Wizard."), 176, 16, large);
     Text(Panel6, QStringLiteral("Setup has finished installing Stillreel on your "), 176, 68, text);
     Text(Panel6, QStringLiteral("computer. The application may be launched by click the"), 176, 84,
@@ -271,7 +271,7 @@ void TSetupForm::BuildPages() {
     Button13->setEnabled(false);
 
     connect(Button1, &QPushButton::clicked, this, [this] { ShowPage(Panel1_5); });
-    connect(Button2, &QPushButton::clicked, this, &TSetupForm::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, &SetupWizard::Button2Click);
     connect(RadioButton1, &QRadioButton::clicked, this, [this] {
         if (RadioButton1->isChecked())
             Button13->setEnabled(true);
@@ -280,33 +280,33 @@ void TSetupForm::BuildPages() {
         if (RadioButton2->isChecked())
             Button13->setEnabled(false);
     });
-    connect(Button13, &QPushButton::clicked, this, &TSetupForm::Button13Click);
+    connect(Button13, &QPushButton::clicked, this, &SetupWizard::Button13Click);
     connect(Button17, &QPushButton::clicked, this, [this] { ShowPage(Panel1); });
-    connect(Button16, &QPushButton::clicked, this, &TSetupForm::Button2Click);
-    connect(Button5, &QPushButton::clicked, this, &TSetupForm::Button5Click);
+    connect(Button16, &QPushButton::clicked, this, &SetupWizard::Button2Click);
+    connect(Button5, &QPushButton::clicked, this, &SetupWizard::Button5Click);
     connect(Button3, &QPushButton::clicked, this, [this] { ShowPage(Panel3); });
     connect(Button6, &QPushButton::clicked, this, [this] { ShowPage(Panel1_5); });
-    connect(Button4, &QPushButton::clicked, this, &TSetupForm::Button2Click);
-    connect(Button7, &QPushButton::clicked, this, &TSetupForm::Button7Click);
+    connect(Button4, &QPushButton::clicked, this, &SetupWizard::Button2Click);
+    connect(Button7, &QPushButton::clicked, this, &SetupWizard::Button7Click);
     connect(Button10, &QPushButton::clicked, this, [this] { ShowPage(Panel2); });
-    connect(Button8, &QPushButton::clicked, this, &TSetupForm::Button2Click);
-    connect(Button9, &QPushButton::clicked, this, &TSetupForm::Button9Click);
+    connect(Button8, &QPushButton::clicked, this, &SetupWizard::Button2Click);
+    connect(Button9, &QPushButton::clicked, this, &SetupWizard::Button9Click);
     connect(Button12, &QPushButton::clicked, this, [this] { ShowPage(Panel3); });
-    connect(Button11, &QPushButton::clicked, this, &TSetupForm::Button2Click);
+    connect(Button11, &QPushButton::clicked, this, &SetupWizard::Button2Click);
     // Cancel while files are written asks like every other Cancel; "Yes" stops the
     // installation between two files.
-    connect(Button14, &QPushButton::clicked, this, &TSetupForm::Button2Click);
-    connect(Button15, &QPushButton::clicked, this, &TSetupForm::Button15Click);
+    connect(Button14, &QPushButton::clicked, this, &SetupWizard::Button2Click);
+    connect(Button15, &QPushButton::clicked, this, &SetupWizard::Button15Click);
 }
 
-void TSetupForm::FormCreate() {
-    for (TWizardPage *page : {Panel1, Panel1_5, Panel2, Panel3, Panel4, Panel5, Panel6})
+void SetupWizard::FormCreate() {
+    for (WizardPage *page : {Panel1, Panel1_5, Panel2, Panel3, Panel4, Panel5, Panel6})
         page->hide();
     ShowPage(Panel1);
     ProgramFilesSuffix = Env.IsWin64 && Env.IsWin64() ? QStringLiteral(" (x86)") : QString();
 }
 
-void TSetupForm::ShowPage(TWizardPage *page) {
+void SetupWizard::ShowPage(WizardPage *page) {
     if (Current && Current != page)
         Current->hide();
     page->move(0, 0);
@@ -315,17 +315,17 @@ void TSetupForm::ShowPage(TWizardPage *page) {
     Current = page;
 }
 
-bool TSetupForm::ConfirmExit() {
+bool SetupWizard::ConfirmExit() {
     return QMessageBox::question(this, QStringLiteral("Tip"), kExitQuestion,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void TSetupForm::Button2Click() {
+void SetupWizard::Button2Click() {
     if (ConfirmExit())
         EndProgram();
 }
 
-void TSetupForm::closeEvent(QCloseEvent *event) {
+void SetupWizard::closeEvent(QCloseEvent *event) {
     if (Ended || Current == Panel6 || ConfirmExit()) {
         event->accept();
         EndProgram();
@@ -334,7 +334,7 @@ void TSetupForm::closeEvent(QCloseEvent *event) {
     }
 }
 
-void TSetupForm::EndProgram() {
+void SetupWizard::EndProgram() {
     if (Ended)
         return;
     Ended = true;
@@ -342,14 +342,14 @@ void TSetupForm::EndProgram() {
     emit programEnded();
 }
 
-void TSetupForm::Button13Click() {
+void SetupWizard::Button13Click() {
     Edit1->setText(IsAdministrator()
                        ? GetProgramFilesFolder() + ProgramFilesSuffix + QStringLiteral("/Stillreel")
                        : DocumentsFolder() + QStringLiteral("/Stillreel"));
     ShowPage(Panel2);
 }
 
-void TSetupForm::Button5Click() {
+void SetupWizard::Button5Click() {
     QFileDialog dialog(this, QStringLiteral("Select Destination Location:"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
@@ -366,24 +366,24 @@ void TSetupForm::Button5Click() {
         Edit1->setText(QDir::cleanPath(chosen));
 }
 
-void TSetupForm::Button7Click() {
+void SetupWizard::Button7Click() {
     ShowPage(Panel4);
     SetDestination(Edit1->text());
     Label25->setVisible(CheckBox1->isChecked());
     Label26->setVisible(CheckBox2->isChecked());
 }
 
-void TSetupForm::SetDestination(const QString &folder) {
+void SetupWizard::SetDestination(const QString &folder) {
     DestinationFolder = folder;
     Label20->setText(folder);
     Label30->setText(folder);
 }
 
-bool TSetupForm::IsAdministrator() const {
+bool SetupWizard::IsAdministrator() const {
     return Env.Identity && ::IsAdministrator(Env.Identity());
 }
 
-void TSetupForm::Button9Click() {
+void SetupWizard::Button9Click() {
     const bool admin = IsAdministrator();
     const QString fallback = DocumentsFolder() + QStringLiteral("/Tessaline/Stillreel");
     bool retried = false;
@@ -446,7 +446,7 @@ void TSetupForm::Button9Click() {
     }
 }
 
-SetupInstaller::Outcome TSetupForm::Install() {
+SetupInstaller::Outcome SetupWizard::Install() {
     SetupInstaller::Host host;
     host.FolderReady = [this] {
         ShowPage(Panel5);
@@ -467,12 +467,12 @@ SetupInstaller::Outcome TSetupForm::Install() {
     return Steps.Install(DestinationFolder, CheckBox1->isChecked(), host);
 }
 
-void TSetupForm::ShowSystemError(const QString &text) {
+void SetupWizard::ShowSystemError(const QString &text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, this);
     box.exec();
 }
 
-void TSetupForm::Button15Click() {
+void SetupWizard::Button15Click() {
     hide();
     QCoreApplication::processEvents();
     if (Env.OpenUrl)

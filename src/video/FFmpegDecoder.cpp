@@ -1,4 +1,4 @@
-#include "video/AVDecoder.h"
+#include "video/FFmpegDecoder.h"
 
 #include "video/FFmpegLibraries.h"
 #include "video/FrameGrabber.h"
@@ -111,7 +111,7 @@ AVPixelFormat PlainFormat(int format) {
 
 } // namespace
 
-struct TAVDecoder::Impl {
+struct FFmpegDecoder::Impl {
     // Shared with the pictures held by reference, which free their frames through it.
     std::shared_ptr<FFmpegLibraries> libraries = std::make_shared<FFmpegLibraries>();
     FFmpegLibraries &av = *libraries;
@@ -565,14 +565,14 @@ struct TAVDecoder::Impl {
     }
 };
 
-TAVDecoder::TAVDecoder() : d(std::make_unique<Impl>()) {}
-TAVDecoder::~TAVDecoder() = default;
+FFmpegDecoder::FFmpegDecoder() : d(std::make_unique<Impl>()) {}
+FFmpegDecoder::~FFmpegDecoder() = default;
 
-bool TAVDecoder::LibrariesLoaded() const {
+bool FFmpegDecoder::LibrariesLoaded() const {
     return d->loaded;
 }
 
-bool TAVDecoder::LoadLibraries(const std::string &folder) {
+bool FFmpegDecoder::LoadLibraries(const std::string &folder) {
     if (d->loaded)
         return true;
     d->loaded = d->av.Load(folder, d->lastError);
@@ -581,7 +581,7 @@ bool TAVDecoder::LoadLibraries(const std::string &folder) {
     return d->loaded;
 }
 
-bool TAVDecoder::Open(const std::string &fileName) {
+bool FFmpegDecoder::Open(const std::string &fileName) {
     Close();
     if (!d->loaded)
         return d->Fail("the decoding libraries are not loaded");
@@ -624,11 +624,11 @@ bool TAVDecoder::Open(const std::string &fileName) {
     return true;
 }
 
-void TAVDecoder::Close() {
+void FFmpegDecoder::Close() {
     d->CloseFile();
 }
 
-TFileStreamInfo TAVDecoder::FileInfo() const {
+TFileStreamInfo FFmpegDecoder::FileInfo() const {
     TFileStreamInfo info;
     // AV_TIME_BASE is microseconds.
     if (d->format && d->format->duration != AV_NOPTS_VALUE && d->format->duration >= 0)
@@ -642,7 +642,7 @@ TFileStreamInfo TAVDecoder::FileInfo() const {
     return info;
 }
 
-TVideoStreamInfo TAVDecoder::VideoInfo() const {
+TVideoStreamInfo FFmpegDecoder::VideoInfo() const {
     TVideoStreamInfo info;
     const AVStream *stream = d->format ? d->Stream() : nullptr;
     if (!stream)
@@ -669,7 +669,7 @@ TVideoStreamInfo TAVDecoder::VideoInfo() const {
     return info;
 }
 
-bool TAVDecoder::Seek(int64_t timeUs) {
+bool FFmpegDecoder::Seek(int64_t timeUs) {
     if (!d->StartSeek())
         return false;
     // The key frame shown at or before the time, so that decoding forward reaches it
@@ -691,7 +691,7 @@ bool TAVDecoder::Seek(int64_t timeUs) {
     return d->Fail(text);
 }
 
-bool TAVDecoder::SeekToKeyFrameShownBy(int64_t timeUs) {
+bool FFmpegDecoder::SeekToKeyFrameShownBy(int64_t timeUs) {
     if (!d->StartSeek())
         return false;
     if (d->SeekToKeyFrame(timeUs))
@@ -700,7 +700,7 @@ bool TAVDecoder::SeekToKeyFrameShownBy(int64_t timeUs) {
     return d->Fail("no key frame is shown at or before the time");
 }
 
-std::vector<int64_t> TAVDecoder::KeyFrameTimes() const {
+std::vector<int64_t> FFmpegDecoder::KeyFrameTimes() const {
     std::vector<int64_t> times;
     const AVStream *stream = d->format ? d->Stream() : nullptr;
     if (!stream)
@@ -716,16 +716,16 @@ std::vector<int64_t> TAVDecoder::KeyFrameTimes() const {
     return times;
 }
 
-void TAVDecoder::SetDecodingThreads(int threads) {
+void FFmpegDecoder::SetDecodingThreads(int threads) {
     d->threads = std::max(0, threads);
 }
 
-DecoderOpener TAVDecoder::AnotherOpener() const {
+DecoderOpener FFmpegDecoder::AnotherOpener() const {
     if (!d->loaded || d->fileName.empty())
         return {};
     return [folder = d->libraryFolder, file = d->fileName,
-            depth = d->outputDepth]() -> std::unique_ptr<TCustomDecoder> {
-        auto other = std::make_unique<TAVDecoder>();
+            depth = d->outputDepth]() -> std::unique_ptr<VideoDecoder> {
+        auto other = std::make_unique<FFmpegDecoder>();
         other->SetDecodingThreads(1);
         if (!other->LoadLibraries(folder) || !other->Open(file))
             return nullptr;
@@ -734,7 +734,7 @@ DecoderOpener TAVDecoder::AnotherOpener() const {
     };
 }
 
-bool TAVDecoder::Decode() {
+bool FFmpegDecoder::Decode() {
     if (!d->codec)
         return d->Fail("no video is open");
     auto &av = d->av;
@@ -779,35 +779,35 @@ bool TAVDecoder::Decode() {
     }
 }
 
-void TAVDecoder::SkipPicturesBefore(int64_t timeUs) {
+void FFmpegDecoder::SkipPicturesBefore(int64_t timeUs) {
     d->skipBefore = timeUs;
 }
 
-int64_t TAVDecoder::FrameTime() const {
+int64_t FFmpegDecoder::FrameTime() const {
     return d->frameTime;
 }
 
-bool TAVDecoder::FrameHasTimeStamp() const {
+bool FFmpegDecoder::FrameHasTimeStamp() const {
     return d->frameTime != NoFrameTime;
 }
 
-bool TAVDecoder::PictureReady() const {
+bool FFmpegDecoder::PictureReady() const {
     return d->pictureReady;
 }
 
-bool TAVDecoder::KeyFrame() const {
+bool FFmpegDecoder::KeyFrame() const {
     return d->pictureReady && d->frame->key_frame != 0;
 }
 
-void TAVDecoder::SetOutputDepth(int bitsPerPixel) {
+void FFmpegDecoder::SetOutputDepth(int bitsPerPixel) {
     d->outputDepth = bitsPerPixel;
 }
 
-int TAVDecoder::OutputDepth() const {
+int FFmpegDecoder::OutputDepth() const {
     return d->outputDepth;
 }
 
-bool TAVDecoder::CopyPicture(TDibRaster &target) {
+bool FFmpegDecoder::CopyPicture(TDibRaster &target) {
     if (!d->pictureReady)
         return d->Fail("picture not ready, please decode first");
     const AVFrame *frame = d->frame;
@@ -844,7 +844,7 @@ bool TAVDecoder::CopyPicture(TDibRaster &target) {
     return true;
 }
 
-std::shared_ptr<const TDecodedPicture> TCustomDecoder::HoldPicture() {
+std::shared_ptr<const TDecodedPicture> VideoDecoder::HoldPicture() {
     TDibRaster picture;
     if (!CopyPicture(picture))
         return nullptr;
@@ -852,18 +852,18 @@ std::shared_ptr<const TDecodedPicture> TCustomDecoder::HoldPicture() {
     return std::make_shared<TConvertedPicture>(std::move(picture));
 }
 
-std::shared_ptr<const TDecodedPicture> TAVDecoder::HoldPicture() {
+std::shared_ptr<const TDecodedPicture> FFmpegDecoder::HoldPicture() {
     int shiftX = 0, shiftY = 0;
     if (!d->pictureReady || !PlanarLayout(d->frame->format, shiftX, shiftY))
-        return TCustomDecoder::HoldPicture();
+        return VideoDecoder::HoldPicture();
     return std::make_shared<TReferencedPicture>(d->libraries, d->frame, shiftX, shiftY,
                                                 d->CoefficientsFor(d->frame));
 }
 
-std::string TAVDecoder::LastError() const {
+std::string FFmpegDecoder::LastError() const {
     return d->lastError;
 }
 
-int TAVDecoder::VideoStreamCount() const {
+int FFmpegDecoder::VideoStreamCount() const {
     return d->videoStreams;
 }

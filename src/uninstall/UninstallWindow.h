@@ -15,10 +15,10 @@ class QTimer;
 // list into the private temporary folder and starts the copy. Started under any other name
 // (the copy "TessalineUtemp") it is the second stage, which removes the Start Menu group,
 // the uninstall entry and every listed file.
-class TUnreelForm : public QWidget {
+class UninstallWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TUnreelForm(UninstallEnvironment environment, QWidget *parent = nullptr);
+    explicit UninstallWindow(UninstallEnvironment environment, QWidget *parent = nullptr);
 
     // True once the program is to end; the window is then not (or no longer) shown.
     bool ProgramEnded() const { return Ended; }

@@ -1,4 +1,4 @@
-#include "setup/TWizardPage.h"
+#include "setup/WizardPage.h"
 
 #include "setup/SetupPictures.h"
 
@@ -19,12 +19,12 @@ void DrawRule(QPainter &p, int left, int right) {
 
 } // namespace
 
-TWizardPage::TWizardPage(QWidget *parent, Style style, int headingBottom)
+WizardPage::WizardPage(QWidget *parent, Style style, int headingBottom)
     : QWidget(parent), PageStyle(style), HeadingBottom(headingBottom) {
     setGeometry(0, 0, 496, 360);
 }
 
-void TWizardPage::paintEvent(QPaintEvent *) {
+void WizardPage::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (PageStyle == Style::SidePicture) {

@@ -10,9 +10,9 @@ class QWidget;
 // The export job's host inside the export dialog: its questions and notices go to the
 // message window centred over the dialog, its progress to the dialog's progress bar, and the
 // pictures its seeks reach to the main window's preview.
-class TRunFormHost final : public TExportHost {
+class ExportDialogHost final : public TExportHost {
   public:
-    TRunFormHost(QWidget &dialog, QProgressBar &gauge);
+    ExportDialogHost(QWidget &dialog, QProgressBar &gauge);
 
     // The main window's preview; may be empty.
     std::function<void(TDibRaster &)> Preview;
