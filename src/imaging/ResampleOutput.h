@@ -1,32 +1,10 @@
 #pragma once
 
 #include "imaging/DibRaster.h"
-#include "imaging/ListChoice.h"
+#include "imaging/ResizeFilter.h"
 
-#include <array>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <utility>
-
-// The interpolation choices of the output size, in the order of the main window's list.
-enum class ResizeFilter {
-    Smooth = 0,   // cubic B-spline, support 2
-    Sharpen = 1,  // Lanczos-3, support 3
-    Sawtooth = 2, // nearest neighbour
-};
-
-// Every interpolation choice, in the order of the main window's list.
-inline constexpr std::array<NamedChoice<ResizeFilter>, 3> kResizeFilters = {{
-    {ResizeFilter::Smooth, "smooth", "Smooth"},
-    {ResizeFilter::Sharpen, "sharpen", "Sharpen"},
-    {ResizeFilter::Sawtooth, "sawtooth", "Sawtooth"},
-}};
-
-// The choice at an index of the main window's list; none for an index outside it.
-inline std::optional<ResizeFilter> ResizeFilterOfListIndex(int index) {
-    return ValueAtListIndex(kResizeFilters, index);
-}
 
 // The output size a request gives for an input of inWidth x inHeight: 0 keeps that side of
 // the input, -1 derives it from the other side so the input's proportions are kept

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/DibRaster.h"
-#include "imaging/ResampleOutput.h"
+#include "imaging/ResizeFilter.h"
 
 #include <cstdint>
 #include <memory>
