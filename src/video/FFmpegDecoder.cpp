@@ -1,7 +1,7 @@
 #include "video/FFmpegDecoder.h"
 
+#include "imaging/ConvertTo24Bits.h"
 #include "video/FFmpegLibraries.h"
-#include "video/FrameGrabber.h"
 #include "video/ReferencedPicture.h"
 #include "video/StreamTags.h"
 #include "video/YuvToBgr.h"
