@@ -1,6 +1,7 @@
 #include "setup/MessageBoxWatcher.h"
 #include "setup/SetupTestHome.h"
 
+#include "platform/DesktopFolder.h"
 #include "platform/SpecialFolders.h"
 #include "uninstall/UninstallWindow.h"
 
