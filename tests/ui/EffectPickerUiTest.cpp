@@ -90,7 +90,7 @@ class EffectPickerUiTest : public QObject {
             QCOMPARE(b->toolTip(), captions[i]);
             QCOMPARE(b->Picture(), Skin::EffectButton(static_cast<EffectKind>(i)));
             QCOMPARE(b->geometry(), QRect(4, 28 + 40 * i, 192, 40));
-            QVERIFY(b->Ani());
+            QVERIFY(b->Fades());
         }
         QCOMPARE(picker->BrioButton4->geometry(), QRect(144, 0, 45, 19));
         QCOMPARE(picker->BrioButton4->objectName(), QString("BrioButton4"));
