@@ -21,8 +21,8 @@ MessageWindow *sure_Form = nullptr;
 
 namespace {
 
-constexpr int ButtonWidth = Skin::MainButton3CellWidth;
-constexpr int ButtonHeight = Skin::MainButton3RowHeight;
+constexpr int ButtonWidth = Skin::MessageButtonWidth;
+constexpr int ButtonHeight = Skin::MessageButtonHeight;
 constexpr int ButtonTop = 148;
 constexpr int MessageLeft = 56;
 constexpr int MessageTop = 70;
@@ -57,7 +57,7 @@ QString FittedText(QLabel &label, const QString &text) {
 } // namespace
 
 MessageWindow::MessageWindow(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ButtonStrip(Skin::MainButton3()) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ButtonStrip(Skin::MessageButtons()) {
     setObjectName("sure_Form");
     setWindowTitle("Stillreel");
     setFixedSize(363, 197);

@@ -572,8 +572,8 @@ QImage SocialButton() {
     return TitleButton(30, 23, TitleGlyph::Social, 3);
 }
 
-QImage MainButton3() {
-    const int w = MainButton3CellWidth, h = MainButton3RowHeight;
+QImage MessageButtons() {
+    const int w = MessageButtonWidth, h = MessageButtonHeight;
     struct Row {
         int Top;
         const char *Text;

@@ -16,7 +16,7 @@
 namespace {
 
 QImage Cell(int row, int cellX) {
-    return Skin::MainButton3().copy(cellX, row, 75, 29);
+    return Skin::MessageButtons().copy(cellX, row, 75, 29);
 }
 
 bool Shows(const HoverImage *button, int row, int cellX) {
