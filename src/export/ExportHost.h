@@ -1,7 +1,8 @@
 #pragma once
 
 #include "export/OutputNaming.h"
-#include "video/FrameGrabber.h"
+#include "video/MessagePump.h"
+#include "video/PictureSink.h"
 
 #include <cstdint>
 #include <string>

@@ -1,18 +1,16 @@
 #include "platform/SpecialFolders.h"
 
-#include "platform/Registry.h"
-
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-
-namespace {
 
 QString WithoutTrailingSlash(QString path) {
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     return path;
 }
+
+namespace {
 
 // The value of one line of user-dirs.dirs (`XDG_DESKTOP_DIR="$HOME/Desktop"`): a quoted
 // path that is either absolute or starts with $HOME. Anything else is not a folder.
@@ -73,12 +71,6 @@ QString GetSpecialFolder(SpecialFolder folder) {
         break;
     }
     return WithoutTrailingSlash(path);
-}
-
-QString DesktopFolder(const QString &registryPath) {
-    return WithoutTrailingSlash(RegistryFile(registryPath)
-                                    .ReadString(kShellFoldersKey, QStringLiteral("Desktop"))
-                                    .value_or(QString()));
 }
 
 QString GetProgramsFolder() {

@@ -8,17 +8,15 @@ enum class SpecialFolder {
     Programs,  // CSIDL 2: $XDG_DATA_HOME/applications
 };
 
+// A folder's path as the functions here give it: without a trailing "/", unless it is the root.
+QString WithoutTrailingSlash(QString path);
+
 // The folder's path without a trailing "/"; empty when it cannot be determined.
 QString GetSpecialFolder(SpecialFolder folder);
 
 // The XDG desktop folder: the DESKTOP entry of `configHome`/user-dirs.dirs when it names an
 // absolute folder or one below `home`, else `home`/Desktop. Without a trailing "/".
 QString XdgDesktopFolder(const QString &home, const QString &configHome);
-
-// The desktop folder the setup puts its shortcut in and the uninstaller removes it from: the
-// registry's "Desktop" shell folder, which answers with the XDG desktop folder unless it
-// holds a folder of its own.
-QString DesktopFolder(const QString &registryPath);
 
 // The Programs folder (where Start Menu groups are folders) with a trailing "/", or an
 // empty string when it cannot be determined.

@@ -1,5 +1,6 @@
 #include "setup/SetupInstaller.h"
 
+#include "platform/DesktopFolder.h"
 #include "platform/FolderHandle.h"
 #include "platform/PlatformError.h"
 #include "platform/ProductInfo.h"

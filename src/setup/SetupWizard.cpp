@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString kExitQuestion =
@@ -102,7 +104,12 @@ SetupWizard::SetupWizard(SetupEnvironment environment, QWidget *parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     BuildPages();
-    FormCreate();
+    NameParts();
+    for (WizardPage *page : {WelcomePage, LicensePage, DestinationPage, TasksPage, ReadyPage,
+                             InstallingPage, FinishedPage})
+        page->hide();
+    ShowPage(WelcomePage);
+    FilesSuffix = Env.IsWin64 && Env.IsWin64() ? QStringLiteral(" (x86)") : QString();
 }
 
 void SetupWizard::BuildPages() {
@@ -117,91 +124,92 @@ void SetupWizard::BuildPages() {
     };
 
     // Welcome
-    Panel1 = new WizardPage(this, Style::SidePicture);
-    Text(Panel1, QStringLiteral("Welcome to the Stillreel"), 176, 16, large);
-    Text(Panel1, QStringLiteral("Setup Wizard"), 176, 40, large);
-    Text(Panel1, QStringLiteral("This will install Stillreel 4.0 on your computer."), 176, 84,
+    WelcomePage = new WizardPage(this, Style::SidePicture);
+    Text(WelcomePage, QStringLiteral("Welcome to the Stillreel"), 176, 16, large);
+    Text(WelcomePage, QStringLiteral("Setup Wizard"), 176, 40, large);
+    Text(WelcomePage, QStringLiteral("This will install Stillreel 4.0 on your computer."), 176, 84,
          text);
-    Text(Panel1, QStringLiteral("Click Next to continue,or Cancel to exit Setup."), 176, 112, text);
-    Button1 = Button(Panel1, QStringLiteral("Next >"), 320);
-    Button2 = Button(Panel1, QStringLiteral("Cancel"), 408);
+    Text(WelcomePage, QStringLiteral("Click Next to continue,or Cancel to exit Setup."), 176, 112,
+         text);
+    WelcomeNext = Button(WelcomePage, QStringLiteral("Next >"), 320);
+    WelcomeCancel = Button(WelcomePage, QStringLiteral("Cancel"), 408);
 
     // License Agreement
-    Panel1_5 = new WizardPage(this, Style::Inner, 56);
-    innerHeading(Panel1_5, QStringLiteral("License Agreement"),
+    LicensePage = new WizardPage(this, Style::Inner, 56);
+    innerHeading(LicensePage, QStringLiteral("License Agreement"),
                  QStringLiteral("Please read the following important information before "
                                 "continuing."));
-    Text(Panel1_5,
+    Text(LicensePage,
          QStringLiteral("Please read the following License Agreement. You must accept the "
                         "terms of this"),
          36, 66, text);
-    Text(Panel1_5, QStringLiteral("agreement before continuing with the installation."), 36, 82,
+    Text(LicensePage, QStringLiteral("agreement before continuing with the installation."), 36, 82,
          text);
-    LicenseMemo = new QPlainTextEdit(Panel1_5);
-    LicenseMemo->setGeometry(36, 104, 425, 153);
-    LicenseMemo->setReadOnly(true);
-    LicenseMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LicenseMemo->setPlainText(LicenseText());
-    LicenseMemo->setFont(PixelFont(11));
-    RadioButton1 = new QRadioButton(QStringLiteral("I accept the agreement"), Panel1_5);
-    RadioButton1->setGeometry(36, 264, 300, 18);
-    RadioButton2 = new QRadioButton(QStringLiteral("I do not accept the agreement"), Panel1_5);
-    RadioButton2->setGeometry(36, 286, 300, 18);
-    Button17 = Button(Panel1_5, QStringLiteral("< Back"), 230);
-    Button13 = Button(Panel1_5, QStringLiteral("Next >"), 320);
-    Button16 = Button(Panel1_5, QStringLiteral("Cancel"), 408);
+    LicenseView = new QPlainTextEdit(LicensePage);
+    LicenseView->setGeometry(36, 104, 425, 153);
+    LicenseView->setReadOnly(true);
+    LicenseView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LicenseView->setPlainText(LicenseText());
+    LicenseView->setFont(PixelFont(11));
+    AcceptLicense = new QRadioButton(QStringLiteral("I accept the agreement"), LicensePage);
+    AcceptLicense->setGeometry(36, 264, 300, 18);
+    DeclineLicense = new QRadioButton(QStringLiteral("I do not accept the agreement"), LicensePage);
+    DeclineLicense->setGeometry(36, 286, 300, 18);
+    LicenseBack = Button(LicensePage, QStringLiteral("< Back"), 230);
+    LicenseNext = Button(LicensePage, QStringLiteral("Next >"), 320);
+    LicenseCancel = Button(LicensePage, QStringLiteral("Cancel"), 408);
 
     // Select Destination Location
-    Panel2 = new WizardPage(this, Style::Inner);
-    innerHeading(Panel2, QStringLiteral("Select Destination Location"),
+    DestinationPage = new WizardPage(this, Style::Inner);
+    innerHeading(DestinationPage, QStringLiteral("Select Destination Location"),
                  QStringLiteral("Where should Stillreel be install?"));
-    auto *folder = new QLabel(Panel2);
+    auto *folder = new QLabel(DestinationPage);
     folder->setPixmap(FolderPicture());
     folder->setGeometry(40, 76, 24, 24);
-    Text(Panel2, QStringLiteral("Setup will install Stillreel into the following folder."), 72, 81,
-         text);
-    Text(Panel2,
+    Text(DestinationPage, QStringLiteral("Setup will install Stillreel into the following folder."),
+         72, 81, text);
+    Text(DestinationPage,
          QStringLiteral("To continue,click Next,If you would like to select a different "
                         "folder,click Browse."),
          40, 116, text);
-    Edit1 = new QLineEdit(Panel2);
-    Edit1->setGeometry(40, 142, 330, 21);
-    Button5 = Button(Panel2, QStringLiteral("Browse..."), 382, 142);
-    Text(Panel2, QStringLiteral("The program requires at least 12 MB of disk space."), 40, 286,
-         text);
-    Button6 = Button(Panel2, QStringLiteral("< Back"), 240);
-    Button3 = Button(Panel2, QStringLiteral("Next >"), 320);
-    Button4 = Button(Panel2, QStringLiteral("Cancel"), 408);
+    DestinationEdit = new QLineEdit(DestinationPage);
+    DestinationEdit->setGeometry(40, 142, 330, 21);
+    BrowseButton = Button(DestinationPage, QStringLiteral("Browse..."), 382, 142);
+    Text(DestinationPage, QStringLiteral("The program requires at least 12 MB of disk space."), 40,
+         286, text);
+    DestinationBack = Button(DestinationPage, QStringLiteral("< Back"), 240);
+    DestinationNext = Button(DestinationPage, QStringLiteral("Next >"), 320);
+    DestinationCancel = Button(DestinationPage, QStringLiteral("Cancel"), 408);
 
     // Select Additional Tasks
-    Panel3 = new WizardPage(this, Style::Inner);
-    innerHeading(Panel3, QStringLiteral("Select Additional Tasks"),
+    TasksPage = new WizardPage(this, Style::Inner);
+    innerHeading(TasksPage, QStringLiteral("Select Additional Tasks"),
                  QStringLiteral("which additional tasks should be performed?"));
-    Text(Panel3,
+    Text(TasksPage,
          QStringLiteral("Select the additional tasks you would like setup to perform while "
                         "installing Stillreel,"),
          40, 78, text);
-    Text(Panel3, QStringLiteral("then click Next."), 40, 94, text);
-    Text(Panel3, QStringLiteral("Additional icons:"), 40, 126, text);
-    CheckBox1 = new QCheckBox(QStringLiteral("Create a desktop icon"), Panel3);
-    CheckBox1->setGeometry(56, 148, 300, 18);
-    CheckBox2 = new QCheckBox(QStringLiteral("Create a Quick Launch icon"), Panel3);
-    CheckBox2->setGeometry(56, 172, 300, 18);
-    Button10 = Button(Panel3, QStringLiteral("< Back"), 240);
-    Button7 = Button(Panel3, QStringLiteral("Next >"), 320);
-    Button8 = Button(Panel3, QStringLiteral("Cancel"), 408);
+    Text(TasksPage, QStringLiteral("then click Next."), 40, 94, text);
+    Text(TasksPage, QStringLiteral("Additional icons:"), 40, 126, text);
+    DesktopIconBox = new QCheckBox(QStringLiteral("Create a desktop icon"), TasksPage);
+    DesktopIconBox->setGeometry(56, 148, 300, 18);
+    QuickLaunchBox = new QCheckBox(QStringLiteral("Create a Quick Launch icon"), TasksPage);
+    QuickLaunchBox->setGeometry(56, 172, 300, 18);
+    TasksBack = Button(TasksPage, QStringLiteral("< Back"), 240);
+    TasksNext = Button(TasksPage, QStringLiteral("Next >"), 320);
+    TasksCancel = Button(TasksPage, QStringLiteral("Cancel"), 408);
 
     // Ready to install
-    Panel4 = new WizardPage(this, Style::Inner);
-    innerHeading(Panel4, QStringLiteral("Ready to install"),
+    ReadyPage = new WizardPage(this, Style::Inner);
+    innerHeading(ReadyPage, QStringLiteral("Ready to install"),
                  QStringLiteral("Setup now ready to begin installing Stillreel on your "
                                 "computer."));
-    Text(Panel4,
+    Text(ReadyPage,
          QStringLiteral("Click install to continue with the installation,or click Back if you "
                         "want to review or"),
          40, 76, text);
-    Text(Panel4, QStringLiteral("change any settings."), 40, 92, text);
-    auto *summary = new QFrame(Panel4);
+    Text(ReadyPage, QStringLiteral("change any settings."), 40, 92, text);
+    auto *summary = new QFrame(ReadyPage);
     summary->setGeometry(45, 120, 412, 177);
     summary->setFrameStyle(QFrame::Box | QFrame::Plain);
     summary->setAutoFillBackground(true);
@@ -217,93 +225,114 @@ void SetupWizard::BuildPages() {
         return label;
     };
     summaryText(QStringLiteral("Destination location:"), 8, 8);
-    Label20 = summaryText(QString(), 24, 26);
-    Label20->setFixedWidth(380);
+    SummaryFolder = summaryText(QString(), 24, 26);
+    SummaryFolder->setFixedWidth(380);
     summaryText(QStringLiteral("Start Menu folder:"), 8, 52);
     summaryText(QStringLiteral("Stillreel"), 24, 70);
     summaryText(QStringLiteral("Additional tasks:"), 8, 96);
     summaryText(QStringLiteral("Additional icons:"), 24, 114);
-    Label25 = summaryText(QStringLiteral("Create a desktop icon"), 40, 132);
-    Label26 = summaryText(QStringLiteral("Create a Quick Launch icon"), 40, 150);
-    Button12 = Button(Panel4, QStringLiteral("< Back"), 240);
-    Button9 = Button(Panel4, QStringLiteral("Install"), 320);
-    Button11 = Button(Panel4, QStringLiteral("Cancel"), 408);
+    SummaryDesktopIcon = summaryText(QStringLiteral("Create a desktop icon"), 40, 132);
+    SummaryQuickLaunch = summaryText(QStringLiteral("Create a Quick Launch icon"), 40, 150);
+    ReadyBack = Button(ReadyPage, QStringLiteral("< Back"), 240);
+    InstallButton = Button(ReadyPage, QStringLiteral("Install"), 320);
+    ReadyCancel = Button(ReadyPage, QStringLiteral("Cancel"), 408);
 
     // Installing
-    Panel5 = new WizardPage(this, Style::Inner);
-    innerHeading(Panel5, QStringLiteral("Installing"),
+    InstallingPage = new WizardPage(this, Style::Inner);
+    innerHeading(InstallingPage, QStringLiteral("Installing"),
                  QStringLiteral("Please wait while Setup installs Stillreel on your Computer."));
-    Text(Panel5, QStringLiteral("Extracting files..."), 40, 84, text);
-    Label30 = Text(Panel5, QString(), 40, 108, text);
-    Label30->setFixedWidth(410);
-    ProgressBar1 = new QProgressBar(Panel5);
-    ProgressBar1->setGeometry(40, 132, 410, 17);
-    ProgressBar1->setTextVisible(false);
-    Button14 = Button(Panel5, QStringLiteral("Cancel"), 408);
+    Text(InstallingPage, QStringLiteral("Extracting files..."), 40, 84, text);
+    CurrentFile = Text(InstallingPage, QString(), 40, 108, text);
+    CurrentFile->setFixedWidth(410);
+    Progress = new QProgressBar(InstallingPage);
+    Progress->setGeometry(40, 132, 410, 17);
+    Progress->setTextVisible(false);
+    InstallingCancel = Button(InstallingPage, QStringLiteral("Cancel"), 408);
 
     // Completing the Setup Wizard
-    Panel6 = new WizardPage(this, Style::SidePicture);
-    Text(Panel6, QStringLiteral("Completing the Setup Wizard."), 176, 16, large);
-    Text(Panel6, QStringLiteral("Setup has finished installing Stillreel on your "), 176, 68, text);
-    Text(Panel6, QStringLiteral("computer. The application may be launched by click the"), 176, 84,
+    FinishedPage = new WizardPage(this, Style::SidePicture);
+    Text(FinishedPage, QStringLiteral("Completing the Setup Wizard."), 176, 16, large);
+    Text(FinishedPage, QStringLiteral("Setup has finished installing Stillreel on your "), 176, 68,
          text);
-    Text(Panel6, QStringLiteral("installed icon."), 176, 100, text);
-    Text(Panel6, QStringLiteral("Click Finish to exit Setup"), 176, 128, text);
-    CheckBox3 = new QCheckBox(QStringLiteral("Launch Stillreel"), Panel6);
-    CheckBox3->setGeometry(176, 168, 250, 18);
-    CheckBox3->setFont(text);
-    FallbackNote = new QLabel(Panel6);
+    Text(FinishedPage, QStringLiteral("computer. The application may be launched by click the"),
+         176, 84, text);
+    Text(FinishedPage, QStringLiteral("installed icon."), 176, 100, text);
+    Text(FinishedPage, QStringLiteral("Click Finish to exit Setup"), 176, 128, text);
+    LaunchBox = new QCheckBox(QStringLiteral("Launch Stillreel"), FinishedPage);
+    LaunchBox->setGeometry(176, 168, 250, 18);
+    LaunchBox->setFont(text);
+    FallbackNote = new QLabel(FinishedPage);
     FallbackNote->setFont(text);
     FallbackNote->setTextFormat(Qt::PlainText);
     FallbackNote->setWordWrap(true);
     FallbackNote->setGeometry(176, 200, 300, 100);
     FallbackNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FallbackNote->hide();
-    Button15 = Button(Panel6, QStringLiteral("Finish"), 328);
+    FinishButton = Button(FinishedPage, QStringLiteral("Finish"), 328);
 
-    for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3})
+    for (QCheckBox *box : {DesktopIconBox, QuickLaunchBox, LaunchBox})
         box->setChecked(true);
-    for (QCheckBox *box : {CheckBox1, CheckBox2})
+    for (QCheckBox *box : {DesktopIconBox, QuickLaunchBox})
         box->setFont(text);
-    for (QRadioButton *radio : {RadioButton1, RadioButton2})
+    for (QRadioButton *radio : {AcceptLicense, DeclineLicense})
         radio->setFont(text);
-    RadioButton2->setChecked(true);
-    Button13->setEnabled(false);
+    DeclineLicense->setChecked(true);
+    LicenseNext->setEnabled(false);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { ShowPage(Panel1_5); });
-    connect(Button2, &QPushButton::clicked, this, &SetupWizard::Button2Click);
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] {
-        if (RadioButton1->isChecked())
-            Button13->setEnabled(true);
+    connect(WelcomeNext, &QPushButton::clicked, this, [this] { ShowPage(LicensePage); });
+    connect(WelcomeCancel, &QPushButton::clicked, this, &SetupWizard::onCancelClicked);
+    connect(AcceptLicense, &QRadioButton::clicked, this, [this] {
+        if (AcceptLicense->isChecked())
+            LicenseNext->setEnabled(true);
     });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] {
-        if (RadioButton2->isChecked())
-            Button13->setEnabled(false);
+    connect(DeclineLicense, &QRadioButton::clicked, this, [this] {
+        if (DeclineLicense->isChecked())
+            LicenseNext->setEnabled(false);
     });
-    connect(Button13, &QPushButton::clicked, this, &SetupWizard::Button13Click);
-    connect(Button17, &QPushButton::clicked, this, [this] { ShowPage(Panel1); });
-    connect(Button16, &QPushButton::clicked, this, &SetupWizard::Button2Click);
-    connect(Button5, &QPushButton::clicked, this, &SetupWizard::Button5Click);
-    connect(Button3, &QPushButton::clicked, this, [this] { ShowPage(Panel3); });
-    connect(Button6, &QPushButton::clicked, this, [this] { ShowPage(Panel1_5); });
-    connect(Button4, &QPushButton::clicked, this, &SetupWizard::Button2Click);
-    connect(Button7, &QPushButton::clicked, this, &SetupWizard::Button7Click);
-    connect(Button10, &QPushButton::clicked, this, [this] { ShowPage(Panel2); });
-    connect(Button8, &QPushButton::clicked, this, &SetupWizard::Button2Click);
-    connect(Button9, &QPushButton::clicked, this, &SetupWizard::Button9Click);
-    connect(Button12, &QPushButton::clicked, this, [this] { ShowPage(Panel3); });
-    connect(Button11, &QPushButton::clicked, this, &SetupWizard::Button2Click);
+    connect(LicenseNext, &QPushButton::clicked, this, &SetupWizard::onLicenseAccepted);
+    connect(LicenseBack, &QPushButton::clicked, this, [this] { ShowPage(WelcomePage); });
+    connect(LicenseCancel, &QPushButton::clicked, this, &SetupWizard::onCancelClicked);
+    connect(BrowseButton, &QPushButton::clicked, this, &SetupWizard::onBrowseClicked);
+    connect(DestinationNext, &QPushButton::clicked, this, [this] { ShowPage(TasksPage); });
+    connect(DestinationBack, &QPushButton::clicked, this, [this] { ShowPage(LicensePage); });
+    connect(DestinationCancel, &QPushButton::clicked, this, &SetupWizard::onCancelClicked);
+    connect(TasksNext, &QPushButton::clicked, this, &SetupWizard::onTasksChosen);
+    connect(TasksBack, &QPushButton::clicked, this, [this] { ShowPage(DestinationPage); });
+    connect(TasksCancel, &QPushButton::clicked, this, &SetupWizard::onCancelClicked);
+    connect(InstallButton, &QPushButton::clicked, this, &SetupWizard::onInstallClicked);
+    connect(ReadyBack, &QPushButton::clicked, this, [this] { ShowPage(TasksPage); });
+    connect(ReadyCancel, &QPushButton::clicked, this, &SetupWizard::onCancelClicked);
     // Cancel while files are written asks like every other Cancel; "Yes" stops the
     // installation between two files.
-    connect(Button14, &QPushButton::clicked, this, &SetupWizard::Button2Click);
-    connect(Button15, &QPushButton::clicked, this, &SetupWizard::Button15Click);
+    connect(InstallingCancel, &QPushButton::clicked, this, &SetupWizard::onCancelClicked);
+    connect(FinishButton, &QPushButton::clicked, this, &SetupWizard::onFinishClicked);
 }
 
-void SetupWizard::FormCreate() {
-    for (WizardPage *page : {Panel1, Panel1_5, Panel2, Panel3, Panel4, Panel5, Panel6})
-        page->hide();
-    ShowPage(Panel1);
-    ProgramFilesSuffix = Env.IsWin64 && Env.IsWin64() ? QStringLiteral(" (x86)") : QString();
+void SetupWizard::NameParts() {
+    // The pages and controls keep the names they have always had, by which they are found.
+    const std::pair<QWidget *, const char *> parts[] = {
+        {WelcomePage, "Panel1"},         {LicensePage, "Panel1_5"},
+        {DestinationPage, "Panel2"},     {TasksPage, "Panel3"},
+        {ReadyPage, "Panel4"},           {InstallingPage, "Panel5"},
+        {FinishedPage, "Panel6"},        {WelcomeNext, "Button1"},
+        {WelcomeCancel, "Button2"},      {LicenseView, "LicenseMemo"},
+        {AcceptLicense, "RadioButton1"}, {DeclineLicense, "RadioButton2"},
+        {LicenseBack, "Button17"},       {LicenseNext, "Button13"},
+        {LicenseCancel, "Button16"},     {DestinationEdit, "Edit1"},
+        {BrowseButton, "Button5"},       {DestinationBack, "Button6"},
+        {DestinationNext, "Button3"},    {DestinationCancel, "Button4"},
+        {DesktopIconBox, "CheckBox1"},   {QuickLaunchBox, "CheckBox2"},
+        {TasksBack, "Button10"},         {TasksNext, "Button7"},
+        {TasksCancel, "Button8"},        {SummaryFolder, "Label20"},
+        {SummaryDesktopIcon, "Label25"}, {SummaryQuickLaunch, "Label26"},
+        {ReadyBack, "Button12"},         {InstallButton, "Button9"},
+        {ReadyCancel, "Button11"},       {CurrentFile, "Label30"},
+        {Progress, "ProgressBar1"},      {InstallingCancel, "Button14"},
+        {LaunchBox, "CheckBox3"},        {FallbackNote, "FallbackNote"},
+        {FinishButton, "Button15"},
+    };
+    for (const auto &[part, name] : parts)
+        part->setObjectName(name);
 }
 
 void SetupWizard::ShowPage(WizardPage *page) {
@@ -320,13 +349,13 @@ bool SetupWizard::ConfirmExit() {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void SetupWizard::Button2Click() {
+void SetupWizard::onCancelClicked() {
     if (ConfirmExit())
         EndProgram();
 }
 
 void SetupWizard::closeEvent(QCloseEvent *event) {
-    if (Ended || Current == Panel6 || ConfirmExit()) {
+    if (Ended || Current == FinishedPage || ConfirmExit()) {
         event->accept();
         EndProgram();
     } else {
@@ -342,20 +371,20 @@ void SetupWizard::EndProgram() {
     emit programEnded();
 }
 
-void SetupWizard::Button13Click() {
-    Edit1->setText(IsAdministrator()
-                       ? GetProgramFilesFolder() + ProgramFilesSuffix + QStringLiteral("/Stillreel")
-                       : DocumentsFolder() + QStringLiteral("/Stillreel"));
-    ShowPage(Panel2);
+void SetupWizard::onLicenseAccepted() {
+    DestinationEdit->setText(IsAdministrator() ? GetProgramFilesFolder() + FilesSuffix +
+                                                     QStringLiteral("/Stillreel")
+                                               : DocumentsFolder() + QStringLiteral("/Stillreel"));
+    ShowPage(DestinationPage);
 }
 
-void SetupWizard::Button5Click() {
+void SetupWizard::onBrowseClicked() {
     QFileDialog dialog(this, QStringLiteral("Select Destination Location:"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     // Start where the box points, or as near to it as exists.
-    QDir start(Edit1->text().isEmpty() ? QStringLiteral("/") : Edit1->text());
+    QDir start(DestinationEdit->text().isEmpty() ? QStringLiteral("/") : DestinationEdit->text());
     while (!start.exists() && start.cdUp()) {
     }
     dialog.setDirectory(start.exists() ? start.absolutePath() : QStringLiteral("/"));
@@ -363,27 +392,27 @@ void SetupWizard::Button5Click() {
         return;
     const QString chosen = dialog.selectedFiles().first();
     if (!chosen.isEmpty())
-        Edit1->setText(QDir::cleanPath(chosen));
+        DestinationEdit->setText(QDir::cleanPath(chosen));
 }
 
-void SetupWizard::Button7Click() {
-    ShowPage(Panel4);
-    SetDestination(Edit1->text());
-    Label25->setVisible(CheckBox1->isChecked());
-    Label26->setVisible(CheckBox2->isChecked());
+void SetupWizard::onTasksChosen() {
+    ShowPage(ReadyPage);
+    SetDestination(DestinationEdit->text());
+    SummaryDesktopIcon->setVisible(DesktopIconBox->isChecked());
+    SummaryQuickLaunch->setVisible(QuickLaunchBox->isChecked());
 }
 
 void SetupWizard::SetDestination(const QString &folder) {
     DestinationFolder = folder;
-    Label20->setText(folder);
-    Label30->setText(folder);
+    SummaryFolder->setText(folder);
+    CurrentFile->setText(folder);
 }
 
 bool SetupWizard::IsAdministrator() const {
     return Env.Identity && ::IsAdministrator(Env.Identity());
 }
 
-void SetupWizard::Button9Click() {
+void SetupWizard::onInstallClicked() {
     const bool admin = IsAdministrator();
     const QString fallback = DocumentsFolder() + QStringLiteral("/Tessaline/Stillreel");
     bool retried = false;
@@ -398,7 +427,7 @@ void SetupWizard::Button9Click() {
                                           .arg(Steps.InstallDir()));
                 FallbackNote->show();
             }
-            ShowPage(Panel6);
+            ShowPage(FinishedPage);
             return;
         case SetupInstaller::Outcome::Abandoned:
             return;
@@ -407,7 +436,7 @@ void SetupWizard::Button9Click() {
             if (Ended)
                 return;
             // The folder proved unusable; the user picks another one or leaves.
-            ShowPage(Panel2);
+            ShowPage(DestinationPage);
             return;
         case SetupInstaller::Outcome::FolderFailed:
             PlainMessage(this, QStringLiteral("Create folder failed ! \nPlease check your system "
@@ -415,14 +444,14 @@ void SetupWizard::Button9Click() {
                                               "setup to recommended directory."));
             if (Ended)
                 return;
-            ShowPage(Panel2);
+            ShowPage(DestinationPage);
             if (!admin)
-                Edit1->setText(DocumentsFolder() + QStringLiteral("/Stillreel"));
+                DestinationEdit->setText(DocumentsFolder() + QStringLiteral("/Stillreel"));
             return;
         case SetupInstaller::Outcome::ExtractionFailed:
             if (admin && !retried) {
                 retried = true;
-                Edit1->setText(fallback);
+                DestinationEdit->setText(fallback);
                 SetDestination(fallback);
                 continue;
             }
@@ -437,10 +466,10 @@ void SetupWizard::Button9Click() {
                                      "privileges (right click and select Run as administrator)."));
             if (Ended)
                 return;
-            Panel5->hide();
-            Panel4->hide();
-            ShowPage(Panel2);
-            Edit1->setText(fallback);
+            InstallingPage->hide();
+            ReadyPage->hide();
+            ShowPage(DestinationPage);
+            DestinationEdit->setText(fallback);
             return;
         }
     }
@@ -449,22 +478,22 @@ void SetupWizard::Button9Click() {
 SetupInstaller::Outcome SetupWizard::Install() {
     SetupInstaller::Host host;
     host.FolderReady = [this] {
-        ShowPage(Panel5);
-        ProgressBar1->setRange(1, std::max(1, Steps.FileCount()));
-        ProgressBar1->setValue(1);
+        ShowPage(InstallingPage);
+        Progress->setRange(1, std::max(1, Steps.FileCount()));
+        Progress->setValue(1);
     };
     host.KeepGoing = [this] {
         QCoreApplication::processEvents();
         return !Ended;
     };
     host.FileWritten = [this](int n, const QString &path) {
-        Label30->setText(path);
-        ProgressBar1->setValue(n);
+        CurrentFile->setText(path);
+        Progress->setValue(n);
         PumpDelay(18);
     };
     host.Notice = [this](const QString &text) { PlainMessage(this, text); };
     host.Beep = [] { QApplication::beep(); };
-    return Steps.Install(DestinationFolder, CheckBox1->isChecked(), host);
+    return Steps.Install(DestinationFolder, DesktopIconBox->isChecked(), host);
 }
 
 void SetupWizard::ShowSystemError(const QString &text) {
@@ -472,12 +501,12 @@ void SetupWizard::ShowSystemError(const QString &text) {
     box.exec();
 }
 
-void SetupWizard::Button15Click() {
+void SetupWizard::onFinishClicked() {
     hide();
     QCoreApplication::processEvents();
     if (Env.OpenUrl)
         Env.OpenUrl(QUrl(kWelcomePageUrl));
-    if (CheckBox3->isChecked() && Env.StartProgram)
+    if (LaunchBox->isChecked() && Env.StartProgram)
         Env.StartProgram(Steps.InstallDir() + kProductName);
     EndProgram();
 }

@@ -27,32 +27,8 @@ class SetupWizard : public QWidget {
     WizardPage *CurrentPage() const { return Current; }
     const SetupInstaller &Installer() const { return Steps; }
 
-    WizardPage *Panel1, *Panel1_5, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
-    // Welcome
-    QPushButton *Button1, *Button2;
-    // License Agreement
-    QPlainTextEdit *LicenseMemo;
-    QRadioButton *RadioButton1, *RadioButton2;
-    QPushButton *Button13, *Button17, *Button16;
-    // Select Destination Location
-    QLineEdit *Edit1;
-    QPushButton *Button5, *Button3, *Button6, *Button4;
-    // Select Additional Tasks
-    QCheckBox *CheckBox1, *CheckBox2;
-    QPushButton *Button7, *Button10, *Button8;
-    // Ready to install
-    QLabel *Label20, *Label25, *Label26;
-    QPushButton *Button9, *Button12, *Button11;
-    // Installing
-    QLabel *Label30;
-    QProgressBar *ProgressBar1;
-    QPushButton *Button14;
-    // Completing
-    QCheckBox *CheckBox3;
-    QLabel *FallbackNote; // where the program went when the chosen folder failed
-    QPushButton *Button15;
-
-    QString ProgramFilesSuffix;
+    // What the default folder adds to the programs folder: " (x86)" on 64-bit systems.
+    const QString &ProgramFilesSuffix() const { return FilesSuffix; }
 
   signals:
     void programEnded();
@@ -62,15 +38,15 @@ class SetupWizard : public QWidget {
 
   private:
     void BuildPages();
-    void FormCreate();
+    void NameParts();
     void ShowPage(WizardPage *page);
     bool ConfirmExit();
-    void Button2Click();
-    void Button13Click();
-    void Button5Click();
-    void Button7Click();
-    void Button9Click();
-    void Button15Click();
+    void onCancelClicked();
+    void onLicenseAccepted();
+    void onBrowseClicked();
+    void onTasksChosen();
+    void onInstallClicked();
+    void onFinishClicked();
 
     SetupInstaller::Outcome Install();
     void SetDestination(const QString &folder);
@@ -78,6 +54,33 @@ class SetupWizard : public QWidget {
     void ShowSystemError(const QString &text);
     void EndProgram();
 
+    WizardPage *WelcomePage, *LicensePage, *DestinationPage, *TasksPage, *ReadyPage,
+        *InstallingPage, *FinishedPage;
+    // Welcome
+    QPushButton *WelcomeNext, *WelcomeCancel;
+    // License Agreement
+    QPlainTextEdit *LicenseView;
+    QRadioButton *AcceptLicense, *DeclineLicense;
+    QPushButton *LicenseBack, *LicenseNext, *LicenseCancel;
+    // Select Destination Location
+    QLineEdit *DestinationEdit;
+    QPushButton *BrowseButton, *DestinationBack, *DestinationNext, *DestinationCancel;
+    // Select Additional Tasks
+    QCheckBox *DesktopIconBox, *QuickLaunchBox;
+    QPushButton *TasksBack, *TasksNext, *TasksCancel;
+    // Ready to install
+    QLabel *SummaryFolder, *SummaryDesktopIcon, *SummaryQuickLaunch;
+    QPushButton *ReadyBack, *InstallButton, *ReadyCancel;
+    // Installing
+    QLabel *CurrentFile;
+    QProgressBar *Progress;
+    QPushButton *InstallingCancel;
+    // Completing
+    QCheckBox *LaunchBox;
+    QLabel *FallbackNote; // where the program went when the chosen folder failed
+    QPushButton *FinishButton;
+
+    QString FilesSuffix;
     SetupEnvironment Env;
     SetupInstaller Steps;
     QString DestinationFolder; // what the summary shows and "Install" installs into

@@ -12,11 +12,11 @@
 
 AboutWindow *about_form = nullptr;
 
-void TLinkLabel::mousePressEvent(QMouseEvent *e) {
+void LinkLabel::mousePressEvent(QMouseEvent *e) {
     Pressed = e->button() == Qt::LeftButton;
 }
 
-void TLinkLabel::mouseReleaseEvent(QMouseEvent *e) {
+void LinkLabel::mouseReleaseEvent(QMouseEvent *e) {
     const bool click =
         Pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     Pressed = false;
@@ -45,50 +45,42 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     setWindowTitle("About Stillreel");
     setFixedSize(400, 234);
 
-    Image1 = new HoverImage(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(0, 0, 400, 234);
-    Image1->setPicture(Skin::AboutBackground());
-    new TWindowDragger(Image1);
+    Background = new HoverImage(this);
+    Background->setObjectName("Image1");
+    Background->setGeometry(0, 0, 400, 234);
+    Background->setPicture(Skin::AboutBackground());
+    new TWindowDragger(Background);
 
     // 10 pt is 13 pixels on the screens the sizes were made for.
-    Label6 = MakeLabel(this, "Label6", "4.0", {361, 81}, Skin::UiFont(13, true), "#1f2933");
-    Label4 = MakeLabel(this, "Label4", "Learn more information please visit", {24, 164},
-                       Skin::UiFont(12), "black");
+    Version = MakeLabel(this, "Label6", "4.0", {361, 81}, Skin::UiFont(13, true), "#1f2933");
+    VisitLine = MakeLabel(this, "Label4", "Learn more information please visit", {24, 164},
+                          Skin::UiFont(12), "black");
 
     QFont link = Skin::UiFont(12);
     link.setUnderline(true);
-    Label2 = new TLinkLabel(Links::MakerAddress, this);
-    Label2->setObjectName("Label2");
-    Label2->setFont(link);
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setStyleSheet("color: blue; background: transparent;");
-    Label2->setCursor(Qt::PointingHandCursor);
-    Label2->move(24, 180);
-    Label2->adjustSize();
-    connect(Label2, &TLinkLabel::OnClick, this, &AboutWindow::Label2Click);
+    MakerAddress = new LinkLabel(Links::MakerAddress, this);
+    MakerAddress->setObjectName("Label2");
+    MakerAddress->setFont(link);
+    MakerAddress->setTextFormat(Qt::PlainText);
+    MakerAddress->setStyleSheet("color: blue; background: transparent;");
+    MakerAddress->setCursor(Qt::PointingHandCursor);
+    MakerAddress->move(24, 180);
+    MakerAddress->adjustSize();
+    connect(MakerAddress, &LinkLabel::OnClick, this, &AboutWindow::onAddressClicked);
 
-    Label1 = MakeLabel(this, "Label1", QString::fromUtf8(Links::MakerLine), {174, 208},
-                       Skin::UiFont(11), "#475569");
+    MakerLine = MakeLabel(this, "Label1", QString::fromUtf8(Links::MakerLine), {174, 208},
+                          Skin::UiFont(11), "#475569");
 
-    BrioButton2 = new PictureButton(this);
-    BrioButton2->setObjectName("BrioButton2");
-    BrioButton2->setPicture(Skin::CloseButton());
-    BrioButton2->setGeometry(343, 1, 45, 19);
-    connect(BrioButton2, &PictureButton::OnClick, this, &AboutWindow::BrioButton2Click);
+    CloseButton = new PictureButton(this);
+    CloseButton->setObjectName("BrioButton2");
+    CloseButton->setPicture(Skin::CloseButton());
+    CloseButton->setGeometry(343, 1, 45, 19);
+    connect(CloseButton, &PictureButton::OnClick, this, [this] { close(); });
 
-    FormCreate();
-}
-
-void AboutWindow::FormCreate() {
     SetRoundedRegion(this);
 }
 
-void AboutWindow::Label2Click() {
+void AboutWindow::onAddressClicked() {
     // The window stays open either way.
-    OpenAddress(this, QUrl(Label2->text()));
-}
-
-void AboutWindow::BrioButton2Click() {
-    close();
+    OpenAddress(this, QUrl(MakerAddress->text()));
 }

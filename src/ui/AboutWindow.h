@@ -7,7 +7,7 @@ class PictureButton;
 class HoverImage;
 
 // A label that reports a completed left click, for the about window's web address.
-class TLinkLabel : public QLabel {
+class LinkLabel : public QLabel {
     Q_OBJECT
   public:
     using QLabel::QLabel;
@@ -29,16 +29,15 @@ class AboutWindow : public QDialog {
   public:
     explicit AboutWindow(QWidget *parent = nullptr);
 
-    HoverImage *Image1;
-    QLabel *Label6; // version
-    QLabel *Label4;
-    TLinkLabel *Label2; // the maker's web address
-    QLabel *Label1;     // the maker's line
-    PictureButton *BrioButton2;
+  private:
+    void onAddressClicked();
 
-    void FormCreate();
-    void Label2Click();
-    void BrioButton2Click();
+    HoverImage *Background;
+    QLabel *Version;
+    QLabel *VisitLine;
+    LinkLabel *MakerAddress;
+    QLabel *MakerLine;
+    PictureButton *CloseButton;
 };
 
 extern AboutWindow *about_form;

@@ -1,8 +1,8 @@
 #include "ui/EffectPicker.h"
-#include "ui/PumpDelay.h"
 
 #include "ui/HoverImage.h"
 #include "ui/PictureButton.h"
+#include "ui/PumpDelay.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 #include "ui/TableText.h"
@@ -36,11 +36,11 @@ EffectPicker::EffectPicker(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
     setWindowTitle("Effects");
     setFixedSize(PickerWidth, PickerHeight);
 
-    Image1 = new HoverImage(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(0, 0, PickerWidth, PickerHeight);
-    Image1->setPicture(Skin::PickerBackground());
-    new TWindowDragger(Image1);
+    Background = new HoverImage(this);
+    Background->setObjectName("Image1");
+    Background->setGeometry(0, 0, PickerWidth, PickerHeight);
+    Background->setPicture(Skin::PickerBackground());
+    new TWindowDragger(Background);
 
     for (size_t row = 0; row < kEffects.size(); ++row) {
         const EffectKind effect = kEffects[row].Kind;
@@ -51,22 +51,22 @@ EffectPicker::EffectPicker(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         b->setPicture(Skin::EffectButton(effect));
         b->setGeometry(4, top, 192, EffectButtonHeight);
         b->setToolTip(EffectText(effect));
-        connect(b, &PictureButton::OnClick, this, [this, effect] { BrioButton1Click(effect); });
+        connect(b, &PictureButton::OnClick, this, [this, effect] { onEffectClicked(effect); });
         EffectButtons[row] = b;
     }
-    BrioButton1 = EffectButtons[0];
 
-    BrioButton4 = new PictureButton(this);
-    BrioButton4->setObjectName("BrioButton4");
-    BrioButton4->setPicture(Skin::CloseButton());
-    BrioButton4->setGeometry(144, 0, 45, 19);
-    connect(BrioButton4, &PictureButton::OnClick, this, &EffectPicker::BrioButton4Click);
+    CloseButton = new PictureButton(this);
+    CloseButton->setObjectName("BrioButton4");
+    CloseButton->setPicture(Skin::CloseButton());
+    CloseButton->setGeometry(144, 0, 45, 19);
+    connect(CloseButton, &PictureButton::OnClick, this, &EffectPicker::onCloseClicked);
 
     // Created with the main window as its parent, the drawer docks to that window and
     // stays above it.
     if (parent)
         Main = parent->window();
-    FormCreate();
+    SetVisibleFrom(0);
+    PickerDocked = false;
 }
 
 EffectPicker::~EffectPicker() {
@@ -82,11 +82,6 @@ QRect EffectPicker::MainGeometry() const {
     return Main ? Main->frameGeometry() : QRect();
 }
 
-void EffectPicker::FormCreate() {
-    SetVisibleFrom(0);
-    PickerDocked = false;
-}
-
 void EffectPicker::SetVisibleFrom(int left) {
     const QRegion visible = RoundedWindowRegion(size(), left, 0);
     // An empty mask means no mask at all to the toolkit; a region outside the window hides
@@ -95,13 +90,9 @@ void EffectPicker::SetVisibleFrom(int left) {
 }
 
 void EffectPicker::showEvent(QShowEvent *e) {
-    FormShow();
-    QWidget::showEvent(e);
-}
-
-void EffectPicker::FormShow() {
     // Shown, but nothing of it visible until the slide uncovers it.
     SetVisibleFrom(width());
+    QWidget::showEvent(e);
 }
 
 void EffectPicker::Open() {
@@ -111,10 +102,6 @@ void EffectPicker::Open() {
     show();
     raise();
     OpeningSlide();
-}
-
-void EffectPicker::PumpDelay(int milliseconds) {
-    ::PumpDelay(milliseconds);
 }
 
 void EffectPicker::OpeningSlide() {
@@ -147,12 +134,12 @@ void EffectPicker::ClosingSlide() {
     PickerDocked = true;
 }
 
-void EffectPicker::BrioButton4Click() {
+void EffectPicker::onCloseClicked() {
     ClosingSlide();
     close();
 }
 
-void EffectPicker::BrioButton1Click(EffectKind effect) {
+void EffectPicker::onEffectClicked(EffectKind effect) {
     emit EffectChosen(effect);
     ClosingSlide();
     emit RedrawPreview();
@@ -160,12 +147,8 @@ void EffectPicker::BrioButton1Click(EffectKind effect) {
 }
 
 void EffectPicker::closeEvent(QCloseEvent *e) {
-    FormClose();
-    QWidget::closeEvent(e);
-}
-
-void EffectPicker::FormClose() {
     emit PickerClosed();
+    QWidget::closeEvent(e);
 }
 
 void EffectPicker::moveEvent(QMoveEvent *e) {

@@ -19,9 +19,8 @@ extern bool PickerDocked;
 // The effect picker: a drawer of twelve effect buttons that slides out of the main window's
 // right edge. The main window connects to its signals:
 //
-//   EffectChosen(effect)            make it the current effect: Label11 shows its caption
-//                                   and effects_Image its icon (before the drawer slides
-//                                   back in)
+//   EffectChosen(effect)            make it the current effect: the main window shows its
+//                                   caption and icon (before the drawer slides back in)
 //   RedrawPreview()                 draw the current picture again with the new effect
 //   PickerClosed()                  enable the effect button again
 //
@@ -46,23 +45,9 @@ class EffectPicker : public QWidget {
     // Places the picker beside the main window when docked; for the main window's moves.
     void FollowMainWindow();
 
-    HoverImage *Image1;
     // One button per row of the effect table, in its order; a button's "tag" is the number
-    // of its EffectKind.
+    // of its EffectKind. Open to the windows' tests, which choose effects as a user does.
     std::array<PictureButton *, kEffectCount> EffectButtons{};
-    PictureButton *BrioButton1; // "None"
-    PictureButton *BrioButton4; // close
-
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    void OpeningSlide();
-    void ClosingSlide();
-    void BrioButton1Click(EffectKind effect);
-    void BrioButton4Click();
-
-    // Waits while handling input, as every slide step does.
-    static void PumpDelay(int milliseconds);
 
   signals:
     void EffectChosen(EffectKind effect);
@@ -75,12 +60,19 @@ class EffectPicker : public QWidget {
     void moveEvent(QMoveEvent *e) override;
 
   private:
+    void OpeningSlide();
+    void ClosingSlide();
+    void onEffectClicked(EffectKind effect);
+    void onCloseClicked();
+
     // Masks the picker to the part the user sees: nothing while hidden behind the main
     // window, the rounded window from the slide's left edge otherwise.
     void SetVisibleFrom(int left);
     QRect MainGeometry() const;
 
     QPointer<QWidget> Main;
+    HoverImage *Background;
+    PictureButton *CloseButton;
 };
 
 // The one effect picker of the program, created at start-up.

@@ -12,17 +12,17 @@ LogoFlash::LogoFlash(QWidget *parent)
     setFixedSize(430, 239);
     SetOpacity(0);
 
-    Image1 = new HoverImage(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(0, 0, 430, 239);
-    Image1->setPicture(Skin::SplashPicture());
-    connect(Image1, &HoverImage::OnMouseDown, this, &LogoFlash::Image1MouseDown);
-    connect(Image1, &HoverImage::OnMouseUp, this, &LogoFlash::Image1MouseUp);
+    Picture = new HoverImage(this);
+    Picture->setObjectName("Image1");
+    Picture->setGeometry(0, 0, 430, 239);
+    Picture->setPicture(Skin::SplashPicture());
+    connect(Picture, &HoverImage::OnMouseDown, this, &LogoFlash::HurryOn);
+    connect(Picture, &HoverImage::OnMouseUp, this, &LogoFlash::HurryOn);
 
-    Timer1.setInterval(30);
-    Timer2.setInterval(2000);
-    connect(&Timer1, &QTimer::timeout, this, &LogoFlash::Timer1Timer);
-    connect(&Timer2, &QTimer::timeout, this, &LogoFlash::Timer2Timer);
+    Fade.setInterval(30);
+    Hold.setInterval(2000);
+    connect(&Fade, &QTimer::timeout, this, &LogoFlash::onFadeStep);
+    connect(&Hold, &QTimer::timeout, this, &LogoFlash::onHoldEnded);
 }
 
 void LogoFlash::SetOpacity(int alpha) {
@@ -31,54 +31,42 @@ void LogoFlash::SetOpacity(int alpha) {
 
 void LogoFlash::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
-    FormShow();
+    Fade.start();
+    FadeAlpha = 0;
+    FadeOutStarted = false;
 }
 
-void LogoFlash::FormShow() {
-    Timer1.start();
-    SplashAlpha = 0;
-    SplashFadingOut = false;
-}
-
-void LogoFlash::Timer1Timer() {
-    if (SplashAlpha > 255) {
-        SplashAlpha = 255;
+void LogoFlash::onFadeStep() {
+    if (FadeAlpha > 255) {
+        FadeAlpha = 255;
         SetOpacity(255);
-        Timer1.stop();
-        Timer2.start();
+        Fade.stop();
+        Hold.start();
         return;
     }
-    SetOpacity(SplashAlpha);
-    SplashAlpha += SplashFadingOut ? -FadeOutStep : FadeInStep;
-    if (SplashAlpha < 0) {
-        Timer1.stop();
+    SetOpacity(FadeAlpha);
+    FadeAlpha += FadeOutStarted ? -FadeOutStep : FadeInStep;
+    if (FadeAlpha < 0) {
+        Fade.stop();
         close();
     }
 }
 
-void LogoFlash::Timer2Timer() {
-    SplashFadingOut = true;
-    Timer2.stop();
-    Timer1.start();
+void LogoFlash::onHoldEnded() {
+    FadeOutStarted = true;
+    Hold.stop();
+    Fade.start();
 }
 
 void LogoFlash::HurryOn() {
-    if (Timer1.isActive() && !SplashFadingOut) {
-        SplashAlpha = 255;
-        Timer1.stop();
-        Timer2.start();
+    if (Fade.isActive() && !FadeOutStarted) {
+        FadeAlpha = 255;
+        Fade.stop();
+        Hold.start();
         SetOpacity(255);
-    } else if (Timer2.isActive()) {
-        SplashFadingOut = true;
-        Timer2.stop();
-        Timer1.start();
+    } else if (Hold.isActive()) {
+        FadeOutStarted = true;
+        Hold.stop();
+        Fade.start();
     }
-}
-
-void LogoFlash::Image1MouseDown() {
-    HurryOn();
-}
-
-void LogoFlash::Image1MouseUp() {
-    HurryOn();
 }

@@ -16,25 +16,28 @@ class LogoFlash : public QDialog {
 
     explicit LogoFlash(QWidget *parent = nullptr);
 
-    HoverImage *Image1;
-    QTimer Timer1; // fade steps, 30 ms
-    QTimer Timer2; // hold, 2000 ms
-
-    int SplashAlpha = 0;
-    bool SplashFadingOut = false;
-
-    void FormShow();
-    void Timer1Timer();
-    void Timer2Timer();
-    void Image1MouseDown();
-    void Image1MouseUp();
+    // The fade's state: the opacity the next step sets (0..255, below 0 once it has faded
+    // out) and whether it is fading out.
+    int Alpha() const { return FadeAlpha; }
+    bool FadingOut() const { return FadeOutStarted; }
+    // The fade's steps, 30 ms apart, and the two-second hold between fading in and out.
+    QTimer &FadeTimer() { return Fade; }
+    QTimer &HoldTimer() { return Hold; }
 
   protected:
     void showEvent(QShowEvent *e) override;
 
   private:
+    void onFadeStep();
+    void onHoldEnded();
     void SetOpacity(int alpha);
     void HurryOn();
+
+    HoverImage *Picture;
+    QTimer Fade;
+    QTimer Hold;
+    int FadeAlpha = 0;
+    bool FadeOutStarted = false;
 };
 
 // The splash of this start-up; destroyed once it has closed.

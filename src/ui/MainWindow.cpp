@@ -258,7 +258,7 @@ void MainWindow::BuildLayout() {
 
     Timer1.setInterval(200);
     connect(&Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-    main_button3 = Skin::MainButton3();
+    main_button3 = Skin::MessageButtons();
 
     OpenDialog = new QFileDialog(this);
     OpenDialog->setObjectName("OpenDialog");

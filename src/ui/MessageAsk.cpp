@@ -5,7 +5,6 @@
 #include "ui/SkinWindow.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 
 namespace {
 
@@ -17,11 +16,11 @@ void ShowModalOn(MessageWindow *form, QWidget *caller, int mode, const QString &
         CentreOnScreen(form);
     MessageMode = mode;
     MessageText = text;
-    form->Label1->setToolTip(hint);
+    form->SetHint(hint);
     if (form->isVisible())
         form->hide();
     form->exec();
-    form->Label1->setToolTip(QString());
+    form->SetHint(QString());
     // Let the window that regains the focus repaint before the caller goes on.
     QCoreApplication::processEvents();
 }

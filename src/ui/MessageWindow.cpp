@@ -21,8 +21,8 @@ MessageWindow *sure_Form = nullptr;
 
 namespace {
 
-constexpr int ButtonWidth = Skin::MainButton3CellWidth;
-constexpr int ButtonHeight = Skin::MainButton3RowHeight;
+constexpr int ButtonWidth = Skin::MessageButtonWidth;
+constexpr int ButtonHeight = Skin::MessageButtonHeight;
 constexpr int ButtonTop = 148;
 constexpr int MessageLeft = 56;
 constexpr int MessageTop = 70;
@@ -57,30 +57,30 @@ QString FittedText(QLabel &label, const QString &text) {
 } // namespace
 
 MessageWindow::MessageWindow(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ButtonStrip(Skin::MainButton3()) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ButtonStrip(Skin::MessageButtons()) {
     setObjectName("sure_Form");
     setWindowTitle("Stillreel");
     setFixedSize(363, 197);
 
-    Image1 = new HoverImage(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(0, 0, 363, 197);
-    Image1->setPicture(Skin::MessageBackground());
-    new TWindowDragger(Image1);
+    Background = new HoverImage(this);
+    Background->setObjectName("Image1");
+    Background->setGeometry(0, 0, 363, 197);
+    Background->setPicture(Skin::MessageBackground());
+    new TWindowDragger(Background);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label1->move(MessageLeft, MessageTop);
-    Label1->setFont(Skin::UiFont(MessagePixelSize));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->setStyleSheet("color: #1f2933; background: transparent;");
+    Message = new QLabel(this);
+    Message->setObjectName("Label1");
+    Message->move(MessageLeft, MessageTop);
+    Message->setFont(Skin::UiFont(MessagePixelSize));
+    Message->setTextFormat(Qt::PlainText);
+    Message->setAttribute(Qt::WA_TranslucentBackground);
+    Message->setStyleSheet("color: #1f2933; background: transparent;");
 
-    BrioButton2 = new PictureButton(this);
-    BrioButton2->setObjectName("BrioButton2");
-    BrioButton2->setPicture(Skin::CloseButton());
-    BrioButton2->setGeometry(306, 1, 45, 19);
-    connect(BrioButton2, &PictureButton::OnClick, this, &MessageWindow::BrioButton2Click);
+    CloseButton = new PictureButton(this);
+    CloseButton->setObjectName("BrioButton2");
+    CloseButton->setPicture(Skin::CloseButton());
+    CloseButton->setGeometry(306, 1, 45, 19);
+    connect(CloseButton, &PictureButton::OnClick, this, [this] { close(); });
 
     auto makeButton = [this](const char *name) {
         auto *b = new HoverImage(this);
@@ -89,15 +89,11 @@ MessageWindow::MessageWindow(QWidget *parent)
         Wire(b);
         return b;
     };
-    OK_button = makeButton("OK_button");
-    YESALL_button = makeButton("YESALL_button");
-    NO_button = makeButton("NO_button");
-    cancel_button = makeButton("cancel_button");
+    OkButton = makeButton("OK_button");
+    YesAllButton = makeButton("YESALL_button");
+    NoButton = makeButton("NO_button");
+    CancelButton = makeButton("cancel_button");
 
-    FormCreate();
-}
-
-void MessageWindow::FormCreate() {
     SetRoundedRegion(this);
     ResultOk = false;
     ResultYesToAll = false;
@@ -106,11 +102,11 @@ void MessageWindow::FormCreate() {
 }
 
 int MessageWindow::RowOf(const HoverImage *button) const {
-    if (button == OK_button)
+    if (button == OkButton)
         return Skin::OkRow;
-    if (button == cancel_button)
+    if (button == CancelButton)
         return Skin::CancelRow;
-    if (button == YESALL_button)
+    if (button == YesAllButton)
         return Skin::YesAllRow;
     return Skin::NoRow;
 }
@@ -139,26 +135,26 @@ void MessageWindow::Wire(HoverImage *button) {
 }
 
 void MessageWindow::ButtonReleased(HoverImage *button) {
-    if (button == OK_button) {
+    if (button == OkButton) {
         ResultOk = true;
-    } else if (button == YESALL_button) {
+    } else if (button == YesAllButton) {
         ResultOk = true;
         ResultYesToAll = true;
-    } else if (button == NO_button) {
+    } else if (button == NoButton) {
         ResultOk = false;
-    } else if (button == cancel_button) {
+    } else if (button == CancelButton) {
         ResultOk = false;
         ResultCancel = true;
     }
     close();
 }
 
-void MessageWindow::FormActivate() {
+void MessageWindow::PrepareForMessage() {
     ResultOk = false;
     ResultYesToAll = false;
     ResultCancel = false;
     PressedButton = nullptr;
-    for (HoverImage *b : {OK_button, YESALL_button, NO_button, cancel_button}) {
+    for (HoverImage *b : {OkButton, YesAllButton, NoButton, CancelButton}) {
         DrawCell(b, 0);
         b->hide();
     }
@@ -168,44 +164,44 @@ void MessageWindow::FormActivate() {
     };
     switch (MessageMode) {
     case MessageQuestion:
-        place(OK_button, 96);
-        place(cancel_button, 192);
+        place(OkButton, 96);
+        place(CancelButton, 192);
         break;
     case MessageNotice:
-        place(OK_button, 142);
+        place(OkButton, 142);
         break;
     case MessageOverwrite:
-        place(OK_button, 32);
-        place(YESALL_button, 107);
-        place(NO_button, 182);
-        place(cancel_button, 257);
+        place(OkButton, 32);
+        place(YesAllButton, 107);
+        place(NoButton, 182);
+        place(CancelButton, 257);
         break;
     default:
         break;
     }
     // Long notices (a reason with a path in it) wrap within the window; a text taller than
     // the room above the buttons grows upwards, towards the title bar.
-    Label1->setText(FittedText(*Label1, WithLineBreaks(MessageText)));
-    Label1->adjustSize();
-    Label1->move(MessageLeft,
-                 std::max(MessageHighest, std::min(MessageTop, ButtonTop - 4 - Label1->height())));
+    Message->setText(FittedText(*Message, WithLineBreaks(MessageText)));
+    Message->adjustSize();
+    Message->move(MessageLeft, std::max(MessageHighest,
+                                        std::min(MessageTop, ButtonTop - 4 - Message->height())));
 }
 
-void MessageWindow::BrioButton2Click() {
-    close();
+void MessageWindow::SetHint(const QString &hint) {
+    Message->setToolTip(hint);
 }
 
 bool MessageWindow::event(QEvent *e) {
     // An activation that arrives after a quick answer has already closed the window must
     // not wipe that answer.
     if (e->type() == QEvent::WindowActivate && isVisible())
-        FormActivate();
+        PrepareForMessage();
     return QDialog::event(e);
 }
 
 void MessageWindow::showEvent(QShowEvent *e) {
     // Activation may come late or not at all (no window manager); the window must never
     // show the buttons and answer of its last use.
-    FormActivate();
+    PrepareForMessage();
     QDialog::showEvent(e);
 }

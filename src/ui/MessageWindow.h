@@ -25,19 +25,11 @@ class MessageWindow : public QDialog {
   public:
     explicit MessageWindow(QWidget *parent = nullptr);
 
-    HoverImage *Image1;
-    QLabel *Label1;
-    PictureButton *BrioButton2;
-    HoverImage *OK_button;
-    HoverImage *YESALL_button;
-    HoverImage *NO_button;
-    HoverImage *cancel_button;
+    // The full text shown while the pointer rests on the message (the whole of a file name
+    // the message shows cut), or none.
+    void SetHint(const QString &hint);
 
-    void FormCreate();
-    void FormActivate();
-    void BrioButton2Click();
-
-    // The strip the four buttons draw themselves from (the main window's main_button3).
+    // The strip the four buttons draw themselves from (the one the main window draws with).
     void setButtonStrip(const QImage &strip) { ButtonStrip = strip; }
 
   protected:
@@ -45,10 +37,20 @@ class MessageWindow : public QDialog {
     void showEvent(QShowEvent *e) override;
 
   private:
+    // Clears the answer and shows the buttons of the message mode and the message text.
+    void PrepareForMessage();
     void DrawCell(HoverImage *button, int cellX);
     void Wire(HoverImage *button);
     void ButtonReleased(HoverImage *button);
     int RowOf(const HoverImage *button) const;
+
+    HoverImage *Background;
+    QLabel *Message;
+    PictureButton *CloseButton;
+    HoverImage *OkButton;
+    HoverImage *YesAllButton;
+    HoverImage *NoButton;
+    HoverImage *CancelButton;
 
     QImage ButtonStrip;
     HoverImage *PressedButton = nullptr;

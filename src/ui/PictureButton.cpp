@@ -14,7 +14,7 @@ PictureButton::PictureButton(QWidget *parent) : QWidget(parent) {
     resize(105, 105);
     setMouseTracking(true);
     Timer.setInterval(FadeStepMs);
-    connect(&Timer, &QTimer::timeout, this, &PictureButton::FadeTimerTimer);
+    connect(&Timer, &QTimer::timeout, this, &PictureButton::StepFade);
     SharedHoverBlend(); // built before the first fade rather than during it
 }
 
@@ -24,7 +24,7 @@ void PictureButton::setPicture(const QImage &strip) {
     Strip = strip.convertToFormat(QImage::Format_RGB32);
     if (Strip.width() > 0 && Strip.height() > 0) {
         resize(Strip.width() / 4, Strip.height());
-        AniOn = true;
+        FadeOn = true;
     }
     Surface = RestingFrame();
     update();
@@ -37,19 +37,19 @@ QImage PictureButton::Frame(int index) const {
     return Strip.copy(index * w, 0, w, Strip.height());
 }
 
-void PictureButton::setMYText(const QString &text) {
-    Caption = text;
+void PictureButton::setCaption(const QString &text) {
+    CaptionText = text;
     update();
 }
 
-void PictureButton::setMYTextColor(const QColor &colour) {
-    CaptionColor = colour;
+void PictureButton::setCaptionColor(const QColor &colour) {
+    CaptionInk = colour;
     update();
 }
 
 int PictureButton::CaptionLeft() const {
     const QFontMetrics metrics(Skin::UiFont(18, true));
-    return width() / 2 - metrics.horizontalAdvance(Caption) / 2 - 20;
+    return width() / 2 - metrics.horizontalAdvance(CaptionText) / 2 - 20;
 }
 
 QImage PictureButton::RestingFrame() const {
@@ -77,16 +77,16 @@ void PictureButton::paintEvent(QPaintEvent *) {
         p.drawImage(0, 0, Surface);
     // The caption goes over every picture, fade steps included: a caption that vanished
     // while the pointer rests on the button would leave it unlabelled.
-    if (!Caption.isEmpty()) {
+    if (!CaptionText.isEmpty()) {
         const QFont font = Skin::UiFont(18, true);
         p.setFont(font);
-        p.setPen(CaptionColor);
-        p.drawText(CaptionLeft(), 9 + QFontMetrics(font).ascent(), Caption);
+        p.setPen(CaptionInk);
+        p.drawText(CaptionLeft(), 9 + QFontMetrics(font).ascent(), CaptionText);
     }
 }
 
 void PictureButton::enterEvent(QEnterEvent *e) {
-    if (AniOn && isEnabled()) {
+    if (FadeOn && isEnabled()) {
         FadeIn = true;
         FadeOut = false;
         Timer.start();
@@ -98,7 +98,7 @@ void PictureButton::enterEvent(QEnterEvent *e) {
 }
 
 void PictureButton::leaveEvent(QEvent *e) {
-    if (AniOn && isEnabled()) {
+    if (FadeOn && isEnabled()) {
         FadeOut = true;
         FadeIn = false;
         Timer.start();
@@ -153,7 +153,7 @@ void PictureButton::StopFade() {
     FadeOut = false;
 }
 
-void PictureButton::FadeTimerTimer() {
+void PictureButton::StepFade() {
     WorkNormal = Frame(0).convertToFormat(QImage::Format_RGB888);
     WorkHover = Frame(1).convertToFormat(QImage::Format_RGB888);
     if (WorkNormal.isNull() || WorkHover.isNull()) {

@@ -8,7 +8,7 @@
 
 // The picture button every window is built from. Its picture is a strip of four equal
 // frames side by side (normal, hover, pressed, disabled), each strip width div 4 wide;
-// columns left over by the division are never shown. With Ani set, entering and leaving
+// columns left over by the division are never shown. With fading on, entering and leaving
 // fade between the normal and the hover frame in steps of 10 every 10 ms.
 //
 // The button draws in response to the pointer. A repaint asked for by the window system
@@ -28,13 +28,13 @@ class PictureButton : public QWidget {
     const QImage &Picture() const { return Strip; }
     QImage Frame(int index) const;
 
-    bool Ani() const { return AniOn; }
-    void setAni(bool on) { AniOn = on; }
+    bool Fades() const { return FadeOn; }
+    void setFades(bool on) { FadeOn = on; }
 
-    QString MYText() const { return Caption; }
-    void setMYText(const QString &text);
-    QColor MYTextColor() const { return CaptionColor; }
-    void setMYTextColor(const QColor &colour);
+    QString Caption() const { return CaptionText; }
+    void setCaption(const QString &text);
+    QColor CaptionColor() const { return CaptionInk; }
+    void setCaptionColor(const QColor &colour);
 
     // The hint is the tool tip; ShowHint decides whether it appears.
     bool ShowHint() const { return HintOn; }
@@ -52,7 +52,7 @@ class PictureButton : public QWidget {
     int CaptionLeft() const;
 
     // One step of the fade, run by the 10 ms timer.
-    void FadeTimerTimer();
+    void StepFade();
 
   signals:
     void OnClick();
@@ -80,9 +80,9 @@ class PictureButton : public QWidget {
     QImage Strip;
     QImage Surface;
     bool SelfDraw = false;
-    bool AniOn = false;
-    QString Caption;
-    QColor CaptionColor = Qt::black;
+    bool FadeOn = false;
+    QString CaptionText;
+    QColor CaptionInk = Qt::black;
     bool HintOn = true;
 
     int FadeAlpha = 0;

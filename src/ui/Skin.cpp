@@ -8,10 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <random>
-#include <stdexcept>
-#include <string>
+#include <cstring>
 
+#include "imaging/DibRaster.h"
 #include "imaging/Effects.h"
 #include "platform/InterfaceFont.h"
 #include "ui/TableText.h"
@@ -341,39 +340,39 @@ QImage SampleScene() {
     return img;
 }
 
-int Luma(QRgb c) {
-    return (qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29) >> 8;
+// The scene as a frame reaches the effects: 32 bits per pixel, bottom row first, so that
+// the effects whose result depends on the order they visit rows in look as they do on video.
+TDibRaster SceneRaster(const QImage &scene) {
+    TDibRaster raster;
+    raster.Allocate(scene.width(), scene.height(), 32);
+    for (int y = 0; y < scene.height(); ++y)
+        std::memcpy(raster.Row(raster.RowCount - 1 - y), scene.constScanLine(y),
+                    static_cast<size_t>(scene.width()) * 4);
+    return raster;
 }
 
-template <typename F> QImage MapPixels(QImage img, F f) {
-    for (int y = 0; y < img.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            row[x] = f(row[x]);
-    }
-    return img;
+QImage ToImage(const TDibRaster &raster) {
+    QImage image(raster.Width, raster.RowCount, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), raster.Row(raster.RowCount - 1 - y),
+                    static_cast<size_t>(image.width()) * 4);
+    return image;
 }
 
-QImage Convolve(const QImage &src, const std::array<int, 9> &k, int divisor, int bias) {
-    QImage out = src;
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x) {
-            int sum[3] = {0, 0, 0};
-            for (int j = -1; j <= 1; ++j)
-                for (int i = -1; i <= 1; ++i) {
-                    const QRgb c = src.pixel(std::clamp(x + i, 0, src.width() - 1),
-                                             std::clamp(y + j, 0, src.height() - 1));
-                    const int w = k[static_cast<size_t>((j + 1) * 3 + i + 1)];
-                    sum[0] += qRed(c) * w;
-                    sum[1] += qGreen(c) * w;
-                    sum[2] += qBlue(c) * w;
-                }
-            out.setPixel(x, y,
-                         qRgb(std::clamp(sum[0] / divisor + bias, 0, 255),
-                              std::clamp(sum[1] / divisor + bias, 0, 255),
-                              std::clamp(sum[2] / divisor + bias, 0, 255)));
+// The noise differs on every call, so each picture is made once and shown from then on,
+// alike wherever it appears.
+const std::array<QImage, kEffectCount> &EffectIcons() {
+    static const std::array<QImage, kEffectCount> icons = [] {
+        std::array<QImage, kEffectCount> made;
+        const QImage scene = SampleScene();
+        for (const EffectDescription &effect : kEffects) {
+            TDibRaster sample = SceneRaster(scene);
+            ApplyEffect(sample, effect.Kind);
+            made[static_cast<size_t>(effect.Kind)] = ToImage(sample);
         }
-    return out;
+        return made;
+    }();
+    return icons;
 }
 
 } // namespace
@@ -573,8 +572,8 @@ QImage SocialButton() {
     return TitleButton(30, 23, TitleGlyph::Social, 3);
 }
 
-QImage MainButton3() {
-    const int w = MainButton3CellWidth, h = MainButton3RowHeight;
+QImage MessageButtons() {
+    const int w = MessageButtonWidth, h = MessageButtonHeight;
     struct Row {
         int Top;
         const char *Text;
@@ -634,56 +633,7 @@ QImage FolderButton() {
 }
 
 QImage EffectIcon(EffectKind effect) {
-    const QImage scene = SampleScene();
-    switch (effect) {
-    case EffectKind::None:
-        return scene;
-    case EffectKind::BlackWhite:
-        return MapPixels(
-            scene, [](QRgb c) { return Luma(c) >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
-    case EffectKind::GrayScale:
-        return MapPixels(scene, [](QRgb c) {
-            const int l = Luma(c);
-            return qRgb(l, l, l);
-        });
-    case EffectKind::Emboss: {
-        const QImage grey = MapPixels(scene, [](QRgb c) {
-            const int l = Luma(c);
-            return qRgb(l, l, l);
-        });
-        return Convolve(grey, {-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 64);
-    }
-    case EffectKind::Invert:
-        return MapPixels(
-            scene, [](QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); });
-    case EffectKind::Blur:
-        return Convolve(Convolve(scene, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0),
-                        {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0);
-    case EffectKind::Sharpen:
-        return Convolve(scene, {0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0);
-    case EffectKind::Noise: {
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> noise(-48, 48);
-        return MapPixels(scene, [&](QRgb c) {
-            const int n = noise(random);
-            return qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                        std::clamp(qBlue(c) + n, 0, 255));
-        });
-    }
-    case EffectKind::Brighten:
-        return MapPixels(scene, [](QRgb c) {
-            return qRgb(std::min(qRed(c) + 70, 255), std::min(qGreen(c) + 70, 255),
-                        std::min(qBlue(c) + 70, 255));
-        });
-    case EffectKind::Red:
-        return MapPixels(scene, [](QRgb c) { return qRgb(qRed(c), 0, 0); });
-    case EffectKind::Green:
-        return MapPixels(scene, [](QRgb c) { return qRgb(0, qGreen(c), 0); });
-    case EffectKind::Blue:
-        return MapPixels(scene, [](QRgb c) { return qRgb(0, 0, qBlue(c)); });
-    }
-    throw std::invalid_argument("no picture for effect " +
-                                std::to_string(static_cast<int>(effect)));
+    return EffectIcons()[static_cast<size_t>(DescribeEffect(effect).Kind)];
 }
 
 QImage EffectButton(EffectKind effect) {

@@ -47,9 +47,9 @@ QImage SocialButton();   // 4 x 30 x 23, the product's social page
 
 // The message window's button strip: rows of 29 pixels, each row four 75-pixel cells
 // (normal, hover, pressed, disabled). Rows at y 58 Ok, 87 Cancel, 174 Yes all, 203 No.
-QImage MainButton3();
-constexpr int MainButton3CellWidth = 75;
-constexpr int MainButton3RowHeight = 29;
+QImage MessageButtons();
+constexpr int MessageButtonWidth = 75;
+constexpr int MessageButtonHeight = 29;
 constexpr int OkRow = 58;
 constexpr int CancelRow = 87;
 constexpr int YesAllRow = 174;

@@ -1,5 +1,6 @@
 #include "uninstall/UninstallEnvironment.h"
 
+#include "platform/DesktopFolder.h"
 #include "platform/Registry.h"
 #include "platform/SpecialFolders.h"
 #include "platform/StartProgram.h"

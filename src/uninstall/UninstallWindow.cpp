@@ -82,7 +82,7 @@ UninstallWindow::UninstallWindow(UninstallEnvironment environment, QWidget *pare
                           Qt::WindowCloseButtonHint),
       Env(std::move(environment)) {
     BuildWindow();
-    FormCreate();
+    StartStage();
 }
 
 void UninstallWindow::BuildWindow() {
@@ -127,24 +127,29 @@ void UninstallWindow::BuildWindow() {
     rule->setGeometry(1, 64, 478, 2);
 
     label(QStringLiteral("Uninstall Stillreel..."), 32, 96, text);
-    Label30 = new QLabel(panel);
-    Label30->setFont(text);
-    Label30->setGeometry(32, 124, 410, 18);
-    Label30->setTextFormat(Qt::PlainText);
-    ProgressBar1 = new QProgressBar(panel);
-    ProgressBar1->setGeometry(32, 150, 410, 17);
-    ProgressBar1->setTextVisible(false);
+    CurrentFile = new QLabel(panel);
+    CurrentFile->setFont(text);
+    CurrentFile->setGeometry(32, 124, 410, 18);
+    CurrentFile->setTextFormat(Qt::PlainText);
+    CurrentFile->setObjectName(QStringLiteral("Label30"));
+    Progress = new QProgressBar(panel);
+    Progress->setObjectName(QStringLiteral("ProgressBar1"));
+    Progress->setGeometry(32, 150, 410, 17);
+    Progress->setTextVisible(false);
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->hide();
+    RemovalLines = new QListWidget(this);
+    RemovalLines->setObjectName(QStringLiteral("ListBox1"));
+    RemovalLines->hide();
 
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(408, 328, 75, 21);
 
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &UninstallWindow::Timer1Timer);
+    StartTimer = new QTimer(this);
+    StartTimer->setObjectName(QStringLiteral("Timer1"));
+    StartTimer->setSingleShot(true);
+    StartTimer->setInterval(1000);
+    connect(StartTimer, &QTimer::timeout, this, &UninstallWindow::onRemovalDue);
 }
 
 QString UninstallWindow::ProgramFolder() const {
@@ -154,9 +159,9 @@ QString UninstallWindow::ProgramFolder() const {
     return folder;
 }
 
-void UninstallWindow::FormCreate() {
-    Aborted = false;
-    ProductRunning = false;
+void UninstallWindow::StartStage() {
+    WasAborted = false;
+    FoundProductRunning = false;
     SecondStage = QFileInfo(Env.ProgramPath).fileName() != kInstalledName;
     if (SecondStage)
         SecondStageStart();
@@ -171,15 +176,15 @@ void UninstallWindow::FirstStage() {
                        "of it's components?"),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) {
-        Aborted = true;
+        WasAborted = true;
         EndProgram();
         return;
     }
 
     for (const ProcessEntry &process : ListProcesses(Env.ProcRoot)) {
         if (process.ExeFile.contains(QStringLiteral("Stillreel"), Qt::CaseSensitive)) {
-            Aborted = true;
-            ProductRunning = true;
+            WasAborted = true;
+            FoundProductRunning = true;
             return; // the window shows and its timer reports it
         }
     }
@@ -190,7 +195,7 @@ void UninstallWindow::FirstStage() {
     const QString copy = temp + kTempCopyName;
     if (temp.isEmpty() || !ReplaceWithCopy(Env.ProgramPath, copy) ||
         !ReplaceWithCopy(ProgramFolder() + kRemovalListName, temp + kRemovalListName)) {
-        Aborted = true;
+        WasAborted = true;
         PlainMessage(this, QStringLiteral("Uninstall error!"));
         EndProgram();
         return;
@@ -203,35 +208,35 @@ void UninstallWindow::FirstStage() {
 void UninstallWindow::SecondStageStart() {
     const std::optional<QStringList> lines = LoadRemovalList(ProgramFolder() + kRemovalListName);
     if (!lines) {
-        Aborted = true;
+        WasAborted = true;
         PlainMessage(this, QStringLiteral("Uninstall error!"));
-        FormClose();
+        RemoveTemporaryList();
         EndProgram();
         return;
     }
-    ListBox1->addItems(*lines);
+    RemovalLines->addItems(*lines);
 }
 
 void UninstallWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && !Timer1->isActive() && !Removing && !Ended)
-        Timer1->start();
+    if (!event->spontaneous() && !StartTimer->isActive() && !Removing && !Ended)
+        StartTimer->start();
 }
 
-void UninstallWindow::Timer1Timer() {
-    Timer1->stop();
-    if (ProductRunning) {
+void UninstallWindow::onRemovalDue() {
+    StartTimer->stop();
+    if (FoundProductRunning) {
         TipBox(this, QMessageBox::Critical,
                QStringLiteral("Stillreel Converter Runing\uFF0CCan't Uninstall!"));
         close();
         return;
     }
-    if (Aborted)
+    if (WasAborted)
         return;
 
     Removing = true;
-    ProgressBar1->setRange(1, std::max(1, ListBox1->count() - 1));
-    ProgressBar1->reset();
+    Progress->setRange(1, std::max(1, RemovalLines->count() - 1));
+    Progress->reset();
     show();
     repaint();
     QCoreApplication::processEvents();
@@ -263,18 +268,18 @@ void UninstallWindow::Timer1Timer() {
         // The entry may already be gone or the registry unreadable; the files still go.
     }
 
-    const int count = ListBox1->count();
-    const RemovalScope scope(installLocation, ListBox1->item(count - 1)->text(), Env.DesktopFolder,
-                             Env.ProgramsFolder);
+    const int count = RemovalLines->count();
+    const RemovalScope scope(installLocation, RemovalLines->item(count - 1)->text(),
+                             Env.DesktopFolder, Env.ProgramsFolder);
     int leftAlone = 0;
     for (int i = 1; i < count; ++i) {
-        const QString path = ListBox1->item(i)->text();
-        Label30->setText(path);
+        const QString path = RemovalLines->item(i)->text();
+        CurrentFile->setText(path);
         if (scope.Allows(path))
             RemoveListedFile(path);
         else
             ++leftAlone;
-        ProgressBar1->setValue(i);
+        Progress->setValue(i);
         PumpDelay(10);
     }
     Removing = false;
@@ -293,12 +298,12 @@ void UninstallWindow::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    FormClose();
+    RemoveTemporaryList();
     event->accept();
     EndProgram();
 }
 
-void UninstallWindow::FormClose() {
+void UninstallWindow::RemoveTemporaryList() {
     if (CloseHandled)
         return;
     CloseHandled = true;

@@ -24,14 +24,11 @@ class UninstallWindow : public QWidget {
     bool ProgramEnded() const { return Ended; }
     bool IsSecondStage() const { return SecondStage; }
 
-    QLabel *Label30 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QListWidget *ListBox1 = nullptr;
-    QPushButton *CancelButton = nullptr;
-    QTimer *Timer1 = nullptr;
-
-    bool Aborted = false;
-    bool ProductRunning = false;
+    // The removal will not run: the user said no, the product is running, or the first
+    // stage could not hand over to the second.
+    bool Aborted() const { return WasAborted; }
+    // A process of the product was found running, which the window reports once shown.
+    bool ProductRunning() const { return FoundProductRunning; }
 
   signals:
     void programEnded();
@@ -42,15 +39,25 @@ class UninstallWindow : public QWidget {
 
   private:
     void BuildWindow();
-    void FormCreate();
+    void StartStage();
     void FirstStage();
     void SecondStageStart();
-    void Timer1Timer();
-    void FormClose();
+    // Shortly after the window shows: reports the running product, or removes it.
+    void onRemovalDue();
+    // The second stage's copy of the removal list goes when the window closes.
+    void RemoveTemporaryList();
     void EndProgram();
     QString ProgramFolder() const;
 
+    QLabel *CurrentFile = nullptr;
+    QProgressBar *Progress = nullptr;
+    QListWidget *RemovalLines = nullptr; // the removal list's lines
+    QPushButton *CancelButton = nullptr;
+    QTimer *StartTimer = nullptr;
+
     UninstallEnvironment Env;
+    bool WasAborted = false;
+    bool FoundProductRunning = false;
     bool SecondStage = false;
     bool Ended = false;
     bool Removing = false;

@@ -1,5 +1,6 @@
 #include "video/FrameGrabber.h"
 
+#include "imaging/ConvertTo24Bits.h"
 #include "imaging/DibScale.h"
 
 #include <utility>
@@ -85,13 +86,4 @@ bool TFrameGrabber::CopyToFramePicture(TDibRaster &framePicture) {
         ConvertTo24Bits(framePicture);
     TurnUpright(framePicture, Info.Orientation);
     return copied;
-}
-
-void ConvertTo24Bits(TDibRaster &picture) {
-    if (picture.BitsPerPixel == 24 || picture.IsEmpty())
-        return;
-    TDibRaster converted;
-    converted.Allocate(picture.Width, picture.Height, 24);
-    picture.BlitTo(converted, 0, 0);
-    picture = std::move(converted);
 }

@@ -3,30 +3,11 @@
 #include "imaging/DibRaster.h"
 #include "imaging/RotatePicture.h"
 #include "video/FFmpegDecoder.h"
+#include "video/MessagePump.h"
+#include "video/PictureSink.h"
 #include "video/VideoState.h"
 
 #include <cstdint>
-
-// Receives each picture the grabber puts on screen. The preview window fits it into the
-// display, the command line may ignore it, tests record which frame it was.
-class TPictureSink {
-  public:
-    virtual ~TPictureSink() = default;
-    // The full-size 32-bit picture just decoded, at the shape it shows at (its pixels
-    // stretched to their shape, turned upright); the sink may resize it in place, as the
-    // preview does, because the next picture replaces it anyway.
-    virtual void ShowPicture(TDibRaster &previewBitmap) = 0;
-};
-
-// Keeps a window responsive while a long loop runs on its thread.
-class TMessagePump {
-  public:
-    virtual ~TMessagePump() = default;
-    // Handles whatever input is waiting, once.
-    virtual void ProcessMessages() = 0;
-    // Returns once `milliseconds` have passed, handling input meanwhile.
-    virtual void PumpDelay(int32_t milliseconds) = 0;
-};
 
 // Turns times into decoded pictures: keeps the decode clock in PlaybackState, steps the
 // decoder, seeks, hands shown pictures to the sink and the current picture to capture and
@@ -69,6 +50,3 @@ class TFrameGrabber {
     TMessagePump &Pump;
     TDibRaster Preview;
 };
-
-// Converts a picture to 24 bits per pixel in place; pictures already at 24 bits are left.
-void ConvertTo24Bits(TDibRaster &picture);

@@ -1,6 +1,9 @@
 #include "setup/MessageBoxWatcher.h"
 #include "setup/SetupTestHome.h"
+#include "setup/WindowPart.h"
+#include "setup/WizardPage.h"
 
+#include "platform/DesktopFolder.h"
 #include "platform/SpecialFolders.h"
 #include "uninstall/UninstallWindow.h"
 
@@ -33,8 +36,8 @@ void InstallUninstallUiTest::installThenUninstall() {
         MessageBoxWatcher boxes;
         setup.show();
         DriveToReady(setup, dir);
-        QTest::mouseClick(setup.Button9, Qt::LeftButton);
-        QCOMPARE(setup.CurrentPage(), setup.Panel6);
+        QTest::mouseClick(Part<QPushButton>(setup, "Button9"), Qt::LeftButton);
+        QCOMPARE(setup.CurrentPage(), Part<WizardPage>(setup, "Panel6"));
     }
     QFile listFile(dir + "Uninstall.txt");
     QVERIFY(listFile.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 #include "setup/MessageBoxWatcher.h"
 #include "setup/SetupTestHome.h"
+#include "setup/WindowPart.h"
 #include "setup/WizardPage.h"
 
 #include <QFileDialog>
@@ -24,7 +25,11 @@ QStringList LabelTexts(QWidget *page) {
 }
 
 QList<WizardPage *> Pages(SetupWizard &f) {
-    return {f.Panel1, f.Panel1_5, f.Panel2, f.Panel3, f.Panel4, f.Panel5, f.Panel6};
+    QList<WizardPage *> pages;
+    for (const char *name :
+         {"Panel1", "Panel1_5", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6"})
+        pages << Part<WizardPage>(f, name);
+    return pages;
 }
 
 int VisiblePages(SetupWizard &f) {
@@ -65,25 +70,25 @@ void SetupUiTest::windowAndPages() {
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     for (WizardPage *page : Pages(form))
         QCOMPARE(page->geometry(), QRect(0, 0, 496, 360));
-    QCOMPARE(form.CurrentPage(), form.Panel1);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1"));
     QCOMPARE(VisiblePages(form), 1);
-    QVERIFY(form.Panel1->isVisible());
-    QVERIFY(form.CheckBox1->isChecked());
-    QVERIFY(form.CheckBox2->isChecked());
-    QVERIFY(form.CheckBox3->isChecked());
-    QVERIFY(form.RadioButton2->isChecked());
-    QVERIFY(!form.Button13->isEnabled());
-    QVERIFY(form.LicenseMemo->isReadOnly());
-    QCOMPARE(form.LicenseMemo->size(), QSize(425, 153));
-    QVERIFY(!form.LicenseMemo->toPlainText().isEmpty());
-    QCOMPARE(form.ProgressBar1->size(), QSize(410, 17));
+    QVERIFY(Part<WizardPage>(form, "Panel1")->isVisible());
+    QVERIFY(Part<QCheckBox>(form, "CheckBox1")->isChecked());
+    QVERIFY(Part<QCheckBox>(form, "CheckBox2")->isChecked());
+    QVERIFY(Part<QCheckBox>(form, "CheckBox3")->isChecked());
+    QVERIFY(Part<QRadioButton>(form, "RadioButton2")->isChecked());
+    QVERIFY(!Part<QPushButton>(form, "Button13")->isEnabled());
+    QVERIFY(Part<QPlainTextEdit>(form, "LicenseMemo")->isReadOnly());
+    QCOMPARE(Part<QPlainTextEdit>(form, "LicenseMemo")->size(), QSize(425, 153));
+    QVERIFY(!Part<QPlainTextEdit>(form, "LicenseMemo")->toPlainText().isEmpty());
+    QCOMPARE(Part<QProgressBar>(form, "ProgressBar1")->size(), QSize(410, 17));
     QCOMPARE(form.Installer().FileCount(), SetupPayloadInstallList().size());
-    QCOMPARE(form.ProgramFilesSuffix, QString());
+    QCOMPARE(form.ProgramFilesSuffix(), QString());
 
     SetupTestHome home64;
     home64.Win64 = true;
     SetupWizard form64(home64.Environment());
-    QCOMPARE(form64.ProgramFilesSuffix, QString(" (x86)"));
+    QCOMPARE(form64.ProgramFilesSuffix(), QString(" (x86)"));
 }
 
 void SetupUiTest::pageTexts_data() {
@@ -158,57 +163,65 @@ void SetupUiTest::buttonRows() {
         int x;
     };
     const Expected buttons[] = {
-        {form.Button1, "Next >", 320},  {form.Button2, "Cancel", 408},
-        {form.Button17, "< Back", 230}, {form.Button13, "Next >", 320},
-        {form.Button16, "Cancel", 408}, {form.Button6, "< Back", 240},
-        {form.Button3, "Next >", 320},  {form.Button4, "Cancel", 408},
-        {form.Button10, "< Back", 240}, {form.Button7, "Next >", 320},
-        {form.Button8, "Cancel", 408},  {form.Button12, "< Back", 240},
-        {form.Button9, "Install", 320}, {form.Button11, "Cancel", 408},
-        {form.Button14, "Cancel", 408}, {form.Button15, "Finish", 328},
+        {Part<QPushButton>(form, "Button1"), "Next >", 320},
+        {Part<QPushButton>(form, "Button2"), "Cancel", 408},
+        {Part<QPushButton>(form, "Button17"), "< Back", 230},
+        {Part<QPushButton>(form, "Button13"), "Next >", 320},
+        {Part<QPushButton>(form, "Button16"), "Cancel", 408},
+        {Part<QPushButton>(form, "Button6"), "< Back", 240},
+        {Part<QPushButton>(form, "Button3"), "Next >", 320},
+        {Part<QPushButton>(form, "Button4"), "Cancel", 408},
+        {Part<QPushButton>(form, "Button10"), "< Back", 240},
+        {Part<QPushButton>(form, "Button7"), "Next >", 320},
+        {Part<QPushButton>(form, "Button8"), "Cancel", 408},
+        {Part<QPushButton>(form, "Button12"), "< Back", 240},
+        {Part<QPushButton>(form, "Button9"), "Install", 320},
+        {Part<QPushButton>(form, "Button11"), "Cancel", 408},
+        {Part<QPushButton>(form, "Button14"), "Cancel", 408},
+        {Part<QPushButton>(form, "Button15"), "Finish", 328},
     };
     for (const Expected &e : buttons) {
         QCOMPARE(e.button->text(), QString(e.caption));
         QCOMPARE(e.button->geometry(), QRect(e.x, 328, 75, 21));
     }
-    QCOMPARE(form.Button5->text(), QString("Browse..."));
-    QCOMPARE(form.Panel6->findChildren<QPushButton *>().size(), 1);
+    QCOMPARE(Part<QPushButton>(form, "Button5")->text(), QString("Browse..."));
+    QCOMPARE(Part<WizardPage>(form, "Panel6")->findChildren<QPushButton *>().size(), 1);
 }
 
 void SetupUiTest::licenceChoiceEnablesNextAndPersists() {
     SetupTestHome home;
     SetupWizard form(home.Environment());
     form.show();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), form.Panel1_5);
-    QTest::mouseClick(form.Button13, Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), form.Panel1_5); // disabled: nothing happens
+    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1_5"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1_5")); // disabled: nothing happens
 
-    ClickBox(form.RadioButton1);
-    QVERIFY(form.Button13->isEnabled());
-    ClickBox(form.RadioButton2);
-    QVERIFY(!form.Button13->isEnabled());
-    ClickBox(form.RadioButton1);
+    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
+    QVERIFY(Part<QPushButton>(form, "Button13")->isEnabled());
+    ClickBox(Part<QRadioButton>(form, "RadioButton2"));
+    QVERIFY(!Part<QPushButton>(form, "Button13")->isEnabled());
+    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
 
-    QTest::mouseClick(form.Button17, Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), form.Panel1);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QVERIFY(form.RadioButton1->isChecked());
-    QVERIFY(form.Button13->isEnabled());
+    QTest::mouseClick(Part<QPushButton>(form, "Button17"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
+    QVERIFY(Part<QRadioButton>(form, "RadioButton1")->isChecked());
+    QVERIFY(Part<QPushButton>(form, "Button13")->isEnabled());
 
-    QTest::mouseClick(form.Button13, Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), form.Panel2);
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), form.Panel3);
-    QTest::mouseClick(form.Button7, Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), form.Panel4);
-    QTest::mouseClick(form.Button12, Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), form.Panel3);
-    QTest::mouseClick(form.Button10, Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), form.Panel2);
-    QTest::mouseClick(form.Button6, Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), form.Panel1_5);
-    QVERIFY(form.Button13->isEnabled());
+    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel2"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button3"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel3"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button7"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel4"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button12"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel3"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button10"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel2"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button6"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1_5"));
+    QVERIFY(Part<QPushButton>(form, "Button13")->isEnabled());
     QCOMPARE(VisiblePages(form), 1);
 }
 
@@ -237,23 +250,23 @@ void SetupUiTest::defaultFolder() {
     home.Identity = ProcessIdentity{uid_t(uid), groups};
     home.Win64 = win64;
     SetupWizard form(home.Environment());
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    ClickBox(form.RadioButton1);
-    QTest::mouseClick(form.Button13, Qt::LeftButton);
-    QCOMPARE(form.Edit1->text(), expected.replace("~", home.Documents));
+    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
+    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
+    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), expected.replace("~", home.Documents));
 }
 
 void SetupUiTest::defaultFolderReplacesTypedFolder() {
     SetupTestHome home;
     SetupWizard form(home.Environment());
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    ClickBox(form.RadioButton1);
-    QTest::mouseClick(form.Button13, Qt::LeftButton);
-    form.Edit1->selectAll();
-    QTest::keyClicks(form.Edit1, "/somewhere/typed");
-    QTest::mouseClick(form.Button6, Qt::LeftButton);
-    QTest::mouseClick(form.Button13, Qt::LeftButton);
-    QCOMPARE(form.Edit1->text(), home.Documents + "/Stillreel");
+    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
+    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
+    Part<QLineEdit>(form, "Edit1")->selectAll();
+    QTest::keyClicks(Part<QLineEdit>(form, "Edit1"), "/somewhere/typed");
+    QTest::mouseClick(Part<QPushButton>(form, "Button6"), Qt::LeftButton);
+    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
+    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), home.Documents + "/Stillreel");
 }
 
 void SetupUiTest::browseReplacesTheWholeBox() {
@@ -262,9 +275,9 @@ void SetupUiTest::browseReplacesTheWholeBox() {
     QDir().mkpath(chosen);
     SetupWizard form(home.Environment());
     form.show();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    ClickBox(form.RadioButton1);
-    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
+    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
 
     QString title;
     bool cancelNext = false;
@@ -284,13 +297,13 @@ void SetupUiTest::browseReplacesTheWholeBox() {
         static_cast<QDialog *>(dialog)->accept();
     });
     pick.start();
-    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    QTest::mouseClick(Part<QPushButton>(form, "Button5"), Qt::LeftButton);
     QCOMPARE(title, QString("Select Destination Location:"));
-    QCOMPARE(form.Edit1->text(), chosen);
+    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), chosen);
 
     cancelNext = true;
-    QTest::mouseClick(form.Button5, Qt::LeftButton);
-    QCOMPARE(form.Edit1->text(), chosen);
+    QTest::mouseClick(Part<QPushButton>(form, "Button5"), Qt::LeftButton);
+    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), chosen);
 }
 
 void SetupUiTest::summaryShowsChosenIcons_data() {
@@ -309,11 +322,11 @@ void SetupUiTest::summaryShowsChosenIcons() {
     SetupWizard form(home.Environment());
     form.show();
     DriveToReady(form, "/chosen/folder", desktop, quick);
-    QCOMPARE(form.CurrentPage(), form.Panel4);
-    QCOMPARE(form.Label20->text(), QString("/chosen/folder"));
-    QCOMPARE(form.Label30->text(), QString("/chosen/folder"));
-    QCOMPARE(form.Label25->isVisible(), desktop);
-    QCOMPARE(form.Label26->isVisible(), quick);
+    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel4"));
+    QCOMPARE(Part<QLabel>(form, "Label20")->text(), QString("/chosen/folder"));
+    QCOMPARE(Part<QLabel>(form, "Label30")->text(), QString("/chosen/folder"));
+    QCOMPARE(Part<QLabel>(form, "Label25")->isVisible(), desktop);
+    QCOMPARE(Part<QLabel>(form, "Label26")->isVisible(), quick);
 }
 
 void SetupUiTest::cancelAsksBeforeLeaving() {
@@ -334,24 +347,24 @@ void SetupUiTest::cancelAsksBeforeLeaving() {
         QCOMPARE(form.CurrentPage(), page);
         QVERIFY(!form.ProgramEnded());
     };
-    cancelAndStay(form.Button2, form.Panel1);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    cancelAndStay(form.Button16, form.Panel1_5);
-    ClickBox(form.RadioButton1);
-    QTest::mouseClick(form.Button13, Qt::LeftButton);
-    cancelAndStay(form.Button4, form.Panel2);
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
-    cancelAndStay(form.Button8, form.Panel3);
-    QTest::mouseClick(form.Button7, Qt::LeftButton);
-    cancelAndStay(form.Button11, form.Panel4);
+    cancelAndStay(Part<QPushButton>(form, "Button2"), Part<WizardPage>(form, "Panel1"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
+    cancelAndStay(Part<QPushButton>(form, "Button16"), Part<WizardPage>(form, "Panel1_5"));
+    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
+    cancelAndStay(Part<QPushButton>(form, "Button4"), Part<WizardPage>(form, "Panel2"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button3"), Qt::LeftButton);
+    cancelAndStay(Part<QPushButton>(form, "Button8"), Part<WizardPage>(form, "Panel3"));
+    QTest::mouseClick(Part<QPushButton>(form, "Button7"), Qt::LeftButton);
+    cancelAndStay(Part<QPushButton>(form, "Button11"), Part<WizardPage>(form, "Panel4"));
 
     // Installing's Cancel asks too (the installation itself is stopped by it in InstallUiTest).
-    cancelAndStay(form.Button14, form.Panel4);
+    cancelAndStay(Part<QPushButton>(form, "Button14"), Part<WizardPage>(form, "Panel4"));
 
     MessageBoxWatcher boxes;
     boxes.Answer(QMessageBox::Yes);
     QSignalSpy ended(&form, &SetupWizard::programEnded);
-    QTest::mouseClick(form.Button11, Qt::LeftButton);
+    QTest::mouseClick(Part<QPushButton>(form, "Button11"), Qt::LeftButton);
     QVERIFY(form.ProgramEnded());
     QCOMPARE(ended.size(), 1);
     QVERIFY(!form.isVisible());
@@ -378,8 +391,8 @@ void SetupUiTest::closingAsksExceptOnCompletingPage() {
         form.show();
         MessageBoxWatcher boxes;
         DriveToReady(form, folder);
-        QTest::mouseClick(form.Button9, Qt::LeftButton);
-        QCOMPARE(form.CurrentPage(), form.Panel6);
+        QTest::mouseClick(Part<QPushButton>(form, "Button9"), Qt::LeftButton);
+        QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
         QVERIFY(form.close());
         QVERIFY(boxes.Boxes.isEmpty());
         QVERIFY(form.ProgramEnded());

@@ -20,6 +20,10 @@
 
 namespace {
 
+PictureButton *CloseButton(const EffectPicker &picker) {
+    return picker.findChild<PictureButton *>("BrioButton4");
+}
+
 // The part of the picker its mask lets the user see.
 QRect Uncovered(const EffectPicker &picker) {
     return (picker.mask() & picker.rect()).boundingRect();
@@ -90,10 +94,10 @@ class EffectPickerUiTest : public QObject {
             QCOMPARE(b->toolTip(), captions[i]);
             QCOMPARE(b->Picture(), Skin::EffectButton(static_cast<EffectKind>(i)));
             QCOMPARE(b->geometry(), QRect(4, 28 + 40 * i, 192, 40));
-            QVERIFY(b->Ani());
+            QVERIFY(b->Fades());
         }
-        QCOMPARE(picker->BrioButton4->geometry(), QRect(144, 0, 45, 19));
-        QCOMPARE(picker->BrioButton4->objectName(), QString("BrioButton4"));
+        QVERIFY(CloseButton(*picker));
+        QCOMPARE(CloseButton(*picker)->geometry(), QRect(144, 0, 45, 19));
     }
 
     void openingSlideUncoversTwentyPixelsAStep() {
@@ -166,7 +170,7 @@ class EffectPickerUiTest : public QObject {
     void closeButtonLeavesTheEffect() {
         label11->setText("Noise");
         OpenPicker();
-        QTest::mouseClick(picker->BrioButton4, Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseClick(CloseButton(*picker), Qt::LeftButton, {}, QPoint(20, 10));
         QVERIFY(!picker->isVisible());
         QCOMPARE(events, (QList<QString>{"closed"}));
         QCOMPARE(label11->text(), QString("Noise"));
@@ -183,12 +187,14 @@ class EffectPickerUiTest : public QObject {
         OpenPicker();
         // Dragging the picker by its background takes the main window along.
         const QPoint mainBefore = main->pos();
-        QTest::mousePress(picker->Image1, Qt::LeftButton, {}, QPoint(100, 10));
+        HoverImage *background = picker->findChild<HoverImage *>("Image1");
+        QVERIFY(background);
+        QTest::mousePress(background, Qt::LeftButton, {}, QPoint(100, 10));
         QMouseEvent drag(QEvent::MouseMove, QPointF(130, 30),
-                         picker->Image1->mapToGlobal(QPointF(130, 30)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(picker->Image1, &drag);
-        QTest::mouseRelease(picker->Image1, Qt::LeftButton, {}, QPoint(130, 30));
+                         background->mapToGlobal(QPointF(130, 30)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(background, &drag);
+        QTest::mouseRelease(background, Qt::LeftButton, {}, QPoint(130, 30));
         QCOMPARE(main->pos(), mainBefore + QPoint(30, 20));
         QCOMPARE(picker->pos(), DockedPlace());
         // Moving the picker drags the main window along.
@@ -199,7 +205,7 @@ class EffectPickerUiTest : public QObject {
         picker->FollowMainWindow();
         QCOMPARE(picker->pos(), DockedPlace());
         QCOMPARE(main->pos(), QPoint(40, 60));
-        QTest::mouseClick(picker->BrioButton4, Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseClick(CloseButton(*picker), Qt::LeftButton, {}, QPoint(20, 10));
         main->move(300, 100);
         picker->FollowMainWindow();
         QCOMPARE(picker->pos(), DockedPlace());

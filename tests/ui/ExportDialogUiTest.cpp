@@ -158,14 +158,15 @@ class ExportDialogUiTest : public QObject {
             duringRun();
         if (!message->isVisible())
             return;
-        shown << Shown{MessageMode, MessageText, message->Label1->toolTip()};
+        shown << Shown{MessageMode, MessageText, message->findChild<QLabel *>("Label1")->toolTip()};
         const Answer a = answers.isEmpty() ? Answer::Close : answers.takeFirst();
-        QWidget *target = a == Answer::Ok       ? static_cast<QWidget *>(message->OK_button)
-                          : a == Answer::YesAll ? message->YESALL_button
-                          : a == Answer::No     ? message->NO_button
-                          : a == Answer::Cancel ? message->cancel_button
-                                                : static_cast<QWidget *>(message->BrioButton2);
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
+        const char *target = a == Answer::Ok       ? "OK_button"
+                             : a == Answer::YesAll ? "YESALL_button"
+                             : a == Answer::No     ? "NO_button"
+                             : a == Answer::Cancel ? "cancel_button"
+                                                   : "BrioButton2";
+        QTest::mouseClick(message->findChild<QWidget *>(target), Qt::LeftButton, {},
+                          QPoint(10, 10));
         // The run's first look at its input once the window has closed sees the test too,
         // however soon the run ends after it.
         if (duringRun)
@@ -1099,7 +1100,7 @@ class ExportDialogUiTest : public QObject {
         const QString name = base + "0.png";
         QCOMPARE(shown[0].Text, name.left(40) + "...\ralready exist,overwrite currently file?");
         QCOMPARE(shown[0].Hint, name);
-        QVERIFY(message->Label1->toolTip().isEmpty());
+        QVERIFY(message->findChild<QLabel *>("Label1")->toolTip().isEmpty());
     }
 
     void closeButtonCancelsARun() {

@@ -72,7 +72,8 @@ inline void AnswerMessage(QString *text, bool ok = true) {
     WhenModal<MessageWindow>([text, ok](MessageWindow *f) {
         if (text)
             *text = MessageText;
-        QTest::mouseClick(ok ? f->OK_button : f->cancel_button, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(f->findChild<QWidget *>(ok ? "OK_button" : "cancel_button"),
+                          Qt::LeftButton, {}, QPoint(10, 10));
     });
 }
 

@@ -16,7 +16,7 @@
 namespace {
 
 QImage Cell(int row, int cellX) {
-    return Skin::MainButton3().copy(cellX, row, 75, 29);
+    return Skin::MessageButtons().copy(cellX, row, 75, 29);
 }
 
 bool Shows(const HoverImage *button, int row, int cellX) {
@@ -29,6 +29,15 @@ class MessageWindowUiTest : public QObject {
     Q_OBJECT
 
     MessageWindow *form = nullptr;
+
+    HoverImage *Image(const char *name) const { return form->findChild<HoverImage *>(name); }
+    HoverImage *OkButton() const { return Image("OK_button"); }
+    HoverImage *YesAllButton() const { return Image("YESALL_button"); }
+    HoverImage *NoButton() const { return Image("NO_button"); }
+    HoverImage *CancelButton() const { return Image("cancel_button"); }
+    HoverImage *Background() const { return Image("Image1"); }
+    QLabel *Message() const { return form->findChild<QLabel *>("Label1"); }
+    PictureButton *CloseButton() const { return form->findChild<PictureButton *>("BrioButton2"); }
 
     // Runs the window modally and does `act` once it is up.
     void RunModal(int mode, const QString &text, std::function<void()> act) {
@@ -79,9 +88,9 @@ class MessageWindowUiTest : public QObject {
         QVERIFY(region.contains(QPoint(100, 1)));
         QVERIFY(region.contains(QPoint(362, 100)));
         QVERIFY(region.contains(QPoint(100, 196)));
-        QCOMPARE(form->Label1->pos(), QPoint(56, 70));
-        QCOMPARE(form->BrioButton2->geometry(), QRect(306, 1, 45, 19));
-        QCOMPARE(form->Image1->geometry(), QRect(0, 0, 363, 197));
+        QCOMPARE(Message()->pos(), QPoint(56, 70));
+        QCOMPARE(CloseButton()->geometry(), QRect(306, 1, 45, 19));
+        QCOMPARE(Background()->geometry(), QRect(0, 0, 363, 197));
         QCOMPARE(MessageMode, 0);
     }
 
@@ -91,19 +100,15 @@ class MessageWindowUiTest : public QObject {
             std::vector<std::pair<HoverImage *, int>> shown;
         };
         const Case cases[] = {
-            {0, {{form->OK_button, 96}, {form->cancel_button, 192}}},
-            {1, {{form->OK_button, 142}}},
+            {0, {{OkButton(), 96}, {CancelButton(), 192}}},
+            {1, {{OkButton(), 142}}},
             {2,
-             {{form->OK_button, 32},
-              {form->YESALL_button, 107},
-              {form->NO_button, 182},
-              {form->cancel_button, 257}}},
+             {{OkButton(), 32}, {YesAllButton(), 107}, {NoButton(), 182}, {CancelButton(), 257}}},
         };
         for (const Case &c : cases) {
             RunModal(c.mode, "text", [&] {
                 int visible = 0;
-                for (HoverImage *b :
-                     {form->OK_button, form->YESALL_button, form->NO_button, form->cancel_button})
+                for (HoverImage *b : {OkButton(), YesAllButton(), NoButton(), CancelButton()})
                     visible += b->isVisible() ? 1 : 0;
                 QCOMPARE(visible, int(c.shown.size()));
                 for (auto [button, x] : c.shown) {
@@ -116,16 +121,16 @@ class MessageWindowUiTest : public QObject {
 
     void buttonsDrawTheirRowsOfTheStrip() {
         RunModal(2, "text", [&] {
-            QVERIFY(Shows(form->OK_button, Skin::OkRow, 0));
-            QVERIFY(Shows(form->cancel_button, Skin::CancelRow, 0));
-            QVERIFY(Shows(form->YESALL_button, Skin::YesAllRow, 0));
-            QVERIFY(Shows(form->NO_button, Skin::NoRow, 0));
-            QTest::mouseMove(form->NO_button, QPoint(30, 10));
-            QTRY_VERIFY(Shows(form->NO_button, Skin::NoRow, 75));
-            QTest::mousePress(form->NO_button, Qt::LeftButton, {}, QPoint(30, 10));
-            QVERIFY(Shows(form->NO_button, Skin::NoRow, 150));
-            QTest::mouseMove(form->Image1, QPoint(20, 40));
-            QTest::mouseRelease(form->NO_button, Qt::LeftButton, {}, QPoint(30, 10));
+            QVERIFY(Shows(OkButton(), Skin::OkRow, 0));
+            QVERIFY(Shows(CancelButton(), Skin::CancelRow, 0));
+            QVERIFY(Shows(YesAllButton(), Skin::YesAllRow, 0));
+            QVERIFY(Shows(NoButton(), Skin::NoRow, 0));
+            QTest::mouseMove(NoButton(), QPoint(30, 10));
+            QTRY_VERIFY(Shows(NoButton(), Skin::NoRow, 75));
+            QTest::mousePress(NoButton(), Qt::LeftButton, {}, QPoint(30, 10));
+            QVERIFY(Shows(NoButton(), Skin::NoRow, 150));
+            QTest::mouseMove(Background(), QPoint(20, 40));
+            QTest::mouseRelease(NoButton(), Qt::LeftButton, {}, QPoint(30, 10));
         });
     }
 
@@ -136,11 +141,11 @@ class MessageWindowUiTest : public QObject {
             bool ok, yesToAll, cancel;
         };
         const Case cases[] = {
-            {"Ok", [&] { return form->OK_button; }, true, false, false},
-            {"Yes all", [&] { return form->YESALL_button; }, true, true, false},
-            {"No", [&] { return form->NO_button; }, false, false, false},
-            {"Cancel", [&] { return form->cancel_button; }, false, false, true},
-            {"close button", [&] { return form->BrioButton2; }, false, false, false},
+            {"Ok", [&] { return OkButton(); }, true, false, false},
+            {"Yes all", [&] { return YesAllButton(); }, true, true, false},
+            {"No", [&] { return NoButton(); }, false, false, false},
+            {"Cancel", [&] { return CancelButton(); }, false, false, true},
+            {"close button", [&] { return CloseButton(); }, false, false, false},
         };
         for (const Case &c : cases) {
             // Left-overs of an earlier answer never leak into this one.
@@ -158,8 +163,8 @@ class MessageWindowUiTest : public QObject {
 
     void releaseOffTheButtonStillAnswers() {
         RunModal(0, "question", [&] {
-            QTest::mousePress(form->cancel_button, Qt::LeftButton, {}, QPoint(10, 10));
-            QTest::mouseRelease(form->cancel_button, Qt::LeftButton, {}, QPoint(-150, -80));
+            QTest::mousePress(CancelButton(), Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseRelease(CancelButton(), Qt::LeftButton, {}, QPoint(-150, -80));
         });
         QVERIFY(ResultCancel);
         QVERIFY(!ResultOk);
@@ -168,12 +173,11 @@ class MessageWindowUiTest : public QObject {
     void rightButtonDoesNothing() {
         bool stillOpen = false;
         RunModal(1, "notice", [&] {
-            QTest::mouseClick(form->OK_button, Qt::RightButton, {}, QPoint(10, 10));
-            QVERIFY(Shows(form->OK_button, Skin::OkRow, 0) ||
-                    Shows(form->OK_button, Skin::OkRow, 75));
+            QTest::mouseClick(OkButton(), Qt::RightButton, {}, QPoint(10, 10));
+            QVERIFY(Shows(OkButton(), Skin::OkRow, 0) || Shows(OkButton(), Skin::OkRow, 75));
             QVERIFY(!ResultOk);
             stillOpen = form->isVisible();
-            QTest::mouseClick(form->OK_button, Qt::MiddleButton, {}, QPoint(10, 10));
+            QTest::mouseClick(OkButton(), Qt::MiddleButton, {}, QPoint(10, 10));
         });
         QVERIFY(stillOpen);
         QVERIFY(ResultOk); // any button but the right one answers
@@ -181,8 +185,8 @@ class MessageWindowUiTest : public QObject {
 
     void carriageReturnStartsANewLine() {
         RunModal(1, "first line\rsecond line", [&] {
-            QCOMPARE(form->Label1->text(), QString("first line\nsecond line"));
-            QVERIFY(form->Label1->height() > 2 * form->Label1->fontMetrics().height() - 4);
+            QCOMPARE(Message()->text(), QString("first line\nsecond line"));
+            QVERIFY(Message()->height() > 2 * Message()->fontMetrics().height() - 4);
         });
     }
 
@@ -207,7 +211,7 @@ class MessageWindowUiTest : public QObject {
         };
         for (const auto &c : cases) {
             RunModal(1, c.Text, [&] {
-                const QLabel *label = form->Label1;
+                const QLabel *label = Message();
                 const QStringList lines = label->text().split('\n');
                 QVERIFY2(lines.size() >= c.Lines, c.Name);
                 const QFontMetrics fm(label->font());
@@ -222,13 +226,13 @@ class MessageWindowUiTest : public QObject {
                 QVERIFY2(joined == expected, c.Name);
                 // Below the title bar, above the buttons, every line shown.
                 QVERIFY2(label->y() >= Skin::TitleBarHeight, c.Name);
-                QVERIFY2(label->geometry().bottom() < form->OK_button->y(), c.Name);
+                QVERIFY2(label->geometry().bottom() < OkButton()->y(), c.Name);
                 QVERIFY2(label->height() >= lines.size() * fm.lineSpacing() - 2, c.Name);
             });
         }
         // Leading spaces centre the program's own texts; they stay.
-        QVERIFY(form->Label1->text().startsWith("                 Generation"));
-        QVERIFY(form->Label1->text().contains("\n         Do you want"));
+        QVERIFY(Message()->text().startsWith("                 Generation"));
+        QVERIFY(Message()->text().contains("\n         Do you want"));
     }
 
     void reactivationClearsTheFlagsAndRedrawsTheButtons() {
@@ -236,7 +240,7 @@ class MessageWindowUiTest : public QObject {
         other.resize(100, 100);
         RunModal(0, "question", [&] {
             // A button left looking pressed, as after a press that went elsewhere.
-            form->OK_button->setPicture(Cell(Skin::OkRow, 150));
+            OkButton()->setPicture(Cell(Skin::OkRow, 150));
             ResultOk = ResultYesToAll = ResultCancel = true;
             other.show();
             other.activateWindow();
@@ -244,20 +248,20 @@ class MessageWindowUiTest : public QObject {
             form->activateWindow();
             QTRY_VERIFY(form->isActiveWindow());
             QVERIFY(!ResultOk && !ResultYesToAll && !ResultCancel);
-            QVERIFY(Shows(form->OK_button, Skin::OkRow, 0));
-            QVERIFY(form->OK_button->isVisible() && form->cancel_button->isVisible());
+            QVERIFY(Shows(OkButton(), Skin::OkRow, 0));
+            QVERIFY(OkButton()->isVisible() && CancelButton()->isVisible());
         });
     }
 
     void dragByTheBackgroundMovesTheWindow() {
         RunModal(1, "notice", [&] {
             const QPoint before = form->pos();
-            QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(100, 40));
+            QTest::mousePress(Background(), Qt::LeftButton, {}, QPoint(100, 40));
             QMouseEvent move(QEvent::MouseMove, QPointF(130, 60),
-                             form->Image1->mapToGlobal(QPointF(130, 60)), Qt::NoButton,
+                             Background()->mapToGlobal(QPointF(130, 60)), Qt::NoButton,
                              Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(form->Image1, &move);
-            QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(130, 60));
+            QCoreApplication::sendEvent(Background(), &move);
+            QTest::mouseRelease(Background(), Qt::LeftButton, {}, QPoint(130, 60));
             QCOMPARE(form->pos(), before + QPoint(30, 20));
             QVERIFY(form->isVisible());
         });
@@ -269,7 +273,7 @@ class MessageWindowUiTest : public QObject {
         QPoint seen;
         Later([&] {
             seen = form->pos();
-            QTest::mouseClick(form->OK_button, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(OkButton(), Qt::LeftButton, {}, QPoint(5, 5));
         });
         QVERIFY(AskQuestion(&caller, "go on?"));
         // 101 + 401 div 2 - 363 div 2, 53 + 301 div 2 - 197 div 2
@@ -280,11 +284,11 @@ class MessageWindowUiTest : public QObject {
     void noticeAndQuestionAnswers() {
         Later([&] {
             QCOMPARE(MessageMode, 1);
-            QVERIFY(form->OK_button->isVisible() && !form->cancel_button->isVisible());
-            QTest::mouseClick(form->OK_button, Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(OkButton()->isVisible() && !CancelButton()->isVisible());
+            QTest::mouseClick(OkButton(), Qt::LeftButton, {}, QPoint(5, 5));
         });
         ShowNotice(nullptr, "          Please select output folder!");
-        Later([&] { QTest::mouseClick(form->BrioButton2, Qt::LeftButton, {}, QPoint(5, 5)); });
+        Later([&] { QTest::mouseClick(CloseButton(), Qt::LeftButton, {}, QPoint(5, 5)); });
         QVERIFY(!AskQuestion(nullptr, "open the folder?"));
     }
 
@@ -299,16 +303,16 @@ class MessageWindowUiTest : public QObject {
         QString text, hint;
         Later([&] {
             QCOMPARE(MessageMode, int(MessageOverwrite));
-            text = form->Label1->text();
-            hint = form->Label1->toolTip();
-            QTest::mouseClick(form->YESALL_button, Qt::LeftButton, {}, QPoint(5, 5));
+            text = Message()->text();
+            hint = Message()->toolTip();
+            QTest::mouseClick(YesAllButton(), Qt::LeftButton, {}, QPoint(5, 5));
         });
         QVERIFY(host.AskOverwrite(MakeOverwriteQuestion(("/out/" + name41).toStdString())) ==
                 OverwriteAnswer::YesToAll);
         QCOMPARE(text, QString(37, 'a') + ".jp...\nalready exist,overwrite currently file?");
         QCOMPARE(hint, name41);
-        QCOMPARE(form->Label1->toolTip(), QString()); // switched off again
-        QVERIFY(ResultYesToAll);                      // kept until the next question
+        QCOMPARE(Message()->toolTip(), QString()); // switched off again
+        QVERIFY(ResultYesToAll);                   // kept until the next question
 
         struct Case {
             const char *name;
@@ -316,16 +320,16 @@ class MessageWindowUiTest : public QObject {
             OverwriteAnswer answer;
         };
         const Case cases[] = {
-            {"Ok", [&] { return form->OK_button; }, OverwriteAnswer::Yes},
-            {"No", [&] { return form->NO_button; }, OverwriteAnswer::No},
-            {"Cancel", [&] { return form->cancel_button; }, OverwriteAnswer::Cancel},
-            {"close button", [&] { return form->BrioButton2; }, OverwriteAnswer::No},
+            {"Ok", [&] { return OkButton(); }, OverwriteAnswer::Yes},
+            {"No", [&] { return NoButton(); }, OverwriteAnswer::No},
+            {"Cancel", [&] { return CancelButton(); }, OverwriteAnswer::Cancel},
+            {"close button", [&] { return CloseButton(); }, OverwriteAnswer::No},
         };
         for (const Case &c : cases) {
             QString shown;
             Later([&] {
-                shown = form->Label1->text();
-                QCOMPARE(form->Label1->toolTip(), QString());
+                shown = Message()->text();
+                QCOMPARE(Message()->toolTip(), QString());
                 QTest::mouseClick(c.target(), Qt::LeftButton, {}, QPoint(5, 5));
             });
             QVERIFY2(host.AskOverwrite(MakeOverwriteQuestion(("/out/" + name40).toStdString())) ==
@@ -341,14 +345,14 @@ class MessageWindowUiTest : public QObject {
         QString text, hint;
         Later([&] {
             QCOMPARE(MessageMode, int(MessageQuestion));
-            text = form->Label1->text();
-            hint = form->Label1->toolTip();
-            QTest::mouseClick(form->OK_button, Qt::LeftButton, {}, QPoint(5, 5));
+            text = Message()->text();
+            hint = Message()->toolTip();
+            QTest::mouseClick(OkButton(), Qt::LeftButton, {}, QPoint(5, 5));
         });
         QVERIFY(AskCaptureOverwrite(nullptr, "/out/" + name41));
         QCOMPARE(text, QString(37, 'c') + ".pn...\nalready exist,overwrite currently file?");
         QCOMPARE(hint, name41);
-        Later([&] { QTest::mouseClick(form->cancel_button, Qt::LeftButton, {}, QPoint(5, 5)); });
+        Later([&] { QTest::mouseClick(CancelButton(), Qt::LeftButton, {}, QPoint(5, 5)); });
         QVERIFY(!AskCaptureOverwrite(nullptr, "/out/short.png"));
     }
 };

@@ -85,15 +85,15 @@ class PictureButtonUiTest : public QObject {
     void pictureSizesTheButtonAndTurnsTheFadeOn() {
         PictureButton fresh;
         QCOMPARE(fresh.size(), QSize(105, 105));
-        QVERIFY(!fresh.Ani());
+        QVERIFY(!fresh.Fades());
         QCOMPARE(button->size(), QSize(FrameWidth, FrameHeight)); // 123 div 4
-        QVERIFY(button->Ani());
+        QVERIFY(button->Fades());
         // 123 div 4 is 30: the three magenta columns at the end never show.
         QCOMPARE(button->Frame(3).pixel(FrameWidth - 1, 0) | 0xff000000u, Disabled | 0xff000000u);
     }
 
     void withoutAniEnterAndLeaveSwitchAtOnce() {
-        button->setAni(false);
+        button->setFades(false);
         enter();
         QVERIFY(!button->FadeRunning());
         QVERIFY(ShowsOnly(*button, Hover));
@@ -107,12 +107,12 @@ class PictureButtonUiTest : public QObject {
         QVERIFY(button->FadeRunning());
         // Steps draw alpha 0, 10, ... 240; the 26th draws 250 and then the hover frame.
         for (int alpha = 0; alpha <= 240; alpha += 10) {
-            button->FadeTimerTimer();
+            button->StepFade();
             QCOMPARE(ShownColour(*button), Blended(alpha));
             QCOMPARE(button->Alpha(), alpha + 10);
         }
         QVERIFY(button->FadeRunning());
-        button->FadeTimerTimer();
+        button->StepFade();
         QVERIFY(ShowsOnly(*button, Hover));
         QCOMPARE(button->Alpha(), 255);
         QVERIFY(!button->FadeRunning());
@@ -122,16 +122,16 @@ class PictureButtonUiTest : public QObject {
     void fadeOutRunsFrom255DownToTheNormalFrame() {
         enter();
         for (int i = 0; i < 26; ++i)
-            button->FadeTimerTimer();
+            button->StepFade();
         QVERIFY(!button->FadeRunning());
         leave();
         QVERIFY(button->FadingOut());
         // 255, 245, ... 15; the 26th step draws 5 and then the normal frame.
         for (int alpha = 255; alpha >= 15; alpha -= 10) {
-            button->FadeTimerTimer();
+            button->StepFade();
             QCOMPARE(ShownColour(*button), Blended(alpha));
         }
-        button->FadeTimerTimer();
+        button->StepFade();
         QVERIFY(ShowsOnly(*button, Normal));
         QCOMPARE(button->Alpha(), 0);
         QVERIFY(!button->FadeRunning());
@@ -140,14 +140,14 @@ class PictureButtonUiTest : public QObject {
     void leavingMidFadeReversesFromTheReachedAlpha() {
         enter();
         for (int i = 0; i < 6; ++i) // drew 0..50, alpha is now 60
-            button->FadeTimerTimer();
+            button->StepFade();
         QCOMPARE(button->Alpha(), 60);
         leave();
         QVERIFY(button->FadingOut());
         QVERIFY(!button->FadingIn());
-        button->FadeTimerTimer();
+        button->StepFade();
         QCOMPARE(ShownColour(*button), Blended(60));
-        button->FadeTimerTimer();
+        button->StepFade();
         QCOMPARE(ShownColour(*button), Blended(50));
         QCOMPARE(button->Alpha(), 40);
     }
@@ -173,7 +173,7 @@ class PictureButtonUiTest : public QObject {
     }
 
     void repaintWhileHoveredShowsTheNormalFrame() {
-        button->setAni(false);
+        button->setFades(false);
         enter();
         QVERIFY(ShowsOnly(*button, Hover));
         button->repaint();
@@ -182,7 +182,7 @@ class PictureButtonUiTest : public QObject {
 
     void pressShowsThePressedFrameAndStopsTheFade() {
         enter();
-        button->FadeTimerTimer();
+        button->StepFade();
         QTest::mousePress(button, Qt::LeftButton, {}, inside);
         QVERIFY(ShowsOnly(*button, Pressed));
         QVERIFY(!button->FadeRunning());
@@ -191,7 +191,7 @@ class PictureButtonUiTest : public QObject {
         QVERIFY(ShowsOnly(*button, Hover));
         // The next leave fades out from the full hover picture.
         leave();
-        button->FadeTimerTimer();
+        button->StepFade();
         QCOMPARE(ShownColour(*button), Blended(255));
     }
 
@@ -229,8 +229,8 @@ class PictureButtonUiTest : public QObject {
         wide.setPicture(strip);
         wide.move(0, 100);
         wide.show();
-        wide.setMYTextColor(Qt::red);
-        wide.setMYText("Go");
+        wide.setCaptionColor(Qt::red);
+        wide.setCaption("Go");
         const QImage shot = wide.grab().toImage();
         int left = -1, right = -1;
         for (int x = 0; x < shot.width(); ++x)

@@ -70,7 +70,7 @@ class ScreenshotUiTest : public QObject {
         LogoFlash splash;
         splash.setWindowOpacity(1.0);
         splash.show();
-        splash.Timer1.stop(); // hold still for the picture
+        splash.FadeTimer().stop(); // hold still for the picture
         Save(splash, "splash");
     }
 

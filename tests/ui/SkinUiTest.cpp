@@ -36,7 +36,7 @@ class SkinUiTest : public QObject {
             {"minimise", Skin::MinimiseButton(), {4 * 27, 21}},
             {"exit", Skin::ExitButton(), {4 * 45, 21}},
             {"menu", Skin::MenuButton(), {4 * 30, 23}},
-            {"message buttons", Skin::MainButton3(), {4 * 75, 8 * 29}},
+            {"message buttons", Skin::MessageButtons(), {4 * 75, 8 * 29}},
             {"effect icon", Skin::EffectIcon(EffectKind::Blur), {32, 32}},
             {"effect button", Skin::EffectButton(EffectKind::Blur), {4 * 192, 40}},
             {"folder face", Skin::FolderButtonFace(), {80, 20}},
@@ -64,10 +64,10 @@ class SkinUiTest : public QObject {
             {"close", Skin::CloseButton(), {45, 19}, 0},
             {"minimise", Skin::MinimiseButton(), {27, 21}, 0},
             {"play", Skin::ButtonStrip({34, 31}, Skin::Glyph::Play), {34, 31}, 0},
-            {"Ok", Skin::MainButton3(), {75, 29}, Skin::OkRow},
-            {"Cancel", Skin::MainButton3(), {75, 29}, Skin::CancelRow},
-            {"Yes all", Skin::MainButton3(), {75, 29}, Skin::YesAllRow},
-            {"No", Skin::MainButton3(), {75, 29}, Skin::NoRow},
+            {"Ok", Skin::MessageButtons(), {75, 29}, Skin::OkRow},
+            {"Cancel", Skin::MessageButtons(), {75, 29}, Skin::CancelRow},
+            {"Yes all", Skin::MessageButtons(), {75, 29}, Skin::YesAllRow},
+            {"No", Skin::MessageButtons(), {75, 29}, Skin::NoRow},
             {"effect", Skin::EffectButton(EffectKind::Emboss), {192, 40}, 0},
         };
         for (const auto &c : cases)
@@ -79,7 +79,7 @@ class SkinUiTest : public QObject {
     }
 
     void messageButtonRowsShowDifferentWords() {
-        const QImage strip = Skin::MainButton3();
+        const QImage strip = Skin::MessageButtons();
         const int rows[] = {Skin::OkRow, Skin::CancelRow, Skin::YesAllRow, Skin::NoRow};
         for (int a : rows)
             for (int b : rows)

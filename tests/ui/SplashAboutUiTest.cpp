@@ -25,6 +25,14 @@ class UrlCatcher : public QObject {
 class SplashAboutUiTest : public QObject {
     Q_OBJECT
 
+    // A window's part by its name; a missing one fails the test where it is used.
+    template <typename T> static T *Child(const QWidget &window, const char *name) {
+        T *child = window.findChild<T *>(name);
+        if (!child)
+            qFatal("no %s in %s", name, qPrintable(window.objectName()));
+        return child;
+    }
+
     static int Opacity(const QWidget &w) { return int(std::lround(w.windowOpacity() * 255)); }
 
     // The opacity after each fade step, and where the hold came.
@@ -36,9 +44,9 @@ class SplashAboutUiTest : public QObject {
 
     static void Watch(LogoFlash &splash, Trace &trace) {
         // Connected after the window's own handlers, so each entry is what the step set.
-        QObject::connect(&splash.Timer1, &QTimer::timeout, &splash,
+        QObject::connect(&splash.FadeTimer(), &QTimer::timeout, &splash,
                          [&] { trace.steps.push_back(Opacity(splash)); });
-        QObject::connect(&splash.Timer2, &QTimer::timeout, &splash, [&] {
+        QObject::connect(&splash.HoldTimer(), &QTimer::timeout, &splash, [&] {
             ++trace.holds;
             trace.stepsBeforeHold = int(trace.steps.size());
         });
@@ -51,10 +59,10 @@ class SplashAboutUiTest : public QObject {
         QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(Opacity(splash), 0);
-        QCOMPARE(splash.Timer1.interval(), 30);
-        QCOMPARE(splash.Timer2.interval(), 2000);
-        QVERIFY(!splash.Timer1.isActive() && !splash.Timer2.isActive());
-        QCOMPARE(splash.Image1->geometry(), QRect(0, 0, 430, 239));
+        QCOMPARE(splash.FadeTimer().interval(), 30);
+        QCOMPARE(splash.HoldTimer().interval(), 2000);
+        QVERIFY(!splash.FadeTimer().isActive() && !splash.HoldTimer().isActive());
+        QCOMPARE(Child<HoverImage>(splash, "Image1")->geometry(), QRect(0, 0, 430, 239));
     }
 
     void splashFadesInHoldsAndFadesOutByItself() {
@@ -73,7 +81,7 @@ class SplashAboutUiTest : public QObject {
             expected.push_back(a); // 26 steps out, the first at full opacity
         QCOMPARE(trace.stepsBeforeHold, beforeHold);
         QCOMPARE(trace.steps, expected);
-        QVERIFY(splash.SplashAlpha < 0);
+        QVERIFY(splash.Alpha() < 0);
     }
 
     void clickWhileFadingInJumpsToTheHoldThenReleaseEndsIt() {
@@ -82,14 +90,16 @@ class SplashAboutUiTest : public QObject {
         Watch(splash, trace);
         QTimer::singleShot(0, &splash, [&] {
             QTRY_VERIFY(splash.isVisible());
-            QTRY_VERIFY(splash.SplashAlpha >= 45);
-            QTest::mousePress(splash.Image1, Qt::LeftButton, {}, QPoint(200, 100));
+            QTRY_VERIFY(splash.Alpha() >= 45);
+            QTest::mousePress(Child<HoverImage>(splash, "Image1"), Qt::LeftButton, {},
+                              QPoint(200, 100));
             QCOMPARE(Opacity(splash), 255);
-            QCOMPARE(splash.SplashAlpha, 255);
-            QVERIFY(splash.Timer2.isActive() && !splash.Timer1.isActive());
-            QTest::mouseRelease(splash.Image1, Qt::LeftButton, {}, QPoint(200, 100));
-            QVERIFY(splash.SplashFadingOut);
-            QVERIFY(splash.Timer1.isActive() && !splash.Timer2.isActive());
+            QCOMPARE(splash.Alpha(), 255);
+            QVERIFY(splash.HoldTimer().isActive() && !splash.FadeTimer().isActive());
+            QTest::mouseRelease(Child<HoverImage>(splash, "Image1"), Qt::LeftButton, {},
+                                QPoint(200, 100));
+            QVERIFY(splash.FadingOut());
+            QVERIFY(splash.FadeTimer().isActive() && !splash.HoldTimer().isActive());
         });
         splash.exec();
         QCOMPARE(trace.holds, 0);
@@ -104,26 +114,29 @@ class SplashAboutUiTest : public QObject {
     void clickDuringTheHoldStartsTheFadeOut() {
         LogoFlash splash;
         QTimer::singleShot(0, &splash, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(splash.Timer2.isActive(), 3000);
-            QTest::mousePress(splash.Image1, Qt::RightButton, {}, QPoint(10, 10));
-            QVERIFY(splash.SplashFadingOut);
-            QVERIFY(splash.Timer1.isActive() && !splash.Timer2.isActive());
+            QTRY_VERIFY_WITH_TIMEOUT(splash.HoldTimer().isActive(), 3000);
+            QTest::mousePress(Child<HoverImage>(splash, "Image1"), Qt::RightButton, {},
+                              QPoint(10, 10));
+            QVERIFY(splash.FadingOut());
+            QVERIFY(splash.FadeTimer().isActive() && !splash.HoldTimer().isActive());
         });
         splash.exec();
-        QVERIFY(splash.SplashFadingOut);
+        QVERIFY(splash.FadingOut());
     }
 
     void clickWhileFadingOutChangesNothing() {
         LogoFlash splash;
         QTimer::singleShot(0, &splash, [&] {
             QTRY_VERIFY(splash.isVisible());
-            QTest::mouseClick(splash.Image1, Qt::LeftButton, {}, QPoint(10, 10)); // skip ahead
-            QTRY_VERIFY(splash.SplashAlpha <= 200);
-            const int alpha = splash.SplashAlpha;
-            QTest::mouseClick(splash.Image1, Qt::LeftButton, {}, QPoint(10, 10));
-            QCOMPARE(splash.SplashAlpha, alpha);
-            QVERIFY(splash.SplashFadingOut && splash.Timer1.isActive());
-            QVERIFY(!splash.Timer2.isActive());
+            QTest::mouseClick(Child<HoverImage>(splash, "Image1"), Qt::LeftButton, {},
+                              QPoint(10, 10)); // skip ahead
+            QTRY_VERIFY(splash.Alpha() <= 200);
+            const int alpha = splash.Alpha();
+            QTest::mouseClick(Child<HoverImage>(splash, "Image1"), Qt::LeftButton, {},
+                              QPoint(10, 10));
+            QCOMPARE(splash.Alpha(), alpha);
+            QVERIFY(splash.FadingOut() && splash.FadeTimer().isActive());
+            QVERIFY(!splash.HoldTimer().isActive());
         });
         splash.exec();
     }
@@ -135,17 +148,18 @@ class SplashAboutUiTest : public QObject {
         QVERIFY(!about.mask().contains(QPoint(0, 100)));
         QVERIFY(!about.mask().contains(QPoint(100, 0)));
         QVERIFY(about.mask().contains(QPoint(399, 233 - 10)));
-        QCOMPARE(about.Label6->text(), QString("4.0"));
-        QCOMPARE(about.Label6->pos(), QPoint(361, 81));
-        QVERIFY(about.Label6->font().bold());
-        QCOMPARE(about.Label4->text(), QString("Learn more information please visit"));
-        QCOMPARE(about.Label4->pos(), QPoint(24, 164));
-        QCOMPARE(about.Label2->pos(), QPoint(24, 180));
-        QVERIFY(about.Label2->font().underline());
-        QCOMPARE(about.Label2->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(about.Label1->pos(), QPoint(174, 208));
-        QCOMPARE(about.BrioButton2->geometry(), QRect(343, 1, 45, 19));
-        QCOMPARE(about.Image1->geometry(), QRect(0, 0, 400, 234));
+        QCOMPARE(Child<QLabel>(about, "Label6")->text(), QString("4.0"));
+        QCOMPARE(Child<QLabel>(about, "Label6")->pos(), QPoint(361, 81));
+        QVERIFY(Child<QLabel>(about, "Label6")->font().bold());
+        QCOMPARE(Child<QLabel>(about, "Label4")->text(),
+                 QString("Learn more information please visit"));
+        QCOMPARE(Child<QLabel>(about, "Label4")->pos(), QPoint(24, 164));
+        QCOMPARE(Child<QLabel>(about, "Label2")->pos(), QPoint(24, 180));
+        QVERIFY(Child<QLabel>(about, "Label2")->font().underline());
+        QCOMPARE(Child<QLabel>(about, "Label2")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(Child<QLabel>(about, "Label1")->pos(), QPoint(174, 208));
+        QCOMPARE(Child<PictureButton>(about, "BrioButton2")->geometry(), QRect(343, 1, 45, 19));
+        QCOMPARE(Child<HoverImage>(about, "Image1")->geometry(), QRect(0, 0, 400, 234));
     }
 
     void linkOpensTheMakersAddressAndTheWindowStaysOpen() {
@@ -155,9 +169,10 @@ class SplashAboutUiTest : public QObject {
         bool openAfterLink = false;
         QTimer::singleShot(0, &about, [&] {
             QTRY_VERIFY(about.isVisible());
-            QTest::mouseClick(about.Label2, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(Child<QLabel>(about, "Label2"), Qt::LeftButton, {}, QPoint(5, 5));
             openAfterLink = about.isVisible();
-            QTest::mouseClick(about.BrioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(Child<PictureButton>(about, "BrioButton2"), Qt::LeftButton, {},
+                              QPoint(5, 5));
             if (about.isVisible())
                 about.close();
         });
@@ -174,7 +189,8 @@ class SplashAboutUiTest : public QObject {
         for (int i = 0; i < 2; ++i) {
             QTimer::singleShot(0, &about, [&] {
                 QTRY_VERIFY(about.isVisible());
-                QTest::mouseClick(about.BrioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+                QTest::mouseClick(Child<PictureButton>(about, "BrioButton2"), Qt::LeftButton, {},
+                                  QPoint(5, 5));
                 if (about.isVisible())
                     about.close();
             });

@@ -97,7 +97,8 @@ class StartupUiTest : public QObject {
             splashAt = splash->pos();
             QVERIFY(!Form1->isVisible());
             // Hurry it along: the press jumps to the hold, the release starts the fade-out.
-            QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::mouseClick(splash->findChild<QWidget *>("Image1"), Qt::LeftButton, {},
+                              QPoint(20, 20));
         });
         app.ShowSplash();
         QVERIFY(modal);

@@ -3,6 +3,7 @@
 #include "platform/ProductInfo.h"
 #include "platform/Registry.h"
 #include "setup/MessageBoxWatcher.h"
+#include "setup/WindowPart.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -199,13 +200,13 @@ void UninstallUiTest::windowLayout() {
     QCOMPARE(form.size(), QSize(496, 360));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form.ProgressBar1->size(), QSize(410, 17));
-    QVERIFY(form.Timer1->isSingleShot());
-    QCOMPARE(form.Timer1->interval(), 1000);
-    QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(form.CancelButton->text(), QString("Cancel"));
-    QCOMPARE(form.ListBox1->count(), fx.Files.size() + 2);
-    QVERIFY(form.ListBox1->isHidden());
+    QCOMPARE(Part<QProgressBar>(form, "ProgressBar1")->size(), QSize(410, 17));
+    QVERIFY(Part<QTimer>(form, "Timer1")->isSingleShot());
+    QCOMPARE(Part<QTimer>(form, "Timer1")->interval(), 1000);
+    QVERIFY(!Part<QTimer>(form, "Timer1")->isActive());
+    QCOMPARE(Part<QPushButton>(form, "CancelButton")->text(), QString("Cancel"));
+    QCOMPARE(Part<QListWidget>(form, "ListBox1")->count(), fx.Files.size() + 2);
+    QVERIFY(Part<QListWidget>(form, "ListBox1")->isHidden());
     QStringList texts;
     for (QLabel *l : form.findChildren<QLabel *>())
         texts << l->text();
@@ -224,7 +225,7 @@ void UninstallUiTest::noChangesNothing() {
     boxes.Answer(QMessageBox::No);
     UninstallWindow form(fx.Environment(fx.Install + "Unreel", fx.QuietProcRoot()));
     QVERIFY(form.ProgramEnded());
-    QVERIFY(form.Aborted);
+    QVERIFY(form.Aborted());
     QCOMPARE(boxes.Boxes.size(), 1);
     QCOMPARE(boxes.Boxes[0].Title, QString("Tip"));
     QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Question);
@@ -247,8 +248,8 @@ void UninstallUiTest::runningProductBlocksRemoval() {
 
     MessageBoxWatcher boxes;
     UninstallWindow form(fx.Environment(fx.Install + "Unreel", "/proc"));
-    QVERIFY(form.ProductRunning);
-    QVERIFY(form.Aborted);
+    QVERIFY(form.ProductRunning());
+    QVERIFY(form.Aborted());
     QVERIFY(!form.ProgramEnded());
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.ProgramEnded(), 5000);
@@ -274,12 +275,12 @@ void UninstallUiTest::processNamesCompareWithCase() {
     Write(proc + "/77/comm", "stillreel\n");
     MessageBoxWatcher boxes;
     UninstallWindow quiet(fx.Environment(fx.Install + "Unreel", proc));
-    QVERIFY(!quiet.ProductRunning);
+    QVERIFY(!quiet.ProductRunning());
 
     QDir().mkpath(proc + "/78");
     QFile::link("/opt/x/Stillreel (deleted)", proc + "/78/exe");
     UninstallWindow blocked(fx.Environment(fx.Install + "Unreel", proc));
-    QVERIFY(blocked.ProductRunning);
+    QVERIFY(blocked.ProductRunning());
 }
 
 void UninstallUiTest::firstStageCopiesItselfAndStartsTheCopy() {
@@ -339,10 +340,10 @@ void UninstallUiTest::bothStagesRemoveEverythingListed() {
     QVERIFY(!RegistryFile(fx.Registry).KeyExists(kKey));
     QCOMPARE(RegistryFile(fx.Registry).ReadString("Software\\Tessaline\\Other", "Keep"),
              QString("yes"));
-    QCOMPARE(second->ProgressBar1->minimum(), 1);
-    QCOMPARE(second->ProgressBar1->maximum(), fx.Files.size() + 1);
-    QCOMPARE(second->ProgressBar1->value(), fx.Files.size() + 1);
-    QCOMPARE(second->Label30->text(), fx.List);
+    QCOMPARE(Part<QProgressBar>(*second, "ProgressBar1")->minimum(), 1);
+    QCOMPARE(Part<QProgressBar>(*second, "ProgressBar1")->maximum(), fx.Files.size() + 1);
+    QCOMPARE(Part<QProgressBar>(*second, "ProgressBar1")->value(), fx.Files.size() + 1);
+    QCOMPARE(Part<QLabel>(*second, "Label30")->text(), fx.List);
     QCOMPARE(fx.Opened, QList<QUrl>{QUrl(kProductPageUrl)});
     // The temporary list goes when the window closes; the temporary program stays.
     QVERIFY(!Exists(fx.Temp + "Uninstall.txt"));
@@ -476,7 +477,7 @@ void UninstallUiTest::tamperedListIsRefused() {
     MessageBoxWatcher boxes;
     UninstallWindow form(fx.Environment(fx.Temp + "TessalineUtemp", fx.QuietProcRoot()));
     QVERIFY(form.ProgramEnded());
-    QVERIFY(form.Aborted);
+    QVERIFY(form.Aborted());
     QCOMPARE(boxes.Texts(), QStringList{"Uninstall error!"});
     QCOMPARE(boxes.Boxes[0].Title, QString("Stillreel Uninstall"));
     QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::NoIcon);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "imaging/DibRaster.h"
+#include "video/DecodedPicture.h"
+#include "video/FFmpegLibraries.h"
+#include "video/YuvToBgr.h"
+
+#include <memory>
+#include <string>
+
+// Turns decoded frames into bottom-up BGR pictures: planar 8-bit Y'CbCr with our own
+// converter, every other format through swscale. Both follow the frame's colour matrix and
+// range; what they set up for one frame is kept for the next until the frame's size, format
+// or colours change.
+class PictureConverter {
+  public:
+    explicit PictureConverter(FFmpegLibraries &av) : av(av) {}
+    ~PictureConverter() { Reset(); }
+    PictureConverter(const PictureConverter &) = delete;
+    PictureConverter &operator=(const PictureConverter &) = delete;
+
+    // Copies `frame` at its coded size into `target` at 24 or 32 bits per pixel. False when
+    // it cannot be converted: the target is then black and `error` says why.
+    bool CopyTo(const AVFrame *frame, int bitsPerPixel, TDibRaster &target, std::string &error);
+
+    // `frame` held by reference, to be converted later on any thread; null when our own
+    // converter cannot read its format.
+    std::shared_ptr<const TDecodedPicture> Hold(const std::shared_ptr<FFmpegLibraries> &libraries,
+                                                const AVFrame *frame);
+
+    // Frees the swscale context, as the libraries it came from may be closed next.
+    void Reset();
+
+  private:
+    const YuvToBgrCoefficients &CoefficientsFor(const AVFrame *frame);
+    bool ConfigureScaler(const AVFrame *frame, int depth);
+
+    FFmpegLibraries &av;
+
+    // Conversion context, rebuilt when the picture's size, format or colours change.
+    SwsContext *scaler = nullptr;
+    int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerColorspace = -1;
+    bool scalerFullRange = false;
+    int scalerDepth = 0;
+
+    // Coefficients of our own converter, rebuilt when the colours change.
+    YuvToBgrCoefficients coefficients;
+    int coefficientsColorspace = -1;
+    bool coefficientsFullRange = false;
+};
