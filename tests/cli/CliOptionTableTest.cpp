@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,6 +26,11 @@ std::string RefusalOf(const std::vector<std::string> &arguments) {
         return error.what();
     }
     return "";
+}
+
+const CliCommand &CommandOf(std::string_view word) {
+    return *std::find_if(kCliCommands.begin(), kCliCommands.end(),
+                         [&](const CliCommand &command) { return command.Word == word; });
 }
 
 // A value each option that takes free text accepts. A new option of that kind needs one
@@ -80,7 +86,7 @@ TEST(CliOptionTable, EachCommandTakesItsOptionsAndRefusesTheOthersByAnyName) {
 }
 
 TEST(CliOptionTable, ValuesAreTakenAfterASpaceOrAnEqualsSignAndSwitchesTakeNone) {
-    const CliCommand &exportCommand = kCliCommands.back();
+    const CliCommand &exportCommand = CommandOf("export");
     for (const CliOption &option : CliOptionTable()) {
         if (!(option.Commands & exportCommand.Bit))
             continue;
@@ -99,7 +105,7 @@ TEST(CliOptionTable, ValuesAreTakenAfterASpaceOrAnEqualsSignAndSwitchesTakeNone)
 }
 
 TEST(CliOptionTable, EveryWordTheHelpShowsIsTakenInAnyCaseAndNoOther) {
-    const CliCommand &exportCommand = kCliCommands.back();
+    const CliCommand &exportCommand = CommandOf("export");
     for (const CliOption &option : CliOptionTable()) {
         if (option.Value.Words.empty())
             continue;
@@ -176,8 +182,7 @@ TEST(CliOptionTable, OnlyFormatOptionsTakeACaptureOffTheWriterStartUpSettings) {
         "--jpeg-quality",    "--bmp",      "--tga",        "--tga-rle",         "--tif",
         "--tif-compression", "--ico-size", "--ico-colors", "--ico-transparent", "--webp-quality",
         "--webp-lossless"};
-    const CliCommand &captureCommand = kCliCommands[1];
-    ASSERT_EQ(captureCommand.Word, "capture");
+    const CliCommand &captureCommand = CommandOf("capture");
     for (const CliOption &option : CliOptionTable()) {
         if (!(option.Commands & captureCommand.Bit))
             continue;
