@@ -13,11 +13,11 @@ const CliCommand &FindCommand(const std::string &word) {
     if (command != kCliCommands.end())
         return *command;
     std::string words;
-    for (size_t i = 0; i < kCliCommands.size(); ++i)
-        words += (i == 0                         ? ""
-                  : i + 1 == kCliCommands.size() ? " or "
-                                                 : ", ") +
-                 std::string(kCliCommands[i].Word);
+    for (size_t i = 0; i < kCliCommands.size(); ++i) {
+        if (i > 0)
+            words += i + 1 < kCliCommands.size() ? ", " : " or ";
+        words += kCliCommands[i].Word;
+    }
     throw UsageError("unknown command '" + word + "' (use " + words + ")");
 }
 

@@ -55,7 +55,7 @@ struct CliOption {
     OptionValue Value;
     OptionGroup Group;
     int HelpColumn;   // where its description starts in --help
-    std::string Help; // its description, lines apart by '\n'
+    std::string Help; // its description, its lines separated by '\n'
 };
 
 // Every option; a new option is one more row.
