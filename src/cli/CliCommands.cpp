@@ -2,6 +2,7 @@
 
 #include "app/VideoSession.h"
 #include "cli/CliArguments.h"
+#include "cli/HelpText.h"
 #include "cli/PrintableText.h"
 #include "cli/PictureListPlan.h"
 #include "cli/TerminalHost.h"
