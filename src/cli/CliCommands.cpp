@@ -2,12 +2,11 @@
 
 #include "app/VideoSession.h"
 #include "cli/CliArguments.h"
-#include "cli/PrintableText.h"
 #include "cli/PictureListPlan.h"
+#include "cli/PrintableText.h"
 #include "cli/TerminalHost.h"
 #include "export/CaptureFormat.h"
-#include "export/ExportJob.h"
-#include "export/ExportPipeline.h"
+#include "export/ExportRun.h"
 #include "export/JsonText.h"
 #include "export/OutputNaming.h"
 #include "export/PictureManifest.h"
@@ -28,7 +27,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -253,7 +251,7 @@ int Capture(const CliOptions &options) {
     return ExitSuccess;
 }
 
-std::atomic<TExportJob *> InterruptedJob{nullptr};
+std::atomic<ExportRun *> InterruptedRun{nullptr};
 // The signal that asked the run to stop, or 0.
 std::atomic<int> Interruption{0};
 
@@ -270,8 +268,8 @@ const char *SignalName(int signal) {
 
 extern "C" void OnInterrupt(int signal) {
     Interruption = signal;
-    if (TExportJob *job = InterruptedJob.load())
-        job->RequestCancel();
+    if (ExportRun *run = InterruptedRun.load())
+        run->RequestCancel();
     // A second Ctrl-C ends the program at once. Job runners repeat SIGTERM within a
     // fraction of a second (GNU parallel sends it three times), so it only stops the run:
     // dying then would leave the pictures in progress behind as hidden temporary files.
@@ -310,13 +308,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
                 const std::string &baseName, std::vector<ManifestRow> &pictures) {
     TTerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video(host, host);
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(processors);
-    // Workers resize and encode on every processor, so the decoder keeps to half of them:
-    // frame threads beyond that only compete with the workers, and each holds pictures of
-    // its own. Alone, the decoding thread takes what the library chooses.
-    if (jobs > 1)
-        video.Session.Decoder().SetDecodingThreads(static_cast<int>(std::max(1u, processors / 2)));
+    UseExportDecodingThreads(video.Session.Decoder(), options.Jobs);
     // The run seeks to the work-area start before its first picture.
     if (!OpenAndProbe(video, videoPath, options.ImagesPerSecond, FirstPicture::NotNeeded))
         return ExitFailure;
@@ -372,28 +364,22 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
                     PrintableText(VideoBaseName(video.Path)).c_str());
 
     TPictureWriter saveImage;
-    ExportAnimation animation;
-    // One job is the plain serial path: every picture is done on the decoding thread, and
-    // that thread's decoder decodes every one.
-    TExportPipeline output(jobs > 1 ? jobs : 0, saveImage, animation);
-    request.DecodeAhead = jobs > 1;
-
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
-    TExportJob job(session.Decoder(), session.Info(), session.Area(), session.Playback(), host,
-                   output);
+    ExportRun run(session.Decoder(), session.Info(), session.Area(), session.Playback(), host,
+                  saveImage, options.Jobs);
     // The Run button stands the decoder at the work-area start before the dialog opens.
-    job.SeekToWorkAreaStart();
-    InterruptedJob = &job;
+    run.SeekToWorkAreaStart();
+    InterruptedRun = &run;
     // A signal before the job stood ready stops the run before its first picture.
     if (Interruption != 0) {
-        InterruptedJob = nullptr;
+        InterruptedRun = nullptr;
         PrintError(std::string("interrupted by ") + SignalName(Interruption) + " before " +
                    videoPath);
         return ExitInterrupted;
     }
-    const ExportResult result = job.RunExport(request);
-    InterruptedJob = nullptr;
+    const ExportResult result = run.Run(request);
+    InterruptedRun = nullptr;
     host.FinishProgress();
     pictures.insert(pictures.end(), result.Pictures.begin(), result.Pictures.end());
 
