@@ -318,28 +318,25 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
         return ExitFailure;
     }
 
-    // The work area, as the time edits would accept it.
+    // The work area, by the session's rules.
     const int64_t duration = session.Info().DurationUs;
     const int64_t start = options.StartUs.value_or(0);
     const int64_t end = options.EndUs.value_or(session.Area().EndUs);
-    if (start >= duration) {
+    switch (session.SetWorkArea(start, end)) {
+    case TVideoSession::WorkAreaFit::Fits:
+        break;
+    case TVideoSession::WorkAreaFit::StartPastVideo:
         PrintError("--start " + FullTimeText(start) + " is not before the end of the video (" +
                    FullTimeText(duration) + ")");
         return ExitFailure;
-    }
-    if (end > duration) {
+    case TVideoSession::WorkAreaFit::EndPastVideo:
         PrintError("--end " + FullTimeText(end) + " lies beyond the end of the video (" +
                    FullTimeText(duration) + ")");
         return ExitFailure;
-    }
-    if (start >= end) {
+    case TVideoSession::WorkAreaFit::StartNotBeforeEnd:
         PrintError("--start must come before --end");
         return ExitFailure;
     }
-    session.Area().StartUs = start;
-    session.Area().EndUs = end;
-    session.Playback().PositionUs = start;
-    session.Recount();
     if (!ChooseOutputSize(options.Size, session))
         return ExitFailure;
 
