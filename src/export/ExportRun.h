@@ -29,7 +29,8 @@ class ExportRun {
     ExportRun(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area, PlaybackState &playback,
               TExportHost &host, TPictureWriter &writer, int jobs = 0);
 
-    // See TExportJob: the decoder must stand at the work-area start when Run begins.
+    // Seeks to the work-area start and shows the picture there, where Run expects the
+    // decoder to stand; false only when the search was aborted.
     bool SeekToWorkAreaStart() { return Job.SeekToWorkAreaStart(); }
 
     // Runs the export of the work area. The request is read as the run goes, so a host
