@@ -77,6 +77,27 @@ bool TVideoSession::TimeInsideVideo(int64_t timeUs) const {
     return timeUs < limit;
 }
 
+TVideoSession::WorkAreaFit TVideoSession::FitOfWorkArea(int64_t startUs, int64_t endUs) const {
+    if (startUs >= Facts.DurationUs)
+        return WorkAreaFit::StartPastVideo;
+    if (endUs > Facts.DurationUs)
+        return WorkAreaFit::EndPastVideo;
+    if (startUs >= endUs)
+        return WorkAreaFit::StartNotBeforeEnd;
+    return WorkAreaFit::Fits;
+}
+
+TVideoSession::WorkAreaFit TVideoSession::SetWorkArea(int64_t startUs, int64_t endUs) {
+    const WorkAreaFit fit = FitOfWorkArea(startUs, endUs);
+    if (fit != WorkAreaFit::Fits)
+        return fit;
+    Work.StartUs = startUs;
+    Work.EndUs = endUs;
+    Position.PositionUs = startUs;
+    Recount();
+    return fit;
+}
+
 bool TVideoSession::SetAreaEndAt(int64_t timeUs, bool end) {
     if (!Loaded() || !(end ? timeUs > Work.StartUs : timeUs < Work.EndUs))
         return false;

@@ -77,6 +77,16 @@ class TVideoSession {
     // it does not. Measured by the stream's duration, or the file's when the stream has none.
     bool TimeInsideVideo(int64_t timeUs) const;
 
+    // A work area given whole, as the command line gives it: its start inside the video, its
+    // end no later than the video's own (where the whole video's area ends), the start
+    // before the end; measured by the file's duration, as the work area is. The first rule
+    // it breaks, or Fits.
+    enum class WorkAreaFit { Fits, StartPastVideo, EndPastVideo, StartNotBeforeEnd };
+    WorkAreaFit FitOfWorkArea(int64_t startUs, int64_t endUs) const;
+    // Takes a work area that fits, and the position goes to its start; nothing is shown, as
+    // the export that follows seeks there itself. One that does not fit changes nothing.
+    WorkAreaFit SetWorkArea(int64_t startUs, int64_t endUs);
+
     // A dropped marker whose left edge stands `pixels` from the start of the bar: the
     // time it stands for (kept inside the video, never 0) becomes the start or the end
     // without further checks, and the picture there is shown. Returns that time.

@@ -3,12 +3,11 @@
 #include "app/VideoSession.h"
 #include "cli/CliArguments.h"
 #include "cli/HelpText.h"
-#include "cli/PrintableText.h"
 #include "cli/PictureListPlan.h"
+#include "cli/PrintableText.h"
 #include "cli/TerminalHost.h"
 #include "export/CaptureFormat.h"
-#include "export/ExportJob.h"
-#include "export/ExportPipeline.h"
+#include "export/ExportRun.h"
 #include "export/JsonText.h"
 #include "export/OutputNaming.h"
 #include "export/PictureManifest.h"
@@ -29,7 +28,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -254,7 +252,7 @@ int Capture(const CliOptions &options) {
     return ExitSuccess;
 }
 
-std::atomic<TExportJob *> InterruptedJob{nullptr};
+std::atomic<ExportRun *> InterruptedRun{nullptr};
 // The signal that asked the run to stop, or 0.
 std::atomic<int> Interruption{0};
 
@@ -271,8 +269,8 @@ const char *SignalName(int signal) {
 
 extern "C" void OnInterrupt(int signal) {
     Interruption = signal;
-    if (TExportJob *job = InterruptedJob.load())
-        job->RequestCancel();
+    if (ExportRun *run = InterruptedRun.load())
+        run->RequestCancel();
     // A second Ctrl-C ends the program at once. Job runners repeat SIGTERM within a
     // fraction of a second (GNU parallel sends it three times), so it only stops the run:
     // dying then would leave the pictures in progress behind as hidden temporary files.
@@ -311,13 +309,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
                 const std::string &baseName, std::vector<ManifestRow> &pictures) {
     TTerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video(host, host);
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(processors);
-    // Workers resize and encode on every processor, so the decoder keeps to half of them:
-    // frame threads beyond that only compete with the workers, and each holds pictures of
-    // its own. Alone, the decoding thread takes what the library chooses.
-    if (jobs > 1)
-        video.Session.Decoder().SetDecodingThreads(static_cast<int>(std::max(1u, processors / 2)));
+    UseExportDecodingThreads(video.Session.Decoder(), options.Jobs);
     // The run seeks to the work-area start before its first picture.
     if (!OpenAndProbe(video, videoPath, options.ImagesPerSecond, FirstPicture::NotNeeded))
         return ExitFailure;
@@ -327,28 +319,25 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
         return ExitFailure;
     }
 
-    // The work area, as the time edits would accept it.
+    // The work area, by the session's rules.
     const int64_t duration = session.Info().DurationUs;
     const int64_t start = options.StartUs.value_or(0);
     const int64_t end = options.EndUs.value_or(session.Area().EndUs);
-    if (start >= duration) {
+    switch (session.SetWorkArea(start, end)) {
+    case TVideoSession::WorkAreaFit::Fits:
+        break;
+    case TVideoSession::WorkAreaFit::StartPastVideo:
         PrintError("--start " + FullTimeText(start) + " is not before the end of the video (" +
                    FullTimeText(duration) + ")");
         return ExitFailure;
-    }
-    if (end > duration) {
+    case TVideoSession::WorkAreaFit::EndPastVideo:
         PrintError("--end " + FullTimeText(end) + " lies beyond the end of the video (" +
                    FullTimeText(duration) + ")");
         return ExitFailure;
-    }
-    if (start >= end) {
+    case TVideoSession::WorkAreaFit::StartNotBeforeEnd:
         PrintError("--start must come before --end");
         return ExitFailure;
     }
-    session.Area().StartUs = start;
-    session.Area().EndUs = end;
-    session.Playback().PositionUs = start;
-    session.Recount();
     if (!ChooseOutputSize(options.Size, session))
         return ExitFailure;
 
@@ -373,28 +362,22 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
                     PrintableText(VideoBaseName(video.Path)).c_str());
 
     TPictureWriter saveImage;
-    ExportAnimation animation;
-    // One job is the plain serial path: every picture is done on the decoding thread, and
-    // that thread's decoder decodes every one.
-    TExportPipeline output(jobs > 1 ? jobs : 0, saveImage, animation);
-    request.DecodeAhead = jobs > 1;
-
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
-    TExportJob job(session.Decoder(), session.Info(), session.Area(), session.Playback(), host,
-                   output);
+    ExportRun run(session.Decoder(), session.Info(), session.Area(), session.Playback(), host,
+                  saveImage, options.Jobs);
     // The Run button stands the decoder at the work-area start before the dialog opens.
-    job.SeekToWorkAreaStart();
-    InterruptedJob = &job;
+    run.SeekToWorkAreaStart();
+    InterruptedRun = &run;
     // A signal before the job stood ready stops the run before its first picture.
     if (Interruption != 0) {
-        InterruptedJob = nullptr;
+        InterruptedRun = nullptr;
         PrintError(std::string("interrupted by ") + SignalName(Interruption) + " before " +
                    videoPath);
         return ExitInterrupted;
     }
-    const ExportResult result = job.RunExport(request);
-    InterruptedJob = nullptr;
+    const ExportResult result = run.Run(request);
+    InterruptedRun = nullptr;
     host.FinishProgress();
     pictures.insert(pictures.end(), result.Pictures.begin(), result.Pictures.end());
 

@@ -1,26 +1,22 @@
 #pragma once
 
 #include "export/ExportHost.h"
+#include "export/ExportMessages.h"
 #include "export/ExportOutput.h"
 #include "export/ExportRequest.h"
 #include "export/PictureManifest.h"
+#include "export/PictureStepper.h"
+#include "export/PumpPacer.h"
 #include "imaging/DibRaster.h"
-#include "video/AheadDecoder.h"
 #include "video/FFmpegDecoder.h"
 #include "video/FrameGrabber.h"
 #include "video/VideoState.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
-
-inline constexpr const char *FinishedText =
-    "                 Generation process finish!\r         Do you want to open destination "
-    "folder?";
 
 enum class ExportOutcome {
     Refused,   // a validation notice stopped the run before its loop
@@ -69,10 +65,8 @@ struct ExportResult {
 // works, and counts each task when its outcome comes back. A run ends only once every
 // task has come back, so the counts are whole on every path.
 //
-// When the work area spans several key frames, other decoders find the pictures of the
-// stretches between the first and the last key frame while the job's own decoder works on
-// the first, then skips over theirs to the last. Every run leaves the job's decoder at the
-// last picture taken, as one decoder alone would.
+// The pictures come to the job from the decoder as PictureStepper finds them, other
+// decoders helping where the work area spans several key frames.
 //
 // One job object lives as long as its host: its running and cancel flags outlast a run,
 // as the dialog's buttons need them.
@@ -98,26 +92,8 @@ class TExportJob {
     const TDibRaster &FramePicture() const { return Frame; }
 
   private:
-    enum class Advance {
-        Reached,      // the decoder stands at the next round's picture
-        PastWorkArea, // the next round would lie past the work area's end
-        VideoEnded,   // the video holds no picture past the one taken last
-    };
-    Advance AdvanceToNextFrameTime(const ExportRequest &request, int32_t round);
     // Records where the video ran out, seen from the round whose picture it lacked.
     void NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResult &result) const;
-    // Decodes on from the key frame before the time to the video's end, where it leaves the
-    // decoder; the time of the last picture found, or `timeUs` for none.
-    int64_t DecodeToTheLastPictureFrom(int64_t timeUs);
-    // The other decoders, each with its share of the rounds after the first; none when the
-    // job's decoder takes every round.
-    std::vector<std::unique_ptr<TAheadDecoder>> PlanAhead(const ExportRequest &request,
-                                                          int32_t frameCount);
-    // After a run that ended on a round another decoder took (cancelled, or past the work
-    // area), brings the job's decoder to that round's picture, as if it had taken it, so
-    // that what the host shows and plays next goes on from there.
-    void CatchUpWithAheadPicture();
-    int64_t ReachedTime() const;
     void Complete(ExportFormat format, ExistingFile animationExisting, ExportResult &result);
     void ListWrittenPictures(ExportResult &result) const;
     ExportTask TakePicture(const ExportRequest &request, bool animated,
@@ -125,10 +101,7 @@ class TExportJob {
     void Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result);
     // Waits until every task handed over has come back, keeping the host's input alive.
     void CollectAll(ExportResult &result);
-    void Pump();
-    // Pumps when the host has not been pumped for a frame's time: often enough for the
-    // windows to stay responsive, rarely enough not to slow the decoding down.
-    void PumpIfDue();
+    void Pump() { Pacer.Pump(); }
 
     VideoDecoder &Decoder;
     const VideoInfo &Info;
@@ -137,40 +110,19 @@ class TExportJob {
     TExportHost &Host;
     TExportOutput &Output;
     TFrameGrabber Grabber;
+    PumpPacer Pacer;
     bool RunningFlag = false;
     std::atomic<bool> CancelFlag{false};
+    PictureStepper Stepper;
     TDibRaster Frame;
     // The last picture handed over, converted into Frame once the run's tasks are back.
     std::shared_ptr<const TDecodedPicture> LastTaken;
-    std::vector<std::unique_ptr<TAheadDecoder>> Ahead;
-    // The picture of the round, when another decoder found it rather than the job's.
-    std::optional<AheadPicture> AheadFound;
-    // The time of the video's last picture, once an advance has found no picture after it.
-    int64_t LastPictureUs = NoFrameTime;
     int64_t Submitted = 0;
     int64_t Returned = 0;
     // The rows of the tasks handed over, by sequence, and which of them were done.
     std::vector<ManifestRow> TaskRows;
     std::vector<int64_t> DoneTasks;
-    std::chrono::steady_clock::time_point LastPump;
 };
 
 // The name the request's pictures' file names start with.
 std::string PictureBaseNameOf(const ExportRequest &request);
-
-// The completion question, with a line on the pictures that could not be written and,
-// when not empty, the line `endNote`.
-std::string CompletionText(int32_t failed, int32_t attempted, const std::string &endNote = {});
-
-// What a run that the video's end cut short says: "the video ends at 00:00:07.680, before
-// the work area's end: 8 of 20 pictures written".
-std::string VideoEndedText(int64_t videoEndUs, int32_t written, int32_t frameCount);
-
-// The notice of a run in which not one picture could be written.
-std::string NothingWrittenText(const std::string &reason);
-
-// The notice of a work area that makes more pictures than one run can number.
-std::string TooManyPicturesText(int64_t count);
-
-// The notice of an animated file that could not be saved.
-std::string AnimationNotSavedText(ExportFormat format, const std::string &reason);

@@ -1,8 +1,7 @@
 #include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
-#include "export/ExportJob.h"
-#include "export/ExportPipeline.h"
+#include "export/ExportRun.h"
 #include "export/OutputNaming.h"
 #include "export/PictureManifest.h"
 #include "ui/ExportDialogHost.h"
@@ -30,9 +29,7 @@
 #include <QSlider>
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -475,8 +472,8 @@ ExportDialog::~ExportDialog() {
 
 void ExportDialog::FormCreate() {
     SetRoundedRegion(this);
-    if (Job)
-        Job->ClearRunning();
+    if (Run)
+        Run->ClearRunning();
     // The look of the checked destination, as its click would give it.
     if (RadioButton1->isChecked())
         RadioButton1Click();
@@ -507,7 +504,7 @@ int ExportDialog::ShowFor(const ExportContext &context) {
 }
 
 bool ExportDialog::Running() const {
-    return Job && Job->Running();
+    return Run && Run->Running();
 }
 
 bool ExportDialog::Animated() const {
@@ -561,8 +558,8 @@ void ExportDialog::FormActivate() {
     Label4->setText("Current Progress :");
     Label4->adjustSize();
     ShowOnlyPanel(PanelOfCurrentFormat());
-    if (Job)
-        Job->ClearRunning();
+    if (Run)
+        Run->ClearRunning();
 }
 
 QGroupBox *ExportDialog::PanelOfCurrentFormat() const {
@@ -809,26 +806,17 @@ bool ExportDialog::RunExport() {
         ShowNotice(this, "Nothing was exported: no choice is made for " + unread + ".");
         return false;
     }
-    RecountWorkArea(*Context.WorkArea, Request.ImagesPerSecond);
-    // A count beyond 32 bits is refused by the run before any frame is kept.
-    Request.Gif.ExpectedFrames = static_cast<int>(
-        std::min<int64_t>(Context.WorkArea->ExportCount, std::numeric_limits<int>::max()));
     TPictureWriter &writer = Context.save_image ? *Context.save_image : OwnWriter;
-    // The pictures are resized, passed through the effect and encoded on worker threads
-    // while this thread decodes on and keeps the windows alive.
-    const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    Job.reset();
-    Output = std::make_unique<TExportPipeline>(workers > 1 ? workers : 0, writer, Animation);
-    Request.DecodeAhead = workers > 1;
-    Job = std::make_unique<TExportJob>(*Context.FAVProbe, *Context.VideoInfo, *Context.WorkArea,
-                                       *Context.PlaybackState, *Host, *Output);
-    Result = std::make_unique<ExportResult>(Job->RunExport(Request));
-    if (Context.FramePicture && !Job->FramePicture().IsEmpty())
-        *Context.FramePicture = Job->FramePicture();
+    Run.reset();
+    Run = std::make_unique<ExportRun>(*Context.FAVProbe, *Context.VideoInfo, *Context.WorkArea,
+                                      *Context.PlaybackState, *Host, writer);
+    Result = std::make_unique<ExportResult>(Run->Run(Request));
+    if (Context.FramePicture && !Run->FramePicture().IsEmpty())
+        *Context.FramePicture = Run->FramePicture();
     // The writer reads the delay box for the frames and gives it back in shortest form.
     if (DescribeFormat(Request.Format).Animated && Result->Written > 0)
         (Request.Format == ExportFormat::AnimatedWebp ? aniwebp_delay : ani_delay)
-            ->setText(QString::fromStdString(Animation.DelayText()));
+            ->setText(QString::fromStdString(Run->AnimationDelayText()));
     return true;
 }
 
@@ -850,11 +838,8 @@ void ExportDialog::SaveSettings() {
 void ExportDialog::WritePictureList() {
     if (!PictureList->isChecked() || !Result || Result->Pictures.empty())
         return;
-    const std::string listName =
-        DestinationFolder(Request.OriginalFolder, Request.VideoPath, Request.FolderText) +
-        VideoBaseName(Request.VideoPath) + ".csv";
     try {
-        WriteManifest(listName, Result->Pictures);
+        WriteManifest(PictureListBesidePictures(Request), Result->Pictures);
     } catch (const std::exception &error) {
         ShowNotice(this, QString::fromStdString(error.what()));
     }
@@ -862,7 +847,7 @@ void ExportDialog::WritePictureList() {
 
 void ExportDialog::BrioButton1Click() {
     if (Running()) {
-        Job->RequestCancel();
+        Run->RequestCancel();
         return;
     }
     InRun = true;
@@ -881,7 +866,7 @@ void ExportDialog::BrioButton1Click() {
 
 void ExportDialog::BrioButton2Click() {
     if (Running()) {
-        Job->RequestCancel();
+        Run->RequestCancel();
         return;
     }
     reject();
@@ -890,8 +875,8 @@ void ExportDialog::BrioButton2Click() {
 void ExportDialog::reject() {
     // Escape during a run cancels it, as the close button does; the run's own end closes.
     if (InRun || Running()) {
-        if (Job)
-            Job->RequestCancel();
+        if (Run)
+            Run->RequestCancel();
         return;
     }
     QDialog::reject();
@@ -899,8 +884,8 @@ void ExportDialog::reject() {
 
 void ExportDialog::closeEvent(QCloseEvent *e) {
     if (InRun) {
-        if (Job)
-            Job->RequestCancel();
+        if (Run)
+            Run->RequestCancel();
         e->ignore();
         return;
     }

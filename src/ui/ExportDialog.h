@@ -1,6 +1,5 @@
 #pragma once
 
-#include "export/ExportAnimation.h"
 #include "export/ExportRequest.h"
 #include "export/PictureWriter.h"
 #include "ui/ExportContext.h"
@@ -26,9 +25,8 @@ class QRadioButton;
 class QSlider;
 class PictureButton;
 class HoverImage;
-class TExportJob;
 class ExportDialogHost;
-class TExportPipeline;
+class ExportRun;
 struct ExportResult;
 
 // The export dialog: destination, output format with its options, the start button that
@@ -212,10 +210,8 @@ class ExportDialog : public QDialog {
     ExportContext Context;
     ExportRequest Request;
     TPictureWriter OwnWriter; // when the main window shares none
-    ExportAnimation Animation;
     std::unique_ptr<ExportDialogHost> Host;
-    std::unique_ptr<TExportPipeline> Output;
-    std::unique_ptr<TExportJob> Job;
+    std::unique_ptr<ExportRun> Run;
     std::unique_ptr<ExportResult> Result;
     bool InRun = false; // the start button's run is on the stack
     bool AnimatedList = false;

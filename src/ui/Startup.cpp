@@ -1,5 +1,6 @@
 #include "ui/Startup.h"
 
+#include "export/ExportRun.h"
 #include "ui/AboutWindow.h"
 #include "ui/EffectPicker.h"
 #include "ui/ExportDialog.h"
@@ -44,7 +45,12 @@ TStillreelApp::~TStillreelApp() {
 }
 
 void TStillreelApp::CreateWindows() {
-    Main = std::make_unique<MainWindow>(MakeDecoder ? MakeDecoder() : nullptr);
+    std::unique_ptr<VideoDecoder> decoder = MakeDecoder ? MakeDecoder() : nullptr;
+    // The window's exports decode as the command line's do, and a decoder takes its threads
+    // as it opens a video.
+    if (decoder)
+        UseExportDecodingThreads(*decoder);
+    Main = std::make_unique<MainWindow>(std::move(decoder));
     Form1 = Main.get();
     Created << Main->objectName();
     Export = std::make_unique<ExportDialog>();

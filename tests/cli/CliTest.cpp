@@ -642,6 +642,22 @@ TEST_F(Cli, UsageErrors) {
         EXPECT_NE(help.Output.find(option), std::string::npos) << option;
 }
 
+// The work area may end where the video does, as the whole video's does, but no later.
+TEST_F(Cli, WorkAreaEndsNoLaterThanTheVideo) {
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const CliRun atTheEnd = Run({"export", video, "--start", "11", "--end", "00:00:12", "-q"});
+    EXPECT_EQ(atTheEnd.Status, 0) << atTheEnd.Output;
+    // The seek to the start leaves the picture after it, as at the video's start.
+    EXPECT_EQ(FramesOf(Folder, Files(".jpg")), (std::vector<int>{276}));
+
+    const CliRun past = Run({"export", video, "--start", "11", "--end", "12.04", "-q"});
+    EXPECT_EQ(past.Status, 1);
+    EXPECT_NE(past.Output.find("--end 00:00:12:040 lies beyond the end of the video "
+                               "(00:00:12:000)"),
+              std::string::npos)
+        << past.Output;
+}
+
 TEST_F(Cli, RunErrorsExitWithOne) {
     const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
     struct Case {

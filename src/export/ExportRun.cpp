@@ -1,0 +1,50 @@
+#include "export/ExportRun.h"
+
+#include "export/OutputNaming.h"
+#include "video/Timing.h"
+
+#include <algorithm>
+#include <limits>
+#include <thread>
+
+ExportThreads ChooseExportThreads(int jobs) {
+    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (jobs <= 0)
+        jobs = processors;
+    ExportThreads threads;
+    // One job is the plain serial path: every picture is done on the decoding thread, and
+    // that thread's decoder decodes every one, with the threads the library chooses.
+    if (jobs == 1)
+        return threads;
+    threads.Workers = jobs;
+    // Workers resize and encode on every processor, so the decoder keeps to half of them:
+    // frame threads beyond that only compete with the workers, and each holds pictures of
+    // its own.
+    threads.DecoderThreads = std::max(1, processors / 2);
+    threads.DecodeAhead = true;
+    return threads;
+}
+
+void UseExportDecodingThreads(VideoDecoder &decoder, int jobs) {
+    decoder.SetDecodingThreads(ChooseExportThreads(jobs).DecoderThreads);
+}
+
+ExportRun::ExportRun(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,
+                     PlaybackState &playback, TExportHost &host, TPictureWriter &writer, int jobs)
+    : Threads(ChooseExportThreads(jobs)), Area(area), Pipeline(Threads.Workers, writer, Animation),
+      Job(decoder, info, area, playback, host, Pipeline) {}
+
+ExportResult ExportRun::Run(ExportRequest &request) {
+    request.DecodeAhead = Threads.DecodeAhead;
+    // The animated GIF sizes its frame store once for the run's count; a count beyond 32
+    // bits is refused by the run before any frame is kept.
+    RecountWorkArea(Area, request.ImagesPerSecond);
+    request.Gif.ExpectedFrames =
+        static_cast<int>(std::min<int64_t>(Area.ExportCount, std::numeric_limits<int>::max()));
+    return Job.RunExport(request);
+}
+
+std::string PictureListBesidePictures(const ExportRequest &request) {
+    return DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText) +
+           VideoBaseName(request.VideoPath) + ".csv";
+}

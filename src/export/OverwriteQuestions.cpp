@@ -1,0 +1,30 @@
+#include "export/OverwriteQuestions.h"
+
+OverwriteQuestions::Decision OverwriteQuestions::Decide(const std::string &fileName,
+                                                        TExportHost &host) {
+    if (YesToAll)
+        return {Action::Write, ExistingFile::Replace, false};
+    if (!NameIsTaken(fileName))
+        return {Action::Write, ExistingFile::Keep, false};
+    Decision decision{Action::Write, ExistingFile::Replace, true};
+    switch (host.AskOverwrite(MakeOverwriteQuestion(fileName))) {
+    case OverwriteAnswer::Cancel:
+        decision.Chosen = Action::Stop;
+        decision.Existing = ExistingFile::Keep;
+        break;
+    case OverwriteAnswer::No:
+    case OverwriteAnswer::Closed:
+        // Declining the animated file's one name declines the whole animation.
+        decision.Chosen = Animated ? Action::Stop : Action::Skip;
+        decision.Existing = ExistingFile::Keep;
+        break;
+    case OverwriteAnswer::YesToAll:
+        YesToAll = true;
+        break;
+    case OverwriteAnswer::Yes:
+        // Every round of an animated file names the same file: one Yes will do.
+        YesToAll = Animated;
+        break;
+    }
+    return decision;
+}

@@ -1,0 +1,57 @@
+#include "export/ExportRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+int Processors() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
+// One job is the plain serial path: the decoding thread does every picture, its decoder
+// every round, with the threads the library chooses.
+TEST(ExportRun, OneJobDoesEverythingOnTheDecodingThread) {
+    const ExportThreads serial = ChooseExportThreads(1);
+    EXPECT_EQ(serial.Workers, 0);
+    EXPECT_EQ(serial.DecoderThreads, 0);
+    EXPECT_FALSE(serial.DecodeAhead);
+}
+
+// With workers, the decoder keeps to half of the processors (never none of them), so its
+// frame threads do not compete with the workers; the window asks for the default.
+TEST(ExportRun, WorkersLeaveTheDecoderHalfTheProcessors) {
+    struct Case {
+        const char *name;
+        int jobs;
+        int workers;
+    };
+    const Case cases[] = {
+        {"two jobs", 2, 2},
+        {"more jobs than processors", Processors() + 3, Processors() + 3},
+        {"one job per processor by default", 0, Processors() > 1 ? Processors() : 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportThreads threads = ChooseExportThreads(c.jobs);
+        EXPECT_EQ(threads.Workers, c.workers);
+        if (threads.Workers == 0)
+            continue;
+        EXPECT_GE(threads.DecoderThreads, 1);
+        EXPECT_LE(threads.DecoderThreads, std::max(1, Processors() / 2));
+        EXPECT_TRUE(threads.DecodeAhead);
+    }
+}
+
+TEST(ExportRun, PictureListStandsBesideThePictures) {
+    ExportRequest request;
+    request.VideoPath = "/videos/holiday.mp4";
+    EXPECT_EQ(PictureListBesidePictures(request), "/videos/holiday.csv");
+    request.OriginalFolder = false;
+    request.FolderText = "/out";
+    EXPECT_EQ(PictureListBesidePictures(request), "/out/holiday.csv");
+}
