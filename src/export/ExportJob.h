@@ -49,7 +49,8 @@ struct ExportResult {
     std::vector<ManifestRow> Pictures;
 };
 
-// The export of the work area into pictures, with no window of its own.
+// The export of the work area into pictures, with no window of its own. The window and the
+// command line reach it through ExportRun, which builds it over its output.
 //
 // A host drives it as the main window and its export dialog do:
 //   OpenVideo(...)                      the video is probed, the first picture shown
