@@ -3,6 +3,7 @@
 #include "imaging/DibRaster.h"
 #include "imaging/RotatePicture.h"
 #include "video/DecodedPicture.h"
+#include "video/FrameTime.h"
 #include "video/SampleAspect.h"
 
 #include <cstdint>
@@ -32,9 +33,6 @@ struct TVideoStreamInfo {
 
 class VideoDecoder;
 using DecoderOpener = std::function<std::unique_ptr<VideoDecoder>()>;
-
-// Frame time of a decoder that has no picture since the last open or seek.
-constexpr int64_t NoFrameTime = std::numeric_limits<int64_t>::min();
 
 // The decoding interface the program sees; FFmpegDecoder implements it over FFmpeg.
 class VideoDecoder {

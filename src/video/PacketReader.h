@@ -1,7 +1,7 @@
 #pragma once
 
-#include "video/FFmpegDecoder.h"
 #include "video/FFmpegLibraries.h"
+#include "video/FrameTime.h"
 
 #include <cstdint>
 #include <deque>
