@@ -346,7 +346,7 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     }
     session.Area().StartUs = start;
     session.Area().EndUs = end;
-    session.Playback().PositionUs = start;
+    session.PlaybackForExport().PositionUs = start;
     session.Recount();
     if (!ChooseOutputSize(options.Size, session))
         return ExitFailure;
@@ -380,8 +380,8 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
 
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
-    TExportJob job(session.Decoder(), session.Info(), session.Area(), session.Playback(), host,
-                   output);
+    TExportJob job(session.Decoder(), session.Info(), session.Area(), session.PlaybackForExport(),
+                   host, output);
     // The Run button stands the decoder at the work-area start before the dialog opens.
     job.SeekToWorkAreaStart();
     InterruptedJob = &job;
