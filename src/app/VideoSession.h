@@ -38,7 +38,6 @@ class TVideoSession : public QObject {
     const ::VideoInfo &Info() const { return Facts; }
     ::WorkArea &Area() { return Work; }
     const ::WorkArea &Area() const { return Work; }
-    ::PlaybackState &Playback() { return Position; }
     const ::PlaybackState &Playback() const { return Position; }
     // The export job moves the position and the decode clock as it steps from picture to
     // picture; it is the one caller handed the state to write.

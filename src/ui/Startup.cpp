@@ -39,13 +39,11 @@ TStillreelApp::~TStillreelApp() {
     About.reset();
     RUN_FORM = nullptr;
     Export.reset();
-    Form1 = nullptr;
     Main.reset();
 }
 
 void TStillreelApp::CreateWindows() {
     Main = std::make_unique<MainWindow>(MakeDecoder ? MakeDecoder() : nullptr);
-    Form1 = Main.get();
     Created << Main->objectName();
     Export = std::make_unique<ExportDialog>();
     RUN_FORM = Export.get();
@@ -57,7 +55,7 @@ void TStillreelApp::CreateWindows() {
     logo_flash = Splash.get();
     Created << Splash->objectName();
     Message = std::make_unique<MessageWindow>();
-    Message->setButtonStrip(Main->main_button3);
+    Message->setButtonStrip(Skin::MainButton3());
     sure_Form = Message.get();
     Created << Message->objectName();
     // The drawer slides out of the main window and stays above it.
