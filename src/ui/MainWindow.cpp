@@ -4,7 +4,6 @@
 #include "ui/AboutWindow.h"
 #include "ui/CaptureFilters.h"
 #include "ui/EffectPicker.h"
-#include "ui/ExportDialog.h"
 #include "ui/FileDialogs.h"
 #include "ui/HoverImage.h"
 #include "ui/Links.h"
@@ -72,12 +71,6 @@ PictureButton *MakeButton(QWidget *parent, const char *name, const QImage &strip
     if (!hint.isEmpty())
         b->setToolTip(hint);
     return b;
-}
-
-void ShowPlainMessage(QWidget *over, const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, over);
-    box.exec();
 }
 
 // The one local file a drop carries, or nothing: web addresses, text and several files at
@@ -382,7 +375,7 @@ bool MainWindow::KeyEvent(QObject *watched, QEvent *e) {
     if (w == VideoPath && !key->text().isEmpty() && key->text() != " " &&
         key->text()[0].isPrint()) {
         // The name comes from the open dialog only; say so instead of taking the key.
-        ShowPlainMessage(this, PathPrompt);
+        ShowPlainMessage(PathPrompt);
         return true;
     }
     Output->NoteTyping(w, key->text());
@@ -470,7 +463,7 @@ void MainWindow::OpenVideoFile(const QString &fileName) {
     PlaybackController::BusyLoop busy(Player);
     const OpenOutcome outcome = Session.Open(LibAVFolder.toStdString(), fileName.toStdString());
     if (outcome == OpenOutcome::LibrariesMissing) {
-        ShowPlainMessage(this, LaunchErrorText);
+        ShowPlainMessage(LaunchErrorText);
         finish();
         return;
     }
@@ -513,191 +506,10 @@ void MainWindow::FillVideoFacts() {
     EndTimes->Show(Session.Info().DurationUs);
 }
 
-// ---- The player and the position bar ----
-
-void MainWindow::onPlayClicked() {
-    Player.Play();
-}
-
-void MainWindow::onPauseClicked() {
-    Player.Pause();
-}
-
-void MainWindow::onStopClicked() {
-    if (!Player.Stop())
-        return;
-    StartTimes->Show(Session.Area().StartUs);
-    ShowPositionBar();
-}
-
-void MainWindow::onDisplayClicked() {
-    Player.TogglePlay();
-}
-
-void MainWindow::onPreviousClicked() {
-    if (!Player.Usable())
-        return;
-    PlaybackController::BusyLoop busy(Player);
-    int64_t shown = 0;
-    if (Session.StepBack(shown))
-        ShowPositionInEdits(shown);
-}
-
-void MainWindow::onNextClicked() {
-    if (!Player.Usable())
-        return;
-    PlaybackController::BusyLoop busy(Player);
-    int64_t shown = 0;
-    if (Session.StepForward(shown))
-        ShowPositionInEdits(shown);
-}
-
-void MainWindow::onPositionBarPressed(int travel) {
-    if (!Player.Usable())
-        return;
-    PlaybackController::BusyLoop busy(Player);
-    int64_t t = 0;
-    if (Session.JumpToBar(travel, t)) {
-        ShowPositionBar();
-        StartTimes->Show(t);
-    }
-}
-
-bool MainWindow::SeekAndShow(int64_t timeUs) {
-    if (!Player.Usable())
-        return false;
-    PlaybackController::BusyLoop busy(Player);
-    return Session.SeekAndShow(timeUs);
-}
-
-void MainWindow::ShowPositionInEdits(int64_t timeUs) {
-    StartTimes->Show(timeUs);
-    EndTimes->Show(Session.Area().EndUs);
-    Session.SetFrameIndexFrom(timeUs);
-    ShowPositionBar();
-}
-
-void MainWindow::ShowPositionBar() {
-    Position->ShowFrame(Session.Playback().FrameIndex, Session.Info().TotalFrames);
-}
-
-// ---- Output size and choices ----
-
-void MainWindow::onSizeListActivated() {
-    Session.UseVideoSize();
-    ShowOutputSize();
-    onKeepProportionsClicked();
-}
-
-void MainWindow::ShowOutputSize() {
-    Output->ShowSize(Session.OutputWidth(), Session.OutputHeight());
-    // A side beyond a box's range stands at the box's limit, and the box is what the user
-    // sees and what is written.
-    if (Output->Width() != Session.OutputWidth() || Output->Height() != Session.OutputHeight())
-        Session.SetOutputSize(Output->Width(), Output->Height());
-}
-
-void MainWindow::onWidthEdited(int width) {
-    Session.SetOutputWidth(width);
-    ShowOutputSize();
-}
-
-void MainWindow::onHeightEdited(int height) {
-    Session.SetOutputHeight(height);
-    ShowOutputSize();
-}
-
-void MainWindow::onKeepProportionsClicked() {
-    Session.ApplyConstraint(Output->KeepProportions());
-    ShowConstraintCaption();
-}
-
-void MainWindow::ShowConstraintCaption() {
-    // Without a height there is no ratio to show; the caption stays as it was.
-    if (Session.ConstrainProportion() && Session.OutputHeight() == 0)
-        return;
-    Output->ShowProportionsCaption(QString::fromStdString(Session.ConstraintCaption()));
-}
-
-void MainWindow::onImagesPerSecondEdited(double imagesPerSecond) {
-    Session.SetImagesPerSecond(imagesPerSecond);
-}
-
-void MainWindow::onOutputKindClicked(bool serial) {
-    if (RUN_FORM)
-        RUN_FORM->FillFormatList(!serial);
-}
-
-// ---- Export and effects ----
-
-ExportContext MainWindow::MakeExportContext() {
-    ExportContext c;
-    c.MainWindow = this;
-    c.FAVProbe = Session.HasDecoder() ? &Session.Decoder() : nullptr;
-    c.VideoInfo = &Session.Info();
-    c.WorkArea = &Session.Area();
-    c.PlaybackState = &Session.PlaybackForExport();
-    c.FramePicture = &Session.FramePicture();
-    c.save_image = &PictureWriter;
-    c.SettingsFolder = SettingsFolder;
-    c.path = [this] { return VideoPath->text(); };
-    c.IPS = [this] { return Output->ImagesPerSecond(); };
-    c.pic_width = [this] { return double(Output->Width()); };
-    c.pic_height = [this] { return double(Output->Height()); };
-    c.ComboBox1 = [this] { return Output->FilterIndex(); };
-    c.RadioButton1 = [this] { return Output->SerialPictures(); };
-    c.Effect = [this] { return CurrentEffect; };
-    c.ShowPicture = [this](TDibRaster &picture) { ShowPicture(picture); };
-    return c;
-}
-
-void MainWindow::onRunClicked() {
-    // Nothing to export; say why rather than do nothing.
-    if (!Player.Usable() || Session.Decoder().VideoStreamCount() <= 0 ||
-        VideoPath->text().isEmpty()) {
-        ShowPlainMessage(this, "Please input video file.");
-        return;
-    }
-    if (Output->ImagesPerSecond() == 0) {
-        ShowNotice(this, "Images Per Second is 0: there are no pictures to export.\rPlease "
-                         "set a number above 0.");
-        return;
-    }
-    PlaybackController::BusyLoop busy(Player);
-    setCursor(Qt::WaitCursor);
-    SeekAndShow(Session.Area().StartUs);
-    Session.SetFrameIndexFrom(Session.Area().StartUs);
-    ShowPositionBar();
-    StartTimes->Show(Session.Area().StartUs);
-    unsetCursor();
-    if (!RUN_FORM || !Player.Usable())
-        return;
-    RUN_FORM->FillFormatList(!Output->SerialPictures());
-    // The decoder and the bitmaps stay until the dialog's run has let go of them.
-    RUN_FORM->ShowFor(MakeExportContext());
-}
-
-void MainWindow::SetEffect(EffectKind effect) {
-    CurrentEffect = effect;
-    EffectCaption->setText(EffectText(effect));
-    EffectIcon->setPicture(Skin::EffectIcon(effect));
-}
-
-void MainWindow::AttachEffectPicker(EffectPicker *picker) {
-    Picker = picker;
-    if (!picker)
-        return;
-    picker->SetMainWindow(this);
-    connect(picker, &EffectPicker::EffectChosen, this, &MainWindow::SetEffect);
-    connect(picker, &EffectPicker::RedrawPreview, this, &MainWindow::RedrawPreview);
-    connect(picker, &EffectPicker::PickerClosed, this, [this] { EffectsButton->setEnabled(true); });
-}
-
-void MainWindow::onEffectsClicked() {
-    if (!Picker)
-        return;
-    EffectsButton->setEnabled(false);
-    Picker->Open();
+void MainWindow::ShowPlainMessage(const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 // ---- Help and links ----

@@ -37,8 +37,10 @@ class WorkAreaBar;
 // player. It also owns the settings folder and the picture writer shared by capture and
 // export. It sees every key before its controls do.
 //
-// Its handlers are split by subject: the window, opening, the player and the output choices
-// in MainWindow.cpp, the work area in MainWindowWorkArea.cpp, capture in Capture.cpp.
+// Its handlers are split by subject: building, the window's own events and opening in
+// MainWindow.cpp, the player in MainWindowPlayer.cpp, the work area in
+// MainWindowWorkArea.cpp, the output choices and the run in MainWindowOutput.cpp, capture in
+// Capture.cpp.
 class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     Q_OBJECT
   public:
@@ -144,6 +146,7 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     void onMenuClicked();
     void onHelpClicked();
     void onAboutClicked();
+    void ShowPlainMessage(const QString &text);
     void LetGoOfVideo();
     void ShowDisplay();
 
