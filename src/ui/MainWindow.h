@@ -37,10 +37,10 @@ class WorkAreaBar;
 // player. It also owns the settings folder and the picture writer shared by capture and
 // export. It sees every key before its controls do.
 //
-// Its handlers are split by subject: building, the window's own events and opening in
-// MainWindow.cpp, the player in MainWindowPlayer.cpp, the work area in
-// MainWindowWorkArea.cpp, the output choices and the run in MainWindowOutput.cpp, capture in
-// Capture.cpp.
+// Its code is split by subject: the controls and their wiring in MainWindowLayout.cpp; the
+// window's own events, keys, opening and help in MainWindow.cpp; the player in
+// MainWindowPlayer.cpp; the work area in MainWindowWorkArea.cpp; the output choices and the
+// run in MainWindowOutput.cpp; capture in Capture.cpp.
 class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     Q_OBJECT
   public:
@@ -86,6 +86,8 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
+    static constexpr const char *PathPrompt = "Please click 'Open' button to load your video.";
+
     void BuildLayout();
     void BuildPlayer();
     void BuildFooter();

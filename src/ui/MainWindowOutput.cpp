@@ -9,7 +9,6 @@
 #include "ui/MessageAsk.h"
 #include "ui/OutputChoicesPanel.h"
 #include "ui/PictureButton.h"
-#include "ui/PositionBar.h"
 #include "ui/Skin.h"
 #include "ui/TableText.h"
 #include "ui/TimeEditGroup.h"
