@@ -132,13 +132,11 @@ bool WorkAreaBar::eventFilter(QObject *watched, QEvent *e) {
         // A drag ends with its button, whether or not it could change anything.
         DraggingMarker = false;
         const int pixels = marker->x() - MarkerLeftmost;
-        if (!MayMove || !MayMove())
-            return false;
-        if (marker == StartMarker)
+        if (CanMove() && marker == StartMarker)
             emit StartDropped(pixels);
-        else
+        else if (CanMove())
             emit EndDropped(pixels);
-    } else if (type == QEvent::MouseMove && DraggingMarker && MayMove && MayMove()) {
+    } else if (type == QEvent::MouseMove && DraggingMarker && CanMove()) {
         Drag(marker, screenX);
     }
     // The bar only looks; the marker gets every event as well.

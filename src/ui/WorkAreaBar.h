@@ -40,6 +40,7 @@ class WorkAreaBar : public QObject {
     bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
+    bool CanMove() const { return MayMove && MayMove(); }
     // Moves a marker by the pointer's travel since the last move, never past the other.
     void Drag(HoverImage *marker, int screenX);
     void RefreshBand();
