@@ -12,6 +12,7 @@
 #include "ui/ExportDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageWindow.h"
+#include "ui/PictureButton.h"
 #include "ui/Startup.h"
 #include "video/FFmpegDecoder.h"
 
@@ -44,6 +45,16 @@ template <typename W, typename Act> void WhenModal(Act act) {
     timer->start();
 }
 
+// A control of the main window by its object name.
+template <typename W> W *Control(const MainWindow &form, const char *name) {
+    W *control = form.findChild<W *>(name);
+    if (!control) {
+        std::fprintf(stderr, "the main window has no control %s\n", name);
+        std::exit(1);
+    }
+    return control;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -56,7 +67,7 @@ int main(int argc, char *argv[]) {
     InitialiseApplication();
     TStillreelApp stillreel([] { return std::make_unique<FFmpegDecoder>(); });
     stillreel.CreateWindows();
-    MainWindow &form = *Form1;
+    MainWindow &form = *stillreel.Window();
     form.show();
 
     // The destination comes from the settings, as the dialog reads it when it shows.
@@ -71,18 +82,23 @@ int main(int argc, char *argv[]) {
     }
     form.Session.Area().StartUs = static_cast<int64_t>(std::atof(argv[2]) * 1e6);
     form.Session.Area().EndUs = static_cast<int64_t>(std::atof(argv[3]) * 1e6);
-    form.IPS->setValue(std::atof(argv[4]));
+    Control<QDoubleSpinBox>(form, "IPS")->setValue(std::atof(argv[4]));
     const int width = std::atoi(argv[5]), height = std::atoi(argv[6]);
     if (width > 0 && height > 0) {
-        form.ComboBox2->setCurrentIndex(1);
-        form.ComboBox2Select();
-        form.CheckBox5->setChecked(false);
-        form.CheckBox5Click();
-        form.pic_width->setValue(width);
-        form.pic_height->setValue(height);
+        auto *sizeList = Control<QComboBox>(form, "ComboBox2");
+        sizeList->setCurrentIndex(1); // "User-defined"
+        emit sizeList->activated(1);
+        auto *keepProportions = Control<QCheckBox>(form, "CheckBox5");
+        keepProportions->setChecked(false);
+        emit keepProportions->clicked(false);
+        Control<QSpinBox>(form, "pic_width")->setValue(width);
+        Control<QSpinBox>(form, "pic_height")->setValue(height);
     }
     const QString filter = QString::fromLocal8Bit(argv[7]).toLower();
-    form.ComboBox1->setCurrentIndex(filter == "smooth" ? 0 : filter == "sawtooth" ? 2 : 1);
+    Control<QComboBox>(form, "ComboBox1")
+        ->setCurrentIndex(filter == "smooth"     ? 0
+                          : filter == "sawtooth" ? 2
+                                                 : 1);
 
     QElapsedTimer clock;
     double seconds = -1;
@@ -92,7 +108,7 @@ int main(int argc, char *argv[]) {
         question->close(); // "no" to opening the folder
     });
     clock.start();
-    form.RUN_BUTTONClick();
+    emit Control<PictureButton>(form, "RUN_BUTTON")->OnClick();
     if (seconds < 0 || !RUN_FORM->LastResult() || RUN_FORM->LastResult()->Written == 0) {
         std::fprintf(stderr, "the export did not complete\n");
         return 1;

@@ -29,6 +29,7 @@ OpenOutcome TVideoSession::Open(const std::string &libavFolder, const std::strin
     PicWidth = Facts.Width;
     PicHeight = Facts.Height;
     ApplyConstraint(true);
+    emit WorkAreaChanged();
     return outcome;
 }
 
@@ -39,6 +40,7 @@ void TVideoSession::SetImagesPerSecond(double imagesPerSecond) {
 
 void TVideoSession::Recount() {
     RecountWorkArea(Work, Rate);
+    emit WorkAreaChanged();
 }
 
 void TVideoSession::SetFrameIndexFrom(int64_t timeUs) {

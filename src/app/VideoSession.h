@@ -10,6 +10,8 @@
 #include "video/VideoProbe.h"
 #include "video/VideoState.h"
 
+#include <QObject>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,10 +24,10 @@
 //
 // A session made without a decoder, or whose decoder has been given back, keeps its facts,
 // work area and position readable; everything that decodes needs HasDecoder().
-class TVideoSession {
+class TVideoSession : public QObject {
+    Q_OBJECT
   public:
-    TVideoSession(std::unique_ptr<VideoDecoder> decoder, TPictureSink &sink,
-                  TMessagePump &pump);
+    TVideoSession(std::unique_ptr<VideoDecoder> decoder, TPictureSink &sink, TMessagePump &pump);
 
     bool HasDecoder() const { return Probe != nullptr; }
     // Gives back the decoder and the pictures; a window does this as it closes.
@@ -36,8 +38,10 @@ class TVideoSession {
     const ::VideoInfo &Info() const { return Facts; }
     ::WorkArea &Area() { return Work; }
     const ::WorkArea &Area() const { return Work; }
-    ::PlaybackState &Playback() { return Position; }
     const ::PlaybackState &Playback() const { return Position; }
+    // The export job moves the position and the decode clock as it steps from picture to
+    // picture; it is the one caller handed the state to write.
+    ::PlaybackState &PlaybackForExport() { return Position; }
     // The 24-bit picture of capture and export, and the last picture shown in the preview.
     TDibRaster &FramePicture() { return Frame; }
     TDibRaster &PreviewBitmap() { return FrameGrabber->PreviewBitmap(); }
@@ -104,9 +108,12 @@ class TVideoSession {
     void SetFrameIndexFrom(int64_t timeUs);
 
     // One turn of the playback loop: shows the next picture unless the end of the work
-    // area or of the stream is reached. The window waits between turns and ends the loop
-    // through PlaybackState::Stopped.
+    // area or of the stream is reached. The player waits between turns and ends the loop
+    // through SetStopped.
     bool PlayTurn();
+    void SetStopped(bool stopped) { Position.Stopped = stopped; }
+    // Held while the user holds Escape: a forward search in progress gives up.
+    void SetAbortSeek(bool abort) { Position.AbortSeek = abort; }
     // Stop: back to the start of the work area.
     void Rewind();
     // The previous-frame step: 0.8 s back from the picture on screen. False when that
@@ -153,6 +160,10 @@ class TVideoSession {
     // Where the picture on screen came from, for the file that records it; `videoPath` is
     // the open video's.
     PictureProvenance ProvenanceOfPicture(const std::string &videoPath) const;
+
+  signals:
+    // The work area's ends or its export count have changed, or a video has opened.
+    void WorkAreaChanged();
 
   private:
     bool SetAreaEndAt(int64_t timeUs, bool end);

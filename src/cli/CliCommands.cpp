@@ -364,8 +364,8 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     TPictureWriter saveImage;
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
-    ExportRun run(session.Decoder(), session.Info(), session.Area(), session.Playback(), host,
-                  saveImage, options.Jobs);
+    ExportRun run(session.Decoder(), session.Info(), session.Area(), session.PlaybackForExport(),
+                  host, saveImage, options.Jobs);
     // The Run button stands the decoder at the work-area start before the dialog opens.
     run.SeekToWorkAreaStart();
     InterruptedRun = &run;

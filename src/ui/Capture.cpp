@@ -8,9 +8,9 @@
 #include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageAsk.h"
+#include "ui/OutputChoicesPanel.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -18,8 +18,8 @@
 
 #include <exception>
 
-void MainWindow::CAP_BUTTONClick() {
-    if (!Usable())
+void MainWindow::onCaptureClicked() {
+    if (!Player.Usable())
         return;
     const auto showReadFailure = [this] {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
@@ -32,12 +32,13 @@ void MainWindow::CAP_BUTTONClick() {
         showReadFailure();
         return;
     }
-    TBusyLoop busy(*this);
-    const PictureProvenance provenance = Session.ProvenanceOfPicture(path->text().toStdString());
+    PlaybackController::BusyLoop busy(Player);
+    const PictureProvenance provenance =
+        Session.ProvenanceOfPicture(VideoPath->text().toStdString());
     TDibRaster picture;
     try {
         const ResizeFilter filter =
-            ResizeFilterOfListIndex(ComboBox1->currentIndex()).value_or(ResizeFilter::Sharpen);
+            ResizeFilterOfListIndex(Output->FilterIndex()).value_or(ResizeFilter::Sharpen);
         // A picture that cannot be copied would be written black, as if it had worked.
         if (!Session.TakeCapture(filter, CurrentEffect, picture)) {
             showReadFailure();
@@ -64,8 +65,8 @@ void MainWindow::CAP_BUTTONClick() {
     try {
         // A name whose extension is none of the writer's formats writes nothing; the user
         // hears why.
-        if (!save_image.WritePicture(picture, localName, layout, provenance,
-                                     taken ? ExistingFile::Replace : ExistingFile::Keep))
+        if (!PictureWriter.WritePicture(picture, localName, layout, provenance,
+                                        taken ? ExistingFile::Replace : ExistingFile::Keep))
             ShowNotice(this, QString("The picture format of %1 is unknown.\rNothing was "
                                      "written; please choose one of the listed formats.")
                                  .arg(QFileInfo(fileName).fileName()));

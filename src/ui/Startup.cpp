@@ -40,7 +40,6 @@ TStillreelApp::~TStillreelApp() {
     About.reset();
     RUN_FORM = nullptr;
     Export.reset();
-    Form1 = nullptr;
     Main.reset();
 }
 
@@ -51,7 +50,6 @@ void TStillreelApp::CreateWindows() {
     if (decoder)
         UseExportDecodingThreads(*decoder);
     Main = std::make_unique<MainWindow>(std::move(decoder));
-    Form1 = Main.get();
     Created << Main->objectName();
     Export = std::make_unique<ExportDialog>();
     RUN_FORM = Export.get();
@@ -63,7 +61,7 @@ void TStillreelApp::CreateWindows() {
     logo_flash = Splash.get();
     Created << Splash->objectName();
     Message = std::make_unique<MessageWindow>();
-    Message->setButtonStrip(Main->main_button3);
+    Message->setButtonStrip(Skin::MessageButtons());
     sure_Form = Message.get();
     Created << Message->objectName();
     // The drawer slides out of the main window and stays above it.

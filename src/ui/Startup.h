@@ -43,6 +43,9 @@ class TStillreelApp {
     void TakeArguments(const QStringList &arguments);
     const QString &FileToOpen() const { return OpenAtStart; }
 
+    // The main window, once created; it lives as long as this.
+    MainWindow *Window() const { return Main.get(); }
+
     // The object names of the windows in the order they were created.
     const QStringList &CreationOrder() const { return Created; }
 

@@ -42,7 +42,4 @@ struct PlaybackState {
     int64_t DecodePositionUs = 0;
     bool Stopped = true;
     bool AbortSeek = false;
-    bool UpdatingEdits = false;
-    bool DraggingMarker = false;
-    int32_t LastDragX = 0;
 };

@@ -53,7 +53,8 @@ TDibRaster ReadIndependently(const QString &file, const QString &scratch) {
 
 void Capture(MainWindow &form, const QString &fileName, const QString &filter = {}) {
     ChooseInFileDialog(fileName, filter);
-    QTest::mouseClick(form.CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(Control<PictureButton>(form, "CAP_BUTTON"), Qt::LeftButton, {},
+                      QPoint(10, 10));
 }
 
 } // namespace
@@ -76,7 +77,8 @@ class CaptureUiTest : public QObject {
         QStringList filters;
         QString preselected;
         ChooseInFileDialog(QString(), {}, &filters, &preselected);
-        QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         QCOMPARE(filters.size(), 16);
         QCOMPARE(filters[0], QString("JPEG Bitmap (JPG) (*.jpg)"));
         QCOMPARE(filters[6], QString("OS/2 Bitmap (BMP) (*.bmp)"));
@@ -170,7 +172,8 @@ class CaptureUiTest : public QObject {
                 d->reject();
             },
             &shown);
-        QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         QVERIFY(shown);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
@@ -179,12 +182,13 @@ class CaptureUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         // To frame 101 and a user-defined size.
-        QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(6 + 69, 7));
+        QTest::mouseClick(Control<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
+                          QPoint(6 + 69, 7));
         QCOMPARE(ShownFrame(*form), 101);
-        form->ComboBox2->setCurrentIndex(1);
-        emit form->ComboBox2->activated(1);
-        form->pic_width->setValue(480); // constrained: 360 high
-        QCOMPARE(form->pic_height->value(), 360);
+        Control<QComboBox>(*form, "ComboBox2")->setCurrentIndex(1);
+        emit Control<QComboBox>(*form, "ComboBox2")->activated(1);
+        Control<QSpinBox>(*form, "pic_width")->setValue(480); // constrained: 360 high
+        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 360);
 
         const char *const extensions[] = {"jpg", "gif", "tif", "pcx", "png", "bmp", "tga",
                                           "ppm", "pgm", "jp2", "j2k", "dcx", "webp"};
@@ -204,14 +208,14 @@ class CaptureUiTest : public QObject {
     void resizesWithTheChosenFilterAndAppliesTheEffect() {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
-        form->ComboBox1->setCurrentIndex(2); // Sawtooth
-        form->CheckBox5->setChecked(false);
-        emit form->CheckBox5->clicked(false);
-        form->pic_width->setValue(160);
-        form->pic_height->setValue(100);
+        Control<QComboBox>(*form, "ComboBox1")->setCurrentIndex(2); // Sawtooth
+        Control<QCheckBox>(*form, "CheckBox5")->setChecked(false);
+        emit Control<QCheckBox>(*form, "CheckBox5")->clicked(false);
+        Control<QSpinBox>(*form, "pic_width")->setValue(160);
+        Control<QSpinBox>(*form, "pic_height")->setValue(100);
         const QString plain = out.path() + "/plain.bmp";
         Capture(*form, plain);
-        form->CurrentEffect = EffectKind::Invert;
+        form->SetEffect(EffectKind::Invert);
         const QString inverted = out.path() + "/inverted.bmp";
         Capture(*form, inverted);
         const TDibRaster a = ReadIndependently(plain, home.path());
@@ -288,7 +292,8 @@ class CaptureUiTest : public QObject {
             startName = d->findChild<QLineEdit *>("fileNameEdit")->text();
             d->reject();
         });
-        QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         QCOMPARE(startFolder, pictures.path());
         QCOMPARE(startName, QString());
     }
@@ -310,12 +315,13 @@ class CaptureUiTest : public QObject {
         auto form = MakeForm();
         QVERIFY(form);
         form->OpenVideoFile(QString::fromStdString(fixtures::AudioOnly()));
-        QVERIFY(form->CAP_BUTTON->isEnabled());
+        QVERIFY(Control<PictureButton>(*form, "CAP_BUTTON")->isEnabled());
         QVERIFY(!form->Session.Decoder().PictureReady());
         const auto before = QDir(out.path()).entryList(QDir::Files).size();
         QString text;
         AnswerMessageBox(&text);
-        QTest::mouseClick(form->CAP_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         QVERIFY2(text.startsWith("***ReadFrame failed: "), qPrintable(text));
         QVERIFY(text.size() > int(std::strlen("***ReadFrame failed: ")));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), before);

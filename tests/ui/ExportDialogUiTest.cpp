@@ -120,7 +120,7 @@ class MainWindowState : public TPictureSink, public TMessagePump {
         c.FAVProbe = &Session.Decoder();
         c.VideoInfo = &Session.Info();
         c.WorkArea = &Area;
-        c.PlaybackState = &Session.Playback();
+        c.PlaybackState = &Session.PlaybackForExport();
         c.FramePicture = &FramePicture;
         c.save_image = &SaveImage;
         c.SettingsFolder = settingsFolder;

@@ -3,23 +3,48 @@
 // Shared by the main window's Qt tests: a real window with a fixture video opened the way
 // the open button opens it, and answers to the modal windows it shows.
 
+#include "app/PlaybackController.h"
 #include "fixtures/VideoFixtures.h"
 #include "ui/HoverImage.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageWindow.h"
+#include "ui/PictureButton.h"
+#include "ui/PositionBar.h"
+#include "ui/TimeEditGroup.h"
+#include "ui/WorkAreaBar.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
 
 namespace mainwindow {
+
+// A part of a window found by its object name, as a user finds it by its place; a test
+// that asks for a part the window does not have stops there.
+template <typename W> W *Control(const QObject &window, const char *name) {
+    W *found = window.findChild<W *>(name);
+    if (!found)
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()),
+               W::staticMetaObject.className(), name);
+    return found;
+}
 
 inline std::unique_ptr<MainWindow> MakeForm() {
     auto form = std::make_unique<MainWindow>(std::make_unique<FFmpegDecoder>());
@@ -42,8 +67,7 @@ inline std::unique_ptr<MainWindow> OpenedForm(const std::string &video) {
 
 // The frame number the preview shows.
 inline int ShownFrame(const MainWindow &form) {
-    return form.Session.HasDecoder() ? fixtures::ReadFrameNumber(form.Session.PreviewBitmap())
-                                     : -1;
+    return form.Session.HasDecoder() ? fixtures::ReadFrameNumber(form.Session.PreviewBitmap()) : -1;
 }
 
 // Waits for a modal window of type W to come up, hands it to `act`, and returns at once;

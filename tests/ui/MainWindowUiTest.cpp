@@ -50,13 +50,17 @@ class MainWindowUiTest : public QObject {
     QTemporaryDir home;
 
     static QStringList Facts(const MainWindow &f) {
-        return {f.duration_info->text(), f.frame_info->text(), f.size_info->text(),
-                f.aspect_info->text(),   f.fps_info->text(),   f.work_info->text()};
+        return {
+            Control<QLabel>(f, "duration_info")->text(), Control<QLabel>(f, "frame_info")->text(),
+            Control<QLabel>(f, "size_info")->text(),     Control<QLabel>(f, "aspect_info")->text(),
+            Control<QLabel>(f, "fps_info")->text(),      Control<QLabel>(f, "work_info")->text()};
     }
 
     static bool PlaybackButtonsEnabled(const MainWindow &f) {
-        for (PictureButton *b : {f.PLAY_BUTTON, f.PAUSE_BUTTON, f.STOP_BUTTON, f.PREV_BUTTON,
-                                 f.NEXT_BUTTON, f.CAP_BUTTON})
+        for (PictureButton *b :
+             {Control<PictureButton>(f, "PLAY_BUTTON"), Control<PictureButton>(f, "PAUSE_BUTTON"),
+              Control<PictureButton>(f, "STOP_BUTTON"), Control<PictureButton>(f, "PREV_BUTTON"),
+              Control<PictureButton>(f, "NEXT_BUTTON"), Control<PictureButton>(f, "CAP_BUTTON")})
             if (!b->isEnabled())
                 return false;
         return true;
@@ -75,31 +79,43 @@ class MainWindowUiTest : public QObject {
             QWidget *Control;
             QRect At;
         } places[] = {
-            {form.OPEN_BUTTON, {380, 49, 67, 31}},   {form.path, {99, 54, 265, 21}},
-            {form.Panel3, {21, 87, 478, 318}},       {form.PLAY_BUTTON, {26, 419, 34, 31}},
-            {form.CAP_BUTTON, {226, 419, 34, 31}},   {form.PaintBox1, {274, 427, 219, 15}},
-            {form.Panel1, {274, 408, 11, 18}},       {form.Panel2, {481, 408, 11, 18}},
-            {form.SpeedButton1, {274, 444, 30, 16}}, {form.SpeedButton2, {392, 444, 30, 16}},
-            {form.SH_EDIT, {305, 444, 18, 17}},      {form.ES_EDIT, {473, 444, 18, 17}},
-            {form.ComboBox2, {592, 159, 172, 20}},   {form.pic_width, {625, 191, 46, 20}},
-            {form.pic_height, {717, 191, 46, 20}},   {form.CheckBox5, {593, 224, 173, 18}},
-            {form.ComboBox1, {658, 249, 105, 20}},   {form.IPS, {521, 308, 46, 20}},
-            {form.BrioButton1, {680, 422, 66, 25}},  {form.RUN_BUTTON, {649, 474, 93, 44}},
-            {form.HELP_BUTTON, {8, 496, 67, 21}},    {form.HOME_BUTTON, {89, 496, 67, 21}},
-            {form.BrioButton4, {610, 3, 30, 23}},    {form.EXIT_BUTTON, {731, 2, 45, 21}},
+            {Control<PictureButton>(form, "OPEN_BUTTON"), {380, 49, 67, 31}},
+            {Control<QLineEdit>(form, "path"), {99, 54, 265, 21}},
+            {Control<QFrame>(form, "Panel3"), {21, 87, 478, 318}},
+            {Control<PictureButton>(form, "PLAY_BUTTON"), {26, 419, 34, 31}},
+            {Control<PictureButton>(form, "CAP_BUTTON"), {226, 419, 34, 31}},
+            {Control<PositionBar>(form, "PaintBox1"), {274, 427, 219, 15}},
+            {Control<HoverImage>(form, "Panel1"), {274, 408, 11, 18}},
+            {Control<HoverImage>(form, "Panel2"), {481, 408, 11, 18}},
+            {Control<QToolButton>(form, "SpeedButton1"), {274, 444, 30, 16}},
+            {Control<QToolButton>(form, "SpeedButton2"), {392, 444, 30, 16}},
+            {Control<QLineEdit>(form, "SH_EDIT"), {305, 444, 18, 17}},
+            {Control<QLineEdit>(form, "ES_EDIT"), {473, 444, 18, 17}},
+            {Control<QComboBox>(form, "ComboBox2"), {592, 159, 172, 20}},
+            {Control<QSpinBox>(form, "pic_width"), {625, 191, 46, 20}},
+            {Control<QSpinBox>(form, "pic_height"), {717, 191, 46, 20}},
+            {Control<QCheckBox>(form, "CheckBox5"), {593, 224, 173, 18}},
+            {Control<QComboBox>(form, "ComboBox1"), {658, 249, 105, 20}},
+            {Control<QDoubleSpinBox>(form, "IPS"), {521, 308, 46, 20}},
+            {Control<PictureButton>(form, "BrioButton1"), {680, 422, 66, 25}},
+            {Control<PictureButton>(form, "RUN_BUTTON"), {649, 474, 93, 44}},
+            {Control<PictureButton>(form, "HELP_BUTTON"), {8, 496, 67, 21}},
+            {Control<PictureButton>(form, "HOME_BUTTON"), {89, 496, 67, 21}},
+            {Control<PictureButton>(form, "BrioButton4"), {610, 3, 30, 23}},
+            {Control<PictureButton>(form, "EXIT_BUTTON"), {731, 2, 45, 21}},
         };
         for (const auto &p : places)
             QVERIFY2(p.Control->geometry() == p.At, qPrintable(p.Control->objectName()));
-        QCOMPARE(form.path->placeholderText(),
+        QCOMPARE(Control<QLineEdit>(form, "path")->placeholderText(),
                  QString("Please click 'Open' button to load your video."));
-        QCOMPARE(form.ComboBox1->currentText(), QString("Sharpen"));
-        QCOMPARE(form.ComboBox2->currentText(), QString("Original Size"));
-        QVERIFY(form.RadioButton1->isChecked());
-        QCOMPARE(form.IPS->value(), 1.0);
-        QCOMPARE(form.Label11->text(), QString("None"));
-        QVERIFY(form.work_image->isHidden());
-        QCOMPARE(form.PREV_BUTTON->toolTip(), QString("Previous frame"));
-        QCOMPARE(form.Panel2->toolTip(), QString("End"));
+        QCOMPARE(Control<QComboBox>(form, "ComboBox1")->currentText(), QString("Sharpen"));
+        QCOMPARE(Control<QComboBox>(form, "ComboBox2")->currentText(), QString("Original Size"));
+        QVERIFY(Control<QRadioButton>(form, "RadioButton1")->isChecked());
+        QCOMPARE(Control<QDoubleSpinBox>(form, "IPS")->value(), 1.0);
+        QCOMPARE(Control<QLabel>(form, "Label11")->text(), QString("None"));
+        QVERIFY(Control<QFrame>(form, "work_image")->isHidden());
+        QCOMPARE(Control<PictureButton>(form, "PREV_BUTTON")->toolTip(), QString("Previous frame"));
+        QCOMPARE(Control<HoverImage>(form, "Panel2")->toolTip(), QString("End"));
     }
 
     void openingFillsTheFactsAndEnablesThePlayer() {
@@ -107,20 +123,22 @@ class MainWindowUiTest : public QObject {
         QVERIFY(form);
         QCOMPARE(Facts(*form), QStringList({"00:00:12:000", "300", "320 x 240", "1.33 : 1",
                                             "25 FPS", "00:00:12:000"}));
-        QCOMPARE(form->path->text(), QString::fromStdString(fixtures::Mpeg4AviLong()));
-        QCOMPARE(form->total_info->text(), QString("Total:12 Frames."));
+        QCOMPARE(Control<QLineEdit>(*form, "path")->text(),
+                 QString::fromStdString(fixtures::Mpeg4AviLong()));
+        QCOMPARE(Control<QLabel>(*form, "total_info")->text(), QString("Total:12 Frames."));
         QCOMPARE(form->Session.Area().EndUs, 12000000);
-        QCOMPARE(form->pic_width->value(), 320);
-        QCOMPARE(form->pic_height->value(), 240);
-        QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion  1.33 : 1"));
-        QCOMPARE(form->SS_EDIT->text(), QString("00"));
-        QCOMPARE(form->ES_EDIT->text(), QString("12"));
+        QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), 320);
+        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 240);
+        QCOMPARE(Control<QCheckBox>(*form, "CheckBox5")->text(),
+                 QString("  Constrain Proportion  1.33 : 1"));
+        QCOMPARE(Control<QLineEdit>(*form, "SS_EDIT")->text(), QString("00"));
+        QCOMPARE(Control<QLineEdit>(*form, "ES_EDIT")->text(), QString("12"));
         QVERIFY(PlaybackButtonsEnabled(*form));
-        QVERIFY(form->OPEN_BUTTON->isEnabled());
-        QVERIFY(form->work_image->isVisible());
-        QCOMPARE(form->Panel1->x(), 274);
-        QCOMPARE(form->Panel2->x(), 481);
-        QCOMPARE(form->work_image->geometry(), QRect(285, 415, 207, 4));
+        QVERIFY(Control<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
+        QVERIFY(Control<QFrame>(*form, "work_image")->isVisible());
+        QCOMPARE(Control<HoverImage>(*form, "Panel1")->x(), 274);
+        QCOMPARE(Control<HoverImage>(*form, "Panel2")->x(), 481);
+        QCOMPARE(Control<QFrame>(*form, "work_image")->geometry(), QRect(285, 415, 207, 4));
         QCOMPARE(ShownFrame(*form), 0);
         // The preview is the picture fitted into the display, black beside it.
         const TDibRaster &shown = form->DisplayPicture();
@@ -147,7 +165,7 @@ class MainWindowUiTest : public QObject {
         for (const auto &c : cases) {
             auto form = OpenedForm(c.Video);
             QVERIFY2(form, c.Name);
-            QCOMPARE(form->fps_info->text(), QString(c.Fps));
+            QCOMPARE(Control<QLabel>(*form, "fps_info")->text(), QString(c.Fps));
         }
     }
 
@@ -167,12 +185,16 @@ class MainWindowUiTest : public QObject {
             AnswerMessage(&notice);
             form->OpenVideoFile(QString::fromStdString(c.File));
             QCOMPARE(notice, QString("       Can not be recognize the video format!"));
-            QVERIFY2(form->path->text().isEmpty(), c.Name);
+            QVERIFY2(Control<QLineEdit>(*form, "path")->text().isEmpty(), c.Name);
             QCOMPARE(Facts(*form), QStringList({"", "", "", "", "", ""}));
-            for (PictureButton *b : {form->PLAY_BUTTON, form->PAUSE_BUTTON, form->STOP_BUTTON,
-                                     form->PREV_BUTTON, form->NEXT_BUTTON, form->CAP_BUTTON})
+            for (PictureButton *b : {Control<PictureButton>(*form, "PLAY_BUTTON"),
+                                     Control<PictureButton>(*form, "PAUSE_BUTTON"),
+                                     Control<PictureButton>(*form, "STOP_BUTTON"),
+                                     Control<PictureButton>(*form, "PREV_BUTTON"),
+                                     Control<PictureButton>(*form, "NEXT_BUTTON"),
+                                     Control<PictureButton>(*form, "CAP_BUTTON")})
                 QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-            QVERIFY(form->OPEN_BUTTON->isEnabled());
+            QVERIFY(Control<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
             QCOMPARE(form->Session.Info().TotalFrames, 0);
             // Space finds nothing to play.
             QTest::keyClick(form->windowHandle(), Qt::Key_Space);
@@ -187,19 +209,21 @@ class MainWindowUiTest : public QObject {
         QString preselected;
         ChooseInFileDialog(QString::fromStdString(fixtures::Mpeg4Avi()), {}, &filters,
                            &preselected);
-        QTest::mouseClick(form->OPEN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "OPEN_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         QCOMPARE(filters.size(), 8);
         QVERIFY(filters[0].startsWith("AVI *.avi"));
         QVERIFY(filters[7].startsWith("Other Media *.*"));
         QVERIFY(preselected.startsWith("All Media"));
         QVERIFY(preselected.contains("*.mkv"));
-        QCOMPARE(form->frame_info->text(), QString("50"));
+        QCOMPARE(Control<QLabel>(*form, "frame_info")->text(), QString("50"));
 
         // Cancelling keeps what was open.
         ChooseInFileDialog(QString());
-        QTest::mouseClick(form->OPEN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(form->frame_info->text(), QString("50"));
-        QVERIFY(form->OPEN_BUTTON->isEnabled());
+        QTest::mouseClick(Control<PictureButton>(*form, "OPEN_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
+        QCOMPARE(Control<QLabel>(*form, "frame_info")->text(), QString("50"));
+        QVERIFY(Control<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
     }
 
     void openDialogStartsAfreshInTheFolderUsedLast() {
@@ -210,8 +234,8 @@ class MainWindowUiTest : public QObject {
             auto form = MakeForm();
             QVERIFY(form);
             ChooseInFileDialog(video);
-            Click(form->OPEN_BUTTON);
-            QCOMPARE(form->path->text(), video);
+            Click(Control<PictureButton>(*form, "OPEN_BUTTON"));
+            QCOMPARE(Control<QLineEdit>(*form, "path")->text(), video);
             // Kept for the next run, beside the export's keys.
             QCOMPARE(ReadProfileString(SetupIniPath(form->SettingsFolder), SetupSection,
                                        "OpenFolder", "-"),
@@ -239,10 +263,10 @@ class MainWindowUiTest : public QObject {
             QTest::keyClicks(name, "ip.avi");
             static_cast<QDialog *>(d)->accept();
         });
-        Click(form->OPEN_BUTTON);
+        Click(Control<PictureButton>(*form, "OPEN_BUTTON"));
         QCOMPARE(startFolder, videos.path());
         QCOMPARE(startName, QString());
-        QCOMPARE(form->path->text(), video);
+        QCOMPARE(Control<QLineEdit>(*form, "path")->text(), video);
         QVERIFY(listShown);
         QVERIFY(!name->completer()->popup()->isVisible());
 
@@ -254,7 +278,7 @@ class MainWindowUiTest : public QObject {
             startFolder = d->directory().absolutePath();
             d->reject();
         });
-        Click(form->OPEN_BUTTON);
+        Click(Control<PictureButton>(*form, "OPEN_BUTTON"));
         QVERIFY(startFolder != videos.path());
     }
 
@@ -267,45 +291,47 @@ class MainWindowUiTest : public QObject {
         AnswerMessageBox(&text);
         form->OpenVideoFile(QString::fromStdString(fixtures::Mpeg4Avi()));
         QCOMPARE(text, QString("Launch error, please reinstall."));
-        QVERIFY(!form->path->text().isEmpty()); // the name stays
-        QVERIFY(!form->PLAY_BUTTON->isEnabled());
-        QVERIFY(form->OPEN_BUTTON->isEnabled());
+        QVERIFY(!Control<QLineEdit>(*form, "path")->text().isEmpty()); // the name stays
+        QVERIFY(!Control<PictureButton>(*form, "PLAY_BUTTON")->isEnabled());
+        QVERIFY(Control<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
     }
 
     void constrainedOutputSize() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         // Typing a width keeps the proportions and makes the size the user's own.
-        form->pic_width->setFocus();
-        form->pic_width->selectAll();
-        QTest::keyClicks(form->pic_width, "640");
-        QCOMPARE(form->pic_width->value(), 640);
-        QCOMPARE(form->pic_height->value(), 480);
-        QCOMPARE(form->ComboBox2->currentIndex(), 1);
-        form->pic_height->setFocus();
-        form->pic_height->selectAll();
-        QTest::keyClicks(form->pic_height, "100");
-        QCOMPARE(form->pic_width->value(), 133);
+        Control<QSpinBox>(*form, "pic_width")->setFocus();
+        Control<QSpinBox>(*form, "pic_width")->selectAll();
+        QTest::keyClicks(Control<QSpinBox>(*form, "pic_width"), "640");
+        QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), 640);
+        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 480);
+        QCOMPARE(Control<QComboBox>(*form, "ComboBox2")->currentIndex(), 1);
+        Control<QSpinBox>(*form, "pic_height")->setFocus();
+        Control<QSpinBox>(*form, "pic_height")->selectAll();
+        QTest::keyClicks(Control<QSpinBox>(*form, "pic_height"), "100");
+        QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), 133);
 
         // Unchecked, the two sides move on their own; checked again, the present sides
         // make the new ratio.
-        QTest::mouseClick(form->CheckBox5, Qt::LeftButton, {}, QPoint(5, 9));
+        QTest::mouseClick(Control<QCheckBox>(*form, "CheckBox5"), Qt::LeftButton, {}, QPoint(5, 9));
         QVERIFY(!form->Session.ConstrainProportion());
-        QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion"));
-        form->pic_width->setValue(200);
-        QCOMPARE(form->pic_height->value(), 100);
-        QTest::mouseClick(form->CheckBox5, Qt::LeftButton, {}, QPoint(5, 9));
+        QCOMPARE(Control<QCheckBox>(*form, "CheckBox5")->text(), QString("  Constrain Proportion"));
+        Control<QSpinBox>(*form, "pic_width")->setValue(200);
+        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 100);
+        QTest::mouseClick(Control<QCheckBox>(*form, "CheckBox5"), Qt::LeftButton, {}, QPoint(5, 9));
         QCOMPARE(form->Session.ConstrainRatio(), 2.0);
-        QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion  2 : 1"));
+        QCOMPARE(Control<QCheckBox>(*form, "CheckBox5")->text(),
+                 QString("  Constrain Proportion  2 : 1"));
 
         // "Original Size" brings the video's size back and keeps the box's state.
-        form->ComboBox2->setCurrentIndex(0);
-        emit form->ComboBox2->activated(0);
-        QCOMPARE(form->pic_width->value(), 320);
-        QCOMPARE(form->pic_height->value(), 240);
-        QVERIFY(form->CheckBox5->isChecked());
+        Control<QComboBox>(*form, "ComboBox2")->setCurrentIndex(0);
+        emit Control<QComboBox>(*form, "ComboBox2")->activated(0);
+        QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), 320);
+        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 240);
+        QVERIFY(Control<QCheckBox>(*form, "CheckBox5")->isChecked());
         QVERIFY(form->Session.ConstrainProportion());
-        QCOMPARE(form->CheckBox5->text(), QString("  Constrain Proportion  1.33 : 1"));
+        QCOMPARE(Control<QCheckBox>(*form, "CheckBox5")->text(),
+                 QString("  Constrain Proportion  1.33 : 1"));
     }
 
     void videoFactsStandInTheirRows() {
@@ -318,9 +344,12 @@ class MainWindowUiTest : public QObject {
             int Row;
             int Column;
         } facts[] = {
-            {form->duration_info, "Duration:", 78, 0}, {form->frame_info, "Total frames:", 78, 1},
-            {form->size_info, "Size:", 94, 0},         {form->aspect_info, "Aspect:", 94, 1},
-            {form->fps_info, "Frame Rate:", 110, 0},   {form->work_info, "Work Area:", 110, 1},
+            {Control<QLabel>(*form, "duration_info"), "Duration:", 78, 0},
+            {Control<QLabel>(*form, "frame_info"), "Total frames:", 78, 1},
+            {Control<QLabel>(*form, "size_info"), "Size:", 94, 0},
+            {Control<QLabel>(*form, "aspect_info"), "Aspect:", 94, 1},
+            {Control<QLabel>(*form, "fps_info"), "Frame Rate:", 110, 0},
+            {Control<QLabel>(*form, "work_info"), "Work Area:", 110, 1},
         };
         const int columnSplit = facts[1].Value->x();
         for (const auto &f : facts) {
@@ -340,8 +369,8 @@ class MainWindowUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         // The longest texts the facts and the count take in ordinary use.
-        form->IPS->setValue(2.5);
-        form->fps_info->setText("25 FPS");
+        Control<QDoubleSpinBox>(*form, "IPS")->setValue(2.5);
+        Control<QLabel>(*form, "fps_info")->setText("25 FPS");
         QStringList faults;
         QList<QPair<QRect, QString>> texts;
         for (QLabel *l : form->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
@@ -375,7 +404,8 @@ class MainWindowUiTest : public QObject {
             texts << qMakePair(shown, name);
         }
         for (QWidget *w : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (qobject_cast<QLabel *>(w) || w == form->MAIN_IMAGE || !w->isVisible())
+            if (qobject_cast<QLabel *>(w) || w == Control<HoverImage>(*form, "MAIN_IMAGE") ||
+                !w->isVisible())
                 continue;
             for (const auto &text : texts)
                 if (text.first.intersects(w->geometry()))
@@ -394,7 +424,7 @@ class MainWindowUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         // Free sides, so each box moves alone.
-        QTest::mouseClick(form->CheckBox5, Qt::LeftButton, {}, QPoint(5, 9));
+        QTest::mouseClick(Control<QCheckBox>(*form, "CheckBox5"), Qt::LeftButton, {}, QPoint(5, 9));
         const struct {
             const char *Name;
             QAbstractSpinBox *Box;
@@ -402,11 +432,11 @@ class MainWindowUiTest : public QObject {
             int Clicks;
             const char *Shows;
         } cases[] = {
-            {"width up", form->pic_width, true, 2, "322"},
-            {"width down", form->pic_width, false, 1, "321"},
-            {"height down", form->pic_height, false, 3, "237"},
-            {"images per second up", form->IPS, true, 1, "1.50"},
-            {"images per second down", form->IPS, false, 3, "0.00"},
+            {"width up", Control<QSpinBox>(*form, "pic_width"), true, 2, "322"},
+            {"width down", Control<QSpinBox>(*form, "pic_width"), false, 1, "321"},
+            {"height down", Control<QSpinBox>(*form, "pic_height"), false, 3, "237"},
+            {"images per second up", Control<QDoubleSpinBox>(*form, "IPS"), true, 1, "1.50"},
+            {"images per second down", Control<QDoubleSpinBox>(*form, "IPS"), false, 3, "0.00"},
         };
         for (const auto &c : cases) {
             // The arrows are the right end of the box, up above down.
@@ -416,19 +446,19 @@ class MainWindowUiTest : public QObject {
             QVERIFY2(c.Box->text() == c.Shows, qPrintable(QString(c.Name) + ": " + c.Box->text()));
         }
         // The count follows the stepped value.
-        QCOMPARE(form->total_info->text(), QString("Total:0 Frames."));
+        QCOMPARE(Control<QLabel>(*form, "total_info")->text(), QString("Total:0 Frames."));
     }
 
     void imagesPerSecondCountsTheExport() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
-        form->IPS->setValue(2.5);
-        QCOMPARE(form->total_info->text(), QString("Total:30 Frames."));
+        Control<QDoubleSpinBox>(*form, "IPS")->setValue(2.5);
+        QCOMPARE(Control<QLabel>(*form, "total_info")->text(), QString("Total:30 Frames."));
         QCOMPARE(form->Session.Area().ExportCount, 30);
         // Without a video as well.
         MainWindow empty(nullptr);
-        empty.IPS->setValue(3);
-        QCOMPARE(empty.total_info->text(), QString("Total:0 Frames."));
+        Control<QDoubleSpinBox>(empty, "IPS")->setValue(3);
+        QCOMPARE(Control<QLabel>(empty, "total_info")->text(), QString("Total:0 Frames."));
     }
 
     void runWithoutAVideoAsksForOne() {
@@ -436,7 +466,8 @@ class MainWindowUiTest : public QObject {
         QVERIFY(form);
         QString text;
         AnswerMessageBox(&text);
-        QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         QCOMPARE(text, QString("Please input video file."));
     }
 
@@ -444,12 +475,13 @@ class MainWindowUiTest : public QObject {
         auto form = MakeForm();
         QVERIFY(form);
         form->OpenVideoFile(QString::fromStdString(fixtures::AudioOnly()));
-        QCOMPARE(form->size_info->text(), QString("-1 x -1"));
-        QCOMPARE(form->fps_info->text(), QString("1 FPS"));
-        QVERIFY(!form->path->text().isEmpty());
+        QCOMPARE(Control<QLabel>(*form, "size_info")->text(), QString("-1 x -1"));
+        QCOMPARE(Control<QLabel>(*form, "fps_info")->text(), QString("1 FPS"));
+        QVERIFY(!Control<QLineEdit>(*form, "path")->text().isEmpty());
         QString text;
         AnswerMessageBox(&text);
-        QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         QCOMPARE(text, QString("Please input video file."));
     }
 
@@ -457,16 +489,18 @@ class MainWindowUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         form->Session.Area().StartUs = 4000000;
-        form->IPS->setValue(0);
+        Control<QDoubleSpinBox>(*form, "IPS")->setValue(0);
         // Nothing at 0 images per second, and the user hears why.
         QString notice;
         AnswerMessage(&notice);
-        QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         QVERIFY2(notice.startsWith("Images Per Second is 0"), qPrintable(notice));
         QCOMPARE(ShownFrame(*form), 0);
-        form->IPS->setValue(1);
-        QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(form->SS_EDIT->text(), QString("04"));
+        Control<QDoubleSpinBox>(*form, "IPS")->setValue(1);
+        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
+        QCOMPARE(Control<QLineEdit>(*form, "SS_EDIT")->text(), QString("04"));
         QCOMPARE(form->Session.Playback().FrameIndex, 100);
         // The picture after the first one at or after the start.
         QCOMPARE(ShownFrame(*form), 101);
@@ -478,9 +512,10 @@ class MainWindowUiTest : public QObject {
         EffectPicker picker(form.get());
         form->AttachEffectPicker(&picker);
         const TDibRaster before = form->DisplayPicture();
-        QTest::mouseClick(form->BrioButton1, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "BrioButton1"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         QVERIFY(picker.isVisible());
-        QVERIFY(!form->BrioButton1->isEnabled());
+        QVERIFY(!Control<PictureButton>(*form, "BrioButton1")->isEnabled());
         QVERIFY(PickerDocked);
         // Docked: the picker follows the main window, 2 pixels inside its right edge.
         form->move(form->pos() + QPoint(-30, 12));
@@ -489,10 +524,11 @@ class MainWindowUiTest : public QObject {
 
         QTest::mouseClick(picker.EffectButtons[4], Qt::LeftButton, {}, QPoint(20, 20));
         QTRY_VERIFY(!picker.isVisible());
-        QCOMPARE(form->Label11->text(), QString("Invert"));
-        QVERIFY(form->CurrentEffect == EffectKind::Invert);
-        QVERIFY(form->BrioButton1->isEnabled());
-        QCOMPARE(form->effects_Image->Picture(), Skin::EffectIcon(EffectKind::Invert));
+        QCOMPARE(Control<QLabel>(*form, "Label11")->text(), QString("Invert"));
+        QVERIFY(form->Effect() == EffectKind::Invert);
+        QVERIFY(Control<PictureButton>(*form, "BrioButton1")->isEnabled());
+        QCOMPARE(Control<HoverImage>(*form, "effects_Image")->Picture(),
+                 Skin::EffectIcon(EffectKind::Invert));
         // The same picture, inverted, every byte.
         const TDibRaster &after = form->DisplayPicture();
         for (int y = 0; y < after.Height; y += 9)
@@ -505,11 +541,13 @@ class MainWindowUiTest : public QObject {
         QVERIFY(form);
         ExportDialog run;
         RUN_FORM = &run;
-        QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(5, 9));
+        QTest::mouseClick(Control<QRadioButton>(*form, "RadioButton2"), Qt::LeftButton, {},
+                          QPoint(5, 9));
         QCOMPARE(run.ComboBox1->count(), 2);
         QCOMPARE(run.ComboBox1->itemText(0), QString("Animation GIF (*.gif)"));
         QCOMPARE(run.ComboBox1->itemText(1), QString("Animated WebP"));
-        QTest::mouseClick(form->RadioButton1, Qt::LeftButton, {}, QPoint(5, 9));
+        QTest::mouseClick(Control<QRadioButton>(*form, "RadioButton1"), Qt::LeftButton, {},
+                          QPoint(5, 9));
         QCOMPARE(run.ComboBox1->count(), 9);
         QCOMPARE(run.ComboBox1->itemText(7), QString("Windows Icon (*.ico)"));
         QCOMPARE(run.ComboBox1->itemText(8), QString("WebP (*.webp)"));
@@ -522,10 +560,10 @@ class MainWindowUiTest : public QObject {
         ExportDialog run;
         RUN_FORM = &run;
         QTemporaryDir folder;
-        form->SS_EDIT->setText("02");
-        form->ES_EDIT->setText("05");
-        form->IPS->setValue(1);
-        QCOMPARE(form->total_info->text(), QString("Total:3 Frames."));
+        Control<QLineEdit>(*form, "SS_EDIT")->setText("02");
+        Control<QLineEdit>(*form, "ES_EDIT")->setText("05");
+        Control<QDoubleSpinBox>(*form, "IPS")->setValue(1);
+        QCOMPARE(Control<QLabel>(*form, "total_info")->text(), QString("Total:3 Frames."));
         QString finished;
         bool shown = false;
         WhenModal<ExportDialog>(
@@ -539,7 +577,8 @@ class MainWindowUiTest : public QObject {
                 QTest::mouseClick(d->BrioButton1, Qt::LeftButton, {}, QPoint(40, 40));
             },
             &shown);
-        QTest::mouseClick(form->RUN_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+                          QPoint(10, 10));
         RUN_FORM = nullptr;
         QVERIFY(shown);
         QVERIFY2(finished.contains("Generation process finish!"), qPrintable(finished));
@@ -603,19 +642,19 @@ class MainWindowUiTest : public QObject {
             // Over the preview, which passes drops on to its window.
             const QPoint at(200, 150);
             QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
-            QApplication::sendEvent(form->display, &enter);
+            QApplication::sendEvent(Control<HoverImage>(*form, "display"), &enter);
             QVERIFY2(enter.isAccepted() == c.Opens, c.Name);
             if (enter.isAccepted()) {
                 QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
-                QApplication::sendEvent(form->display, &drop);
+                QApplication::sendEvent(Control<HoverImage>(*form, "display"), &drop);
             }
             QTest::qWait(100);
             if (c.Opens) {
-                QTRY_COMPARE(form->frame_info->text(), QString("50"));
-                QCOMPARE(form->path->text(), video);
+                QTRY_COMPARE(Control<QLabel>(*form, "frame_info")->text(), QString("50"));
+                QCOMPARE(Control<QLineEdit>(*form, "path")->text(), video);
             } else {
-                QVERIFY2(form->frame_info->text().isEmpty(), c.Name);
-                QVERIFY2(form->path->text().isEmpty(), c.Name);
+                QVERIFY2(Control<QLabel>(*form, "frame_info")->text().isEmpty(), c.Name);
+                QVERIFY2(Control<QLineEdit>(*form, "path")->text().isEmpty(), c.Name);
             }
         }
     }
@@ -630,11 +669,15 @@ class MainWindowUiTest : public QObject {
             std::function<void()> Press;
             const char *Says;
         } cases[] = {
-            {"help", [&] { Click(form->HELP_BUTTON); }, "help file"},
-            {"home page", [&] { Click(form->HOME_BUTTON); }, "https://www.tessaline.example/"},
-            {"social page", [&] { Click(form->BrioButton4); }, "tessaline.example/social/"},
-            {"support mail", [&] { form->ProductInfo1->trigger(); }, "support@tessaline.example"},
-            {"news page", [&] { form->CheckUpdate1->trigger(); }, "tessaline.example/news/"},
+            {"help", [&] { Click(Control<PictureButton>(*form, "HELP_BUTTON")); }, "help file"},
+            {"home page", [&] { Click(Control<PictureButton>(*form, "HOME_BUTTON")); },
+             "https://www.tessaline.example/"},
+            {"social page", [&] { Click(Control<PictureButton>(*form, "BrioButton4")); },
+             "tessaline.example/social/"},
+            {"support mail", [&] { Control<QAction>(*form, "ProductInfo1")->trigger(); },
+             "support@tessaline.example"},
+            {"news page", [&] { Control<QAction>(*form, "CheckUpdate1")->trigger(); },
+             "tessaline.example/news/"},
         };
         for (const auto &c : cases) {
             QString notice;
@@ -650,7 +693,7 @@ class MainWindowUiTest : public QObject {
             asked = true;
             f->close();
         });
-        Click(form->HOME_BUTTON);
+        Click(Control<PictureButton>(*form, "HOME_BUTTON"));
         QTest::qWait(100);
         delete watch.data(); // it must not outlive `asked`
         QDesktopServices::unsetUrlHandler("https");
@@ -662,12 +705,12 @@ class MainWindowUiTest : public QObject {
         auto form = MakeForm();
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->path->setFocus();
+        Control<QLineEdit>(*form, "path")->setFocus();
         QString text;
         AnswerMessageBox(&text);
-        QTest::keyClick(form->path, Qt::Key_A);
+        QTest::keyClick(Control<QLineEdit>(*form, "path"), Qt::Key_A);
         QCOMPARE(text, QString("Please click 'Open' button to load your video."));
-        QVERIFY(form->path->text().isEmpty());
+        QVERIFY(Control<QLineEdit>(*form, "path")->text().isEmpty());
     }
 };
 

@@ -276,26 +276,29 @@ class SameFilesAsCliUiTest : public QObject {
         EffectPicker picker(form.get());
         form->AttachEffectPicker(&picker);
 
-        form->IPS->setValue(kImagesPerSecond);
+        Control<QDoubleSpinBox>(*form, "IPS")->setValue(kImagesPerSecond);
         if (c.Width > 0) {
-            Pick(form->ComboBox2, 1); // "User-defined"
-            if (form->CheckBox5->isChecked())
-                form->CheckBox5->click(); // free proportions
-            form->pic_width->setValue(c.Width);
-            form->pic_height->setValue(c.Height);
-            QCOMPARE(form->pic_width->value(), c.Width);
+            Pick(Control<QComboBox>(*form, "ComboBox2"), 1); // "User-defined"
+            if (Control<QCheckBox>(*form, "CheckBox5")->isChecked())
+                Control<QCheckBox>(*form, "CheckBox5")->click(); // free proportions
+            Control<QSpinBox>(*form, "pic_width")->setValue(c.Width);
+            Control<QSpinBox>(*form, "pic_height")->setValue(c.Height);
+            QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), c.Width);
         }
-        PickText(form->ComboBox1, QString::fromUtf8(DescribeFilter(c.Filter).Caption));
+        PickText(Control<QComboBox>(*form, "ComboBox1"),
+                 QString::fromUtf8(DescribeFilter(c.Filter).Caption));
         if (c.Effect != EffectKind::None) {
-            Click(form->BrioButton1);
+            Click(Control<PictureButton>(*form, "BrioButton1"));
             QVERIFY(picker.isVisible());
             QTest::mouseClick(picker.EffectButtons[size_t(c.Effect)], Qt::LeftButton, {},
                               QPoint(20, 20));
             QTRY_VERIFY(!picker.isVisible());
         }
-        QCOMPARE(form->Label11->text(), QString::fromUtf8(EffectCaption(c.Effect)));
+        QCOMPARE(Control<QLabel>(*form, "Label11")->text(),
+                 QString::fromUtf8(EffectCaption(c.Effect)));
         const ExportFormatDescription &format = DescribeFormat(c.Format);
-        Click(format.Animated ? form->RadioButton2 : form->RadioButton1);
+        Click(format.Animated ? Control<QRadioButton>(*form, "RadioButton2")
+                              : Control<QRadioButton>(*form, "RadioButton1"));
 
         bool shown = false;
         WhenModal<ExportDialog>(
@@ -308,7 +311,7 @@ class SameFilesAsCliUiTest : public QObject {
                 Click(d->BrioButton1);
             },
             &shown);
-        Click(form->RUN_BUTTON);
+        Click(Control<PictureButton>(*form, "RUN_BUTTON"));
         RUN_FORM = nullptr;
         QVERIFY(shown);
         QVERIFY(dialog.LastResult());

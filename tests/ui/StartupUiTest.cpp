@@ -1,4 +1,5 @@
 #include "ActWhen.h"
+#include "MainWindowTestSupport.h"
 #include "fixtures/VideoFixtures.h"
 #include "ui/AboutWindow.h"
 #include "ui/EffectPicker.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using mainwindow::Control;
 
 namespace {
 
@@ -81,12 +84,12 @@ class StartupUiTest : public QObject {
         QCOMPARE(QApplication::applicationDisplayName(), QString("Stillreel"));
         QCOMPARE(app.CreationOrder(), QStringList({"Form1", "RUN_FORM", "about_form", "logo_flash",
                                                    "sure_Form", "Form3"}));
-        QVERIFY(Form1 && RUN_FORM && about_form && logo_flash && sure_Form && Form3);
+        QVERIFY(app.Window() && RUN_FORM && about_form && logo_flash && sure_Form && Form3);
         QVERIFY(!RUN_FORM->isVisible());
         QVERIFY(!Form3->isVisible());
-        QVERIFY(dynamic_cast<FFmpegDecoder *>(&Form1->Session.Decoder()));
-        QCOMPARE(Form1->windowTitle(), QString("Stillreel"));
-        QVERIFY(!Form1->isVisible());
+        QVERIFY(dynamic_cast<FFmpegDecoder *>(&app.Window()->Session.Decoder()));
+        QCOMPARE(app.Window()->windowTitle(), QString("Stillreel"));
+        QVERIFY(!app.Window()->isVisible());
 
         QPointer<LogoFlash> splash = logo_flash;
         bool modal = false;
@@ -95,7 +98,7 @@ class StartupUiTest : public QObject {
             QTRY_VERIFY(splash && splash->isVisible());
             modal = QApplication::activeModalWidget() == splash;
             splashAt = splash->pos();
-            QVERIFY(!Form1->isVisible());
+            QVERIFY(!app.Window()->isVisible());
             // Hurry it along: the press jumps to the hold, the release starts the fade-out.
             QTest::mouseClick(splash->findChild<QWidget *>("Image1"), Qt::LeftButton, {},
                               QPoint(20, 20));
@@ -110,14 +113,15 @@ class StartupUiTest : public QObject {
 
         QPoint mainAt;
         QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(Form1->isVisible());
-            mainAt = Form1->pos();
-            QTest::mouseClick(Form1->EXIT_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+            QTRY_VERIFY(app.Window()->isVisible());
+            mainAt = app.Window()->pos();
+            QTest::mouseClick(Control<PictureButton>(*app.Window(), "EXIT_BUTTON"), Qt::LeftButton,
+                              {}, QPoint(10, 10));
         });
         QCOMPARE(app.Run(), 0); // the message loop ends with the main window
-        QCOMPARE(mainAt, ScreenCentreFor(*Form1));
-        QVERIFY(Form1->ResourcesReleased());
-        QVERIFY(!Form1->Session.HasDecoder());
+        QCOMPARE(mainAt, ScreenCentreFor(*app.Window()));
+        QVERIFY(app.Window()->ResourcesReleased());
+        QVERIFY(!app.Window()->Session.HasDecoder());
     }
 
     void aVideoNamedOnTheCommandLineOpensAtStart() {
@@ -136,7 +140,7 @@ class StartupUiTest : public QObject {
             app.TakeArguments(c.Arguments);
             QCOMPARE(app.FileToOpen(), c.Opens);
             app.CreateWindows();
-            Form1->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
+            app.Window()->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
             QString shownPath;
             QString frames;
             QTimer::singleShot(0, [&] {
@@ -144,13 +148,15 @@ class StartupUiTest : public QObject {
                 // begins; a video it opens is in once the window shows its frames.
                 if (!c.Opens.isEmpty())
                     [&] {
-                        QTRY_VERIFY_WITH_TIMEOUT(!Form1->frame_info->text().isEmpty(), 60000);
+                        QTRY_VERIFY_WITH_TIMEOUT(
+                            !Control<QLabel>(*app.Window(), "frame_info")->text().isEmpty(), 60000);
                     }();
                 // Queued after that open: with nothing named, nothing has opened by then.
                 QTimer::singleShot(0, [&] {
-                    shownPath = Form1->path->text();
-                    frames = Form1->frame_info->text();
-                    QTest::mouseClick(Form1->EXIT_BUTTON, Qt::LeftButton, {}, QPoint(10, 10));
+                    shownPath = Control<QLineEdit>(*app.Window(), "path")->text();
+                    frames = Control<QLabel>(*app.Window(), "frame_info")->text();
+                    QTest::mouseClick(Control<PictureButton>(*app.Window(), "EXIT_BUTTON"),
+                                      Qt::LeftButton, {}, QPoint(10, 10));
                 });
             });
             QCOMPARE(app.Run(), 0);
@@ -175,8 +181,12 @@ class StartupUiTest : public QObject {
         QVERIFY(form.Session.ConstrainProportion());
         QCOMPARE(form.Session.ConstrainRatio(), 0.0);
         QVERIFY(form.Session.HasDecoder());
-        for (PictureButton *b : {form.PLAY_BUTTON, form.PAUSE_BUTTON, form.STOP_BUTTON,
-                                 form.PREV_BUTTON, form.NEXT_BUTTON, form.CAP_BUTTON})
+        for (PictureButton *b : {Control<PictureButton>(form, "PLAY_BUTTON"),
+                                 Control<PictureButton>(form, "PAUSE_BUTTON"),
+                                 Control<PictureButton>(form, "STOP_BUTTON"),
+                                 Control<PictureButton>(form, "PREV_BUTTON"),
+                                 Control<PictureButton>(form, "NEXT_BUTTON"),
+                                 Control<PictureButton>(form, "CAP_BUTTON")})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     }
 
@@ -197,14 +207,14 @@ class StartupUiTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.windowHandle(), Qt::Key_Space);
         QVERIFY(form.Session.Playback().Stopped);
-        QVERIFY(!form.Timer1.isActive());
+        QVERIFY(!Control<QTimer>(form, "Timer1")->isActive());
     }
 
     void firstSpaceStartsPlaybackSecondPausesIt() {
         auto form = FormWithVideo();
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->path->setFocus();
+        Control<QLineEdit>(*form, "path")->setFocus();
         const int64_t start = form->Session.Playback().DecodePositionUs;
         bool playing = false;
         bool timerRunning = false;
@@ -212,16 +222,16 @@ class StartupUiTest : public QObject {
         ActWhen second([&] { return form->Session.Playback().DecodePositionUs > start; },
                        [&] {
                            playing = !form->Session.Playback().Stopped;
-                           timerRunning = form->Timer1.isActive();
-                           QTest::keyClick(form->path, Qt::Key_Space);
+                           timerRunning = Control<QTimer>(*form, "Timer1")->isActive();
+                           QTest::keyClick(Control<QLineEdit>(*form, "path"), Qt::Key_Space);
                        });
         // Returns once the second Space has paused the loop it started.
-        QTest::keyClick(form->path, Qt::Key_Space);
+        QTest::keyClick(Control<QLineEdit>(*form, "path"), Qt::Key_Space);
         QVERIFY(second.Fired());
         QVERIFY(playing);
         QVERIFY(timerRunning);
         QVERIFY(form->Session.Playback().Stopped);
-        QVERIFY(!form->Timer1.isActive());
+        QVERIFY(!Control<QTimer>(*form, "Timer1")->isActive());
         // The decoder stays where playback paused: the clock counts the pictures shown.
         QCOMPARE(form->Session.Playback().DecodePositionUs,
                  form->Session.Decoder().FrameTime() + 40000);
@@ -230,11 +240,11 @@ class StartupUiTest : public QObject {
     void spaceWorksWhileThePlayButtonsAreDisabled() {
         auto form = FormWithVideo();
         QVERIFY(form);
-        form->PLAY_BUTTON->setEnabled(false);
-        form->PAUSE_BUTTON->setEnabled(false);
+        Control<PictureButton>(*form, "PLAY_BUTTON")->setEnabled(false);
+        Control<PictureButton>(*form, "PAUSE_BUTTON")->setEnabled(false);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         ActWhen pause([&] { return !form->Session.Playback().Stopped; },
-                      [&] { form->PAUSE_BUTTONClick(); });
+                      [&] { Control<PlaybackController>(*form, "PlaybackController")->Pause(); });
         // Through the window, as the keyboard delivers it, to whichever control has the focus.
         QTest::keyClick(form->windowHandle(), Qt::Key_Space);
         QVERIFY(pause.Fired()); // playback ran
@@ -245,21 +255,21 @@ class StartupUiTest : public QObject {
         MainWindow form(nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.path->setFocus();
+        Control<QLineEdit>(form, "path")->setFocus();
         KeyWitness witness(form);
-        form.path->installEventFilter(&witness);
-        QTest::keyPress(form.path, Qt::Key_Escape);
+        Control<QLineEdit>(form, "path")->installEventFilter(&witness);
+        QTest::keyPress(Control<QLineEdit>(form, "path"), Qt::Key_Escape);
         QVERIFY(form.Session.Playback().AbortSeek);
         QCOMPARE(witness.Keys, 1);
         QVERIFY(witness.AbortSeekSeen); // the window saw the key before the control did
         // A held key repeats as release and press pairs marked as repeats.
         QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(form.path, &repeatUp);
+        QApplication::sendEvent(Control<QLineEdit>(form, "path"), &repeatUp);
         QVERIFY(form.Session.Playback().AbortSeek);
         QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(form.path, &repeatDown);
+        QApplication::sendEvent(Control<QLineEdit>(form, "path"), &repeatDown);
         QVERIFY(form.Session.Playback().AbortSeek);
-        QTest::keyRelease(form.path, Qt::Key_Escape);
+        QTest::keyRelease(Control<QLineEdit>(form, "path"), Qt::Key_Escape);
         QVERIFY(!form.Session.Playback().AbortSeek);
     }
 
@@ -284,11 +294,11 @@ class StartupUiTest : public QObject {
         QVERIFY(closed);
         QVERIFY(!releasedInsideLoop);
         QVERIFY(form->Session.Playback().Stopped);
-        QVERIFY(!form->Timer1.isActive());
+        QVERIFY(!Control<QTimer>(*form, "Timer1")->isActive());
         QVERIFY(form->ResourcesReleased());
         QVERIFY(!form->Session.HasDecoder());
         // Space after the close finds nothing to play.
-        form->PLAY_BUTTONClick();
+        Control<PlaybackController>(*form, "PlaybackController")->Play();
         QVERIFY(form->Session.Playback().Stopped);
     }
 
@@ -304,10 +314,11 @@ class StartupUiTest : public QObject {
             at = about.pos();
             about.close();
         });
-        QTest::mouseClick(form.BrioButton3, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(form.PopupMenu->isVisible());
-        form.PopupMenu->hide();
-        form.About1->trigger();
+        QTest::mouseClick(Control<PictureButton>(form, "BrioButton3"), Qt::LeftButton, {},
+                          QPoint(5, 5));
+        QTRY_VERIFY(Control<QMenu>(form, "PopupMenu")->isVisible());
+        Control<QMenu>(form, "PopupMenu")->hide();
+        Control<QAction>(form, "About1")->trigger();
         about_form = nullptr;
         const QRect g = form.frameGeometry();
         QCOMPARE(at, QPoint(g.left() + 395 - 200, g.top() + 265 - 117));

@@ -1,0 +1,136 @@
+// The main window's output choices, the effect and the run button that hands them all to
+// the export dialog.
+
+#include "ui/MainWindow.h"
+
+#include "ui/EffectPicker.h"
+#include "ui/ExportDialog.h"
+#include "ui/HoverImage.h"
+#include "ui/MessageAsk.h"
+#include "ui/OutputChoicesPanel.h"
+#include "ui/PictureButton.h"
+#include "ui/Skin.h"
+#include "ui/TableText.h"
+#include "ui/TimeEditGroup.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+// ---- Output size and choices ----
+
+void MainWindow::onSizeListActivated() {
+    Session.UseVideoSize();
+    ShowOutputSize();
+    onKeepProportionsClicked();
+}
+
+void MainWindow::ShowOutputSize() {
+    Output->ShowSize(Session.OutputWidth(), Session.OutputHeight());
+    // A side beyond a box's range stands at the box's limit, and the box is what the user
+    // sees and what is written.
+    if (Output->Width() != Session.OutputWidth() || Output->Height() != Session.OutputHeight())
+        Session.SetOutputSize(Output->Width(), Output->Height());
+}
+
+void MainWindow::onWidthEdited(int width) {
+    Session.SetOutputWidth(width);
+    ShowOutputSize();
+}
+
+void MainWindow::onHeightEdited(int height) {
+    Session.SetOutputHeight(height);
+    ShowOutputSize();
+}
+
+void MainWindow::onKeepProportionsClicked() {
+    Session.ApplyConstraint(Output->KeepProportions());
+    ShowConstraintCaption();
+}
+
+void MainWindow::ShowConstraintCaption() {
+    // Without a height there is no ratio to show; the caption stays as it was.
+    if (Session.ConstrainProportion() && Session.OutputHeight() == 0)
+        return;
+    Output->ShowProportionsCaption(QString::fromStdString(Session.ConstraintCaption()));
+}
+
+void MainWindow::onImagesPerSecondEdited(double imagesPerSecond) {
+    Session.SetImagesPerSecond(imagesPerSecond);
+}
+
+void MainWindow::onOutputKindClicked(bool serial) {
+    if (RUN_FORM)
+        RUN_FORM->FillFormatList(!serial);
+}
+
+// ---- Export and effects ----
+
+ExportContext MainWindow::MakeExportContext() {
+    ExportContext c;
+    c.MainWindow = this;
+    c.FAVProbe = Session.HasDecoder() ? &Session.Decoder() : nullptr;
+    c.VideoInfo = &Session.Info();
+    c.WorkArea = &Session.Area();
+    c.PlaybackState = &Session.PlaybackForExport();
+    c.FramePicture = &Session.FramePicture();
+    c.save_image = &PictureWriter;
+    c.SettingsFolder = SettingsFolder;
+    c.path = [this] { return VideoPath->text(); };
+    c.IPS = [this] { return Output->ImagesPerSecond(); };
+    c.pic_width = [this] { return double(Output->Width()); };
+    c.pic_height = [this] { return double(Output->Height()); };
+    c.ComboBox1 = [this] { return Output->FilterIndex(); };
+    c.RadioButton1 = [this] { return Output->SerialPictures(); };
+    c.Effect = [this] { return CurrentEffect; };
+    c.ShowPicture = [this](TDibRaster &picture) { ShowPicture(picture); };
+    return c;
+}
+
+void MainWindow::onRunClicked() {
+    // Nothing to export; say why rather than do nothing.
+    if (!Player.Usable() || Session.Decoder().VideoStreamCount() <= 0 ||
+        VideoPath->text().isEmpty()) {
+        ShowPlainMessage("Please input video file.");
+        return;
+    }
+    if (Output->ImagesPerSecond() == 0) {
+        ShowNotice(this, "Images Per Second is 0: there are no pictures to export.\rPlease "
+                         "set a number above 0.");
+        return;
+    }
+    PlaybackController::BusyLoop busy(Player);
+    setCursor(Qt::WaitCursor);
+    SeekAndShow(Session.Area().StartUs);
+    Session.SetFrameIndexFrom(Session.Area().StartUs);
+    ShowPositionBar();
+    StartTimes->Show(Session.Area().StartUs);
+    unsetCursor();
+    if (!RUN_FORM || !Player.Usable())
+        return;
+    RUN_FORM->FillFormatList(!Output->SerialPictures());
+    // The decoder and the bitmaps stay until the dialog's run has let go of them.
+    RUN_FORM->ShowFor(MakeExportContext());
+}
+
+void MainWindow::SetEffect(EffectKind effect) {
+    CurrentEffect = effect;
+    EffectCaption->setText(EffectText(effect));
+    EffectIcon->setPicture(Skin::EffectIcon(effect));
+}
+
+void MainWindow::AttachEffectPicker(EffectPicker *picker) {
+    Picker = picker;
+    if (!picker)
+        return;
+    picker->SetMainWindow(this);
+    connect(picker, &EffectPicker::EffectChosen, this, &MainWindow::SetEffect);
+    connect(picker, &EffectPicker::RedrawPreview, this, &MainWindow::RedrawPreview);
+    connect(picker, &EffectPicker::PickerClosed, this, [this] { EffectsButton->setEnabled(true); });
+}
+
+void MainWindow::onEffectsClicked() {
+    if (!Picker)
+        return;
+    EffectsButton->setEnabled(false);
+    Picker->Open();
+}

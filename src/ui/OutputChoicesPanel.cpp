@@ -1,0 +1,173 @@
+#include "ui/OutputChoicesPanel.h"
+
+#include "ui/PanelLabel.h"
+#include "ui/Skin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+namespace {
+
+constexpr int UserDefinedSize = 1;
+
+// The spin edits keep their arrows, so a mouse can step them; the text gets the rest of
+// the narrow box.
+void StyleSpinEdit(QAbstractSpinBox *box) {
+    box->setFont(Skin::UiFont(10));
+    box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+}
+
+QSpinBox *MakeSideBox(QWidget *window, const char *name, QRect at) {
+    auto *box = new QSpinBox(window);
+    box->setRange(0, 10000);
+    box->setSingleStep(1);
+    StyleSpinEdit(box);
+    box->setObjectName(name);
+    box->setGeometry(at);
+    return box;
+}
+
+} // namespace
+
+OutputChoicesPanel::OutputChoicesPanel(QWidget *window) : QObject(window) {
+    setObjectName("OutputChoicesPanel");
+    BuildSize(window);
+    BuildFilterAndRate(window);
+    BuildOutputKind(window);
+}
+
+void OutputChoicesPanel::BuildSize(QWidget *window) {
+    MakePanelLabel(window, "Output Size:", QRect(513, 161, 79, 16), true);
+    SizeList = new QComboBox(window);
+    SizeList->setObjectName("ComboBox2");
+    SizeList->addItems({"Original Size", "User-defined"});
+    SizeList->setGeometry(592, 159, 172, 20);
+    SizeList->setFont(Skin::UiFont(11));
+    connect(SizeList, &QComboBox::activated, this, [this](int index) {
+        emit SizeListActivated();
+        if (index == UserDefinedSize)
+            WidthBox->setFocus();
+    });
+
+    MakePanelLabel(window, "Width:", QRect(587, 193, 37, 16));
+    MakePanelLabel(window, "Height:", QRect(674, 193, 42, 16));
+    WidthBox = MakeSideBox(window, "pic_width", QRect(625, 191, 46, 20));
+    HeightBox = MakeSideBox(window, "pic_height", QRect(717, 191, 46, 20));
+    connect(WidthBox, &QSpinBox::valueChanged, this, &OutputChoicesPanel::WidthEdited);
+    connect(HeightBox, &QSpinBox::valueChanged, this, &OutputChoicesPanel::HeightEdited);
+
+    KeepProportionsBox = new QCheckBox("  Constrain Proportion", window);
+    KeepProportionsBox->setObjectName("CheckBox5");
+    KeepProportionsBox->setChecked(true);
+    KeepProportionsBox->setGeometry(593, 224, 173, 18);
+    // Room for the ratio after the caption; the caption's own leading spaces stand apart
+    // from the box.
+    KeepProportionsBox->setFont(Skin::UiFont(10));
+    KeepProportionsBox->setStyleSheet("QCheckBox { spacing: 0px; }");
+    connect(KeepProportionsBox, &QCheckBox::clicked, this,
+            &OutputChoicesPanel::KeepProportionsClicked);
+}
+
+void OutputChoicesPanel::BuildFilterAndRate(QWidget *window) {
+    auto *interpolation =
+        MakePanelLabel(window, "Interpolation Option for resize:", QRect(516, 244, 140, 30));
+    interpolation->setWordWrap(true);
+    FilterList = new QComboBox(window);
+    FilterList->setObjectName("ComboBox1");
+    FilterList->addItems({"Smooth", "Sharpen", "Sawtooth"});
+    FilterList->setCurrentIndex(1);
+    FilterList->setGeometry(658, 249, 105, 20);
+    FilterList->setFont(Skin::UiFont(11));
+
+    ImagesPerSecondBox = new QDoubleSpinBox(window);
+    ImagesPerSecondBox->setObjectName("IPS");
+    ImagesPerSecondBox->setRange(0, 10000);
+    ImagesPerSecondBox->setSingleStep(0.5);
+    ImagesPerSecondBox->setDecimals(2);
+    ImagesPerSecondBox->setValue(1);
+    ImagesPerSecondBox->setGeometry(521, 308, 46, 20);
+    StyleSpinEdit(ImagesPerSecondBox);
+    connect(ImagesPerSecondBox, &QDoubleSpinBox::valueChanged, this,
+            &OutputChoicesPanel::ImagesPerSecondEdited);
+    MakePanelLabel(window, "Images Per Second.", QRect(569, 311, 100, 16))
+        ->setFont(Skin::UiFont(10));
+    Total = MakePanelLabel(window, QString(), QRect(670, 311, 104, 16), false, "total_info");
+    // The count keeps a gap after the caption before it.
+    Total->setFont(Skin::UiFont(10));
+    Total->setIndent(6);
+}
+
+void OutputChoicesPanel::BuildOutputKind(QWidget *window) {
+    SerialButton = new QRadioButton("Serial Pictures", window);
+    SerialButton->setObjectName("RadioButton1");
+    SerialButton->setChecked(true);
+    SerialButton->setGeometry(529, 362, 160, 18);
+    AnimatedButton = new QRadioButton("Animated GIF", window);
+    AnimatedButton->setObjectName("RadioButton2");
+    AnimatedButton->setGeometry(529, 384, 160, 18);
+    for (QRadioButton *r : {SerialButton, AnimatedButton}) {
+        r->setFont(Skin::UiFont(11));
+        connect(r, &QRadioButton::clicked, this,
+                [this] { emit OutputKindClicked(SerialButton->isChecked()); });
+    }
+}
+
+int OutputChoicesPanel::Width() const {
+    return WidthBox->value();
+}
+
+int OutputChoicesPanel::Height() const {
+    return HeightBox->value();
+}
+
+void OutputChoicesPanel::ShowSize(int width, int height) {
+    const QSignalBlocker quietWidth(WidthBox);
+    const QSignalBlocker quietHeight(HeightBox);
+    WidthBox->setValue(width);
+    HeightBox->setValue(height);
+}
+
+bool OutputChoicesPanel::KeepProportions() const {
+    return KeepProportionsBox->isChecked();
+}
+
+void OutputChoicesPanel::ShowProportionsCaption(const QString &caption) {
+    KeepProportionsBox->setText(caption);
+}
+
+void OutputChoicesPanel::ShowVideoSizeChosen() {
+    const QSignalBlocker quiet(SizeList);
+    SizeList->setCurrentIndex(0);
+}
+
+void OutputChoicesPanel::NoteTyping(const QWidget *target, const QString &text) {
+    // The boxes' own line edits take the keys.
+    const QWidget *box = target->parentWidget();
+    const bool inSizeBox =
+        target == WidthBox || target == HeightBox || box == WidthBox || box == HeightBox;
+    if (!inSizeBox || text.isEmpty())
+        return;
+    const QSignalBlocker quiet(SizeList);
+    SizeList->setCurrentIndex(UserDefinedSize);
+}
+
+int OutputChoicesPanel::FilterIndex() const {
+    return FilterList->currentIndex();
+}
+
+double OutputChoicesPanel::ImagesPerSecond() const {
+    return ImagesPerSecondBox->value();
+}
+
+void OutputChoicesPanel::ShowTotal(int64_t pictures) {
+    Total->setText(QString("Total:%1 Frames.").arg(pictures));
+}
+
+bool OutputChoicesPanel::SerialPictures() const {
+    return SerialButton->isChecked();
+}

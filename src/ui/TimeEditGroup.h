@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+
+class QLineEdit;
+class QWidget;
+
+// Hours, minutes and seconds of one end of the work area, three two-digit edits with
+// colons between them. Its controls stand on the window itself, at the window's own
+// coordinates. What the group shows of the work area never counts as the user's typing.
+class TimeEditGroup : public QObject {
+    Q_OBJECT
+  public:
+    // `names` are the hours', minutes' and seconds' edits, from `left` rightwards.
+    TimeEditGroup(QWidget *window, const char *name, int left,
+                  const std::array<const char *, 3> &names);
+
+    // The group's time: each field a whole decimal number or 0, none limited to its clock
+    // range.
+    int64_t Time() const;
+    void Show(int64_t timeUs);
+    // Puts "00" back into a field whose time lay outside the video.
+    void ResetField(int field);
+
+  signals:
+    // The user has filled `field` (0 hours, 1 minutes, 2 seconds) with two digits.
+    void Edited(int field);
+
+  private:
+    std::array<QLineEdit *, 3> Fields{};
+};
