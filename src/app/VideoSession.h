@@ -144,6 +144,11 @@ class TVideoSession {
     // the open video's.
     PictureProvenance ProvenanceOfPicture(const std::string &videoPath) const;
 
+    // The writer parameters a capture writes with: those the last export left, or the
+    // program's first ones before any export.
+    const PictureWriterParameters &WriterParameters() const { return Writer; }
+    void SetWriterParameters(const PictureWriterParameters &parameters) { Writer = parameters; }
+
   private:
     bool SetAreaEndAt(int64_t timeUs, bool end);
     int64_t CommitMarker(int pixels, bool end);
@@ -159,4 +164,5 @@ class TVideoSession {
     int PicHeight = 0;
     bool Constrain = true;
     double Ratio = 0;
+    PictureWriterParameters Writer;
 };

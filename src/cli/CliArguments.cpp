@@ -1,5 +1,6 @@
 #include "cli/CliArguments.h"
 
+#include "export/PictureFormat.h"
 #include "imaging/ListChoice.h"
 
 #include <algorithm>
@@ -182,9 +183,7 @@ void Apply(CliOptions &o, const std::string &name, const std::string &value) {
                              value + "'");
         o.ImagesPerSecond = *ips;
     } else if (name == "--format") {
-        o.Format = Choose(name, value,
-                          WordsOf(kExportFormats, &ExportFormatDescription::CliName,
-                                  &ExportFormatDescription::Format));
+        o.Format = Choose(name, value, ExportFormatWords());
     } else if (name == "--to") {
         if (value.empty())
             throw UsageError("--to needs a folder");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/PictureWriter.h"
 #include "imaging/Effects.h"
 #include "video/VideoState.h"
 
@@ -10,7 +11,6 @@
 class QWidget;
 class VideoDecoder;
 class TDibRaster;
-class TPictureWriter;
 
 // What the export dialog reads from the main window. The shared state is reached through
 // pointers that must outlive the dialog's showing; the values of the main window's controls
@@ -24,7 +24,10 @@ struct ExportContext {
     ::WorkArea *WorkArea = nullptr;           // the export stores WorkSeconds and ExportCount
     ::PlaybackState *PlaybackState = nullptr; // PositionUs and DecodePositionUs move on
     TDibRaster *FramePicture = nullptr;       // receives the last frame taken; may be null
-    TPictureWriter *save_image = nullptr;     // the writer shared with capture; may be null
+    // The writer parameters shared with capture: the run starts from them, and a run that
+    // wrote pictures hands back those it left.
+    PictureWriterParameters WriterParameters;
+    std::function<void(const PictureWriterParameters &)> KeepWriterParameters;
     QString SettingsFolder;                   // where Setup.ini lives, ending in "/"
 
     std::function<QString()> path;      // the open video's full path; empty means none

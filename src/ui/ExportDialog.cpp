@@ -813,18 +813,24 @@ bool ExportDialog::RunExport() {
     // A count beyond 32 bits is refused by the run before any frame is kept.
     Request.Gif.ExpectedFrames = static_cast<int>(
         std::min<int64_t>(Context.WorkArea->ExportCount, std::numeric_limits<int>::max()));
-    TPictureWriter &writer = Context.save_image ? *Context.save_image : OwnWriter;
     // The pictures are resized, passed through the effect and encoded on worker threads
     // while this thread decodes on and keeps the windows alive.
     const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     Job.reset();
-    Output = std::make_unique<TExportPipeline>(workers > 1 ? workers : 0, writer, Animation);
+    Output = std::make_unique<TExportPipeline>(workers > 1 ? workers : 0,
+                                               Context.WriterParameters, Animation);
     Request.DecodeAhead = workers > 1;
     Job = std::make_unique<TExportJob>(*Context.FAVProbe, *Context.VideoInfo, *Context.WorkArea,
                                        *Context.PlaybackState, *Host, *Output);
     Result = std::make_unique<ExportResult>(Job->RunExport(Request));
     if (Context.FramePicture && !Job->FramePicture().IsEmpty())
         *Context.FramePicture = Job->FramePicture();
+    // A capture writes with the parameters the run's pictures left.
+    const PictureFormatDescription &format = DescribeFormat(Request.Format);
+    if (!format.Animated && Result->Written > 0 && Context.KeepWriterParameters)
+        Context.KeepWriterParameters(PlanSerialPicture("." + std::string(format.Key),
+                                                       Request.Serial, Context.WriterParameters)
+                                         .Parameters);
     // The writer reads the delay box for the frames and gives it back in shortest form.
     if (DescribeFormat(Request.Format).Animated && Result->Written > 0)
         (Request.Format == ExportFormat::AnimatedWebp ? aniwebp_delay : ani_delay)

@@ -2,7 +2,7 @@
 
 #include "export/ExportAnimation.h"
 #include "export/ExportRequest.h"
-#include "export/PictureWriter.h"
+#include "export/SerialPictureSetup.h"
 #include "ui/ExportContext.h"
 
 #include <QButtonGroup>
@@ -211,7 +211,6 @@ class ExportDialog : public QDialog {
 
     ExportContext Context;
     ExportRequest Request;
-    TPictureWriter OwnWriter; // when the main window shares none
     ExportAnimation Animation;
     std::unique_ptr<ExportDialogHost> Host;
     std::unique_ptr<TExportPipeline> Output;

@@ -342,8 +342,9 @@ void MainWindow::BuildOutputControls() {
 
 void MainWindow::ConfigureSaveDialog() {
     QStringList list;
-    for (const CaptureFormatDescription &f : kCaptureFormats)
-        list << CaptureFilterText(f);
+    const std::vector<const PictureFormatDescription *> formats = CaptureFormats();
+    for (const PictureFormatDescription *f : formats)
+        list << CaptureFilterText(*f);
     SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
     SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog->setFileMode(QFileDialog::AnyFile);
@@ -351,7 +352,7 @@ void MainWindow::ConfigureSaveDialog() {
     SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     SaveDialog->setNameFilters(list);
     SaveDialog->selectNameFilter(list[kCaptureDefaultFormat]);
-    SaveDialog->setDefaultSuffix(CaptureSuffix(kCaptureFormats[kCaptureDefaultFormat]));
+    SaveDialog->setDefaultSuffix(CaptureSuffix(*formats[kCaptureDefaultFormat]));
     TPicturePreview::AttachTo(SaveDialog);
     // A name typed without an extension takes the chosen filter's.
     connect(SaveDialog, &QFileDialog::filterSelected, SaveDialog, [this](const QString &filter) {
@@ -723,7 +724,10 @@ ExportContext MainWindow::MakeRunContext() {
     c.WorkArea = &Session.Area();
     c.PlaybackState = &Session.Playback();
     c.FramePicture = &Session.FramePicture();
-    c.save_image = &save_image;
+    c.WriterParameters = Session.WriterParameters();
+    c.KeepWriterParameters = [this](const PictureWriterParameters &parameters) {
+        Session.SetWriterParameters(parameters);
+    };
     c.SettingsFolder = SettingsFolder;
     c.path = [this] { return path->text(); };
     c.IPS = [this] { return IPS->value(); };

@@ -50,7 +50,6 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     // The opened video; closing the window gives back its decoder and pictures.
     TVideoSession Session;
     QString SettingsFolder;
-    TPictureWriter save_image;                 // shared by capture and export
     std::unique_ptr<QImage> PositionBarBitmap; // the position bar is painted through it
     QImage Image1;                             // the position bar's background, 219 x 15
     QImage Image2;                             // the played part's stamp, 17 x 25

@@ -87,7 +87,6 @@ class MainWindowState : public TPictureSink, public TMessagePump {
     TVideoSession Session{std::make_unique<FFmpegDecoder>(), *this, *this};
     WorkArea &Area = Session.Area();
     TDibRaster &FramePicture = Session.FramePicture();
-    TPictureWriter SaveImage;
     QString Path;
     double Ips = 1;
     double Width = 0, Height = 0;
@@ -122,7 +121,10 @@ class MainWindowState : public TPictureSink, public TMessagePump {
         c.WorkArea = &Area;
         c.PlaybackState = &Session.Playback();
         c.FramePicture = &FramePicture;
-        c.save_image = &SaveImage;
+        c.WriterParameters = Session.WriterParameters();
+        c.KeepWriterParameters = [this](const PictureWriterParameters &parameters) {
+            Session.SetWriterParameters(parameters);
+        };
         c.SettingsFolder = settingsFolder;
         c.path = [this] { return Path; };
         c.IPS = [this] { return Ips; };

@@ -6,7 +6,7 @@
 
 #include "MainWindowTestSupport.h"
 
-#include "export/ExportFormat.h"
+#include "export/PictureFormat.h"
 #include "export/ExportJob.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
@@ -294,7 +294,7 @@ class SameFilesAsCliUiTest : public QObject {
             QTRY_VERIFY(!picker.isVisible());
         }
         QCOMPARE(form->Label11->text(), QString::fromUtf8(EffectCaption(c.Effect)));
-        const ExportFormatDescription &format = DescribeFormat(c.Format);
+        const PictureFormatDescription &format = DescribeFormat(c.Format);
         Click(format.Animated ? form->RadioButton2 : form->RadioButton1);
 
         bool shown = false;
