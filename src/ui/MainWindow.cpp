@@ -712,8 +712,8 @@ void MainWindow::IPSChange() {
 }
 
 void MainWindow::RadioButtonClick() {
-    if (RUN_FORM)
-        RUN_FORM->FillFormatList(!RadioButton1->isChecked());
+    if (Exporter)
+        Exporter->FillFormatList(!RadioButton1->isChecked());
 }
 
 ExportContext MainWindow::MakeRunContext() {
@@ -734,7 +734,6 @@ ExportContext MainWindow::MakeRunContext() {
     c.pic_width = [this] { return double(pic_width->value()); };
     c.pic_height = [this] { return double(pic_height->value()); };
     c.ComboBox1 = [this] { return ComboBox1->currentIndex(); };
-    c.RadioButton1 = [this] { return RadioButton1->isChecked(); };
     c.Effect = [this] { return CurrentEffect; };
     c.ShowPicture = [this](TDibRaster &picture) { ShowPicture(picture); };
     return c;
@@ -752,6 +751,10 @@ void MainWindow::AttachEffectPicker(EffectPicker *picker) {
     });
     connect(picker, &EffectPicker::RedrawPreview, this, &MainWindow::RedrawPreview);
     connect(picker, &EffectPicker::PickerClosed, this, [this] { BrioButton1->setEnabled(true); });
+}
+
+void MainWindow::AttachExportDialog(ExportDialog *dialog) {
+    Exporter = dialog;
 }
 
 void MainWindow::RUN_BUTTONClick() {
@@ -776,11 +779,11 @@ void MainWindow::RUN_BUTTONClick() {
     PaintBox1Paint();
     ShowTimeInEdits(Session.Area().StartUs, false);
     unsetCursor();
-    if (!RUN_FORM || !Usable())
+    if (!Exporter || !Usable())
         return;
-    RUN_FORM->FillFormatList(!RadioButton1->isChecked());
+    Exporter->FillFormatList(!RadioButton1->isChecked());
     // The decoder and the bitmaps stay until the dialog's run has let go of them.
-    RUN_FORM->ShowFor(MakeRunContext());
+    Exporter->ShowFor(MakeRunContext());
 }
 
 void MainWindow::BrioButton1Click() {

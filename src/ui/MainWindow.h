@@ -32,11 +32,12 @@ class QToolButton;
 class PictureButton;
 class HoverImage;
 class EffectPicker;
+class ExportDialog;
 
 // The main window: widgets that show the opened video's session (the decoder, the facts,
-// the work area, the position, the output size and the pictures) and forward the user's
-// input to it. It also owns the settings folder and the picture writer shared by capture
-// and export. It sees every key before its controls do.
+// the work area, the position, the output size, the pictures and the writer parameters
+// shared by capture and export) and forward the user's input to it. It also owns the
+// settings folder. It sees every key before its controls do.
 //
 // Its handlers are split by subject: the window, opening and the output choices here and in
 // MainWindow.cpp, the player and the position bar in Timeline.cpp, the work area in
@@ -187,6 +188,8 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     // Takes the effect picker that the effect button opens: its choice becomes the
     // current effect (Label11 and effects_Image), and it follows this window while docked.
     void AttachEffectPicker(EffectPicker *picker);
+    // Takes the export dialog that the run button shows; the kind of output fills its list.
+    void AttachExportDialog(ExportDialog *dialog);
 
     // The preview as it is on screen, 478 x 318, 32 bits per pixel.
     const TDibRaster &DisplayPicture() const { return DisplayRaster; }
@@ -242,6 +245,7 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     void ReleaseResources();
 
     QPointer<EffectPicker> Picker;
+    QPointer<ExportDialog> Exporter;
     TDibRaster DisplayRaster;
     bool ApplyingConstraint = false;
     int BusyLoops = 0;

@@ -37,7 +37,6 @@ TStillreelApp::~TStillreelApp() {
     Splash.reset();
     about_form = nullptr;
     About.reset();
-    RUN_FORM = nullptr;
     Export.reset();
     Form1 = nullptr;
     Main.reset();
@@ -48,7 +47,7 @@ void TStillreelApp::CreateWindows() {
     Form1 = Main.get();
     Created << Main->objectName();
     Export = std::make_unique<ExportDialog>();
-    RUN_FORM = Export.get();
+    Main->AttachExportDialog(Export.get());
     Created << Export->objectName();
     About = std::make_unique<AboutWindow>();
     about_form = About.get();

@@ -81,8 +81,12 @@ class StartupUiTest : public QObject {
         QCOMPARE(QApplication::applicationDisplayName(), QString("Stillreel"));
         QCOMPARE(app.CreationOrder(), QStringList({"Form1", "RUN_FORM", "about_form", "logo_flash",
                                                    "sure_Form", "Form3"}));
-        QVERIFY(Form1 && RUN_FORM && about_form && logo_flash && sure_Form && Form3);
-        QVERIFY(!RUN_FORM->isVisible());
+        QWidget *exportDialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "RUN_FORM")
+                exportDialog = w;
+        QVERIFY(Form1 && exportDialog && about_form && logo_flash && sure_Form && Form3);
+        QVERIFY(!exportDialog->isVisible());
         QVERIFY(!Form3->isVisible());
         QVERIFY(dynamic_cast<FFmpegDecoder *>(&Form1->Session.Decoder()));
         QCOMPARE(Form1->windowTitle(), QString("Stillreel"));
