@@ -43,12 +43,6 @@ template <typename T> class ChoiceButtons {
         return std::nullopt;
     }
 
-    // Calls `changed` whenever a button of the group is checked or unchecked.
-    template <typename F> void OnToggled(QObject *context, F changed) const {
-        for (const Choice &choice : Buttons)
-            QObject::connect(choice.Button, &QRadioButton::toggled, context, changed);
-    }
-
   private:
     struct Choice {
         QRadioButton *Button;
