@@ -1,5 +1,6 @@
 #include "export/ExportPipeline.h"
 
+#include "export/PictureWriter.h"
 #include "export/WriteError.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "export/PictureWriter.h"
+#include "export/PictureWriterParameters.h"
 #include "imaging/DibRaster.h"
 
 // The write function of each picture format, as the format table names them: each takes

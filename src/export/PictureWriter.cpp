@@ -5,14 +5,6 @@
 
 #include "export/PictureFormat.h"
 
-int PictureWriterParameters::Depth() const {
-    if (SamplesPerPixel >= 3)
-        return 24;
-    if (BitsPerSample <= 1)
-        return 1;
-    return BitsPerSample <= 4 ? 4 : 8;
-}
-
 std::string LowerCaseExtension(const std::string &fileName) {
     const auto dot = fileName.rfind('.');
     const auto slash = fileName.rfind('/');

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/PictureWriter.h"
+#include "export/PictureWriterParameters.h"
 #include "imaging/ListChoice.h"
 
 #include <array>
