@@ -4,6 +4,7 @@
 // Both sides end with the file on disk; the tools' times include starting the process and
 // reading the pixels from a PPM file. Output sizes in bytes are shown beside the times.
 #include "export/PictureWriter.h"
+#include "export/SerialPictureSetup.h"
 
 #include "export/writers/PnmWriter.h"
 #include "fixtures/VideoFixtures.h"
@@ -48,11 +49,11 @@ void SetSize(benchmark::State &state, const std::string &path) {
 }
 
 void StillreelJpegQ80(benchmark::State &state) {
-    TPictureWriter writer;
-    SerialPictureSetup setup; // quality 80, as the export's default
+    // Quality 80, as the export's default.
+    const SerialPictureWrite write = PlanSerialPicture(".jpg", SerialPictureSetup{}, {});
     const std::string path = Folder() + "/stillreel.jpg";
     for (auto _ : state)
-        if (!writer.WriteSerialPicture(Frame(), path, setup))
+        if (!WritePicture(Frame(), path, write.Parameters, write.File))
             state.SkipWithError("not written");
     SetSize(state, path);
 }
@@ -66,10 +67,9 @@ void CjpegQ80(benchmark::State &state) {
 }
 
 void StillreelPng(benchmark::State &state) {
-    TPictureWriter writer;
     const std::string path = Folder() + "/stillreel.png";
     for (auto _ : state)
-        if (!writer.WritePicture(Frame(), path))
+        if (!WritePicture(Frame(), path, PictureWriterParameters{}))
             state.SkipWithError("not written");
     SetSize(state, path);
 }

@@ -102,14 +102,19 @@ int main(int argc, char *argv[]) {
 
     QElapsedTimer clock;
     double seconds = -1;
-    WhenModal<ExportDialog>([](ExportDialog *dialog) { dialog->BrioButton1Click(); });
+    ExportDialog *exportDialog = nullptr;
+    WhenModal<ExportDialog>([&](ExportDialog *dialog) {
+        exportDialog = dialog;
+        emit dialog->findChild<PictureButton *>("BrioButton1")->OnClick();
+    });
     WhenModal<MessageWindow>([&](MessageWindow *question) {
         seconds = clock.nsecsElapsed() / 1e9;
         question->close(); // "no" to opening the folder
     });
     clock.start();
     emit Control<PictureButton>(form, "RUN_BUTTON")->OnClick();
-    if (seconds < 0 || !RUN_FORM->LastResult() || RUN_FORM->LastResult()->Written == 0) {
+    if (seconds < 0 || !exportDialog || !exportDialog->LastResult() ||
+        exportDialog->LastResult()->Written == 0) {
         std::fprintf(stderr, "the export did not complete\n");
         return 1;
     }

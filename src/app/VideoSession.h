@@ -161,6 +161,11 @@ class TVideoSession : public QObject {
     // the open video's.
     PictureProvenance ProvenanceOfPicture(const std::string &videoPath) const;
 
+    // The writer parameters a capture writes with: those the last export left, or the
+    // program's first ones before any export.
+    const PictureWriterParameters &WriterParameters() const { return Writer; }
+    void SetWriterParameters(const PictureWriterParameters &parameters) { Writer = parameters; }
+
   signals:
     // The work area's ends or its export count have changed, or a video has opened.
     void WorkAreaChanged();
@@ -180,4 +185,5 @@ class TVideoSession : public QObject {
     int PicHeight = 0;
     bool Constrain = true;
     double Ratio = 0;
+    PictureWriterParameters Writer;
 };

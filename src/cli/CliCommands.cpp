@@ -6,12 +6,13 @@
 #include "cli/PictureListPlan.h"
 #include "cli/PrintableText.h"
 #include "cli/TerminalHost.h"
-#include "export/CaptureFormat.h"
 #include "export/ExportRun.h"
 #include "export/JsonText.h"
 #include "export/OutputNaming.h"
 #include "export/PictureManifest.h"
+#include "export/PictureFormat.h"
 #include "export/PictureWriter.h"
+#include "export/SerialPictureSetup.h"
 #include "export/WriteError.h"
 #include "export/writers/AtomicFile.h"
 #include "imaging/Effects.h"
@@ -154,22 +155,24 @@ int Probe(const CliOptions &options) {
 
 // Every extension a capture writes: those of the capture's save dialog, then those of the
 // export formats, each once, in that order.
-std::vector<std::string_view> CaptureExtensions() {
-    std::vector<std::string_view> known;
-    const auto add = [&](std::string_view extension) {
+std::vector<std::string> CaptureExtensions() {
+    std::vector<std::string> known;
+    const auto add = [&](std::string_view key) {
+        const std::string extension = "." + std::string(key);
         if (std::find(known.begin(), known.end(), extension) == known.end())
             known.push_back(extension);
     };
-    for (const CaptureFormatDescription &row : kCaptureFormats)
-        add(row.Extension);
-    for (const ExportFormatDescription &row : kExportFormats)
-        add(row.Extension);
+    for (const PictureFormatDescription *row : CaptureFormats())
+        add(row->Key);
+    for (const PictureFormatDescription &row : PictureFormats())
+        if (row.Export)
+            add(row.Key);
     return known;
 }
 
 int Capture(const CliOptions &options) {
     const std::string extension = LowerCaseExtension(options.OutputFile);
-    const std::vector<std::string_view> known = CaptureExtensions();
+    const std::vector<std::string> known = CaptureExtensions();
     if (std::find(known.begin(), known.end(), extension) == known.end()) {
         std::string list;
         for (size_t i = 0; i < known.size(); ++i)
@@ -234,13 +237,12 @@ int Capture(const CliOptions &options) {
         existing = ExistingFile::Replace;
     }
     try {
-        TPictureWriter writer;
-        const bool written = options.SerialOptionsGiven
-                                 ? writer.WriteSerialPicture(picture, options.OutputFile,
-                                                             options.Serial, provenance, existing)
-                                 : writer.WritePicture(picture, options.OutputFile,
-                                                       BitmapLayout::Windows, provenance, existing);
-        if (!written)
+        SerialPictureWrite write;
+        if (options.SerialOptionsGiven)
+            write = PlanSerialPicture(LowerCaseExtension(options.OutputFile), options.Serial, {});
+        write.File.Provenance = provenance;
+        write.File.Existing = existing;
+        if (!WritePicture(picture, options.OutputFile, write.Parameters, write.File))
             throw WriteError("no writer for " + options.OutputFile);
     } catch (const std::exception &failure) {
         PrintError(failure.what());
@@ -361,11 +363,10 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
                     PrintableText(videoPath).c_str(), PrintableText(baseName).c_str(),
                     PrintableText(VideoBaseName(video.Path)).c_str());
 
-    TPictureWriter saveImage;
     host.SetDestination(
         DestinationFolder(request.OriginalFolder, request.VideoPath, request.FolderText));
     ExportRun run(session.Decoder(), session.Info(), session.Area(), session.PlaybackForExport(),
-                  host, saveImage, options.Jobs);
+                  host, PictureWriterParameters{}, options.Jobs);
     // The Run button stands the decoder at the work-area start before the dialog opens.
     run.SeekToWorkAreaStart();
     InterruptedRun = &run;

@@ -1,8 +1,9 @@
 #include "cli/CliOptionTable.h"
 
-#include "cli/FormatWord.h"
 #include "cli/OptionValues.h"
 #include "cli/UsageError.h"
+#include "export/PictureFormat.h"
+#include "export/SerialPictureSetup.h"
 #include "imaging/ColorReduction.h"
 
 #include <algorithm>
@@ -41,12 +42,6 @@ std::string NonEmpty(const std::string &name, const std::string &text, const cha
         throw UsageError(name + " needs " + needs);
     return text;
 }
-
-const WordList<DepthOption> kDepthWords = {
-    {"mono", DepthOption::Monochrome},
-    {"256", DepthOption::Colors256},
-    {"24", DepthOption::TrueColor24},
-};
 
 std::vector<CliOption> MakeTable() {
     return {
@@ -110,7 +105,7 @@ std::vector<CliOption> MakeTable() {
          .Commands = kExportCommand,
          .Value = Text("FORMAT",
                        [](CliOptions &o, const std::string &name, const std::string &text) {
-                           o.Format = ExportFormatFromWord(name, text);
+                           o.Format = Choose(name, text, ExportFormatWords());
                        }),
          .Group = OptionGroup::Export,
          .HelpColumn = kShortColumn,
@@ -231,19 +226,15 @@ std::vector<CliOption> MakeTable() {
          .Help = "JPEG quality (default 80)"},
         {.Names = {"--bmp"},
          .Commands = kPictureCommands,
-         .Value = OneOf(WordList<BmpOption>{{"bw", BmpOption::BlackWhite},
-                                            {"bw-dither", BmpOption::BlackWhiteDithering},
-                                            {"16", BmpOption::Colors16},
-                                            {"256", BmpOption::Colors256},
-                                            {"24", BmpOption::TrueColor24}},
+         .Value = OneOf(WordsOf(kBmpDepths),
                         [](CliOptions &o, BmpOption depth) { o.Serial.Bmp = depth; }),
          .Group = OptionGroup::PictureFormat,
          .HelpColumn = kFormatColumn,
          .Help = "BMP depth (default 24)"},
         {.Names = {"--tga"},
          .Commands = kPictureCommands,
-         .Value =
-             OneOf(kDepthWords, [](CliOptions &o, DepthOption depth) { o.Serial.Tga = depth; }),
+         .Value = OneOf(WordsOf(kDepths),
+                        [](CliOptions &o, DepthOption depth) { o.Serial.Tga = depth; }),
          .Group = OptionGroup::PictureFormat,
          .HelpColumn = kFormatColumn,
          .Help = "TGA depth (default 24)"},
@@ -255,8 +246,8 @@ std::vector<CliOption> MakeTable() {
          .Help = "run-length encode TGA pictures"},
         {.Names = {"--tif"},
          .Commands = kPictureCommands,
-         .Value =
-             OneOf(kDepthWords, [](CliOptions &o, DepthOption depth) { o.Serial.Tiff = depth; }),
+         .Value = OneOf(WordsOf(kDepths),
+                        [](CliOptions &o, DepthOption depth) { o.Serial.Tiff = depth; }),
          .Group = OptionGroup::PictureFormat,
          .HelpColumn = kFormatColumn,
          .Help = "TIFF depth (default 24)"},
@@ -269,16 +260,14 @@ std::vector<CliOption> MakeTable() {
          .Help = "TIFF compression (default none)"},
         {.Names = {"--ico-size"},
          .Commands = kPictureCommands,
-         .Value = OneOf(WordList<int>{{"16", 16}, {"32", 32}, {"64", 64}},
-                        [](CliOptions &o, int side) { o.Serial.IconSize = side; }),
+         .Value =
+             OneOf(WordsOf(kIconSizes), [](CliOptions &o, int side) { o.Serial.IconSize = side; }),
          .Group = OptionGroup::PictureFormat,
          .HelpColumn = kFormatColumn,
          .Help = "icon size (default 32)"},
         {.Names = {"--ico-colors"},
          .Commands = kPictureCommands,
-         .Value = OneOf(WordList<IconColorOption>{{"16", IconColorOption::Colors16},
-                                                  {"256", IconColorOption::Colors256},
-                                                  {"16m", IconColorOption::TrueColor}},
+         .Value = OneOf(WordsOf(kIconColors),
                         [](CliOptions &o, IconColorOption colors) { o.Serial.IconColor = colors; }),
          .Group = OptionGroup::PictureFormat,
          .HelpColumn = kFormatColumn,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/ExportFormat.h"
-#include "export/PictureWriter.h"
+#include "export/SerialPictureSetup.h"
 #include "export/gif/AnimatedGifWriter.h"
 #include "export/writers/AnimatedWebpWriter.h"
 #include "imaging/Effects.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/ExportAnimation.h"
-#include "export/PictureWriter.h"
+#include "export/SerialPictureSetup.h"
 #include "export/gif/AnimatedGifWriter.h"
 #include "export/writers/PictureProvenance.h"
 #include "imaging/DibRaster.h"

@@ -1,5 +1,6 @@
 #include "export/ExportPipeline.h"
 
+#include "export/PictureWriter.h"
 #include "export/WriteError.h"
 
 #include <algorithm>
@@ -7,17 +8,14 @@
 #include <exception>
 #include <utility>
 
-TExportPipeline::TExportPipeline(int workers, TPictureWriter &sharedWriter,
+// The workers between them keep the processors busy, so each reduces the colours of its
+// picture on its own thread.
+TExportPipeline::TExportPipeline(int workers, const PictureWriterParameters &parameters,
                                  ExportAnimation &animation, int64_t memoryBudget)
-    : SharedWriter(sharedWriter), Animation(animation),
+    : Parameters(parameters), PictureThreads(workers > 1 ? 1 : 0), Animation(animation),
       Capacity(static_cast<size_t>(std::max(2, workers))), MemoryBudget(memoryBudget) {
-    // The workers between them keep the processors busy, so each reduces the colours of
-    // its picture on its own thread.
-    TPictureWriter workerWriter = SharedWriter;
-    if (workers > 1)
-        workerWriter.PictureThreads = 1;
     for (int i = 0; i < workers; ++i)
-        Workers.emplace_back(&TExportPipeline::Work, this, workerWriter);
+        Workers.emplace_back(&TExportPipeline::Work, this);
 }
 
 TExportPipeline::~TExportPipeline() {
@@ -39,7 +37,7 @@ void TExportPipeline::BeginAnimation(const AnimationSetup &setup) {
 
 void TExportPipeline::Submit(ExportTask task, const std::function<void()> &whileWaiting) {
     if (Workers.empty()) {
-        ExportTaskOutcome outcome = Process(task, SharedWriter);
+        ExportTaskOutcome outcome = Process(task);
         std::lock_guard guard(Lock);
         Finished.push_back(std::move(outcome));
         return;
@@ -63,7 +61,7 @@ void TExportPipeline::Submit(ExportTask task, const std::function<void()> &while
     Changed.notify_all();
 }
 
-void TExportPipeline::Work(TPictureWriter writer) {
+void TExportPipeline::Work() {
     for (;;) {
         ExportTask task;
         {
@@ -76,7 +74,7 @@ void TExportPipeline::Work(TPictureWriter writer) {
         }
         Changed.notify_all();
         const int64_t bytes = TaskBytes(task);
-        ExportTaskOutcome outcome = Process(task, writer);
+        ExportTaskOutcome outcome = Process(task);
         {
             std::lock_guard guard(Lock);
             Finished.push_back(std::move(outcome));
@@ -87,7 +85,7 @@ void TExportPipeline::Work(TPictureWriter writer) {
     }
 }
 
-ExportTaskOutcome TExportPipeline::Process(ExportTask &task, TPictureWriter &writer) {
+ExportTaskOutcome TExportPipeline::Process(ExportTask &task) {
     ExportTaskOutcome outcome;
     outcome.Sequence = task.Sequence;
     std::optional<PreparedAnimationFrame> frame;
@@ -102,17 +100,14 @@ ExportTaskOutcome TExportPipeline::Process(ExportTask &task, TPictureWriter &wri
         if (task.AnimationFrame) {
             frame = Animation.PrepareFrame(std::move(task.Picture));
         } else {
-            if (!writer.WriteSerialPicture(task.Picture, task.FileName, task.Setup, task.Provenance,
-                                           task.Existing))
+            SerialPictureWrite write =
+                PlanSerialPicture(LowerCaseExtension(task.FileName), task.Setup, Parameters);
+            write.File.Provenance = std::move(task.Provenance);
+            write.File.Existing = task.Existing;
+            write.File.PictureThreads = PictureThreads;
+            if (!WritePicture(task.Picture, task.FileName, write.Parameters, write.File))
                 throw WriteError("no writer for " + task.FileName);
             outcome.Done = true;
-            if (&writer != &SharedWriter) {
-                std::lock_guard guard(Lock);
-                if (task.Sequence > LatestFile) {
-                    LatestFile = task.Sequence;
-                    LatestParameters = writer.Parameters;
-                }
-            }
         }
     } catch (const std::exception &error) {
         outcome.Error = error.what();
@@ -151,10 +146,6 @@ std::vector<ExportTaskOutcome> TExportPipeline::TakeOutcomes(int waitMs) {
     std::unique_lock guard(Lock);
     if (waitMs > 0)
         Changed.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return InHand == 0; });
-    if (InHand == 0 && LatestFile >= 0) {
-        SharedWriter.Parameters = LatestParameters;
-        LatestFile = -1;
-    }
     return std::exchange(Finished, {});
 }
 

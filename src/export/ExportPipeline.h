@@ -19,18 +19,17 @@
 // With workers, a bounded queue keeps the job from running ahead by more than a few
 // full-size pictures, and a memory budget bounds the bytes of the pictures in hand, however
 // many workers there are: a task waits until the tasks before it leave it room, though a
-// task alone is always let in. Every worker writes with its own copy of the shared writer,
-// which sets all of a format's parameters before each file, so each file comes out as the
-// serial path writes it; the shared writer then takes the parameters the run's last file
-// was written with, as if it had written every file itself. Animation frames are reduced
+// task alone is always let in. Every file is written with the parameters its format's setup
+// choices make of the run's starting parameters, so each file comes out as the serial path
+// writes it, whichever worker writes it. Animation frames are reduced
 // to their palette on the workers, outside any lock, and join the animation strictly in
 // order. Only "Noise", being random, differs between runs.
 class TExportPipeline final : public TExportOutput {
   public:
     // `workers` 0 does every task on the caller's thread. `memoryBudget` is in bytes, as
     // TaskBytes counts them.
-    TExportPipeline(int workers, TPictureWriter &sharedWriter, ExportAnimation &animation,
-                    int64_t memoryBudget = MachineMemoryBudget());
+    TExportPipeline(int workers, const PictureWriterParameters &parameters,
+                    ExportAnimation &animation, int64_t memoryBudget = MachineMemoryBudget());
     ~TExportPipeline() override;
     TExportPipeline(const TExportPipeline &) = delete;
     TExportPipeline &operator=(const TExportPipeline &) = delete;
@@ -43,14 +42,16 @@ class TExportPipeline final : public TExportOutput {
     void DiscardAnimation() override;
 
   private:
-    void Work(TPictureWriter writer);
+    void Work();
     // Resizes, applies the effect and writes or adds the picture; the outcome says how it went.
-    ExportTaskOutcome Process(ExportTask &task, TPictureWriter &writer);
+    ExportTaskOutcome Process(ExportTask &task);
     void AddInTurn(ExportTask &task, std::optional<PreparedAnimationFrame> &frame,
                    ExportTaskOutcome &outcome);
     void WaitUntilIdle();
 
-    TPictureWriter &SharedWriter;
+    const PictureWriterParameters Parameters;
+    // Threads the colour reduction of one picture may spread over; 0 for one per processor.
+    const int PictureThreads;
     ExportAnimation &Animation;
 
     std::mutex Lock;
@@ -65,10 +66,6 @@ class TExportPipeline final : public TExportOutput {
 
     // Frames join the animation in sequence: a prepared frame waits for its turn.
     int64_t NextFrame = 0;
-
-    // The parameters the latest file in the run's order was written with.
-    int64_t LatestFile = -1;
-    PictureWriterParameters LatestParameters;
 
     std::vector<std::thread> Workers;
 };

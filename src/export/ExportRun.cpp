@@ -30,8 +30,9 @@ void UseExportDecodingThreads(VideoDecoder &decoder, int jobs) {
 }
 
 ExportRun::ExportRun(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,
-                     PlaybackState &playback, TExportHost &host, TPictureWriter &writer, int jobs)
-    : Threads(ChooseExportThreads(jobs)), Area(area), Pipeline(Threads.Workers, writer, Animation),
+                     PlaybackState &playback, TExportHost &host,
+                     const PictureWriterParameters &parameters, int jobs)
+    : Threads(ChooseExportThreads(jobs)), Area(area), Pipeline(Threads.Workers, parameters, Animation),
       Job(decoder, info, area, playback, host, Pipeline) {}
 
 ExportResult ExportRun::Run(ExportRequest &request) {

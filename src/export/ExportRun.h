@@ -27,7 +27,7 @@ void UseExportDecodingThreads(VideoDecoder &decoder, int jobs = 0);
 class ExportRun {
   public:
     ExportRun(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area, PlaybackState &playback,
-              TExportHost &host, TPictureWriter &writer, int jobs = 0);
+              TExportHost &host, const PictureWriterParameters &parameters, int jobs = 0);
 
     // Seeks to the work-area start and shows the picture there, where Run expects the
     // decoder to stand; false only when the search was aborted.

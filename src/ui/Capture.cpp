@@ -60,13 +60,15 @@ void MainWindow::onCaptureClicked() {
     const bool taken = NameIsTaken(localName);
     if (taken && !AskCaptureOverwrite(this, fileName))
         return;
+    PictureFileOptions file;
     // Only the OS/2 filter's layout is not told by the file's extension alone.
-    const BitmapLayout layout = CaptureLayoutOfFilter(SaveDialog->selectedNameFilter());
+    file.BmpLayout = CaptureLayoutOfFilter(SaveDialog->selectedNameFilter());
+    file.Provenance = provenance;
+    file.Existing = taken ? ExistingFile::Replace : ExistingFile::Keep;
     try {
         // A name whose extension is none of the writer's formats writes nothing; the user
         // hears why.
-        if (!PictureWriter.WritePicture(picture, localName, layout, provenance,
-                                        taken ? ExistingFile::Replace : ExistingFile::Keep))
+        if (!WritePicture(picture, localName, Session.WriterParameters(), file))
             ShowNotice(this, QString("The picture format of %1 is unknown.\rNothing was "
                                      "written; please choose one of the listed formats.")
                                  .arg(QFileInfo(fileName).fileName()));

@@ -1,20 +1,19 @@
 #include "ui/CaptureFilters.h"
 
-QString CaptureSuffix(const CaptureFormatDescription &format) {
-    const std::string_view dotless = format.Extension.substr(1);
-    return QString::fromUtf8(dotless.data(), static_cast<qsizetype>(dotless.size()));
+QString CaptureSuffix(const PictureFormatDescription &format) {
+    return QString::fromUtf8(format.Key.data(), static_cast<qsizetype>(format.Key.size()));
 }
 
-QString CaptureFilterText(const CaptureFormatDescription &format) {
+QString CaptureFilterText(const PictureFormatDescription &format) {
     return QString("%1 (*.%2)")
-        .arg(
-            QString::fromUtf8(format.Caption.data(), static_cast<qsizetype>(format.Caption.size())),
-            CaptureSuffix(format));
+        .arg(QString::fromUtf8(format.CaptureCaption.data(),
+                               static_cast<qsizetype>(format.CaptureCaption.size())),
+             CaptureSuffix(format));
 }
 
 BitmapLayout CaptureLayoutOfFilter(const QString &filter) {
-    for (const CaptureFormatDescription &format : kCaptureFormats)
-        if (CaptureFilterText(format) == filter)
-            return format.Layout;
+    for (const PictureFormatDescription *format : CaptureFormats())
+        if (CaptureFilterText(*format) == filter)
+            return format->Layout;
     return BitmapLayout::Windows;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/PictureWriter.h"
 #include "imaging/Effects.h"
 #include "video/VideoState.h"
 
@@ -10,12 +11,12 @@
 class QWidget;
 class VideoDecoder;
 class TDibRaster;
-class TPictureWriter;
 
 // What the export dialog reads from the main window. The shared state is reached through
 // pointers that must outlive the dialog's showing; the values of the main window's controls
 // are read through callbacks, at the moment the export reads them, so the dialog never works
-// from a stale copy. A callback left empty reads as the control's value at program start.
+// from a stale copy. Every callback but ShowPicture is set whenever FAVProbe is: a context
+// without a decoder has nothing to export.
 struct ExportContext {
     QWidget *MainWindow = nullptr; // the dialog and its questions are centred over it
 
@@ -24,7 +25,10 @@ struct ExportContext {
     ::WorkArea *WorkArea = nullptr;           // the export stores WorkSeconds and ExportCount
     ::PlaybackState *PlaybackState = nullptr; // PositionUs and DecodePositionUs move on
     TDibRaster *FramePicture = nullptr;       // receives the last frame taken; may be null
-    TPictureWriter *save_image = nullptr;     // the writer shared with capture; may be null
+    // The writer parameters shared with capture: the run starts from them, and a run that
+    // wrote pictures hands back those it left.
+    PictureWriterParameters WriterParameters;
+    std::function<void(const PictureWriterParameters &)> KeepWriterParameters;
     QString SettingsFolder;                   // where Setup.ini lives, ending in "/"
 
     std::function<QString()> path;      // the open video's full path; empty means none
@@ -32,7 +36,6 @@ struct ExportContext {
     std::function<double()> pic_width;  // output size in pixels, used rounded
     std::function<double()> pic_height; //
     std::function<int()> ComboBox1;     // interpolation: 0 Smooth, 1 Sharpen, 2 Sawtooth
-    std::function<bool()> RadioButton1; // "Serial Pictures"; false for "Animated GIF"
     std::function<EffectKind()> Effect; // the current effect (Label11 shows its caption)
 
     // The main window's preview: each picture a seek of the export reaches (at 0.3 images

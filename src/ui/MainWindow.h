@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class EffectPicker;
+class ExportDialog;
 class HoverImage;
 class OutputChoicesPanel;
 class PictureButton;
@@ -34,8 +35,8 @@ class WorkAreaBar;
 // The main window: small parts that show the opened video's session (the preview, the
 // player's buttons, the position bar, the work area with its markers and time edits, the
 // video's facts and the output choices) and forward the user's input to it and to the
-// player. It also owns the settings folder and the picture writer shared by capture and
-// export. It sees every key before its controls do.
+// player; the session keeps the writer parameters that capture shares with export. It also
+// owns the settings folder. It sees every key before its controls do.
 //
 // Its code is split by subject: the controls and their wiring in MainWindowLayout.cpp; the
 // window's own events, keys, opening and help in MainWindow.cpp; the player in
@@ -64,6 +65,8 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     // Takes the effect picker that the effect button opens: its choice becomes the
     // current effect, and it follows this window while docked.
     void AttachEffectPicker(EffectPicker *picker);
+    // Takes the export dialog that the run button shows; the kind of output fills its list.
+    void AttachExportDialog(ExportDialog *dialog);
 
     // The preview as it is on screen, 478 x 318, 32 bits per pixel.
     const TDibRaster &DisplayPicture() const { return DisplayRaster; }
@@ -153,9 +156,9 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     void ShowDisplay();
 
     PlaybackController Player;
-    TPictureWriter PictureWriter; // shared by capture and export
     EffectKind CurrentEffect = EffectKind::None;
     QPointer<EffectPicker> Picker;
+    QPointer<ExportDialog> Exporter;
     TDibRaster DisplayRaster;
 
     HoverImage *Background;

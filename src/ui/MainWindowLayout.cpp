@@ -209,8 +209,9 @@ void MainWindow::ConnectParts() {
 
 void MainWindow::ConfigureSaveDialog() {
     QStringList list;
-    for (const CaptureFormatDescription &f : kCaptureFormats)
-        list << CaptureFilterText(f);
+    const std::vector<const PictureFormatDescription *> formats = CaptureFormats();
+    for (const PictureFormatDescription *f : formats)
+        list << CaptureFilterText(*f);
     SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
     SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog->setFileMode(QFileDialog::AnyFile);
@@ -218,7 +219,7 @@ void MainWindow::ConfigureSaveDialog() {
     SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     SaveDialog->setNameFilters(list);
     SaveDialog->selectNameFilter(list[kCaptureDefaultFormat]);
-    SaveDialog->setDefaultSuffix(CaptureSuffix(kCaptureFormats[kCaptureDefaultFormat]));
+    SaveDialog->setDefaultSuffix(CaptureSuffix(*formats[kCaptureDefaultFormat]));
     TPicturePreview::AttachTo(SaveDialog);
     // A name typed without an extension takes the chosen filter's.
     connect(SaveDialog, &QFileDialog::filterSelected, SaveDialog, [this](const QString &filter) {

@@ -59,8 +59,8 @@ void MainWindow::onImagesPerSecondEdited(double imagesPerSecond) {
 }
 
 void MainWindow::onOutputKindClicked(bool serial) {
-    if (RUN_FORM)
-        RUN_FORM->FillFormatList(!serial);
+    if (Exporter)
+        Exporter->FillFormatList(!serial);
 }
 
 // ---- Export and effects ----
@@ -73,14 +73,16 @@ ExportContext MainWindow::MakeExportContext() {
     c.WorkArea = &Session.Area();
     c.PlaybackState = &Session.PlaybackForExport();
     c.FramePicture = &Session.FramePicture();
-    c.save_image = &PictureWriter;
+    c.WriterParameters = Session.WriterParameters();
+    c.KeepWriterParameters = [this](const PictureWriterParameters &parameters) {
+        Session.SetWriterParameters(parameters);
+    };
     c.SettingsFolder = SettingsFolder;
     c.path = [this] { return VideoPath->text(); };
     c.IPS = [this] { return Output->ImagesPerSecond(); };
     c.pic_width = [this] { return double(Output->Width()); };
     c.pic_height = [this] { return double(Output->Height()); };
     c.ComboBox1 = [this] { return Output->FilterIndex(); };
-    c.RadioButton1 = [this] { return Output->SerialPictures(); };
     c.Effect = [this] { return CurrentEffect; };
     c.ShowPicture = [this](TDibRaster &picture) { ShowPicture(picture); };
     return c;
@@ -105,11 +107,11 @@ void MainWindow::onRunClicked() {
     ShowPositionBar();
     StartTimes->Show(Session.Area().StartUs);
     unsetCursor();
-    if (!RUN_FORM || !Player.Usable())
+    if (!Exporter || !Player.Usable())
         return;
-    RUN_FORM->FillFormatList(!Output->SerialPictures());
+    Exporter->FillFormatList(!Output->SerialPictures());
     // The decoder and the bitmaps stay until the dialog's run has let go of them.
-    RUN_FORM->ShowFor(MakeExportContext());
+    Exporter->ShowFor(MakeExportContext());
 }
 
 void MainWindow::SetEffect(EffectKind effect) {
@@ -126,6 +128,10 @@ void MainWindow::AttachEffectPicker(EffectPicker *picker) {
     connect(picker, &EffectPicker::EffectChosen, this, &MainWindow::SetEffect);
     connect(picker, &EffectPicker::RedrawPreview, this, &MainWindow::RedrawPreview);
     connect(picker, &EffectPicker::PickerClosed, this, [this] { EffectsButton->setEnabled(true); });
+}
+
+void MainWindow::AttachExportDialog(ExportDialog *dialog) {
+    Exporter = dialog;
 }
 
 void MainWindow::onEffectsClicked() {

@@ -38,7 +38,6 @@ TStillreelApp::~TStillreelApp() {
     Splash.reset();
     about_form = nullptr;
     About.reset();
-    RUN_FORM = nullptr;
     Export.reset();
     Main.reset();
 }
@@ -52,7 +51,7 @@ void TStillreelApp::CreateWindows() {
     Main = std::make_unique<MainWindow>(std::move(decoder));
     Created << Main->objectName();
     Export = std::make_unique<ExportDialog>();
-    RUN_FORM = Export.get();
+    Main->AttachExportDialog(Export.get());
     Created << Export->objectName();
     About = std::make_unique<AboutWindow>();
     about_form = About.get();

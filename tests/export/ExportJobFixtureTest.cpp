@@ -77,7 +77,7 @@ class FixtureExport : public ::testing::Test {
   protected:
     // `workers` 0 is the plain serial path of `--jobs 1`; more spread the pictures over
     // worker threads.
-    explicit FixtureExport(int workers = 0) : Output(workers, SaveImage, Animation) {}
+    explicit FixtureExport(int workers = 0) : Output(workers, PictureWriterParameters{}, Animation) {}
 
     void SetUp() override {
         ASSERT_TRUE(Decoder.LoadLibraries(fixtures::LibAVFolder())) << Decoder.LastError();
@@ -146,7 +146,6 @@ class FixtureExport : public ::testing::Test {
     PlaybackState Playback;
     TestHost Host{fixtures::ReadFrameNumber};
     TFrameGrabber Grabber{Decoder, Info, Playback, Host, Host};
-    TPictureWriter SaveImage;
     ExportAnimation Animation;
     TExportPipeline Output;
     TExportJob Job{Decoder, Info, Area, Playback, Host, Output};

@@ -124,8 +124,14 @@ TEST(ExportFormats, ListsComeFromTheTableInOrder) {
             const ExportFormat format = list[i];
             SCOPED_TRACE(DescribeFormat(format).Caption);
             EXPECT_EQ(FormatOfListItem(animated, static_cast<int>(i)), format);
-            EXPECT_EQ(DescribeFormat(format).Extension,
-                      std::string(".").append(DescribeFormat(format).Key));
+            // The files' extension picks the format's own writer; an animated format's files
+            // would be taken for the still format of the same extension.
+            const PictureFormatDescription *writer =
+                FormatOfExtension(std::string(".").append(DescribeFormat(format).Key));
+            ASSERT_NE(writer, nullptr);
+            if (!animated) {
+                EXPECT_EQ(writer->Export, format);
+            }
         }
     }
 }
@@ -519,9 +525,8 @@ TEST(ExportJobReadOn, ADecoderThatFailsInMidRunIsCountedAndReported) {
         TFrameGrabber grabber(decoder, info, playback, host, host);
         ASSERT_TRUE(ProbeVideo(decoder, grabber, info, area, playback, 1.0));
         area.EndUs = 6000000;
-        TPictureWriter writer;
         ExportAnimation animation;
-        TExportPipeline output(c.workers, writer, animation);
+        TExportPipeline output(c.workers, PictureWriterParameters{}, animation);
         TExportJob job(decoder, info, area, playback, host, output);
         ExportRequest request;
         request.VideoPath = (folder / "clip.avi").string();

@@ -75,9 +75,9 @@ TEST_F(PipelineBudget, HoldsNoMoreTasksThanTheBudgetAllows) {
     const int64_t taskBytes = TaskBytes(Task(0));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TPictureWriter writer;
         ExportAnimation animation;
-        TExportPipeline pipeline(4, writer, animation, taskBytes * c.halfTasks / 2);
+        TExportPipeline pipeline(4, PictureWriterParameters{}, animation,
+                                 taskBytes * c.halfTasks / 2);
         std::vector<ExportTaskOutcome> back;
         constexpr size_t kTasks = 10;
         for (size_t k = 0; k < kTasks; ++k) {

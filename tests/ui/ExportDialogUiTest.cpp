@@ -2,19 +2,21 @@
 // list and option panels, the destination controls, the settings file, and real exports
 // of a fixture video whose pictures carry their frame numbers.
 
+#include "ChildByName.h"
 #include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
-#include "app/VideoSession.h"
 #include "app/ProfileFile.h"
+#include "app/VideoSession.h"
 #include "export/ExportJob.h"
 #include "fixtures/VideoFixtures.h"
-#include "ui/PictureButton.h"
 #include "ui/HoverImage.h"
-#include "ui/Skin.h"
 #include "ui/MessageWindow.h"
+#include "ui/PictureButton.h"
+#include "ui/Skin.h"
 #include "video/FFmpegDecoder.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -87,12 +89,10 @@ class MainWindowState : public TPictureSink, public TMessagePump {
     TVideoSession Session{std::make_unique<FFmpegDecoder>(), *this, *this};
     WorkArea &Area = Session.Area();
     TDibRaster &FramePicture = Session.FramePicture();
-    TPictureWriter SaveImage;
     QString Path;
     double Ips = 1;
     double Width = 0, Height = 0;
     int Filter = 1;
-    bool Serial = true;
     EffectKind Effect = EffectKind::None;
     QList<int> Previewed;
 
@@ -122,14 +122,16 @@ class MainWindowState : public TPictureSink, public TMessagePump {
         c.WorkArea = &Area;
         c.PlaybackState = &Session.PlaybackForExport();
         c.FramePicture = &FramePicture;
-        c.save_image = &SaveImage;
+        c.WriterParameters = Session.WriterParameters();
+        c.KeepWriterParameters = [this](const PictureWriterParameters &parameters) {
+            Session.SetWriterParameters(parameters);
+        };
         c.SettingsFolder = settingsFolder;
         c.path = [this] { return Path; };
         c.IPS = [this] { return Ips; };
         c.pic_width = [this] { return Width; };
         c.pic_height = [this] { return Height; };
         c.ComboBox1 = [this] { return Filter; };
-        c.RadioButton1 = [this] { return Serial; };
         c.Effect = [this] { return Effect; };
         c.ShowPicture = [this](TDibRaster &p) { ShowPicture(p); };
         return c;
@@ -213,6 +215,11 @@ class ExportDialogUiTest : public QObject {
         return found;
     }
 
+    // The icon's transparent colour as the swatch shows it.
+    QColor SwatchColour() const {
+        return Child<QFrame>(form.get(), "ico_c")->palette().color(QPalette::Window);
+    }
+
     QString Setting(const char *key) const {
         return ReadProfileString(SetupIniPath(settingsFolder), SetupSection, key).value_or("-");
     }
@@ -244,7 +251,6 @@ class ExportDialogUiTest : public QObject {
         message = std::make_unique<MessageWindow>();
         sure_Form = message.get();
         form = std::make_unique<ExportDialog>();
-        RUN_FORM = form.get();
         shown.clear();
         answers.clear();
         opened.clear();
@@ -272,23 +278,25 @@ class ExportDialogUiTest : public QObject {
             QString text;
             QPoint place;
         } texts[] = {
-            {form->Label1, "Destination Folder :", {24, 48}},
-            {form->RadioButton1, "Original Folder", {32, 68}},
-            {form->RadioButton2, "To Folder ", {32, 90}},
-            {form->Label2, "Output Format :", {24, 116}},
-            {form->Label3, "File Format ", {48, 137}},
-            {form->Label4, "Current Progress :", {16, 228}},
-            {form->Label13,
+            {Child<QLabel>(form.get(), "Label1"), "Destination Folder :", {24, 48}},
+            {Child<QRadioButton>(form.get(), "RadioButton1"), "Original Folder", {32, 68}},
+            {Child<QRadioButton>(form.get(), "RadioButton2"), "To Folder ", {32, 90}},
+            {Child<QLabel>(form.get(), "Label2"), "Output Format :", {24, 116}},
+            {Child<QLabel>(form.get(), "Label3"), "File Format ", {48, 137}},
+            {Child<QLabel>(form.get(), "Label4"), "Current Progress :", {16, 228}},
+            {Child<QLabel>(form.get(), "Label13"),
              "Output progress may take up to 100 seconds. If you want to get faster",
              {16, 270}},
-            {form->Label15,
+            {Child<QLabel>(form.get(), "Label15"),
              "speed and smaller file size, you can select \"Windows 256 Colors\" or ",
              {16, 285}},
-            {form->Label16,
+            {Child<QLabel>(form.get(), "Label16"),
              "\"Netscape 216 Colors\", but the quality is lower than \"Best Quality\".",
              {16, 300}},
-            {form->Label8, "Quality : 80", {113, 19}},
-            {form->Label5, "Low                                                   High", {40, 18}},
+            {Child<QLabel>(form.get(), "Label8"), "Quality : 80", {113, 19}},
+            {Child<QLabel>(form.get(), "Label5"),
+             "Low                                                   High",
+             {40, 18}},
         };
         for (const auto &t : texts) {
             const QString text = qobject_cast<QLabel *>(t.control)
@@ -298,60 +306,72 @@ class ExportDialogUiTest : public QObject {
             QCOMPARE(t.control->pos(), t.place);
         }
         // The hint lines stay clear of the start button.
-        for (QLabel *l : {form->Label13, form->Label15, form->Label16}) {
+        for (QLabel *l :
+             {Child<QLabel>(form.get(), "Label13"), Child<QLabel>(form.get(), "Label15"),
+              Child<QLabel>(form.get(), "Label16")}) {
             QVERIFY(l->isVisible());
-            QVERIFY(l->geometry().right() < form->BrioButton1->x());
+            QVERIFY(l->geometry().right() < Child<PictureButton>(form.get(), "BrioButton1")->x());
         }
 
-        QVERIFY(form->RadioButton1->isChecked());
-        QVERIFY(form->Edit1->text().isEmpty());
-        QVERIFY(!form->Edit1->isEnabled());
-        QVERIFY(!form->openfolderbutton->isEnabled());
-        QCOMPARE(form->RadioButton2->palette().color(QPalette::WindowText), QColor(158, 158, 158));
-        QCOMPARE(form->RadioButton1->palette().color(QPalette::WindowText), QColor(Qt::black));
-        QCOMPARE(form->ComboBox1->currentText(), QString("JPEG Bitmap (*.jpg)"));
-        QCOMPARE(VisiblePanel(), form->jpeg_setup);
-        QCOMPARE(form->jpeg_setup->geometry(), QRect(112, 158, 281, 57));
-        QCOMPARE(form->jpeg_setup->title(), QString("Setup"));
-        QCOMPARE(form->Gauge1->value(), 0);
-        QVERIFY(!form->Gauge1->isTextVisible());
+        QVERIFY(Child<QRadioButton>(form.get(), "RadioButton1")->isChecked());
+        QVERIFY(Child<QLineEdit>(form.get(), "Edit1")->text().isEmpty());
+        QVERIFY(!Child<QLineEdit>(form.get(), "Edit1")->isEnabled());
+        QVERIFY(!Child<PictureButton>(form.get(), "openfolderbutton")->isEnabled());
+        QCOMPARE(
+            Child<QRadioButton>(form.get(), "RadioButton2")->palette().color(QPalette::WindowText),
+            QColor(158, 158, 158));
+        QCOMPARE(
+            Child<QRadioButton>(form.get(), "RadioButton1")->palette().color(QPalette::WindowText),
+            QColor(Qt::black));
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->currentText(),
+                 QString("JPEG Bitmap (*.jpg)"));
+        QCOMPARE(VisiblePanel(), Child<QGroupBox>(form.get(), "jpeg_setup"));
+        QCOMPARE(Child<QGroupBox>(form.get(), "jpeg_setup")->geometry(), QRect(112, 158, 281, 57));
+        QCOMPARE(Child<QGroupBox>(form.get(), "jpeg_setup")->title(), QString("Setup"));
+        QCOMPARE(Child<QProgressBar>(form.get(), "Gauge1")->value(), 0);
+        QVERIFY(!Child<QProgressBar>(form.get(), "Gauge1")->isTextVisible());
 
-        QCOMPARE(form->Edit1->geometry(), QRect(111, 88, 282, 19));
-        QCOMPARE(form->openfolderbutton->geometry(), QRect(400, 88, 20, 20));
-        QCOMPARE(form->ComboBox1->geometry(), QRect(112, 134, 281, 20));
-        QCOMPARE(form->ComboBox1->maxVisibleItems(), 8);
-        QCOMPARE(form->Gauge1->geometry(), QRect(16, 252, 321, 15));
-        QCOMPARE(form->BrioButton1->geometry(), QRect(355, 228, 84, 84));
-        QCOMPARE(form->BrioButton2->geometry(), QRect(399, 1, 45, 19));
+        QCOMPARE(Child<QLineEdit>(form.get(), "Edit1")->geometry(), QRect(111, 88, 282, 19));
+        QCOMPARE(Child<PictureButton>(form.get(), "openfolderbutton")->geometry(),
+                 QRect(400, 88, 20, 20));
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->geometry(), QRect(112, 134, 281, 20));
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->maxVisibleItems(), 8);
+        QCOMPARE(Child<QProgressBar>(form.get(), "Gauge1")->geometry(), QRect(16, 252, 321, 15));
+        QCOMPARE(Child<PictureButton>(form.get(), "BrioButton1")->geometry(),
+                 QRect(355, 228, 84, 84));
+        QCOMPARE(Child<PictureButton>(form.get(), "BrioButton2")->geometry(),
+                 QRect(399, 1, 45, 19));
 
         // The options start as the program has always started them.
-        QCOMPARE(form->jpeg_quality->value(), 80);
-        QCOMPARE(form->jpeg_quality->minimum(), 1);
-        QCOMPARE(form->jpeg_quality->maximum(), 100);
-        QVERIFY(form->bmp_24->isChecked());
-        QVERIFY(form->tga_24->isChecked());
-        QVERIFY(!form->tga_comession->isChecked());
-        QVERIFY(form->TIF_24->isChecked());
-        QCOMPARE(form->TIF_COMBOBOX1->currentText(), QString("UNCOMPRESSED"));
-        QCOMPARE(form->ani_delay1->currentText(), QString("0.1 Sec."));
-        QCOMPARE(form->ani_delay1->count(), 8);
-        QCOMPARE(form->ani_delay->text(), QString("0.1"));
-        QCOMPARE(form->ComboBox2->currentText(), QString("Best Quality (slowest)"));
-        QCOMPARE(form->ComboBox2->count(), 7);
-        QCOMPARE(form->ComboBox2->itemText(3), QString("GrayScale "));
-        QVERIFY(form->DitherColor->isChecked());
-        QVERIFY(form->ico_size_32->isChecked());
-        QVERIFY(form->ico_256->isChecked());
-        QVERIFY(!form->ico_tc->isChecked());
-        QCOMPARE(form->IconTransparentColor(), QColor(Qt::white));
-        QCOMPARE(form->ICO_SETUP->size(), QSize(281, 66));
+        QCOMPARE(Child<QSlider>(form.get(), "jpeg_quality")->value(), 80);
+        QCOMPARE(Child<QSlider>(form.get(), "jpeg_quality")->minimum(), 1);
+        QCOMPARE(Child<QSlider>(form.get(), "jpeg_quality")->maximum(), 100);
+        QVERIFY(Child<QRadioButton>(form.get(), "bmp_24")->isChecked());
+        QVERIFY(Child<QRadioButton>(form.get(), "tga_24")->isChecked());
+        QVERIFY(!Child<QCheckBox>(form.get(), "tga_comession")->isChecked());
+        QVERIFY(Child<QRadioButton>(form.get(), "TIF_24")->isChecked());
+        QCOMPARE(Child<QComboBox>(form.get(), "TIF_COMBOBOX1")->currentText(),
+                 QString("UNCOMPRESSED"));
+        QCOMPARE(Child<QComboBox>(form.get(), "ani_delay1")->currentText(), QString("0.1 Sec."));
+        QCOMPARE(Child<QComboBox>(form.get(), "ani_delay1")->count(), 8);
+        QCOMPARE(Child<QLineEdit>(form.get(), "ani_delay")->text(), QString("0.1"));
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox2")->currentText(),
+                 QString("Best Quality (slowest)"));
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox2")->count(), 7);
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox2")->itemText(3), QString("GrayScale "));
+        QVERIFY(Child<QCheckBox>(form.get(), "DitherColor")->isChecked());
+        QVERIFY(Child<QRadioButton>(form.get(), "ico_size_32")->isChecked());
+        QVERIFY(Child<QRadioButton>(form.get(), "ico_256")->isChecked());
+        QVERIFY(!Child<QCheckBox>(form.get(), "ico_tc")->isChecked());
+        QCOMPARE(SwatchColour(), QColor(Qt::white));
+        QCOMPARE(Child<QGroupBox>(form.get(), "ICO_SETUP")->size(), QSize(281, 66));
     }
 
     void formatListForSerialPicturesAndAnimatedGif() {
         form->FillFormatList(false);
         QStringList serial;
-        for (int i = 0; i < form->ComboBox1->count(); ++i)
-            serial << form->ComboBox1->itemText(i);
+        for (int i = 0; i < Child<QComboBox>(form.get(), "ComboBox1")->count(); ++i)
+            serial << Child<QComboBox>(form.get(), "ComboBox1")->itemText(i);
         QCOMPARE(serial,
                  (QStringList{"JPEG Bitmap (*.jpg)", "Windows Bitmap (*.bmp)", "Still GIF (*.gif)",
                               "Targa Bitmap (*.tga)", "TIFF Bitmap (*.tif)", "PaintBrush (*.pcx)",
@@ -361,15 +381,15 @@ class ExportDialogUiTest : public QObject {
         // The serial list's saved index is not read for an animation.
         WriteSettings("", "0", "4");
         MainWindowState main;
-        main.Serial = false;
         form->FillFormatList(true);
-        QCOMPARE(form->ComboBox1->count(), 2);
-        QCOMPARE(form->ComboBox1->itemText(0), QString("Animation GIF (*.gif)"));
-        QCOMPARE(form->ComboBox1->itemText(1), QString("Animated WebP"));
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->count(), 2);
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->itemText(0),
+                 QString("Animation GIF (*.gif)"));
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->itemText(1), QString("Animated WebP"));
         ShowDialog(main.Context(settingsFolder));
-        QCOMPARE(form->ComboBox1->currentIndex(), 0);
-        QCOMPARE(VisiblePanel(), form->gif_setup);
-        QCOMPARE(form->gif_setup->pos(), QPoint(112, 158));
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->currentIndex(), 0);
+        QCOMPARE(VisiblePanel(), Child<QGroupBox>(form.get(), "gif_setup"));
+        QCOMPARE(Child<QGroupBox>(form.get(), "gif_setup")->pos(), QPoint(112, 158));
     }
 
     void choosingAFormatShowsItsPanel() {
@@ -378,41 +398,54 @@ class ExportDialogUiTest : public QObject {
             int index;
             QGroupBox *panel;
         } cases[] = {
-            {1, form->bmp_setup}, {2, nullptr},          {3, form->tga_setup},
-            {4, form->TIF_SETUP}, {5, nullptr},          {6, nullptr},
-            {7, form->ICO_SETUP}, {8, form->webp_setup}, {0, form->jpeg_setup},
+            {1, Child<QGroupBox>(form.get(), "bmp_setup")},
+            {2, nullptr},
+            {3, Child<QGroupBox>(form.get(), "tga_setup")},
+            {4, Child<QGroupBox>(form.get(), "TIF_SETUP")},
+            {5, nullptr},
+            {6, nullptr},
+            {7, Child<QGroupBox>(form.get(), "ICO_SETUP")},
+            {8, Child<QGroupBox>(form.get(), "webp_setup")},
+            {0, Child<QGroupBox>(form.get(), "jpeg_setup")},
         };
         for (const auto &c : cases) {
-            Pick(form->ComboBox1, c.index);
+            Pick(Child<QComboBox>(form.get(), "ComboBox1"), c.index);
             QCOMPARE(VisiblePanel(), c.panel);
             if (c.panel)
                 QCOMPARE(c.panel->pos(), QPoint(112, 158));
             // Any serial format hides the animated GIF's hint lines.
-            QVERIFY(!form->Label13->isVisible());
-            QVERIFY(!form->Label16->isVisible());
+            QVERIFY(!Child<QLabel>(form.get(), "Label13")->isVisible());
+            QVERIFY(!Child<QLabel>(form.get(), "Label16")->isVisible());
         }
     }
 
     void destinationControls() {
         ShowDialog();
-        Click(form->RadioButton2);
-        QVERIFY(form->RadioButton2->isChecked());
-        QVERIFY(form->Edit1->isEnabled());
-        QVERIFY(form->Edit1->hasFocus());
-        QVERIFY(form->openfolderbutton->isEnabled());
-        QCOMPARE(form->RadioButton1->palette().color(QPalette::WindowText), QColor(158, 158, 158));
-        QCOMPARE(form->RadioButton2->palette().color(QPalette::WindowText), QColor(Qt::black));
-        QTest::keyClicks(form->Edit1, "/tmp/x");
-        QCOMPARE(form->Edit1->text(), QString("/tmp/x"));
+        Click(Child<QRadioButton>(form.get(), "RadioButton2"));
+        QVERIFY(Child<QRadioButton>(form.get(), "RadioButton2")->isChecked());
+        QVERIFY(Child<QLineEdit>(form.get(), "Edit1")->isEnabled());
+        QVERIFY(Child<QLineEdit>(form.get(), "Edit1")->hasFocus());
+        QVERIFY(Child<PictureButton>(form.get(), "openfolderbutton")->isEnabled());
+        QCOMPARE(
+            Child<QRadioButton>(form.get(), "RadioButton1")->palette().color(QPalette::WindowText),
+            QColor(158, 158, 158));
+        QCOMPARE(
+            Child<QRadioButton>(form.get(), "RadioButton2")->palette().color(QPalette::WindowText),
+            QColor(Qt::black));
+        QTest::keyClicks(Child<QLineEdit>(form.get(), "Edit1"), "/tmp/x");
+        QCOMPARE(Child<QLineEdit>(form.get(), "Edit1")->text(), QString("/tmp/x"));
         // A click into the box gives the folder button its face from the hidden strip.
-        Click(form->Edit1);
-        QCOMPARE(form->openfolderbutton->Picture(), form->MAIN_BUTTON5->Picture());
-        QVERIFY(form->MAIN_BUTTON5->isHidden());
+        Click(Child<QLineEdit>(form.get(), "Edit1"));
+        QCOMPARE(Child<PictureButton>(form.get(), "openfolderbutton")->Picture(),
+                 Child<HoverImage>(form.get(), "MAIN_BUTTON5")->Picture());
+        QVERIFY(Child<HoverImage>(form.get(), "MAIN_BUTTON5")->isHidden());
 
-        Click(form->RadioButton1);
-        QVERIFY(!form->Edit1->isEnabled());
-        QVERIFY(!form->openfolderbutton->isEnabled());
-        QCOMPARE(form->RadioButton2->palette().color(QPalette::WindowText), QColor(158, 158, 158));
+        Click(Child<QRadioButton>(form.get(), "RadioButton1"));
+        QVERIFY(!Child<QLineEdit>(form.get(), "Edit1")->isEnabled());
+        QVERIFY(!Child<PictureButton>(form.get(), "openfolderbutton")->isEnabled());
+        QCOMPARE(
+            Child<QRadioButton>(form.get(), "RadioButton2")->palette().color(QPalette::WindowText),
+            QColor(158, 158, 158));
     }
 
     void folderPicker() {
@@ -432,12 +465,12 @@ class ExportDialogUiTest : public QObject {
             {"a confirmed folder goes into the box", "", true, false, outFolder},
         };
         for (const Step &s : steps) {
-            Click(form->RadioButton2);
-            form->Edit1->setText(s.typed);
+            Click(Child<QRadioButton>(form.get(), "RadioButton2"));
+            Child<QLineEdit>(form.get(), "Edit1")->setText(s.typed);
             QString start;
             bool directoriesOnly = false;
             QTimer::singleShot(0, this, [&] {
-                QFileDialog *picker = form->FolderBrowseDlg1;
+                QFileDialog *picker = Child<QFileDialog>(form.get(), "FolderBrowseDlg1");
                 if (!QTest::qWaitFor([&] { return picker->isVisible(); }, 5000))
                     return;
                 start = picker->directory().absolutePath();
@@ -452,18 +485,20 @@ class ExportDialogUiTest : public QObject {
                 if (picker->isVisible())
                     picker->reject();
             });
-            Click(form->openfolderbutton);
+            Click(Child<PictureButton>(form.get(), "openfolderbutton"));
             QVERIFY2(start == "/", s.name);
             QVERIFY(directoriesOnly);
-            QVERIFY2(form->RadioButton1->isChecked() == s.originalAfter, s.name);
-            QVERIFY2(form->Edit1->text() == s.textAfter, s.name);
+            QVERIFY2(Child<QRadioButton>(form.get(), "RadioButton1")->isChecked() ==
+                         s.originalAfter,
+                     s.name);
+            QVERIFY2(Child<QLineEdit>(form.get(), "Edit1")->text() == s.textAfter, s.name);
         }
     }
 
     void delayBoxTakesOnlyANumber() {
         form->FillFormatList(true);
         ShowDialog();
-        QLineEdit *box = form->ani_delay;
+        QLineEdit *box = Child<QLineEdit>(form.get(), "ani_delay");
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, "1a.5");
@@ -477,35 +512,35 @@ class ExportDialogUiTest : public QObject {
         } delays[] = {{0, "0"},   {1, "0.05"}, {2, "0.1"}, {3, "0.5"},
                       {4, "0.8"}, {5, "1"},    {6, "2"},   {7, "5"}};
         for (const auto &d : delays) {
-            Pick(form->ani_delay1, d.item);
+            Pick(Child<QComboBox>(form.get(), "ani_delay1"), d.item);
             QCOMPARE(box->text(), QString(d.shown));
             QCOMPARE(box->selectedText(), QString(d.shown));
         }
         // The selected text is replaced by what is typed next.
-        Pick(form->ani_delay1, 6);
+        Pick(Child<QComboBox>(form.get(), "ani_delay1"), 6);
         QTest::keyClicks(box, "3");
         QCOMPARE(box->text(), QString("3"));
         // Choosing a colour quality puts the list's delay back into the box.
-        Pick(form->ComboBox2, 2);
+        Pick(Child<QComboBox>(form.get(), "ComboBox2"), 2);
         QCOMPARE(box->text(), QString("2"));
     }
 
     void qualitySliderCaption() {
         ShowDialog();
-        form->jpeg_quality->setFocus();
-        QTest::keyClick(form->jpeg_quality, Qt::Key_Right);
-        QCOMPARE(form->Label8->text(), QString("Quality : 81"));
-        QTest::keyClick(form->jpeg_quality, Qt::Key_End);
-        QCOMPARE(form->Label8->text(), QString("Quality : 100"));
+        Child<QSlider>(form.get(), "jpeg_quality")->setFocus();
+        QTest::keyClick(Child<QSlider>(form.get(), "jpeg_quality"), Qt::Key_Right);
+        QCOMPARE(Child<QLabel>(form.get(), "Label8")->text(), QString("Quality : 81"));
+        QTest::keyClick(Child<QSlider>(form.get(), "jpeg_quality"), Qt::Key_End);
+        QCOMPARE(Child<QLabel>(form.get(), "Label8")->text(), QString("Quality : 100"));
     }
 
     void iconTransparentColour() {
         ShowDialog();
-        Pick(form->ComboBox1, 7);
+        Pick(Child<QComboBox>(form.get(), "ComboBox1"), 7);
         int dialogs = 0;
         auto answerColour = [&](bool confirm) {
             QTimer::singleShot(0, this, [&, confirm] {
-                QColorDialog *d = form->ColorDialog1;
+                QColorDialog *d = Child<QColorDialog>(form.get(), "ColorDialog1");
                 if (!QTest::qWaitFor([&] { return d->isVisible(); }, 1000))
                     return;
                 ++dialogs;
@@ -520,21 +555,21 @@ class ExportDialogUiTest : public QObject {
         };
         // Without "TranspColor " the swatch opens nothing.
         answerColour(true);
-        Click(form->ico_c);
+        Click(Child<QFrame>(form.get(), "ico_c"));
         QTest::qWait(50);
         QCOMPARE(dialogs, 0);
-        QCOMPARE(form->IconTransparentColor(), QColor(Qt::white));
+        QCOMPARE(SwatchColour(), QColor(Qt::white));
 
-        Click(form->ico_tc);
-        QVERIFY(form->ico_tc->isChecked());
+        Click(Child<QCheckBox>(form.get(), "ico_tc"));
+        QVERIFY(Child<QCheckBox>(form.get(), "ico_tc")->isChecked());
         answerColour(false);
-        Click(form->ico_c);
+        Click(Child<QFrame>(form.get(), "ico_c"));
         QCOMPARE(dialogs, 1);
-        QCOMPARE(form->IconTransparentColor(), QColor(Qt::white));
+        QCOMPARE(SwatchColour(), QColor(Qt::white));
         answerColour(true);
-        Click(form->ico_c);
+        Click(Child<QFrame>(form.get(), "ico_c"));
         QCOMPARE(dialogs, 2);
-        QCOMPARE(form->IconTransparentColor(), QColor(10, 200, 30));
+        QCOMPARE(SwatchColour(), QColor(10, 200, 30));
     }
 
     void settingsFileIsReadOnEveryShowing_data() {
@@ -565,29 +600,31 @@ class ExportDialogUiTest : public QObject {
         QFETCH(int, index);
         WriteSettings("/data/stills", option, format);
         ShowDialog();
-        QCOMPARE(form->Edit1->text(), QString("/data/stills"));
-        QCOMPARE(form->RadioButton2->isChecked(), toFolder);
-        QCOMPARE(form->Edit1->isEnabled(), toFolder);
-        QCOMPARE(form->ComboBox1->currentIndex(), index);
+        QCOMPARE(Child<QLineEdit>(form.get(), "Edit1")->text(), QString("/data/stills"));
+        QCOMPARE(Child<QRadioButton>(form.get(), "RadioButton2")->isChecked(), toFolder);
+        QCOMPARE(Child<QLineEdit>(form.get(), "Edit1")->isEnabled(), toFolder);
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->currentIndex(), index);
     }
 
     void dragByTheBackgroundMovesTheDialog() {
         ShowDialog();
         const QPoint before = form->pos();
-        QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(200, 10));
+        QTest::mousePress(Child<HoverImage>(form.get(), "Image1"), Qt::LeftButton, {},
+                          QPoint(200, 10));
         QMouseEvent drag(QEvent::MouseMove, QPointF(240, 35),
-                         form->Image1->mapToGlobal(QPointF(240, 35)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(form->Image1, &drag);
-        QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(240, 35));
+                         Child<HoverImage>(form.get(), "Image1")->mapToGlobal(QPointF(240, 35)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Child<HoverImage>(form.get(), "Image1"), &drag);
+        QTest::mouseRelease(Child<HoverImage>(form.get(), "Image1"), Qt::LeftButton, {},
+                            QPoint(240, 35));
         QCOMPARE(form->pos(), before + QPoint(40, 25));
     }
 
     void closeButtonSavesNothing() {
         ShowDialog();
-        Click(form->RadioButton2);
-        QTest::keyClicks(form->Edit1, "/elsewhere");
-        Click(form->BrioButton2);
+        Click(Child<QRadioButton>(form.get(), "RadioButton2"));
+        QTest::keyClicks(Child<QLineEdit>(form.get(), "Edit1"), "/elsewhere");
+        Click(Child<PictureButton>(form.get(), "BrioButton2"));
         QVERIFY(!form->isVisible());
         QVERIFY(!QFile::exists(SetupIniPath(settingsFolder)));
     }
@@ -608,11 +645,11 @@ class ExportDialogUiTest : public QObject {
         QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
         main.SeekToStart();
         ShowDialog(main.Context(settingsFolder));
-        Click(form->RadioButton2);
-        form->Edit1->setText(folder);
-        Pick(form->ComboBox1, 6);
+        Click(Child<QRadioButton>(form.get(), "RadioButton2"));
+        Child<QLineEdit>(form.get(), "Edit1")->setText(folder);
+        Pick(Child<QComboBox>(form.get(), "ComboBox1"), 6);
         answers = {Answer::Ok};
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].Mode, int(MessageNotice));
         QCOMPARE(shown[0].Text, notice);
@@ -630,8 +667,8 @@ class ExportDialogUiTest : public QObject {
         QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
         main.SeekToStart();
         ShowDialog(main.Context(settingsFolder));
-        Click(form->RadioButton2);
-        QTest::keyClicks(form->Edit1, outFolder);
+        Click(Child<QRadioButton>(form.get(), "RadioButton2"));
+        QTest::keyClicks(Child<QLineEdit>(form.get(), "Edit1"), outFolder);
         // Each case puts one control (or one main-window value) outside its choices and
         // takes it back afterwards.
         struct Case {
@@ -642,27 +679,28 @@ class ExportDialogUiTest : public QObject {
             {"interpolation", [&] { main.Filter = 3; }, [&] { main.Filter = 1; }},
             {"effect", [&] { main.Effect = static_cast<EffectKind>(kEffectCount); },
              [&] { main.Effect = EffectKind::None; }},
-            {"file format", [&] { form->ComboBox1->setCurrentIndex(-1); },
-             [&] { form->ComboBox1->setCurrentIndex(0); }},
-            {"GIF quality", [&] { form->ComboBox2->setCurrentIndex(-1); },
-             [&] { form->ComboBox2->setCurrentIndex(0); }},
-            {"TIFF compression", [&] { form->TIF_COMBOBOX1->setCurrentIndex(-1); },
-             [&] { form->TIF_COMBOBOX1->setCurrentIndex(0); }},
+            {"file format", [&] { Child<QComboBox>(form.get(), "ComboBox1")->setCurrentIndex(-1); },
+             [&] { Child<QComboBox>(form.get(), "ComboBox1")->setCurrentIndex(0); }},
+            {"GIF quality", [&] { Child<QComboBox>(form.get(), "ComboBox2")->setCurrentIndex(-1); },
+             [&] { Child<QComboBox>(form.get(), "ComboBox2")->setCurrentIndex(0); }},
+            {"TIFF compression",
+             [&] { Child<QComboBox>(form.get(), "TIF_COMBOBOX1")->setCurrentIndex(-1); },
+             [&] { Child<QComboBox>(form.get(), "TIF_COMBOBOX1")->setCurrentIndex(0); }},
             {"BMP colours",
              [&] {
-                 form->bmp_24->group()->setExclusive(false);
-                 form->bmp_24->setChecked(false);
+                 Child<QRadioButton>(form.get(), "bmp_24")->group()->setExclusive(false);
+                 Child<QRadioButton>(form.get(), "bmp_24")->setChecked(false);
              },
              [&] {
-                 form->bmp_24->setChecked(true);
-                 form->bmp_24->group()->setExclusive(true);
+                 Child<QRadioButton>(form.get(), "bmp_24")->setChecked(true);
+                 Child<QRadioButton>(form.get(), "bmp_24")->group()->setExclusive(true);
              }},
         };
         for (const Case &c : cases) {
             shown.clear();
             c.spoil();
             answers = {Answer::Ok};
-            Click(form->BrioButton1);
+            Click(Child<PictureButton>(form.get(), "BrioButton1"));
             c.mend();
             QVERIFY2(shown.size() == 1, c.named);
             QCOMPARE(shown[0].Mode, int(MessageNotice));
@@ -678,7 +716,7 @@ class ExportDialogUiTest : public QObject {
         // Mended, the same dialog exports.
         shown.clear();
         answers = {Answer::Cancel};
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
         QVERIFY(!form->isVisible());
         QVERIFY(QFile::exists(outFolder + "/numbered0.jpg"));
     }
@@ -694,7 +732,7 @@ class ExportDialogUiTest : public QObject {
         main.SeekToStart();
         ShowDialog(main.Context(settingsFolder));
         answers = {Answer::No};
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
 
         QVERIFY(!form->isVisible());
         QCOMPARE(shown.size(), 1);
@@ -721,9 +759,9 @@ class ExportDialogUiTest : public QObject {
         main.Area.EndUs = 4000000;
         main.SeekToStart();
         ShowDialog(main.Context(settingsFolder));
-        Pick(form->ComboBox1, 6); // PNG: read back without loss
-        answers = {Answer::Ok};   // open the destination folder
-        Click(form->BrioButton1);
+        Pick(Child<QComboBox>(form.get(), "ComboBox1"), 6); // PNG: read back without loss
+        answers = {Answer::Ok};                             // open the destination folder
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
 
         QVERIFY(!form->isVisible());
         QCOMPARE(shown.size(), 1);
@@ -736,8 +774,8 @@ class ExportDialogUiTest : public QObject {
         for (int i = 0; i < 4; ++i)
             QCOMPARE(FrameInFile(outFolder + QString("/clip.part1%1.png").arg(i)), expected[i]);
         QVERIFY(!QFile::exists(outFolder + "/clip.part14.png"));
-        QCOMPARE(form->Gauge1->value(), 4);
-        QCOMPARE(form->Gauge1->maximum(), 4);
+        QCOMPARE(Child<QProgressBar>(form.get(), "Gauge1")->value(), 4);
+        QCOMPARE(Child<QProgressBar>(form.get(), "Gauge1")->maximum(), 4);
         QCOMPARE(main.Area.ExportCount, 4);
         QCOMPARE(fixtures::ReadFrameNumber(main.FramePicture), 75);
         QCOMPARE(Setting("OutputOption"), QString("0"));
@@ -746,8 +784,8 @@ class ExportDialogUiTest : public QObject {
         // The next showing starts from what was saved, with the bar back at 0.
         form->FillFormatList(false);
         ShowDialog(main.Context(settingsFolder));
-        QCOMPARE(form->ComboBox1->currentIndex(), 6);
-        QCOMPARE(form->Gauge1->value(), 0);
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->currentIndex(), 6);
+        QCOMPARE(Child<QProgressBar>(form.get(), "Gauge1")->value(), 0);
         QVERIFY(!form->Running());
     }
 
@@ -763,10 +801,10 @@ class ExportDialogUiTest : public QObject {
 
         // Unchecked, as it starts: no list, and the choice is kept.
         ShowDialog(main.Context(settingsFolder));
-        QCOMPARE(form->PictureList->text(), QString("Picture list"));
-        QVERIFY(!form->PictureList->isChecked());
+        QCOMPARE(Child<QCheckBox>(form.get(), "PictureList")->text(), QString("Picture list"));
+        QVERIFY(!Child<QCheckBox>(form.get(), "PictureList")->isChecked());
         answers = {Answer::Close};
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
         QVERIFY(QFile::exists(outFolder + "/clip0.jpg"));
         QVERIFY(!QFile::exists(list));
         QCOMPARE(Setting("PictureList"), QString("0"));
@@ -775,22 +813,22 @@ class ExportDialogUiTest : public QObject {
         main.SeekToStart();
         form->FillFormatList(false);
         ShowDialog(main.Context(settingsFolder));
-        QTest::mouseClick(form->PictureList, Qt::LeftButton, {}, QPoint(6, 8));
-        QVERIFY(form->PictureList->isChecked());
+        QTest::mouseClick(Child<QCheckBox>(form.get(), "PictureList"), Qt::LeftButton, {},
+                          QPoint(6, 8));
+        QVERIFY(Child<QCheckBox>(form.get(), "PictureList")->isChecked());
         answers = {Answer::YesAll, Answer::Close};
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
         QFile f(list);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()),
-                 QString("File,Time,Frame,KeyFrame,Source,Repeat\n"
-                         "%1/clip0.jpg,0.040000,1,false,%2,false\n"
-                         "%1/clip1.jpg,1.000000,25,true,%2,false\n")
-                     .arg(outFolder, video));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QString("File,Time,Frame,KeyFrame,Source,Repeat\n"
+                                                         "%1/clip0.jpg,0.040000,1,false,%2,false\n"
+                                                         "%1/clip1.jpg,1.000000,25,true,%2,false\n")
+                                                     .arg(outFolder, video));
         QCOMPARE(Setting("PictureList"), QString("1"));
 
         form->FillFormatList(false);
         ShowDialog(main.Context(settingsFolder));
-        QVERIFY(form->PictureList->isChecked());
+        QVERIFY(Child<QCheckBox>(form.get(), "PictureList")->isChecked());
     }
 
     void aFolderThatCannotBeOpenedIsReported() {
@@ -804,7 +842,7 @@ class ExportDialogUiTest : public QObject {
         // No program for folders on this desktop.
         QDesktopServices::unsetUrlHandler("file");
         answers = {Answer::Ok, Answer::Ok};
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
         QDesktopServices::setUrlHandler("file", this, "RecordOpened");
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].Mode, int(MessageNotice));
@@ -822,11 +860,11 @@ class ExportDialogUiTest : public QObject {
         main.Effect = EffectKind::GrayScale;
         main.SeekToStart();
         ShowDialog(main.Context(settingsFolder));
-        Click(form->RadioButton2);
-        QTest::keyClicks(form->Edit1, outFolder);
-        Pick(form->ComboBox1, 6);
+        Click(Child<QRadioButton>(form.get(), "RadioButton2"));
+        QTest::keyClicks(Child<QLineEdit>(form.get(), "Edit1"), outFolder);
+        Pick(Child<QComboBox>(form.get(), "ComboBox1"), 6);
         answers = {Answer::Cancel}; // do not open the folder
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
 
         QCOMPARE(opened.size(), 0);
         for (int i = 0; i < 2; ++i) {
@@ -854,24 +892,33 @@ class ExportDialogUiTest : public QObject {
             int offset; // of the header byte that shows the option
             int value;
         } cases[] = {
-            {"BMP 16 colours", 1, [&] { Click(form->bmp_16); }, "bmp", 28, 4},
-            {"BMP black and white", 1, [&] { Click(form->bmp_bw); }, "bmp", 28, 1},
-            {"BMP true colour", 1, [&] { Click(form->bmp_24); }, "bmp", 28, 24},
-            {"TGA run-length", 3, [&] { Click(form->tga_comession); }, "tga", 2, 10},
-            {"TGA uncompressed", 3, [&] { Click(form->tga_comession); }, "tga", 2, 2},
-            {"icon 16 x 16", 7, [&] { Click(form->ico_size_16); }, "ico", 6, 16},
-            {"icon 64 x 64", 7, [&] { Click(form->ico_size_64); }, "ico", 6, 64},
+            {"BMP 16 colours", 1, [&] { Click(Child<QRadioButton>(form.get(), "bmp_16")); }, "bmp",
+             28, 4},
+            {"BMP black and white", 1, [&] { Click(Child<QRadioButton>(form.get(), "bmp_bw")); },
+             "bmp", 28, 1},
+            {"BMP true colour", 1, [&] { Click(Child<QRadioButton>(form.get(), "bmp_24")); }, "bmp",
+             28, 24},
+            {"TGA run-length", 3, [&] { Click(Child<QCheckBox>(form.get(), "tga_comession")); },
+             "tga", 2, 10},
+            {"TGA uncompressed", 3, [&] { Click(Child<QCheckBox>(form.get(), "tga_comession")); },
+             "tga", 2, 2},
+            {"icon 16 x 16", 7, [&] { Click(Child<QRadioButton>(form.get(), "ico_size_16")); },
+             "ico", 6, 16},
+            {"icon 64 x 64", 7, [&] { Click(Child<QRadioButton>(form.get(), "ico_size_64")); },
+             "ico", 6, 64},
             // The RIFF chunk after the header names the bitstream: "VP8L" or "VP8 ".
-            {"WebP lossless", 8, [&] { Click(form->webp_lossless); }, "webp", 15, 'L'},
-            {"WebP lossy again", 8, [&] { Click(form->webp_lossless); }, "webp", 15, ' '},
+            {"WebP lossless", 8, [&] { Click(Child<QCheckBox>(form.get(), "webp_lossless")); },
+             "webp", 15, 'L'},
+            {"WebP lossy again", 8, [&] { Click(Child<QCheckBox>(form.get(), "webp_lossless")); },
+             "webp", 15, ' '},
         };
         for (const auto &c : cases) {
             main.SeekToStart();
             ShowDialog(main.Context(settingsFolder));
-            Pick(form->ComboBox1, c.format);
+            Pick(Child<QComboBox>(form.get(), "ComboBox1"), c.format);
             c.choose();
             answers = {Answer::Cancel};
-            Click(form->BrioButton1);
+            Click(Child<PictureButton>(form.get(), "BrioButton1"));
             QFile f(outFolder + "/numbered0." + c.extension);
             QVERIFY2(f.open(QIODevice::ReadOnly), c.name);
             const QByteArray header = f.read(64);
@@ -880,6 +927,41 @@ class ExportDialogUiTest : public QObject {
             QVERIFY2(header.size() > c.offset, c.name);
             QVERIFY2(uchar(header[c.offset]) == c.value,
                      qPrintable(QString("%1: %2").arg(c.name).arg(uchar(header[c.offset]))));
+        }
+    }
+
+    // A capture writes with the parameters the last export's pictures were written with.
+    void aRunLeavesItsWriterParametersForTheCapture() {
+        QVERIFY(QDir().mkpath(outFolder));
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4Avi())));
+        main.Area.EndUs = 1000000;
+        WriteSettings(outFolder, "1", "0");
+        QCOMPARE(main.Session.WriterParameters().Depth(), 24);
+        const struct {
+            const char *name;
+            int format;
+            std::function<void()> choose;
+            std::function<bool(const PictureWriterParameters &)> left;
+        } cases[] = {
+            {"BMP 16 colours", 1, [&] { Click(Child<QRadioButton>(form.get(), "bmp_16")); },
+             [](const PictureWriterParameters &p) { return p.Depth() == 4; }},
+            {"TIFF with JPEG", 4, [&] { Pick(Child<QComboBox>(form.get(), "TIF_COMBOBOX1"), 2); },
+             [](const PictureWriterParameters &p) {
+                 // TIFF sets its own depth, true colour, over the BMP run's.
+                 return p.Depth() == 24 && p.TiffCompressionKind == TiffCompression::Jpeg &&
+                        p.TiffJpegQuality == 90;
+             }},
+        };
+        for (const auto &c : cases) {
+            main.SeekToStart();
+            ShowDialog(main.Context(settingsFolder));
+            Pick(Child<QComboBox>(form.get(), "ComboBox1"), c.format);
+            c.choose();
+            answers = {Answer::Cancel};
+            Click(Child<PictureButton>(form.get(), "BrioButton1"));
+            QVERIFY2(form->LastResult() && form->LastResult()->Written > 0, c.name);
+            QVERIFY2(c.left(main.Session.WriterParameters()), c.name);
         }
     }
 
@@ -923,13 +1005,13 @@ class ExportDialogUiTest : public QObject {
         for (int i = 0; i < 2; ++i) {
             main.SeekToStart();
             ShowDialog(main.Context(settingsFolder));
-            QCOMPARE(VisiblePanel(), form->webp_setup);
-            Click(form->webp_quality);
-            QTest::keyClick(form->webp_quality, ends[i].key);
-            QCOMPARE(form->webp_quality_label->text(),
+            QCOMPARE(VisiblePanel(), Child<QGroupBox>(form.get(), "webp_setup"));
+            Click(Child<QSlider>(form.get(), "webp_quality"));
+            QTest::keyClick(Child<QSlider>(form.get(), "webp_quality"), ends[i].key);
+            QCOMPARE(Child<QLabel>(form.get(), "webp_quality_label")->text(),
                      QString("Quality : %1").arg(ends[i].quality));
             answers = {Answer::Cancel};
-            Click(form->BrioButton1);
+            Click(Child<PictureButton>(form.get(), "BrioButton1"));
             sizes[i] = QFileInfo(file).size();
             QVERIFY(sizes[i] > 0);
             if (i == 0)
@@ -941,19 +1023,18 @@ class ExportDialogUiTest : public QObject {
 
         // Lossless leaves the quality nothing to say, until it is unchecked again.
         ShowDialog(main.Context(settingsFolder));
-        Click(form->webp_lossless);
-        QVERIFY(!form->webp_quality->isEnabled());
-        QVERIFY(!form->webp_quality_label->isEnabled());
-        Click(form->webp_lossless);
-        QVERIFY(form->webp_quality->isEnabled());
-        QVERIFY(form->webp_quality_label->isEnabled());
+        Click(Child<QCheckBox>(form.get(), "webp_lossless"));
+        QVERIFY(!Child<QSlider>(form.get(), "webp_quality")->isEnabled());
+        QVERIFY(!Child<QLabel>(form.get(), "webp_quality_label")->isEnabled());
+        Click(Child<QCheckBox>(form.get(), "webp_lossless"));
+        QVERIFY(Child<QSlider>(form.get(), "webp_quality")->isEnabled());
+        QVERIFY(Child<QLabel>(form.get(), "webp_quality_label")->isEnabled());
         QCOMPARE(Setting("OutputFormat"), QString("8"));
     }
 
     void animatedExportWritesOneWebp() {
         QVERIFY(QDir().mkpath(outFolder));
         MainWindowState main;
-        main.Serial = false;
         main.Ips = 2;
         QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4AviLong())));
         main.Area.StartUs = 0;
@@ -962,19 +1043,20 @@ class ExportDialogUiTest : public QObject {
         WriteSettings(outFolder, "1", "5");
         form->FillFormatList(true);
         ShowDialog(main.Context(settingsFolder));
-        Pick(form->ComboBox1, 1);
-        QCOMPARE(VisiblePanel(), form->aniwebp_setup);
-        QCOMPARE(form->aniwebp_setup->pos(), QPoint(112, 158));
-        QVERIFY(!form->Label13->isVisible()); // the hint lines speak of GIF colours only
-        Pick(form->aniwebp_delay1, 3);        // "0.5 Sec."
-        QCOMPARE(form->aniwebp_delay->text(), QString("0.5"));
-        QTest::keyClick(form->aniwebp_delay, Qt::Key_End);
-        QTest::keyClicks(form->aniwebp_delay, "0");
-        QCOMPARE(form->aniwebp_delay->text(), QString("0.50"));
-        Click(form->aniwebp_lossless);
-        QVERIFY(!form->aniwebp_quality->isEnabled());
+        Pick(Child<QComboBox>(form.get(), "ComboBox1"), 1);
+        QCOMPARE(VisiblePanel(), Child<QGroupBox>(form.get(), "aniwebp_setup"));
+        QCOMPARE(Child<QGroupBox>(form.get(), "aniwebp_setup")->pos(), QPoint(112, 158));
+        QVERIFY(!Child<QLabel>(form.get(), "Label13")
+                     ->isVisible()); // the hint lines speak of GIF colours only
+        Pick(Child<QComboBox>(form.get(), "aniwebp_delay1"), 3); // "0.5 Sec."
+        QCOMPARE(Child<QLineEdit>(form.get(), "aniwebp_delay")->text(), QString("0.5"));
+        QTest::keyClick(Child<QLineEdit>(form.get(), "aniwebp_delay"), Qt::Key_End);
+        QTest::keyClicks(Child<QLineEdit>(form.get(), "aniwebp_delay"), "0");
+        QCOMPARE(Child<QLineEdit>(form.get(), "aniwebp_delay")->text(), QString("0.50"));
+        Click(Child<QCheckBox>(form.get(), "aniwebp_lossless"));
+        QVERIFY(!Child<QSlider>(form.get(), "aniwebp_quality")->isEnabled());
         answers = {Answer::Cancel};
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
 
         const QString webp = outFolder + "/numbered-long.webp";
         QVERIFY(QFile::exists(webp));
@@ -990,20 +1072,19 @@ class ExportDialogUiTest : public QObject {
         QCOMPARE(FrameInFile(AsPng(webp)), 1);
         // The delay box is given back in shortest form; the animated list's choice is kept
         // under its own key and the serial list's index is left at its first format.
-        QCOMPARE(form->aniwebp_delay->text(), QString("0.5"));
+        QCOMPARE(Child<QLineEdit>(form.get(), "aniwebp_delay")->text(), QString("0.5"));
         QCOMPARE(Setting("AnimationFormat"), QString("1"));
         QCOMPARE(Setting("OutputFormat"), QString("0"));
 
         form->FillFormatList(true);
         ShowDialog(main.Context(settingsFolder));
-        QCOMPARE(form->ComboBox1->currentIndex(), 1);
-        QCOMPARE(VisiblePanel(), form->aniwebp_setup);
+        QCOMPARE(Child<QComboBox>(form.get(), "ComboBox1")->currentIndex(), 1);
+        QCOMPARE(VisiblePanel(), Child<QGroupBox>(form.get(), "aniwebp_setup"));
     }
 
     void animatedExportWritesOneGif() {
         QVERIFY(QDir().mkpath(outFolder));
         MainWindowState main;
-        main.Serial = false;
         main.Ips = 2;
         QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4AviLong())));
         main.Area.StartUs = 0;
@@ -1012,11 +1093,11 @@ class ExportDialogUiTest : public QObject {
         WriteSettings(outFolder, "1", "5");
         form->FillFormatList(true);
         ShowDialog(main.Context(settingsFolder));
-        QCOMPARE(VisiblePanel(), form->gif_setup);
-        Pick(form->ComboBox2, 1); // "Windows 256 Colors"
-        form->ani_delay->setText("0.50");
+        QCOMPARE(VisiblePanel(), Child<QGroupBox>(form.get(), "gif_setup"));
+        Pick(Child<QComboBox>(form.get(), "ComboBox2"), 1); // "Windows 256 Colors"
+        Child<QLineEdit>(form.get(), "ani_delay")->setText("0.50");
         answers = {Answer::Cancel};
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
 
         const QString gif = outFolder + "/numbered-long.gif";
         QVERIFY(QFile::exists(gif));
@@ -1029,7 +1110,7 @@ class ExportDialogUiTest : public QObject {
         QCOMPARE(list.readAll().count("GIF "), 4);
         // The delay box is given back in shortest form, and the saved format is the
         // animated list's only entry.
-        QCOMPARE(form->ani_delay->text(), QString("0.5"));
+        QCOMPARE(Child<QLineEdit>(form.get(), "ani_delay")->text(), QString("0.5"));
         QCOMPARE(Setting("OutputFormat"), QString("0"));
     }
 
@@ -1063,10 +1144,10 @@ class ExportDialogUiTest : public QObject {
             }
             runningAfterQuestion = runningAfterQuestion || form->Running();
         };
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
         QVERIFY(runningAfterQuestion);
-        QCOMPARE(form->Gauge1->maximum(), 3);
-        QCOMPARE(form->Gauge1->value(), 3);
+        QCOMPARE(Child<QProgressBar>(form.get(), "Gauge1")->maximum(), 3);
+        QCOMPARE(Child<QProgressBar>(form.get(), "Gauge1")->value(), 3);
 
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].Mode, int(MessageOverwrite));
@@ -1095,7 +1176,7 @@ class ExportDialogUiTest : public QObject {
         WriteSettings("", "0", "6");
         ShowDialog(main.Context(settingsFolder));
         answers = {Answer::Cancel};
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
         QCOMPARE(shown.size(), 1);
         const QString name = base + "0.png";
         QCOMPARE(shown[0].Text, name.left(40) + "...\ralready exist,overwrite currently file?");
@@ -1112,7 +1193,7 @@ class ExportDialogUiTest : public QObject {
         main.SeekToStart();
         WriteSettings(outFolder, "1", "6");
         ShowDialog(main.Context(settingsFolder));
-        QCOMPARE(form->BrioButton1->Picture(), Skin::StartButton());
+        QCOMPARE(Child<PictureButton>(form.get(), "BrioButton1")->Picture(), Skin::StartButton());
         bool pressed = false;
         bool readsStop = false;
         int writtenAtPress = 0;
@@ -1121,15 +1202,16 @@ class ExportDialogUiTest : public QObject {
                 pressed = true;
                 writtenAtPress = QDir(outFolder).entryList({"*.png"}).size();
                 // The start button says what a press on it does now.
-                readsStop = form->BrioButton1->Picture() == Skin::StopButton();
-                Click(form->BrioButton2);
+                readsStop = Child<PictureButton>(form.get(), "BrioButton1")->Picture() ==
+                            Skin::StopButton();
+                Click(Child<PictureButton>(form.get(), "BrioButton2"));
             }
         };
-        Click(form->BrioButton1);
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
 
         QVERIFY(pressed);
         QVERIFY(readsStop);
-        QCOMPARE(form->BrioButton1->Picture(), Skin::StartButton());
+        QCOMPARE(Child<PictureButton>(form.get(), "BrioButton1")->Picture(), Skin::StartButton());
         QVERIFY(!form->isVisible());
         QVERIFY(shown.isEmpty()); // no completion question
         const int written = QDir(outFolder).entryList({"*.png"}).size();
@@ -1161,7 +1243,7 @@ class ExportDialogUiTest : public QObject {
         answers = {Answer::Cancel};
         QTimer::singleShot(0, this, [&] {
             if (QTest::qWaitForWindowActive(form.get()))
-                Click(form->BrioButton1);
+                Click(Child<PictureButton>(form.get(), "BrioButton1"));
             // A dialog that never came up must not hang the test.
             if (form->isVisible())
                 form->done(-1);
@@ -1176,7 +1258,7 @@ class ExportDialogUiTest : public QObject {
         QVERIFY(QDir().mkpath(folder));
         ShowDialog();
         QVERIFY(form->grab().save(folder + "/export-dialog-jpeg.png"));
-        Pick(form->ComboBox1, 7);
+        Pick(Child<QComboBox>(form.get(), "ComboBox1"), 7);
         QVERIFY(form->grab().save(folder + "/export-dialog-icon.png"));
         form->hide();
         form->FillFormatList(true);

@@ -1,3 +1,4 @@
+#include "ChildByName.h"
 #include "MainWindowTestSupport.h"
 
 #include "app/ExportSettings.h"
@@ -540,25 +541,25 @@ class MainWindowUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
         ExportDialog run;
-        RUN_FORM = &run;
+        form->AttachExportDialog(&run);
+        const QComboBox *formats = Child<QComboBox>(&run, "ComboBox1");
         QTest::mouseClick(Control<QRadioButton>(*form, "RadioButton2"), Qt::LeftButton, {},
                           QPoint(5, 9));
-        QCOMPARE(run.ComboBox1->count(), 2);
-        QCOMPARE(run.ComboBox1->itemText(0), QString("Animation GIF (*.gif)"));
-        QCOMPARE(run.ComboBox1->itemText(1), QString("Animated WebP"));
+        QCOMPARE(formats->count(), 2);
+        QCOMPARE(formats->itemText(0), QString("Animation GIF (*.gif)"));
+        QCOMPARE(formats->itemText(1), QString("Animated WebP"));
         QTest::mouseClick(Control<QRadioButton>(*form, "RadioButton1"), Qt::LeftButton, {},
                           QPoint(5, 9));
-        QCOMPARE(run.ComboBox1->count(), 9);
-        QCOMPARE(run.ComboBox1->itemText(7), QString("Windows Icon (*.ico)"));
-        QCOMPARE(run.ComboBox1->itemText(8), QString("WebP (*.webp)"));
-        RUN_FORM = nullptr;
+        QCOMPARE(formats->count(), 9);
+        QCOMPARE(formats->itemText(7), QString("Windows Icon (*.ico)"));
+        QCOMPARE(formats->itemText(8), QString("WebP (*.webp)"));
     }
 
     void runExportsTheWorkAreaThroughTheDialog() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         ExportDialog run;
-        RUN_FORM = &run;
+        form->AttachExportDialog(&run);
         QTemporaryDir folder;
         Control<QLineEdit>(*form, "SS_EDIT")->setText("02");
         Control<QLineEdit>(*form, "ES_EDIT")->setText("05");
@@ -568,18 +569,20 @@ class MainWindowUiTest : public QObject {
         bool shown = false;
         WhenModal<ExportDialog>(
             [&](ExportDialog *d) {
-                QCOMPARE(d->ComboBox1->count(), 9);
-                QTest::mouseClick(d->RadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
-                d->Edit1->setText(folder.path());
-                d->ComboBox1->setCurrentIndex(6); // PNG
+                auto *formats = Child<QComboBox>(d, "ComboBox1");
+                QCOMPARE(formats->count(), 9);
+                QTest::mouseClick(Child<QRadioButton>(d, "RadioButton2"), Qt::LeftButton, {},
+                                  QPoint(5, 8));
+                Child<QLineEdit>(d, "Edit1")->setText(folder.path());
+                formats->setCurrentIndex(6); // PNG
                 // The completion question: do not open the folder.
                 AnswerMessage(&finished, false);
-                QTest::mouseClick(d->BrioButton1, Qt::LeftButton, {}, QPoint(40, 40));
+                QTest::mouseClick(Child<PictureButton>(d, "BrioButton1"), Qt::LeftButton, {},
+                                  QPoint(40, 40));
             },
             &shown);
         QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
-        RUN_FORM = nullptr;
         QVERIFY(shown);
         QVERIFY2(finished.contains("Generation process finish!"), qPrintable(finished));
         const QStringList files = QDir(folder.path()).entryList({"*.png"}, QDir::Files, QDir::Name);

@@ -4,10 +4,11 @@
 // dialog is covered, still and animated, with a resize and an effect in some rows ("Noise"
 // is left out: it draws random pixels).
 
+#include "ChildByName.h"
 #include "MainWindowTestSupport.h"
 
-#include "export/ExportFormat.h"
 #include "export/ExportJob.h"
+#include "export/PictureFormat.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleOutput.h"
 #include "ui/EffectPicker.h"
@@ -88,21 +89,27 @@ const std::vector<Choice> &Choices() {
         {"JPEG as the dialog starts", F::Jpeg, [](ExportDialog &) {}, {}},
         {"JPEG at quality 30, resized, embossed",
          F::Jpeg,
-         [](ExportDialog &d) { d.jpeg_quality->setValue(30); },
+         [](ExportDialog &d) { Child<QSlider>(&d, "jpeg_quality")->setValue(30); },
          {"--jpeg-quality", "30"},
          200,
          150,
          R::Sawtooth,
          E::Emboss},
-        {"BMP black and white", F::Bmp, [](ExportDialog &d) { Click(d.bmp_bw); }, {"--bmp", "bw"}},
+        {"BMP black and white",
+         F::Bmp,
+         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_bw")); },
+         {"--bmp", "bw"}},
         {"BMP black and white dithered",
          F::Bmp,
-         [](ExportDialog &d) { Click(d.bmp_bw1); },
+         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_bw1")); },
          {"--bmp", "bw-dither"}},
-        {"BMP 16 colours", F::Bmp, [](ExportDialog &d) { Click(d.bmp_16); }, {"--bmp", "16"}},
+        {"BMP 16 colours",
+         F::Bmp,
+         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_16")); },
+         {"--bmp", "16"}},
         {"BMP 256 colours, blurred",
          F::Bmp,
-         [](ExportDialog &d) { Click(d.bmp_256); },
+         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_256")); },
          {"--bmp", "256"},
          0,
          0,
@@ -110,7 +117,7 @@ const std::vector<Choice> &Choices() {
          E::Blur},
         {"BMP true colour, resized smooth, inverted",
          F::Bmp,
-         [](ExportDialog &d) { Click(d.bmp_24); },
+         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_24")); },
          {"--bmp", "24"},
          160,
          120,
@@ -121,13 +128,13 @@ const std::vector<Choice> &Choices() {
         {"TGA 256 colours, run-length",
          F::Tga,
          [](ExportDialog &d) {
-             Click(d.tga_256);
-             Click(d.tga_comession);
+             Click(Child<QRadioButton>(&d, "tga_256"));
+             Click(Child<QCheckBox>(&d, "tga_comession"));
          },
          {"--tga", "256", "--tga-rle"}},
         {"TGA black and white, resized",
          F::Tga,
-         [](ExportDialog &d) { Click(d.tga_bw); },
+         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "tga_bw")); },
          {"--tga", "mono"},
          100,
          80},
@@ -135,13 +142,13 @@ const std::vector<Choice> &Choices() {
         {"TIFF LZW, 256 colours",
          F::Tiff,
          [](ExportDialog &d) {
-             Pick(d.TIF_COMBOBOX1, 1);
-             Click(d.TIF_256);
+             Pick(Child<QComboBox>(&d, "TIF_COMBOBOX1"), 1);
+             Click(Child<QRadioButton>(&d, "TIF_256"));
          },
          {"--tif-compression", "lzw", "--tif", "256"}},
         {"TIFF JPEG, resized, sharpened",
          F::Tiff,
-         [](ExportDialog &d) { Pick(d.TIF_COMBOBOX1, 2); },
+         [](ExportDialog &d) { Pick(Child<QComboBox>(&d, "TIF_COMBOBOX1"), 2); },
          {"--tif-compression", "jpeg"},
          240,
          180,
@@ -150,8 +157,8 @@ const std::vector<Choice> &Choices() {
         {"TIFF ZIP, black and white",
          F::Tiff,
          [](ExportDialog &d) {
-             Pick(d.TIF_COMBOBOX1, 3);
-             Click(d.TIF_BW);
+             Pick(Child<QComboBox>(&d, "TIF_COMBOBOX1"), 3);
+             Click(Child<QRadioButton>(&d, "TIF_BW"));
          },
          {"--tif-compression", "zip", "--tif", "mono"}},
         {"PCX, black/white effect",
@@ -174,16 +181,16 @@ const std::vector<Choice> &Choices() {
         {"icon 16 x 16, 16 colours",
          F::Icon,
          [](ExportDialog &d) {
-             Click(d.ico_size_16);
-             Click(d.ico_16);
+             Click(Child<QRadioButton>(&d, "ico_size_16"));
+             Click(Child<QRadioButton>(&d, "ico_16"));
          },
          {"--ico-size", "16", "--ico-colors", "16"}},
         {"icon 64 x 64, true colour, white transparent",
          F::Icon,
          [](ExportDialog &d) {
-             Click(d.ico_size_64);
-             Click(d.ico_32);
-             d.ico_tc->click();
+             Click(Child<QRadioButton>(&d, "ico_size_64"));
+             Click(Child<QRadioButton>(&d, "ico_32"));
+             Child<QCheckBox>(&d, "ico_tc")->click();
          },
          {"--ico-size", "64", "--ico-colors", "16m", "--ico-transparent", "ffffff"},
          0,
@@ -192,11 +199,11 @@ const std::vector<Choice> &Choices() {
          E::Brighten},
         {"WebP at quality 60",
          F::Webp,
-         [](ExportDialog &d) { d.webp_quality->setValue(60); },
+         [](ExportDialog &d) { Child<QSlider>(&d, "webp_quality")->setValue(60); },
          {"--webp-quality", "60"}},
         {"WebP lossless, resized, red",
          F::Webp,
-         [](ExportDialog &d) { d.webp_lossless->click(); },
+         [](ExportDialog &d) { Child<QCheckBox>(&d, "webp_lossless")->click(); },
          {"--webp-lossless"},
          160,
          120,
@@ -206,9 +213,9 @@ const std::vector<Choice> &Choices() {
         {"animated GIF, web colours undithered, resized, brightened",
          F::AnimatedGif,
          [](ExportDialog &d) {
-             Pick(d.ComboBox2, 2);
-             d.DitherColor->click();
-             Type(d.ani_delay, "0.25");
+             Pick(Child<QComboBox>(&d, "ComboBox2"), 2);
+             Child<QCheckBox>(&d, "DitherColor")->click();
+             Type(Child<QLineEdit>(&d, "ani_delay"), "0.25");
          },
          {"--gif-quality", "web216", "--gif-dither", "off", "--gif-delay", "0.25"},
          160,
@@ -217,18 +224,18 @@ const std::vector<Choice> &Choices() {
          E::Brighten},
         {"animated GIF in greys",
          F::AnimatedGif,
-         [](ExportDialog &d) { Pick(d.ComboBox2, 3); },
+         [](ExportDialog &d) { Pick(Child<QComboBox>(&d, "ComboBox2"), 3); },
          {"--gif-quality", "gray"}},
         {"animated WebP at quality 50",
          F::AnimatedWebp,
          [](ExportDialog &d) {
-             d.aniwebp_quality->setValue(50);
-             Type(d.aniwebp_delay, "0.5");
+             Child<QSlider>(&d, "aniwebp_quality")->setValue(50);
+             Type(Child<QLineEdit>(&d, "aniwebp_delay"), "0.5");
          },
          {"--webp-quality", "50", "--gif-delay", "0.5"}},
         {"animated WebP lossless, resized, blue",
          F::AnimatedWebp,
-         [](ExportDialog &d) { d.aniwebp_lossless->click(); },
+         [](ExportDialog &d) { Child<QCheckBox>(&d, "aniwebp_lossless")->click(); },
          {"--webp-lossless"},
          200,
          100,
@@ -272,7 +279,7 @@ class SameFilesAsCliUiTest : public QObject {
         QTemporaryDir settings;
         form->SettingsFolder = settings.path() + '/';
         ExportDialog dialog;
-        RUN_FORM = &dialog;
+        form->AttachExportDialog(&dialog);
         EffectPicker picker(form.get());
         form->AttachEffectPicker(&picker);
 
@@ -296,23 +303,22 @@ class SameFilesAsCliUiTest : public QObject {
         }
         QCOMPARE(Control<QLabel>(*form, "Label11")->text(),
                  QString::fromUtf8(EffectCaption(c.Effect)));
-        const ExportFormatDescription &format = DescribeFormat(c.Format);
+        const PictureFormatDescription &format = DescribeFormat(c.Format);
         Click(format.Animated ? Control<QRadioButton>(*form, "RadioButton2")
                               : Control<QRadioButton>(*form, "RadioButton1"));
 
         bool shown = false;
         WhenModal<ExportDialog>(
             [&](ExportDialog *d) {
-                Click(d->RadioButton2);
-                Type(d->Edit1, folder);
-                PickText(d->ComboBox1, QString::fromUtf8(format.Caption));
+                Click(Child<QRadioButton>(d, "RadioButton2"));
+                Type(Child<QLineEdit>(d, "Edit1"), folder);
+                PickText(Child<QComboBox>(d, "ComboBox1"), QString::fromUtf8(format.Caption));
                 c.Panel(*d);
                 AnswerMessage(nullptr, false); // do not open the folder at the end
-                Click(d->BrioButton1);
+                Click(Child<PictureButton>(d, "BrioButton1"));
             },
             &shown);
         Click(Control<PictureButton>(*form, "RUN_BUTTON"));
-        RUN_FORM = nullptr;
         QVERIFY(shown);
         QVERIFY(dialog.LastResult());
         QCOMPARE(dialog.LastResult()->Failed, 0);

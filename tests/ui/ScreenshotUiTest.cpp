@@ -1,3 +1,4 @@
+#include "ChildByName.h"
 #include "MainWindowTestSupport.h"
 #include "fixtures/VideoFixtures.h"
 #include "ui/AboutWindow.h"
@@ -114,10 +115,10 @@ class ScreenshotUiTest : public QObject {
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             // Chosen after the showing, which starts from the saved (here: first) format.
-            form.ComboBox1->setCurrentIndex(
-                form.ComboBox1->findText(TableText(DescribeFormat(c.format).Caption)));
-            form.ComboBox1Change();
-            QGroupBox *panel = c.animated ? form.aniwebp_setup : form.webp_setup;
+            auto *list = Child<QComboBox>(&form, "ComboBox1");
+            list->setCurrentIndex(list->findText(TableText(DescribeFormat(c.format).Caption)));
+            emit list->activated(list->currentIndex());
+            auto *panel = Child<QGroupBox>(&form, c.animated ? "aniwebp_setup" : "webp_setup");
             QVERIFY(panel->isVisible());
             const QString file = folder + '/' + c.name + ".png";
             QVERIFY(form.grab().save(file));

@@ -84,8 +84,12 @@ class StartupUiTest : public QObject {
         QCOMPARE(QApplication::applicationDisplayName(), QString("Stillreel"));
         QCOMPARE(app.CreationOrder(), QStringList({"Form1", "RUN_FORM", "about_form", "logo_flash",
                                                    "sure_Form", "Form3"}));
-        QVERIFY(app.Window() && RUN_FORM && about_form && logo_flash && sure_Form && Form3);
-        QVERIFY(!RUN_FORM->isVisible());
+        QWidget *exportDialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "RUN_FORM")
+                exportDialog = w;
+        QVERIFY(app.Window() && exportDialog && about_form && logo_flash && sure_Form && Form3);
+        QVERIFY(!exportDialog->isVisible());
         QVERIFY(!Form3->isVisible());
         QVERIFY(dynamic_cast<FFmpegDecoder *>(&app.Window()->Session.Decoder()));
         QCOMPARE(app.Window()->windowTitle(), QString("Stillreel"));

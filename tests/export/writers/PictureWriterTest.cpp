@@ -1,4 +1,5 @@
 #include "export/PictureWriter.h"
+#include "export/SerialPictureSetup.h"
 
 #include <tiffio.h>
 
@@ -9,9 +10,23 @@ using namespace writer_test;
 
 namespace {
 
+// The program's parameters as one run keeps them: each serial picture leaves what its
+// setup set, and a plain write (a capture) takes whatever is there.
 class PictureWriterTest : public ScratchFolder {
   protected:
-    TPictureWriter Writer;
+    bool Write(const TDibRaster &picture, const std::string &path,
+               const PictureFileOptions &file = {}) {
+        return WritePicture(picture, path, Parameters, file);
+    }
+    bool WriteSerial(const TDibRaster &picture, const std::string &path,
+                     const SerialPictureSetup &setup) {
+        const SerialPictureWrite write =
+            PlanSerialPicture(LowerCaseExtension(path), setup, Parameters);
+        Parameters = write.Parameters;
+        return WritePicture(picture, path, write.Parameters, write.File);
+    }
+
+    PictureWriterParameters Parameters;
 };
 
 uint16_t TiffTag(const std::string &path, uint32_t tag) {
@@ -37,7 +52,7 @@ uint32_t BmpBits(const std::string &path) {
 } // namespace
 
 TEST_F(PictureWriterTest, StartsWithTheProgramsInitialParameters) {
-    const PictureWriterParameters &p = Writer.Parameters;
+    const PictureWriterParameters &p = Parameters;
     EXPECT_EQ(p.BitsPerSample, 8);
     EXPECT_EQ(p.SamplesPerPixel, 3);
     EXPECT_EQ(p.JpegQuality, 80);
@@ -64,7 +79,7 @@ TEST_F(PictureWriterTest, ExtensionChoosesTheFormat) {
     for (const auto &c : kExtensions) {
         SCOPED_TRACE(c.name);
         const std::string path = PathOf(c.name);
-        ASSERT_TRUE(Writer.WritePicture(picture, path));
+        ASSERT_TRUE(Write(picture, path));
         // ImageMagick guesses most formats from their content; Targa files have no
         // signature, so those are read as what their name says.
         const std::string prefix = std::string(c.magickFormat) == "TGA" ? "tga:" : "";
@@ -79,40 +94,40 @@ TEST_F(PictureWriterTest, UnknownExtensionWritesNothing) {
     const TDibRaster picture = MakePicture(8, 8, Gradient);
     for (const char *name : {"a.xyz", "noextension", "dotted.folder/../name", "a.jpg.txt"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(Writer.WritePicture(picture, PathOf(name)));
+        EXPECT_FALSE(Write(picture, PathOf(name)));
     }
     EXPECT_TRUE(std::filesystem::is_empty(Folder));
 }
 
 TEST_F(PictureWriterTest, UnwritableDestinationRaisesAndKeepsTheOldFile) {
     const TDibRaster picture = MakePicture(8, 8, Gradient);
-    EXPECT_THROW((void)Writer.WritePicture(picture, PathOf("missing/a.png")), WriteError);
+    EXPECT_THROW((void)Write(picture, PathOf("missing/a.png")), WriteError);
     const std::string locked = PathOf("locked.jpg");
-    ASSERT_TRUE(Writer.WritePicture(picture, locked));
+    ASSERT_TRUE(Write(picture, locked));
     const auto before = ReadBytes(locked);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
-    EXPECT_THROW((void)Writer.WritePicture(MakePicture(30, 30, Gradient), locked), WriteError);
+    EXPECT_THROW((void)Write(MakePicture(30, 30, Gradient), locked), WriteError);
     EXPECT_EQ(ReadBytes(locked), before);
 }
 
 TEST_F(PictureWriterTest, ExportSetsTheExifFieldsOnceAndCaptureKeepsThem) {
     const TDibRaster picture = MakePicture(16, 16, Gradient);
     // A capture before any export writes the initial, empty fields.
-    ASSERT_TRUE(Writer.WritePicture(picture, PathOf("before.jpg")));
+    ASSERT_TRUE(Write(picture, PathOf("before.jpg")));
     EXPECT_EQ(Identify(PathOf("before.jpg"), "%[EXIF:Make]"), "");
 
     SerialPictureSetup setup;
     setup.JpegQuality = 55;
-    ASSERT_TRUE(Writer.WriteSerialPicture(picture, PathOf("frame0.jpg"), setup));
+    ASSERT_TRUE(WriteSerial(picture, PathOf("frame0.jpg"), setup));
     EXPECT_EQ(Identify(PathOf("frame0.jpg"), "%[EXIF:Make]|%[EXIF:Model]|%[EXIF:Software]|%Q"),
               "Brio|Tessaline|Quillmere|55");
 
-    ASSERT_TRUE(Writer.WritePicture(picture, PathOf("after.jpg")));
+    ASSERT_TRUE(Write(picture, PathOf("after.jpg")));
     EXPECT_EQ(Identify(PathOf("after.jpg"), "%[EXIF:Make]|%Q"), "Brio|55");
 
     // Fields someone already set are not replaced.
-    Writer.Parameters.Exif.Make = "Other";
-    ASSERT_TRUE(Writer.WriteSerialPicture(picture, PathOf("frame1.jpg"), setup));
+    Parameters.Exif.Make = "Other";
+    ASSERT_TRUE(WriteSerial(picture, PathOf("frame1.jpg"), setup));
     EXPECT_EQ(Identify(PathOf("frame1.jpg"), "%[EXIF:Make]"), "Other");
 }
 
@@ -122,12 +137,12 @@ TEST_F(PictureWriterTest, BlackAndWhiteBitmapsHoldOnlyBlackAndWhite) {
     SerialPictureSetup setup;
     setup.Bmp = BmpOption::BlackWhite;
     const std::string path = PathOf("bw.bmp");
-    ASSERT_TRUE(Writer.WriteSerialPicture(ramp, path, setup));
+    ASSERT_TRUE(WriteSerial(ramp, path, setup));
     EXPECT_EQ(BmpBits(path), 1u);
     ExpectPixels(ReadWithMagick(path), 256, 4,
                  [](int x, int) { return x >= 128 ? Grey(255) : Grey(0); });
-    EXPECT_EQ(Writer.Parameters.BitsPerSample, 1);
-    EXPECT_EQ(Writer.Parameters.SamplesPerPixel, 1);
+    EXPECT_EQ(Parameters.BitsPerSample, 1);
+    EXPECT_EQ(Parameters.SamplesPerPixel, 1);
 }
 
 TEST_F(PictureWriterTest, DitheredBlackAndWhiteTurnsMidGreyIntoAPattern) {
@@ -135,7 +150,7 @@ TEST_F(PictureWriterTest, DitheredBlackAndWhiteTurnsMidGreyIntoAPattern) {
     SerialPictureSetup setup;
     setup.Bmp = BmpOption::BlackWhiteDithering;
     const std::string path = PathOf("dither.bmp");
-    ASSERT_TRUE(Writer.WriteSerialPicture(grey, path, setup));
+    ASSERT_TRUE(WriteSerial(grey, path, setup));
     EXPECT_EQ(BmpBits(path), 1u);
     const Decoded d = ReadWithMagick(path);
     int white = 0;
@@ -154,7 +169,7 @@ struct DepthCase {
     BmpOption option;
     uint32_t bits;
 };
-const DepthCase kBmpDepths[] = {
+const DepthCase kBmpDepthCases[] = {
     {"16 colours", BmpOption::Colors16, 4},
     {"256 colours", BmpOption::Colors256, 8},
     {"true colour", BmpOption::TrueColor24, 24},
@@ -167,12 +182,12 @@ TEST_F(PictureWriterTest, BitmapDepthFollowsTheOption) {
         return Rgb{uint8_t(i & 1 ? 255 : 0), uint8_t(i & 2 ? 200 : 0), uint8_t(i & 4 ? 100 : 0)};
     };
     const TDibRaster picture = MakePicture(21, 9, eight);
-    for (const auto &c : kBmpDepths) {
+    for (const auto &c : kBmpDepthCases) {
         SCOPED_TRACE(c.name);
         SerialPictureSetup setup;
         setup.Bmp = c.option;
         const std::string path = PathOf("depth.bmp");
-        ASSERT_TRUE(Writer.WriteSerialPicture(picture, path, setup));
+        ASSERT_TRUE(WriteSerial(picture, path, setup));
         EXPECT_EQ(BmpBits(path), c.bits);
         ExpectPixels(ReadWithMagick(path), 21, 9, eight);
     }
@@ -205,7 +220,7 @@ TEST_F(PictureWriterTest, TargaOptions) {
         setup.Tga = c.depth;
         setup.TgaCompression = c.compression;
         const std::string path = PathOf("picture.tga");
-        ASSERT_TRUE(Writer.WriteSerialPicture(picture, path, setup));
+        ASSERT_TRUE(WriteSerial(picture, path, setup));
         const auto bytes = ReadBytes(path);
         EXPECT_EQ(bytes[2], c.imageType);
         EXPECT_EQ(Le16(bytes, 5), c.mapLength);
@@ -247,12 +262,12 @@ TEST_F(PictureWriterTest, TiffOptions) {
         setup.Tiff = c.depth;
         setup.TiffCompressionKind = c.compression;
         const std::string path = PathOf("picture.tif");
-        ASSERT_TRUE(Writer.WriteSerialPicture(picture, path, setup));
+        ASSERT_TRUE(WriteSerial(picture, path, setup));
         EXPECT_EQ(TiffTag(path, TIFFTAG_COMPRESSION), c.tag);
         EXPECT_EQ(TiffTag(path, TIFFTAG_BITSPERSAMPLE), c.bits);
         EXPECT_EQ(TiffTag(path, TIFFTAG_PHOTOMETRIC), c.photometric);
     }
-    EXPECT_EQ(Writer.Parameters.TiffJpegQuality, 90); // set by the JPEG choice
+    EXPECT_EQ(Parameters.TiffJpegQuality, 90); // set by the JPEG choice
 }
 
 TEST_F(PictureWriterTest, GreyPictureAt256ColoursIsAGreyTiffAndPng) {
@@ -260,12 +275,12 @@ TEST_F(PictureWriterTest, GreyPictureAt256ColoursIsAGreyTiffAndPng) {
         MakePicture(20, 20, [](int x, int y) { return Grey(uint8_t(x * 12 + y)); });
     SerialPictureSetup setup;
     setup.Tiff = DepthOption::Colors256;
-    ASSERT_TRUE(Writer.WriteSerialPicture(grey, PathOf("grey.tif"), setup));
+    ASSERT_TRUE(WriteSerial(grey, PathOf("grey.tif"), setup));
     EXPECT_EQ(TiffTag(PathOf("grey.tif"), TIFFTAG_PHOTOMETRIC), PHOTOMETRIC_MINISBLACK);
     ExpectPixels(ReadWithMagick(PathOf("grey.tif")), 20, 20,
                  [](int x, int y) { return Grey(uint8_t(x * 12 + y)); });
 
-    ASSERT_TRUE(Writer.WriteSerialPicture(grey, PathOf("grey.png"), setup));
+    ASSERT_TRUE(WriteSerial(grey, PathOf("grey.png"), setup));
     const auto bytes = ReadBytes(PathOf("grey.png"));
     EXPECT_EQ(bytes[24], 8); // bit depth
     EXPECT_EQ(bytes[25], 0); // grey colour type
@@ -275,7 +290,7 @@ TEST_F(PictureWriterTest, GreyPictureAt256ColoursIsAGreyTiffAndPng) {
 
 TEST_F(PictureWriterTest, ColourPngIsAPaletteImageThatKeepsFewColours) {
     auto few = [](int x, int y) { return Rgb{uint8_t(x * 20), uint8_t(y * 30), 77}; };
-    ASSERT_TRUE(Writer.WritePicture(MakePicture(12, 8, few), PathOf("colour.png")));
+    ASSERT_TRUE(Write(MakePicture(12, 8, few), PathOf("colour.png")));
     const auto bytes = ReadBytes(PathOf("colour.png"));
     EXPECT_EQ(bytes[24], 8);
     EXPECT_EQ(bytes[25], 3);
@@ -283,7 +298,7 @@ TEST_F(PictureWriterTest, ColourPngIsAPaletteImageThatKeepsFewColours) {
     // PCX, DCX and GIF take the same 256-colour reduction: exact for few colours.
     for (const char *name : {"colour.pcx", "colour.dcx", "colour.gif"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(Writer.WritePicture(MakePicture(12, 8, few), PathOf(name)));
+        ASSERT_TRUE(Write(MakePicture(12, 8, few), PathOf(name)));
         ExpectPixels(ReadWithMagick(PathOf(name)), 12, 8, few);
     }
 }
@@ -298,7 +313,7 @@ TEST_F(PictureWriterTest, IconOptionsSqueezeAndClear) {
         return x < 160 ? Rgb{255, 0, 0} : Rgb{0, 90, 0};
     });
     const std::string path = PathOf("icon.ico");
-    ASSERT_TRUE(Writer.WriteSerialPicture(picture, path, setup));
+    ASSERT_TRUE(WriteSerial(picture, path, setup));
     EXPECT_EQ(Identify(path, "%wx%h"), "32x32");
     const auto bytes = ReadBytes(path);
     EXPECT_EQ(Le16(bytes, 12), 32u);
@@ -306,11 +321,11 @@ TEST_F(PictureWriterTest, IconOptionsSqueezeAndClear) {
     ASSERT_EQ(raw.size(), 32u * 32 * 4);
     EXPECT_EQ(static_cast<uint8_t>(raw[(5 * 32 + 2) * 4 + 3]), 0);    // red: clear
     EXPECT_EQ(static_cast<uint8_t>(raw[(5 * 32 + 29) * 4 + 3]), 255); // green: opaque
-    EXPECT_EQ(Writer.Parameters.IconSize, 32);
-    EXPECT_EQ(Writer.Parameters.IconBitCount, 32);
+    EXPECT_EQ(Parameters.IconSize, 32);
+    EXPECT_EQ(Parameters.IconBitCount, 32);
 
     // A capture keeps the size and depth but knows no transparent colour.
-    ASSERT_TRUE(Writer.WritePicture(picture, path));
+    ASSERT_TRUE(Write(picture, path));
     const std::string opaque = RunCommand("convert " + Quote(path) + " -depth 8 rgba:-");
     EXPECT_EQ(static_cast<uint8_t>(opaque[(5 * 32 + 2) * 4 + 3]), 255);
 }
@@ -318,26 +333,26 @@ TEST_F(PictureWriterTest, IconOptionsSqueezeAndClear) {
 TEST_F(PictureWriterTest, CaptureWritesWithWhatTheLastExportSet) {
     const TDibRaster picture = MakePicture(16, 16, Gradient);
     // Initially true colour everywhere.
-    ASSERT_TRUE(Writer.WritePicture(picture, PathOf("first.bmp")));
+    ASSERT_TRUE(Write(picture, PathOf("first.bmp")));
     EXPECT_EQ(BmpBits(PathOf("first.bmp")), 24u);
 
     SerialPictureSetup setup;
     setup.Bmp = BmpOption::Colors16;
-    ASSERT_TRUE(Writer.WriteSerialPicture(picture, PathOf("frame.bmp"), setup));
-    ASSERT_TRUE(Writer.WritePicture(picture, PathOf("capture.bmp")));
+    ASSERT_TRUE(WriteSerial(picture, PathOf("frame.bmp"), setup));
+    ASSERT_TRUE(Write(picture, PathOf("capture.bmp")));
     EXPECT_EQ(BmpBits(PathOf("capture.bmp")), 4u);
     // The same depth reaches TIFF, which is 4-bit palette then.
-    ASSERT_TRUE(Writer.WritePicture(picture, PathOf("capture.tif")));
+    ASSERT_TRUE(Write(picture, PathOf("capture.tif")));
     EXPECT_EQ(TiffTag(PathOf("capture.tif"), TIFFTAG_BITSPERSAMPLE), 4);
     // JPEG is always true colour.
-    ASSERT_TRUE(Writer.WritePicture(picture, PathOf("capture.jpg")));
+    ASSERT_TRUE(Write(picture, PathOf("capture.jpg")));
     EXPECT_EQ(Identify(PathOf("capture.jpg"), "%[channels]"), "srgb");
 }
 
 TEST_F(PictureWriterTest, Os2BitmapOnRequest) {
     const TDibRaster picture = MakePicture(10, 7, Gradient);
     const std::string path = PathOf("os2.bmp");
-    ASSERT_TRUE(Writer.WritePicture(picture, path, BitmapLayout::Os2));
+    ASSERT_TRUE(Write(picture, path, {BitmapLayout::Os2}));
     EXPECT_EQ(Le32(ReadBytes(path), 14), 12u);
     ExpectPixels(ReadWithMagick(path), 10, 7, Gradient);
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "export/SerialPictureSetup.h"
+#include "ui/ChoiceButtons.h"
+#include "ui/FormatOptionsPanel.h"
+
+// BMP: the depth.
+class BmpPanel final : public FormatOptionsPanel {
+    Q_OBJECT
+  public:
+    explicit BmpPanel(QWidget *parent);
+    void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+
+  private:
+    ChoiceButtons<BmpOption> Depths;
+};

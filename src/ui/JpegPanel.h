@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/FormatOptionsPanel.h"
+
+class QSlider;
+
+// JPEG: the quality slider.
+class JpegPanel final : public FormatOptionsPanel {
+    Q_OBJECT
+  public:
+    explicit JpegPanel(QWidget *parent);
+    void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+
+  private:
+    QSlider *Quality;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "export/SerialPictureSetup.h"
+#include "ui/ChoiceButtons.h"
+#include "ui/FormatOptionsPanel.h"
+
+class QComboBox;
+
+// TIFF: compression and depth.
+class TiffPanel final : public FormatOptionsPanel {
+    Q_OBJECT
+  public:
+    explicit TiffPanel(QWidget *parent);
+    void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+
+  private:
+    QComboBox *Compression;
+    ChoiceButtons<DepthOption> Depths;
+};
