@@ -346,8 +346,8 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     ExportRequest request;
     request.VideoPath = video.Path;
     request.ImagesPerSecond = options.ImagesPerSecond;
-    request.PicWidth = session.OutputWidth();
-    request.PicHeight = session.OutputHeight();
+    request.OutputWidth = session.OutputWidth();
+    request.OutputHeight = session.OutputHeight();
     request.Filter = options.Filter;
     request.Effect = options.Effect;
     request.Format = options.Format;

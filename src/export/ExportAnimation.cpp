@@ -9,8 +9,8 @@ AnimationSetup AnimationSetupOf(const ExportRequest &request) {
     setup.Format = request.Format;
     setup.Gif = request.Gif;
     setup.Webp = request.AniWebp;
-    const int width = static_cast<int>(RoundHalfEven(request.PicWidth));
-    const int height = static_cast<int>(RoundHalfEven(request.PicHeight));
+    const int width = static_cast<int>(RoundHalfEven(request.OutputWidth));
+    const int height = static_cast<int>(RoundHalfEven(request.OutputHeight));
     setup.Gif.Width = setup.Webp.Width = width;
     setup.Gif.Height = setup.Webp.Height = height;
     return setup;

@@ -54,10 +54,10 @@ ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
     task.SourceBytes = int64_t{LastTaken->Width()} * LastTaken->Height() * 3;
     // Each picture is resampled from its own size: a stream may change resolution midway,
     // and pixels that are not square are stored narrower or wider than they show.
-    if (LastTaken->Width() != request.PicWidth || LastTaken->Height() != request.PicHeight) {
+    if (LastTaken->Width() != request.OutputWidth || LastTaken->Height() != request.OutputHeight) {
         task.Resize = true;
-        task.Width = static_cast<int32_t>(RoundHalfEven(request.PicWidth));
-        task.Height = static_cast<int32_t>(RoundHalfEven(request.PicHeight));
+        task.Width = static_cast<int32_t>(RoundHalfEven(request.OutputWidth));
+        task.Height = static_cast<int32_t>(RoundHalfEven(request.OutputHeight));
     }
     task.Filter = request.Filter;
     task.Effect = request.Effect;

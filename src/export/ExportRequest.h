@@ -17,19 +17,19 @@
 // change.
 struct ExportRequest {
     // Main window.
-    std::string VideoPath;                       // `path`: full path of the open video
-    double ImagesPerSecond = 1;                  // `IPS`
-    double PicWidth = 0;                         // `pic_width`, used rounded
-    double PicHeight = 0;                        // `pic_height`, used rounded
-    ResizeFilter Filter = ResizeFilter::Sharpen; // `ComboBox1`
-    EffectKind Effect = EffectKind::None;        // `Label11`
-    ExportFormat Format = ExportFormat::Jpeg;    // `RadioButton1` with the dialog's list
+    std::string VideoPath; // the full path of the open video
+    double ImagesPerSecond = 1;
+    double OutputWidth = 0;                      // the output size in pixels, used rounded
+    double OutputHeight = 0;                     //
+    ResizeFilter Filter = ResizeFilter::Sharpen; // the interpolation of the resize
+    EffectKind Effect = EffectKind::None;
+    ExportFormat Format = ExportFormat::Jpeg; // the output kind with the dialog's list
 
     // Export dialog.
-    bool OriginalFolder = true;  // `RadioButton1` "Original Folder"; else "To Folder "
-    std::string FolderText;      // `Edit1`
+    bool OriginalFolder = true;  // "Original Folder"; else "To Folder "
+    std::string FolderText;      // the destination folder typed
     SerialPictureSetup Serial;   // the setup panels of the serial formats
-    AnimatedGifOptions Gif;      // `gif_setup`; its size is the job's to fill
+    AnimatedGifOptions Gif;      // the animated GIF panel; its size is the job's to fill
     AnimatedWebpOptions AniWebp; // the animated WebP panel; its size is the job's to fill
 
     // The name the pictures' file names start with; empty for the video's own file name

@@ -354,11 +354,11 @@ bool ExportDialog::eventFilter(QObject *watched, QEvent *e) {
 
 QString ExportDialog::ReadRequest() {
     UnreadChoices unread;
-    Request.VideoPath = Context.path().toStdString();
-    Request.ImagesPerSecond = Context.IPS();
-    Request.PicWidth = Context.pic_width();
-    Request.PicHeight = Context.pic_height();
-    unread.Take(ResizeFilterOfListIndex(Context.ComboBox1()), Request.Filter, "interpolation");
+    Request.VideoPath = Context.VideoPath().toStdString();
+    Request.ImagesPerSecond = Context.ImagesPerSecond();
+    Request.OutputWidth = Context.OutputWidth();
+    Request.OutputHeight = Context.OutputHeight();
+    unread.Take(ResizeFilterOfListIndex(Context.FilterIndex()), Request.Filter, "interpolation");
     unread.Take(KnownEffect(Context.Effect()), Request.Effect, "effect");
     Request.OriginalFolder = OriginalFolder->isChecked();
     Request.FolderText = DestinationEdit->text().toStdString();
@@ -379,7 +379,7 @@ void ExportDialog::onOptionsChanged() {
 }
 
 bool ExportDialog::RunExport() {
-    if (!Context.FAVProbe || !Context.VideoInfo || !Context.WorkArea || !Context.PlaybackState)
+    if (!Context.Decoder || !Context.VideoInfo || !Context.WorkArea || !Context.PlaybackState)
         return true;
     // A choice the export does not know must not turn into another one.
     const QString unread = ReadRequest();
@@ -388,7 +388,7 @@ bool ExportDialog::RunExport() {
         return false;
     }
     Run.reset();
-    Run = std::make_unique<ExportRun>(*Context.FAVProbe, *Context.VideoInfo, *Context.WorkArea,
+    Run = std::make_unique<ExportRun>(*Context.Decoder, *Context.VideoInfo, *Context.WorkArea,
                                       *Context.PlaybackState, *Host, Context.WriterParameters);
     Result = std::make_unique<ExportResult>(Run->Run(Request));
     if (Context.FramePicture && !Run->FramePicture().IsEmpty())

@@ -68,7 +68,7 @@ void MainWindow::onOutputKindClicked(bool serial) {
 ExportContext MainWindow::MakeExportContext() {
     ExportContext c;
     c.MainWindow = this;
-    c.FAVProbe = Session.HasDecoder() ? &Session.Decoder() : nullptr;
+    c.Decoder = Session.HasDecoder() ? &Session.Decoder() : nullptr;
     c.VideoInfo = &Session.Info();
     c.WorkArea = &Session.Area();
     c.PlaybackState = &Session.PlaybackForExport();
@@ -78,11 +78,11 @@ ExportContext MainWindow::MakeExportContext() {
         Session.SetWriterParameters(parameters);
     };
     c.SettingsFolder = SettingsFolder;
-    c.path = [this] { return VideoPath->text(); };
-    c.IPS = [this] { return Output->ImagesPerSecond(); };
-    c.pic_width = [this] { return double(Output->Width()); };
-    c.pic_height = [this] { return double(Output->Height()); };
-    c.ComboBox1 = [this] { return Output->FilterIndex(); };
+    c.VideoPath = [this] { return VideoPath->text(); };
+    c.ImagesPerSecond = [this] { return Output->ImagesPerSecond(); };
+    c.OutputWidth = [this] { return double(Output->Width()); };
+    c.OutputHeight = [this] { return double(Output->Height()); };
+    c.FilterIndex = [this] { return Output->FilterIndex(); };
     c.Effect = [this] { return CurrentEffect; };
     c.ShowPicture = [this](TDibRaster &picture) { ShowPicture(picture); };
     return c;

@@ -114,9 +114,9 @@ class FixtureExport : public ::testing::Test {
             Playback.DecodePositionUs = 0;
             Grabber.ShowNextFrame();
         }
-        if (Request.PicWidth == 0) {
-            Request.PicWidth = Info.Width;
-            Request.PicHeight = Info.Height;
+        if (Request.OutputWidth == 0) {
+            Request.OutputWidth = Info.Width;
+            Request.OutputHeight = Info.Height;
         }
         Area.StartUs = startUs;
         Area.EndUs = endUs;
@@ -296,8 +296,8 @@ TEST_F(FixtureExport, UnwritableDestinationIsReportedNotSwallowed) {
 }
 
 TEST_F(FixtureExport, ResizedAndEffectedPicturesKeepTheirFrames) {
-    Request.PicWidth = 160;
-    Request.PicHeight = 120;
+    Request.OutputWidth = 160;
+    Request.OutputHeight = 120;
     Request.Effect = EffectKind::Invert;
     Request.Format = ExportFormat::Bmp;
     Export(fixtures::Mpeg4AviLong(), 0, 2000000, 1.0);
@@ -314,8 +314,8 @@ TEST_F(FixtureExport, ResizedAndEffectedPicturesKeepTheirFrames) {
 
 TEST_F(FixtureExport, AnimatedGifEndToEnd) {
     Request.Format = ExportFormat::AnimatedGif;
-    Request.PicWidth = 160;
-    Request.PicHeight = 120;
+    Request.OutputWidth = 160;
+    Request.OutputHeight = 120;
     Request.Gif.Quality = GifQuality::Windows256;
     Host.AnswerQuestion = true;
     const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 4000000, 1.0);
@@ -369,8 +369,8 @@ TEST_F(FixtureExport, AnimationThatCannotBeSavedIsReported) {
 
 TEST_F(FixtureExport, AnimatedWebpEndToEnd) {
     Request.Format = ExportFormat::AnimatedWebp;
-    Request.PicWidth = 160;
-    Request.PicHeight = 120;
+    Request.OutputWidth = 160;
+    Request.OutputHeight = 120;
     Request.AniWebp.Encoding.Lossless = true; // so every frame's number reads back exactly
     Request.AniWebp.DelayText = "0.5";
     Host.AnswerQuestion = true;
@@ -426,8 +426,8 @@ TEST_F(FixtureExport, PicturesTakeTheShapeTheVideoShowsAt) {
         SCOPED_TRACE(c.name);
         fs::remove_all(Folder);
         fs::create_directories(Folder);
-        Request.PicWidth = c.width;
-        Request.PicHeight = c.height;
+        Request.OutputWidth = c.width;
+        Request.OutputHeight = c.height;
         Request.Format = c.format;
         Request.Gif.Quality = GifQuality::Windows256;
         const ExportResult result = Export(c.video(), 0, 1000000, 2.0);
@@ -465,7 +465,7 @@ TEST_F(FixtureExport, AResolutionChangeKeepsEveryPictureWhole) {
             SCOPED_TRACE(base + " to " + std::string(DescribeFormat(format).Key));
             fs::remove_all(Folder);
             fs::create_directories(Folder);
-            Request.PicWidth = Request.PicHeight = 0;
+            Request.OutputWidth = Request.OutputHeight = 0;
             Request.Format = format;
             Request.Gif.Quality = GifQuality::Windows256;
             Request.AniWebp.Encoding.Lossless = true;
@@ -567,8 +567,8 @@ TEST_F(ParallelFixtureExport, AnimationFramesJoinInOrder) {
     for (GifQuality quality : {GifQuality::Windows256, GifQuality::BestQuality}) {
         SCOPED_TRACE(static_cast<int>(quality));
         Request.Format = ExportFormat::AnimatedGif;
-        Request.PicWidth = 160;
-        Request.PicHeight = 120;
+        Request.OutputWidth = 160;
+        Request.OutputHeight = 120;
         Request.Gif.Quality = quality;
         Host.OverwriteAnswers = {OverwriteAnswer::Yes};
         const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 6000000, 1.0);

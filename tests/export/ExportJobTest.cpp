@@ -34,9 +34,9 @@ class ScriptedExport : public ::testing::Test {
         EXPECT_TRUE(ProbeVideo(*Decoder, grabber, Info, Area, Playback, 1.0));
         Area.StartUs = StartUs;
         Area.EndUs = EndUs;
-        if (Request.PicWidth == 0) {
-            Request.PicWidth = Info.Width;
-            Request.PicHeight = Info.Height;
+        if (Request.OutputWidth == 0) {
+            Request.OutputWidth = Info.Width;
+            Request.OutputHeight = Info.Height;
         }
         grabber.SeekAndShow(Area.StartUs);
         Host.Shown.clear();
@@ -238,8 +238,8 @@ TEST_F(ScriptedExport, ResizesOnlyWhenTheSizeDiffers) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Request.PicWidth = c.width;
-        Request.PicHeight = c.height;
+        Request.OutputWidth = c.width;
+        Request.OutputHeight = c.height;
         Request.Filter = c.filter;
         Request.Effect = EffectKind::Emboss;
         Output = RecordingOutput{ScriptedFrameOf};
@@ -530,8 +530,8 @@ TEST(ExportJobReadOn, ADecoderThatFailsInMidRunIsCountedAndReported) {
         TExportJob job(decoder, info, area, playback, host, output);
         ExportRequest request;
         request.VideoPath = (folder / "clip.avi").string();
-        request.PicWidth = info.Width;
-        request.PicHeight = info.Height;
+        request.OutputWidth = info.Width;
+        request.OutputHeight = info.Height;
         request.Format = c.format;
         ASSERT_TRUE(job.SeekToWorkAreaStart());
 

@@ -147,8 +147,8 @@ ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, dou
     request.OriginalFolder = false;
     request.FolderText = folder.string();
     request.ImagesPerSecond = imagesPerSecond;
-    request.PicWidth = info.Width;
-    request.PicHeight = info.Height;
+    request.OutputWidth = info.Width;
+    request.OutputHeight = info.Height;
     request.Format = ExportFormat::Bmp; // nothing is written: the output keeps the pictures
     job.RunExport(request);
 

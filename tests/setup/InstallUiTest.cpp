@@ -1,6 +1,6 @@
+#include "fixtures/ChildByName.h"
 #include "setup/MessageBoxWatcher.h"
 #include "setup/SetupTestHome.h"
-#include "setup/WindowPart.h"
 #include "setup/WizardPage.h"
 
 #include "platform/ShellLink.h"
@@ -82,7 +82,7 @@ QStringList ExpectedList(const QString &dir, const SetupTestHome &home, bool des
 void Install(SetupWizard &form, const QString &destination, bool desktop = true) {
     form.show();
     DriveToReady(form, destination, desktop);
-    QTest::mouseClick(Part<QPushButton>(form, "Button9"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "Button9"), Qt::LeftButton);
 }
 
 void VerifyInstalledFiles(const QString &dir) {
@@ -132,15 +132,15 @@ void InstallUiTest::completeInstallation() {
     MessageBoxWatcher boxes;
     Install(form, dest);
     QVERIFY2(boxes.Boxes.isEmpty(), qPrintable(boxes.Texts().join("|")));
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
     QCOMPARE(form.Installer().InstallDir(), dir);
 
     VerifyInstalledFiles(dir);
-    QCOMPARE(Part<QProgressBar>(form, "ProgressBar1")->minimum(), 1);
-    QCOMPARE(Part<QProgressBar>(form, "ProgressBar1")->maximum(), 12);
-    QCOMPARE(Part<QProgressBar>(form, "ProgressBar1")->value(), 12);
-    QCOMPARE(Part<QLabel>(form, "Label30")->text(), dir + SetupPayloadInstallList().last());
-    QVERIFY(!Part<QLabel>(form, "FallbackNote")->isVisible());
+    QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->minimum(), 1);
+    QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->maximum(), 12);
+    QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 12);
+    QCOMPARE(Child<QLabel>(form, "Label30")->text(), dir + SetupPayloadInstallList().last());
+    QVERIFY(!Child<QLabel>(form, "FallbackNote")->isVisible());
 
     const QStringList lines = ListLines(dir);
     QCOMPARE(lines.size(), 19);
@@ -196,7 +196,7 @@ void InstallUiTest::completeInstallation() {
         QCOMPARE(reg.ReadString(kKey, name), kProductPageUrl);
 
     QSignalSpy ended(&form, &SetupWizard::programEnded);
-    QTest::mouseClick(Part<QPushButton>(form, "Button15"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "Button15"), Qt::LeftButton);
     QCOMPARE(ended.size(), 1);
     QVERIFY(!form.isVisible());
     QCOMPARE(home.Opened, QList<QUrl>{QUrl(kWelcomePageUrl)});
@@ -209,9 +209,9 @@ void InstallUiTest::finishWithoutLaunchStillOpensThePage() {
     SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, home.Root.filePath("Stillreel"));
-    ClickBox(Part<QCheckBox>(form, "CheckBox3"));
-    QVERIFY(!Part<QCheckBox>(form, "CheckBox3")->isChecked());
-    QTest::mouseClick(Part<QPushButton>(form, "Button15"), Qt::LeftButton);
+    ClickBox(Child<QCheckBox>(form, "CheckBox3"));
+    QVERIFY(!Child<QCheckBox>(form, "CheckBox3")->isChecked());
+    QTest::mouseClick(Child<QPushButton>(form, "Button15"), Qt::LeftButton);
     QVERIFY(form.ProgramEnded());
     QCOMPARE(home.Opened, QList<QUrl>{QUrl(kWelcomePageUrl)});
     QVERIFY(home.Started.isEmpty());
@@ -235,7 +235,7 @@ void InstallUiTest::reinstallOverwritesEverything() {
         SetupWizard form(home.Environment());
         MessageBoxWatcher boxes;
         Install(form, dir);
-        QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+        QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
     }
     QFile program(dir + "Stillreel");
     QVERIFY(program.open(QIODevice::WriteOnly));
@@ -251,7 +251,7 @@ void InstallUiTest::reinstallOverwritesEverything() {
     MessageBoxWatcher boxes;
     Install(again, dir, false);
     QVERIFY(boxes.Boxes.isEmpty());
-    QCOMPARE(again.CurrentPage(), Part<WizardPage>(again, "Panel6"));
+    QCOMPARE(again.CurrentPage(), Child<WizardPage>(again, "Panel6"));
     VerifyInstalledFiles(dir);
     QCOMPARE(ListLines(dir), ExpectedList(dir, home, false));
     QCOMPARE(RegistryFile(home.Registry).ReadString(kKey, "InstallLocation"), dir);
@@ -264,7 +264,7 @@ void InstallUiTest::desktopIconOff() {
     SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir, false);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
     QCOMPARE(ListLines(dir), ExpectedList(dir, home, false));
     QCOMPARE(ListLines(dir).size(), 18);
     QVERIFY(QDir(home.Desktop).isEmpty());
@@ -284,7 +284,7 @@ void InstallUiTest::startMenuFolderCannotBeMade() {
     QCOMPARE(boxes.Texts(), QStringList{"Error! Can not create Start Menu Folder!"});
     QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::NoIcon);
     QCOMPARE(boxes.Boxes[0].Buttons, QMessageBox::Ok);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
     const QStringList lines = ListLines(dir);
     QCOMPARE(lines, ExpectedList(dir, home, true, false));
     QCOMPARE(lines.at(lines.size() - 2), home.Desktop + "/Stillreel.desktop");
@@ -305,7 +305,7 @@ void InstallUiTest::desktopEntryThatCannotBeReplacedLeavesTheDesktopAlone() {
     MessageBoxWatcher boxes;
     Install(form, dir);
     QVERIFY(boxes.Boxes.isEmpty());
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
     QCOMPARE(ReadFile(home.Desktop + "/Stillreel"), QByteArray("the user's own notes"));
     QCOMPARE(QDir(home.Desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({"Stillreel", "Stillreel.desktop"}));
@@ -339,20 +339,20 @@ void InstallUiTest::destinationCannotBeCreated() {
         // No one types a line break into the box, but a folder chosen by browsing can hold one.
         form.show();
         DriveToReady(form, "/placeholder");
-        QTest::mouseClick(Part<QPushButton>(form, "Button12"), Qt::LeftButton);
-        QTest::mouseClick(Part<QPushButton>(form, "Button10"), Qt::LeftButton);
-        Part<QLineEdit>(form, "Edit1")->setText(dest);
-        QTest::mouseClick(Part<QPushButton>(form, "Button3"), Qt::LeftButton);
-        QTest::mouseClick(Part<QPushButton>(form, "Button7"), Qt::LeftButton);
-        QTest::mouseClick(Part<QPushButton>(form, "Button9"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "Button12"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "Button10"), Qt::LeftButton);
+        Child<QLineEdit>(form, "Edit1")->setText(dest);
+        QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "Button7"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "Button9"), Qt::LeftButton);
     } else {
         Install(form, dest);
     }
     QCOMPARE(boxes.Texts(), QStringList{kFolderFailed});
     QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::NoIcon);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel2"));
-    QVERIFY(!Part<WizardPage>(form, "Panel4")->isVisible());
-    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), admin ? dest : home.Documents + "/Stillreel");
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel2"));
+    QVERIFY(!Child<WizardPage>(form, "Panel4")->isVisible());
+    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), admin ? dest : home.Documents + "/Stillreel");
     QVERIFY(!QDir("relative").exists());
     QVERIFY(!QFileInfo::exists(home.Root.filePath("Still\nreel")));
     QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
@@ -383,23 +383,23 @@ void InstallUiTest::extractionFails() {
 
     if (admin && !fallbackFailsToo) {
         QVERIFY(boxes.Boxes.isEmpty());
-        QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+        QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
         QCOMPARE(form.Installer().InstallDir(), fallback + "/");
-        QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), fallback);
-        QCOMPARE(Part<QLabel>(form, "Label20")->text(), fallback);
+        QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), fallback);
+        QCOMPARE(Child<QLabel>(form, "Label20")->text(), fallback);
         VerifyInstalledFiles(fallback + "/");
         // The user was not asked, so the last page says where the program went.
-        QVERIFY(Part<QLabel>(form, "FallbackNote")->isVisible());
-        QVERIFY2(Part<QLabel>(form, "FallbackNote")->text().contains(fallback + "/"),
-                 qPrintable(Part<QLabel>(form, "FallbackNote")->text()));
+        QVERIFY(Child<QLabel>(form, "FallbackNote")->isVisible());
+        QVERIFY2(Child<QLabel>(form, "FallbackNote")->text().contains(fallback + "/"),
+                 qPrintable(Child<QLabel>(form, "FallbackNote")->text()));
         QCOMPARE(RegistryFile(home.Registry).ReadString(kKey, "InstallLocation"), fallback + "/");
         return;
     }
     QCOMPARE(boxes.Texts(), QStringList{kExtractionFailed});
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel2"));
-    QVERIFY(!Part<WizardPage>(form, "Panel4")->isVisible());
-    QVERIFY(!Part<WizardPage>(form, "Panel5")->isVisible());
-    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), fallback);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel2"));
+    QVERIFY(!Child<WizardPage>(form, "Panel4")->isVisible());
+    QVERIFY(!Child<WizardPage>(form, "Panel5")->isVisible());
+    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), fallback);
     // Files written before the failure stay; nothing else was done.
     QVERIFY(QFile::exists(dir + "Stillreel"));
     QVERIFY(!QFile::exists(dir + "Uninstall.txt"));
@@ -407,10 +407,10 @@ void InstallUiTest::extractionFails() {
 
     if (!admin) {
         // Confirming the proposed folder installs there.
-        QTest::mouseClick(Part<QPushButton>(form, "Button3"), Qt::LeftButton);
-        QTest::mouseClick(Part<QPushButton>(form, "Button7"), Qt::LeftButton);
-        QTest::mouseClick(Part<QPushButton>(form, "Button9"), Qt::LeftButton);
-        QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+        QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "Button7"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "Button9"), Qt::LeftButton);
+        QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
         VerifyInstalledFiles(fallback + "/");
     }
 }
@@ -444,7 +444,7 @@ void InstallUiTest::desktopEntryGoesToTheUsersDesktopFolder() {
     SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
     QVERIFY(IsExecutable(desktop + "/Stillreel.desktop"));
     QVERIFY(QDir(home.Desktop).isEmpty());
     QVERIFY(ListLines(dir).contains(desktop + "/Stillreel.desktop"));
@@ -475,7 +475,7 @@ void InstallUiTest::plantedLinksAreReplacedNotFollowed() {
     MessageBoxWatcher boxes;
     Install(form, dir);
     QVERIFY2(boxes.Boxes.isEmpty(), qPrintable(boxes.Texts().join("|")));
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
     for (const QString &victim : victims) {
         QCOMPARE(ReadFile(victim), QByteArray("precious"));
         QCOMPARE(Mode(victim), 0600);
@@ -520,15 +520,15 @@ void InstallUiTest::unusableLibAVFolderLetsTheUserChooseAgain() {
     QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
     // Not stranded: back on the destination page with the folder as it was, from where
     // another folder installs.
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel2"));
-    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), dest);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel2"));
+    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), dest);
     const QString other = home.Root.filePath("Other");
-    Part<QLineEdit>(form, "Edit1")->selectAll();
-    QTest::keyClicks(Part<QLineEdit>(form, "Edit1"), other);
-    QTest::mouseClick(Part<QPushButton>(form, "Button3"), Qt::LeftButton);
-    QTest::mouseClick(Part<QPushButton>(form, "Button7"), Qt::LeftButton);
-    QTest::mouseClick(Part<QPushButton>(form, "Button9"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+    Child<QLineEdit>(form, "Edit1")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(form, "Edit1"), other);
+    QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "Button7"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "Button9"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
     VerifyInstalledFiles(other + "/");
 }
 
@@ -540,14 +540,14 @@ void InstallUiTest::cancelWhileInstallingEndsTheInstallation() {
         MessageBoxWatcher boxes;
         boxes.Answer(answer);
         QTimer::singleShot(60, &form, [&form] {
-            QTest::mouseClick(Part<QPushButton>(form, "Button14"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(form, "Button14"), Qt::LeftButton);
         });
         Install(form, dir);
         QCOMPARE(boxes.Boxes.size(), 1);
         QCOMPARE(boxes.Boxes[0].Title, QString("Tip"));
         if (answer == QMessageBox::No) {
             // The installation went on to its end.
-            QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+            QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
             QVERIFY(RegistryFile(home.Registry).KeyExists(kKey));
             continue;
         }
@@ -564,7 +564,7 @@ void InstallUiTest::installedProgramFindsItsLibraries() {
     SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
 
     // The program's own loader opens the installed libraries, and from nowhere else.
     FFmpegLibraries libraries;

@@ -1,6 +1,6 @@
+#include "fixtures/ChildByName.h"
 #include "setup/MessageBoxWatcher.h"
 #include "setup/SetupTestHome.h"
-#include "setup/WindowPart.h"
 #include "setup/WizardPage.h"
 
 #include "platform/DesktopFolder.h"
@@ -36,8 +36,8 @@ void InstallUninstallUiTest::installThenUninstall() {
         MessageBoxWatcher boxes;
         setup.show();
         DriveToReady(setup, dir);
-        QTest::mouseClick(Part<QPushButton>(setup, "Button9"), Qt::LeftButton);
-        QCOMPARE(setup.CurrentPage(), Part<WizardPage>(setup, "Panel6"));
+        QTest::mouseClick(Child<QPushButton>(setup, "Button9"), Qt::LeftButton);
+        QCOMPARE(setup.CurrentPage(), Child<WizardPage>(setup, "Panel6"));
     }
     QFile listFile(dir + "Uninstall.txt");
     QVERIFY(listFile.open(QIODevice::ReadOnly));

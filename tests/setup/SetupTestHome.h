@@ -1,10 +1,10 @@
 #pragma once
 
+#include "fixtures/ChildByName.h"
 #include "platform/Registry.h"
 #include "setup/SetupEnvironment.h"
 #include "setup/SetupPayload.h"
 #include "setup/SetupWizard.h"
-#include "setup/WindowPart.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -67,17 +67,17 @@ inline void ClickBox(QAbstractButton *box) {
 // Walks the wizard from the Welcome page to the Ready page as a user would.
 inline void DriveToReady(SetupWizard &form, const QString &destination, bool desktopIcon = true,
                          bool quickLaunch = true) {
-    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
-    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
-    Part<QLineEdit>(form, "Edit1")->selectAll();
-    QTest::keyClicks(Part<QLineEdit>(form, "Edit1"), destination);
-    QTest::mouseClick(Part<QPushButton>(form, "Button3"), Qt::LeftButton);
-    if (Part<QCheckBox>(form, "CheckBox1")->isChecked() != desktopIcon)
-        ClickBox(Part<QCheckBox>(form, "CheckBox1"));
-    if (Part<QCheckBox>(form, "CheckBox2")->isChecked() != quickLaunch)
-        ClickBox(Part<QCheckBox>(form, "CheckBox2"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button7"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    ClickBox(Child<QRadioButton>(form, "RadioButton1"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
+    Child<QLineEdit>(form, "Edit1")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(form, "Edit1"), destination);
+    QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
+    if (Child<QCheckBox>(form, "CheckBox1")->isChecked() != desktopIcon)
+        ClickBox(Child<QCheckBox>(form, "CheckBox1"));
+    if (Child<QCheckBox>(form, "CheckBox2")->isChecked() != quickLaunch)
+        ClickBox(Child<QCheckBox>(form, "CheckBox2"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button7"), Qt::LeftButton);
 }
 
 inline QByteArray ReadFile(const QString &path) {

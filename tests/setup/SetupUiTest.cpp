@@ -1,6 +1,6 @@
+#include "fixtures/ChildByName.h"
 #include "setup/MessageBoxWatcher.h"
 #include "setup/SetupTestHome.h"
-#include "setup/WindowPart.h"
 #include "setup/WizardPage.h"
 
 #include <QFileDialog>
@@ -28,7 +28,7 @@ QList<WizardPage *> Pages(SetupWizard &f) {
     QList<WizardPage *> pages;
     for (const char *name :
          {"Panel1", "Panel1_5", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6"})
-        pages << Part<WizardPage>(f, name);
+        pages << Child<WizardPage>(f, name);
     return pages;
 }
 
@@ -70,18 +70,18 @@ void SetupUiTest::windowAndPages() {
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     for (WizardPage *page : Pages(form))
         QCOMPARE(page->geometry(), QRect(0, 0, 496, 360));
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1"));
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel1"));
     QCOMPARE(VisiblePages(form), 1);
-    QVERIFY(Part<WizardPage>(form, "Panel1")->isVisible());
-    QVERIFY(Part<QCheckBox>(form, "CheckBox1")->isChecked());
-    QVERIFY(Part<QCheckBox>(form, "CheckBox2")->isChecked());
-    QVERIFY(Part<QCheckBox>(form, "CheckBox3")->isChecked());
-    QVERIFY(Part<QRadioButton>(form, "RadioButton2")->isChecked());
-    QVERIFY(!Part<QPushButton>(form, "Button13")->isEnabled());
-    QVERIFY(Part<QPlainTextEdit>(form, "LicenseMemo")->isReadOnly());
-    QCOMPARE(Part<QPlainTextEdit>(form, "LicenseMemo")->size(), QSize(425, 153));
-    QVERIFY(!Part<QPlainTextEdit>(form, "LicenseMemo")->toPlainText().isEmpty());
-    QCOMPARE(Part<QProgressBar>(form, "ProgressBar1")->size(), QSize(410, 17));
+    QVERIFY(Child<WizardPage>(form, "Panel1")->isVisible());
+    QVERIFY(Child<QCheckBox>(form, "CheckBox1")->isChecked());
+    QVERIFY(Child<QCheckBox>(form, "CheckBox2")->isChecked());
+    QVERIFY(Child<QCheckBox>(form, "CheckBox3")->isChecked());
+    QVERIFY(Child<QRadioButton>(form, "RadioButton2")->isChecked());
+    QVERIFY(!Child<QPushButton>(form, "Button13")->isEnabled());
+    QVERIFY(Child<QPlainTextEdit>(form, "LicenseMemo")->isReadOnly());
+    QCOMPARE(Child<QPlainTextEdit>(form, "LicenseMemo")->size(), QSize(425, 153));
+    QVERIFY(!Child<QPlainTextEdit>(form, "LicenseMemo")->toPlainText().isEmpty());
+    QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->size(), QSize(410, 17));
     QCOMPARE(form.Installer().FileCount(), SetupPayloadInstallList().size());
     QCOMPARE(form.ProgramFilesSuffix(), QString());
 
@@ -163,65 +163,65 @@ void SetupUiTest::buttonRows() {
         int x;
     };
     const Expected buttons[] = {
-        {Part<QPushButton>(form, "Button1"), "Next >", 320},
-        {Part<QPushButton>(form, "Button2"), "Cancel", 408},
-        {Part<QPushButton>(form, "Button17"), "< Back", 230},
-        {Part<QPushButton>(form, "Button13"), "Next >", 320},
-        {Part<QPushButton>(form, "Button16"), "Cancel", 408},
-        {Part<QPushButton>(form, "Button6"), "< Back", 240},
-        {Part<QPushButton>(form, "Button3"), "Next >", 320},
-        {Part<QPushButton>(form, "Button4"), "Cancel", 408},
-        {Part<QPushButton>(form, "Button10"), "< Back", 240},
-        {Part<QPushButton>(form, "Button7"), "Next >", 320},
-        {Part<QPushButton>(form, "Button8"), "Cancel", 408},
-        {Part<QPushButton>(form, "Button12"), "< Back", 240},
-        {Part<QPushButton>(form, "Button9"), "Install", 320},
-        {Part<QPushButton>(form, "Button11"), "Cancel", 408},
-        {Part<QPushButton>(form, "Button14"), "Cancel", 408},
-        {Part<QPushButton>(form, "Button15"), "Finish", 328},
+        {Child<QPushButton>(form, "Button1"), "Next >", 320},
+        {Child<QPushButton>(form, "Button2"), "Cancel", 408},
+        {Child<QPushButton>(form, "Button17"), "< Back", 230},
+        {Child<QPushButton>(form, "Button13"), "Next >", 320},
+        {Child<QPushButton>(form, "Button16"), "Cancel", 408},
+        {Child<QPushButton>(form, "Button6"), "< Back", 240},
+        {Child<QPushButton>(form, "Button3"), "Next >", 320},
+        {Child<QPushButton>(form, "Button4"), "Cancel", 408},
+        {Child<QPushButton>(form, "Button10"), "< Back", 240},
+        {Child<QPushButton>(form, "Button7"), "Next >", 320},
+        {Child<QPushButton>(form, "Button8"), "Cancel", 408},
+        {Child<QPushButton>(form, "Button12"), "< Back", 240},
+        {Child<QPushButton>(form, "Button9"), "Install", 320},
+        {Child<QPushButton>(form, "Button11"), "Cancel", 408},
+        {Child<QPushButton>(form, "Button14"), "Cancel", 408},
+        {Child<QPushButton>(form, "Button15"), "Finish", 328},
     };
     for (const Expected &e : buttons) {
         QCOMPARE(e.button->text(), QString(e.caption));
         QCOMPARE(e.button->geometry(), QRect(e.x, 328, 75, 21));
     }
-    QCOMPARE(Part<QPushButton>(form, "Button5")->text(), QString("Browse..."));
-    QCOMPARE(Part<WizardPage>(form, "Panel6")->findChildren<QPushButton *>().size(), 1);
+    QCOMPARE(Child<QPushButton>(form, "Button5")->text(), QString("Browse..."));
+    QCOMPARE(Child<WizardPage>(form, "Panel6")->findChildren<QPushButton *>().size(), 1);
 }
 
 void SetupUiTest::licenceChoiceEnablesNextAndPersists() {
     SetupTestHome home;
     SetupWizard form(home.Environment());
     form.show();
-    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1_5"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1_5")); // disabled: nothing happens
+    QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel1_5"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel1_5")); // disabled: nothing happens
 
-    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
-    QVERIFY(Part<QPushButton>(form, "Button13")->isEnabled());
-    ClickBox(Part<QRadioButton>(form, "RadioButton2"));
-    QVERIFY(!Part<QPushButton>(form, "Button13")->isEnabled());
-    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
+    ClickBox(Child<QRadioButton>(form, "RadioButton1"));
+    QVERIFY(Child<QPushButton>(form, "Button13")->isEnabled());
+    ClickBox(Child<QRadioButton>(form, "RadioButton2"));
+    QVERIFY(!Child<QPushButton>(form, "Button13")->isEnabled());
+    ClickBox(Child<QRadioButton>(form, "RadioButton1"));
 
-    QTest::mouseClick(Part<QPushButton>(form, "Button17"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
-    QVERIFY(Part<QRadioButton>(form, "RadioButton1")->isChecked());
-    QVERIFY(Part<QPushButton>(form, "Button13")->isEnabled());
+    QTest::mouseClick(Child<QPushButton>(form, "Button17"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel1"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    QVERIFY(Child<QRadioButton>(form, "RadioButton1")->isChecked());
+    QVERIFY(Child<QPushButton>(form, "Button13")->isEnabled());
 
-    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel2"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button3"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel3"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button7"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel4"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button12"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel3"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button10"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel2"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button6"), Qt::LeftButton);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel1_5"));
-    QVERIFY(Part<QPushButton>(form, "Button13")->isEnabled());
+    QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel2"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel3"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button7"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel4"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button12"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel3"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button10"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel2"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button6"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel1_5"));
+    QVERIFY(Child<QPushButton>(form, "Button13")->isEnabled());
     QCOMPARE(VisiblePages(form), 1);
 }
 
@@ -250,23 +250,23 @@ void SetupUiTest::defaultFolder() {
     home.Identity = ProcessIdentity{uid_t(uid), groups};
     home.Win64 = win64;
     SetupWizard form(home.Environment());
-    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
-    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
-    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), expected.replace("~", home.Documents));
+    QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    ClickBox(Child<QRadioButton>(form, "RadioButton1"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
+    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), expected.replace("~", home.Documents));
 }
 
 void SetupUiTest::defaultFolderReplacesTypedFolder() {
     SetupTestHome home;
     SetupWizard form(home.Environment());
-    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
-    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
-    Part<QLineEdit>(form, "Edit1")->selectAll();
-    QTest::keyClicks(Part<QLineEdit>(form, "Edit1"), "/somewhere/typed");
-    QTest::mouseClick(Part<QPushButton>(form, "Button6"), Qt::LeftButton);
-    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
-    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), home.Documents + "/Stillreel");
+    QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    ClickBox(Child<QRadioButton>(form, "RadioButton1"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
+    Child<QLineEdit>(form, "Edit1")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(form, "Edit1"), "/somewhere/typed");
+    QTest::mouseClick(Child<QPushButton>(form, "Button6"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
+    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), home.Documents + "/Stillreel");
 }
 
 void SetupUiTest::browseReplacesTheWholeBox() {
@@ -275,9 +275,9 @@ void SetupUiTest::browseReplacesTheWholeBox() {
     QDir().mkpath(chosen);
     SetupWizard form(home.Environment());
     form.show();
-    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
-    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    ClickBox(Child<QRadioButton>(form, "RadioButton1"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
 
     QString title;
     bool cancelNext = false;
@@ -297,13 +297,13 @@ void SetupUiTest::browseReplacesTheWholeBox() {
         static_cast<QDialog *>(dialog)->accept();
     });
     pick.start();
-    QTest::mouseClick(Part<QPushButton>(form, "Button5"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "Button5"), Qt::LeftButton);
     QCOMPARE(title, QString("Select Destination Location:"));
-    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), chosen);
+    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), chosen);
 
     cancelNext = true;
-    QTest::mouseClick(Part<QPushButton>(form, "Button5"), Qt::LeftButton);
-    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), chosen);
+    QTest::mouseClick(Child<QPushButton>(form, "Button5"), Qt::LeftButton);
+    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), chosen);
 }
 
 void SetupUiTest::summaryShowsChosenIcons_data() {
@@ -322,11 +322,11 @@ void SetupUiTest::summaryShowsChosenIcons() {
     SetupWizard form(home.Environment());
     form.show();
     DriveToReady(form, "/chosen/folder", desktop, quick);
-    QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel4"));
-    QCOMPARE(Part<QLabel>(form, "Label20")->text(), QString("/chosen/folder"));
-    QCOMPARE(Part<QLabel>(form, "Label30")->text(), QString("/chosen/folder"));
-    QCOMPARE(Part<QLabel>(form, "Label25")->isVisible(), desktop);
-    QCOMPARE(Part<QLabel>(form, "Label26")->isVisible(), quick);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel4"));
+    QCOMPARE(Child<QLabel>(form, "Label20")->text(), QString("/chosen/folder"));
+    QCOMPARE(Child<QLabel>(form, "Label30")->text(), QString("/chosen/folder"));
+    QCOMPARE(Child<QLabel>(form, "Label25")->isVisible(), desktop);
+    QCOMPARE(Child<QLabel>(form, "Label26")->isVisible(), quick);
 }
 
 void SetupUiTest::cancelAsksBeforeLeaving() {
@@ -347,24 +347,24 @@ void SetupUiTest::cancelAsksBeforeLeaving() {
         QCOMPARE(form.CurrentPage(), page);
         QVERIFY(!form.ProgramEnded());
     };
-    cancelAndStay(Part<QPushButton>(form, "Button2"), Part<WizardPage>(form, "Panel1"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button1"), Qt::LeftButton);
-    cancelAndStay(Part<QPushButton>(form, "Button16"), Part<WizardPage>(form, "Panel1_5"));
-    ClickBox(Part<QRadioButton>(form, "RadioButton1"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button13"), Qt::LeftButton);
-    cancelAndStay(Part<QPushButton>(form, "Button4"), Part<WizardPage>(form, "Panel2"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button3"), Qt::LeftButton);
-    cancelAndStay(Part<QPushButton>(form, "Button8"), Part<WizardPage>(form, "Panel3"));
-    QTest::mouseClick(Part<QPushButton>(form, "Button7"), Qt::LeftButton);
-    cancelAndStay(Part<QPushButton>(form, "Button11"), Part<WizardPage>(form, "Panel4"));
+    cancelAndStay(Child<QPushButton>(form, "Button2"), Child<WizardPage>(form, "Panel1"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    cancelAndStay(Child<QPushButton>(form, "Button16"), Child<WizardPage>(form, "Panel1_5"));
+    ClickBox(Child<QRadioButton>(form, "RadioButton1"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
+    cancelAndStay(Child<QPushButton>(form, "Button4"), Child<WizardPage>(form, "Panel2"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
+    cancelAndStay(Child<QPushButton>(form, "Button8"), Child<WizardPage>(form, "Panel3"));
+    QTest::mouseClick(Child<QPushButton>(form, "Button7"), Qt::LeftButton);
+    cancelAndStay(Child<QPushButton>(form, "Button11"), Child<WizardPage>(form, "Panel4"));
 
     // Installing's Cancel asks too (the installation itself is stopped by it in InstallUiTest).
-    cancelAndStay(Part<QPushButton>(form, "Button14"), Part<WizardPage>(form, "Panel4"));
+    cancelAndStay(Child<QPushButton>(form, "Button14"), Child<WizardPage>(form, "Panel4"));
 
     MessageBoxWatcher boxes;
     boxes.Answer(QMessageBox::Yes);
     QSignalSpy ended(&form, &SetupWizard::programEnded);
-    QTest::mouseClick(Part<QPushButton>(form, "Button11"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "Button11"), Qt::LeftButton);
     QVERIFY(form.ProgramEnded());
     QCOMPARE(ended.size(), 1);
     QVERIFY(!form.isVisible());
@@ -391,8 +391,8 @@ void SetupUiTest::closingAsksExceptOnCompletingPage() {
         form.show();
         MessageBoxWatcher boxes;
         DriveToReady(form, folder);
-        QTest::mouseClick(Part<QPushButton>(form, "Button9"), Qt::LeftButton);
-        QCOMPARE(form.CurrentPage(), Part<WizardPage>(form, "Panel6"));
+        QTest::mouseClick(Child<QPushButton>(form, "Button9"), Qt::LeftButton);
+        QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
         QVERIFY(form.close());
         QVERIFY(boxes.Boxes.isEmpty());
         QVERIFY(form.ProgramEnded());

@@ -53,8 +53,7 @@ TDibRaster ReadIndependently(const QString &file, const QString &scratch) {
 
 void Capture(MainWindow &form, const QString &fileName, const QString &filter = {}) {
     ChooseInFileDialog(fileName, filter);
-    QTest::mouseClick(Control<PictureButton>(form, "CAP_BUTTON"), Qt::LeftButton, {},
-                      QPoint(10, 10));
+    QTest::mouseClick(Child<PictureButton>(form, "CAP_BUTTON"), Qt::LeftButton, {}, QPoint(10, 10));
 }
 
 } // namespace
@@ -77,7 +76,7 @@ class CaptureUiTest : public QObject {
         QStringList filters;
         QString preselected;
         ChooseInFileDialog(QString(), {}, &filters, &preselected);
-        QTest::mouseClick(Control<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QCOMPARE(filters.size(), 16);
         QCOMPARE(filters[0], QString("JPEG Bitmap (JPG) (*.jpg)"));
@@ -172,7 +171,7 @@ class CaptureUiTest : public QObject {
                 d->reject();
             },
             &shown);
-        QTest::mouseClick(Control<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QVERIFY(shown);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
@@ -182,13 +181,13 @@ class CaptureUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         // To frame 101 and a user-defined size.
-        QTest::mouseClick(Control<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
                           QPoint(6 + 69, 7));
         QCOMPARE(ShownFrame(*form), 101);
-        Control<QComboBox>(*form, "ComboBox2")->setCurrentIndex(1);
-        emit Control<QComboBox>(*form, "ComboBox2")->activated(1);
-        Control<QSpinBox>(*form, "pic_width")->setValue(480); // constrained: 360 high
-        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 360);
+        Child<QComboBox>(*form, "ComboBox2")->setCurrentIndex(1);
+        emit Child<QComboBox>(*form, "ComboBox2")->activated(1);
+        Child<QSpinBox>(*form, "pic_width")->setValue(480); // constrained: 360 high
+        QCOMPARE(Child<QSpinBox>(*form, "pic_height")->value(), 360);
 
         const char *const extensions[] = {"jpg", "gif", "tif", "pcx", "png", "bmp", "tga",
                                           "ppm", "pgm", "jp2", "j2k", "dcx", "webp"};
@@ -208,11 +207,11 @@ class CaptureUiTest : public QObject {
     void resizesWithTheChosenFilterAndAppliesTheEffect() {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
-        Control<QComboBox>(*form, "ComboBox1")->setCurrentIndex(2); // Sawtooth
-        Control<QCheckBox>(*form, "CheckBox5")->setChecked(false);
-        emit Control<QCheckBox>(*form, "CheckBox5")->clicked(false);
-        Control<QSpinBox>(*form, "pic_width")->setValue(160);
-        Control<QSpinBox>(*form, "pic_height")->setValue(100);
+        Child<QComboBox>(*form, "ComboBox1")->setCurrentIndex(2); // Sawtooth
+        Child<QCheckBox>(*form, "CheckBox5")->setChecked(false);
+        emit Child<QCheckBox>(*form, "CheckBox5")->clicked(false);
+        Child<QSpinBox>(*form, "pic_width")->setValue(160);
+        Child<QSpinBox>(*form, "pic_height")->setValue(100);
         const QString plain = out.path() + "/plain.bmp";
         Capture(*form, plain);
         form->SetEffect(EffectKind::Invert);
@@ -292,7 +291,7 @@ class CaptureUiTest : public QObject {
             startName = d->findChild<QLineEdit *>("fileNameEdit")->text();
             d->reject();
         });
-        QTest::mouseClick(Control<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QCOMPARE(startFolder, pictures.path());
         QCOMPARE(startName, QString());
@@ -315,12 +314,12 @@ class CaptureUiTest : public QObject {
         auto form = MakeForm();
         QVERIFY(form);
         form->OpenVideoFile(QString::fromStdString(fixtures::AudioOnly()));
-        QVERIFY(Control<PictureButton>(*form, "CAP_BUTTON")->isEnabled());
+        QVERIFY(Child<PictureButton>(*form, "CAP_BUTTON")->isEnabled());
         QVERIFY(!form->Session.Decoder().PictureReady());
         const auto before = QDir(out.path()).entryList(QDir::Files).size();
         QString text;
         AnswerMessageBox(&text);
-        QTest::mouseClick(Control<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "CAP_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QVERIFY2(text.startsWith("***ReadFrame failed: "), qPrintable(text));
         QVERIFY(text.size() > int(std::strlen("***ReadFrame failed: ")));

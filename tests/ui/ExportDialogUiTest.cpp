@@ -2,7 +2,7 @@
 // list and option panels, the destination controls, the settings file, and real exports
 // of a fixture video whose pictures carry their frame numbers.
 
-#include "ChildByName.h"
+#include "fixtures/ChildByName.h"
 #include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
@@ -117,7 +117,7 @@ class MainWindowState : public TPictureSink, public TMessagePump {
 
     ExportContext Context(const QString &settingsFolder) {
         ExportContext c;
-        c.FAVProbe = &Session.Decoder();
+        c.Decoder = &Session.Decoder();
         c.VideoInfo = &Session.Info();
         c.WorkArea = &Area;
         c.PlaybackState = &Session.PlaybackForExport();
@@ -127,11 +127,11 @@ class MainWindowState : public TPictureSink, public TMessagePump {
             Session.SetWriterParameters(parameters);
         };
         c.SettingsFolder = settingsFolder;
-        c.path = [this] { return Path; };
-        c.IPS = [this] { return Ips; };
-        c.pic_width = [this] { return Width; };
-        c.pic_height = [this] { return Height; };
-        c.ComboBox1 = [this] { return Filter; };
+        c.VideoPath = [this] { return Path; };
+        c.ImagesPerSecond = [this] { return Ips; };
+        c.OutputWidth = [this] { return Width; };
+        c.OutputHeight = [this] { return Height; };
+        c.FilterIndex = [this] { return Filter; };
         c.Effect = [this] { return Effect; };
         c.ShowPicture = [this](TDibRaster &p) { ShowPicture(p); };
         return c;

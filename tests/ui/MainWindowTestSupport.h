@@ -4,6 +4,7 @@
 // the open button opens it, and answers to the modal windows it shows.
 
 #include "app/PlaybackController.h"
+#include "fixtures/ChildByName.h"
 #include "fixtures/VideoFixtures.h"
 #include "ui/HoverImage.h"
 #include "ui/MainWindow.h"
@@ -35,16 +36,6 @@
 #include <memory>
 
 namespace mainwindow {
-
-// A part of a window found by its object name, as a user finds it by its place; a test
-// that asks for a part the window does not have stops there.
-template <typename W> W *Control(const QObject &window, const char *name) {
-    W *found = window.findChild<W *>(name);
-    if (!found)
-        qFatal("%s has no %s named %s", qPrintable(window.objectName()),
-               W::staticMetaObject.className(), name);
-    return found;
-}
 
 inline std::unique_ptr<MainWindow> MakeForm() {
     auto form = std::make_unique<MainWindow>(std::make_unique<FFmpegDecoder>());

@@ -1,5 +1,5 @@
-#include "ChildByName.h"
 #include "MainWindowTestSupport.h"
+#include "fixtures/ChildByName.h"
 
 #include "app/ExportSettings.h"
 #include "app/ProfileFile.h"
@@ -51,17 +51,16 @@ class MainWindowUiTest : public QObject {
     QTemporaryDir home;
 
     static QStringList Facts(const MainWindow &f) {
-        return {
-            Control<QLabel>(f, "duration_info")->text(), Control<QLabel>(f, "frame_info")->text(),
-            Control<QLabel>(f, "size_info")->text(),     Control<QLabel>(f, "aspect_info")->text(),
-            Control<QLabel>(f, "fps_info")->text(),      Control<QLabel>(f, "work_info")->text()};
+        return {Child<QLabel>(f, "duration_info")->text(), Child<QLabel>(f, "frame_info")->text(),
+                Child<QLabel>(f, "size_info")->text(),     Child<QLabel>(f, "aspect_info")->text(),
+                Child<QLabel>(f, "fps_info")->text(),      Child<QLabel>(f, "work_info")->text()};
     }
 
     static bool PlaybackButtonsEnabled(const MainWindow &f) {
         for (PictureButton *b :
-             {Control<PictureButton>(f, "PLAY_BUTTON"), Control<PictureButton>(f, "PAUSE_BUTTON"),
-              Control<PictureButton>(f, "STOP_BUTTON"), Control<PictureButton>(f, "PREV_BUTTON"),
-              Control<PictureButton>(f, "NEXT_BUTTON"), Control<PictureButton>(f, "CAP_BUTTON")})
+             {Child<PictureButton>(f, "PLAY_BUTTON"), Child<PictureButton>(f, "PAUSE_BUTTON"),
+              Child<PictureButton>(f, "STOP_BUTTON"), Child<PictureButton>(f, "PREV_BUTTON"),
+              Child<PictureButton>(f, "NEXT_BUTTON"), Child<PictureButton>(f, "CAP_BUTTON")})
             if (!b->isEnabled())
                 return false;
         return true;
@@ -80,43 +79,43 @@ class MainWindowUiTest : public QObject {
             QWidget *Control;
             QRect At;
         } places[] = {
-            {Control<PictureButton>(form, "OPEN_BUTTON"), {380, 49, 67, 31}},
-            {Control<QLineEdit>(form, "path"), {99, 54, 265, 21}},
-            {Control<QFrame>(form, "Panel3"), {21, 87, 478, 318}},
-            {Control<PictureButton>(form, "PLAY_BUTTON"), {26, 419, 34, 31}},
-            {Control<PictureButton>(form, "CAP_BUTTON"), {226, 419, 34, 31}},
-            {Control<PositionBar>(form, "PaintBox1"), {274, 427, 219, 15}},
-            {Control<HoverImage>(form, "Panel1"), {274, 408, 11, 18}},
-            {Control<HoverImage>(form, "Panel2"), {481, 408, 11, 18}},
-            {Control<QToolButton>(form, "SpeedButton1"), {274, 444, 30, 16}},
-            {Control<QToolButton>(form, "SpeedButton2"), {392, 444, 30, 16}},
-            {Control<QLineEdit>(form, "SH_EDIT"), {305, 444, 18, 17}},
-            {Control<QLineEdit>(form, "ES_EDIT"), {473, 444, 18, 17}},
-            {Control<QComboBox>(form, "ComboBox2"), {592, 159, 172, 20}},
-            {Control<QSpinBox>(form, "pic_width"), {625, 191, 46, 20}},
-            {Control<QSpinBox>(form, "pic_height"), {717, 191, 46, 20}},
-            {Control<QCheckBox>(form, "CheckBox5"), {593, 224, 173, 18}},
-            {Control<QComboBox>(form, "ComboBox1"), {658, 249, 105, 20}},
-            {Control<QDoubleSpinBox>(form, "IPS"), {521, 308, 46, 20}},
-            {Control<PictureButton>(form, "BrioButton1"), {680, 422, 66, 25}},
-            {Control<PictureButton>(form, "RUN_BUTTON"), {649, 474, 93, 44}},
-            {Control<PictureButton>(form, "HELP_BUTTON"), {8, 496, 67, 21}},
-            {Control<PictureButton>(form, "HOME_BUTTON"), {89, 496, 67, 21}},
-            {Control<PictureButton>(form, "BrioButton4"), {610, 3, 30, 23}},
-            {Control<PictureButton>(form, "EXIT_BUTTON"), {731, 2, 45, 21}},
+            {Child<PictureButton>(form, "OPEN_BUTTON"), {380, 49, 67, 31}},
+            {Child<QLineEdit>(form, "path"), {99, 54, 265, 21}},
+            {Child<QFrame>(form, "Panel3"), {21, 87, 478, 318}},
+            {Child<PictureButton>(form, "PLAY_BUTTON"), {26, 419, 34, 31}},
+            {Child<PictureButton>(form, "CAP_BUTTON"), {226, 419, 34, 31}},
+            {Child<PositionBar>(form, "PaintBox1"), {274, 427, 219, 15}},
+            {Child<HoverImage>(form, "Panel1"), {274, 408, 11, 18}},
+            {Child<HoverImage>(form, "Panel2"), {481, 408, 11, 18}},
+            {Child<QToolButton>(form, "SpeedButton1"), {274, 444, 30, 16}},
+            {Child<QToolButton>(form, "SpeedButton2"), {392, 444, 30, 16}},
+            {Child<QLineEdit>(form, "SH_EDIT"), {305, 444, 18, 17}},
+            {Child<QLineEdit>(form, "ES_EDIT"), {473, 444, 18, 17}},
+            {Child<QComboBox>(form, "ComboBox2"), {592, 159, 172, 20}},
+            {Child<QSpinBox>(form, "pic_width"), {625, 191, 46, 20}},
+            {Child<QSpinBox>(form, "pic_height"), {717, 191, 46, 20}},
+            {Child<QCheckBox>(form, "CheckBox5"), {593, 224, 173, 18}},
+            {Child<QComboBox>(form, "ComboBox1"), {658, 249, 105, 20}},
+            {Child<QDoubleSpinBox>(form, "IPS"), {521, 308, 46, 20}},
+            {Child<PictureButton>(form, "BrioButton1"), {680, 422, 66, 25}},
+            {Child<PictureButton>(form, "RUN_BUTTON"), {649, 474, 93, 44}},
+            {Child<PictureButton>(form, "HELP_BUTTON"), {8, 496, 67, 21}},
+            {Child<PictureButton>(form, "HOME_BUTTON"), {89, 496, 67, 21}},
+            {Child<PictureButton>(form, "BrioButton4"), {610, 3, 30, 23}},
+            {Child<PictureButton>(form, "EXIT_BUTTON"), {731, 2, 45, 21}},
         };
         for (const auto &p : places)
             QVERIFY2(p.Control->geometry() == p.At, qPrintable(p.Control->objectName()));
-        QCOMPARE(Control<QLineEdit>(form, "path")->placeholderText(),
+        QCOMPARE(Child<QLineEdit>(form, "path")->placeholderText(),
                  QString("Please click 'Open' button to load your video."));
-        QCOMPARE(Control<QComboBox>(form, "ComboBox1")->currentText(), QString("Sharpen"));
-        QCOMPARE(Control<QComboBox>(form, "ComboBox2")->currentText(), QString("Original Size"));
-        QVERIFY(Control<QRadioButton>(form, "RadioButton1")->isChecked());
-        QCOMPARE(Control<QDoubleSpinBox>(form, "IPS")->value(), 1.0);
-        QCOMPARE(Control<QLabel>(form, "Label11")->text(), QString("None"));
-        QVERIFY(Control<QFrame>(form, "work_image")->isHidden());
-        QCOMPARE(Control<PictureButton>(form, "PREV_BUTTON")->toolTip(), QString("Previous frame"));
-        QCOMPARE(Control<HoverImage>(form, "Panel2")->toolTip(), QString("End"));
+        QCOMPARE(Child<QComboBox>(form, "ComboBox1")->currentText(), QString("Sharpen"));
+        QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentText(), QString("Original Size"));
+        QVERIFY(Child<QRadioButton>(form, "RadioButton1")->isChecked());
+        QCOMPARE(Child<QDoubleSpinBox>(form, "IPS")->value(), 1.0);
+        QCOMPARE(Child<QLabel>(form, "Label11")->text(), QString("None"));
+        QVERIFY(Child<QFrame>(form, "work_image")->isHidden());
+        QCOMPARE(Child<PictureButton>(form, "PREV_BUTTON")->toolTip(), QString("Previous frame"));
+        QCOMPARE(Child<HoverImage>(form, "Panel2")->toolTip(), QString("End"));
     }
 
     void openingFillsTheFactsAndEnablesThePlayer() {
@@ -124,22 +123,22 @@ class MainWindowUiTest : public QObject {
         QVERIFY(form);
         QCOMPARE(Facts(*form), QStringList({"00:00:12:000", "300", "320 x 240", "1.33 : 1",
                                             "25 FPS", "00:00:12:000"}));
-        QCOMPARE(Control<QLineEdit>(*form, "path")->text(),
+        QCOMPARE(Child<QLineEdit>(*form, "path")->text(),
                  QString::fromStdString(fixtures::Mpeg4AviLong()));
-        QCOMPARE(Control<QLabel>(*form, "total_info")->text(), QString("Total:12 Frames."));
+        QCOMPARE(Child<QLabel>(*form, "total_info")->text(), QString("Total:12 Frames."));
         QCOMPARE(form->Session.Area().EndUs, 12000000);
-        QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), 320);
-        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 240);
-        QCOMPARE(Control<QCheckBox>(*form, "CheckBox5")->text(),
+        QCOMPARE(Child<QSpinBox>(*form, "pic_width")->value(), 320);
+        QCOMPARE(Child<QSpinBox>(*form, "pic_height")->value(), 240);
+        QCOMPARE(Child<QCheckBox>(*form, "CheckBox5")->text(),
                  QString("  Constrain Proportion  1.33 : 1"));
-        QCOMPARE(Control<QLineEdit>(*form, "SS_EDIT")->text(), QString("00"));
-        QCOMPARE(Control<QLineEdit>(*form, "ES_EDIT")->text(), QString("12"));
+        QCOMPARE(Child<QLineEdit>(*form, "SS_EDIT")->text(), QString("00"));
+        QCOMPARE(Child<QLineEdit>(*form, "ES_EDIT")->text(), QString("12"));
         QVERIFY(PlaybackButtonsEnabled(*form));
-        QVERIFY(Control<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
-        QVERIFY(Control<QFrame>(*form, "work_image")->isVisible());
-        QCOMPARE(Control<HoverImage>(*form, "Panel1")->x(), 274);
-        QCOMPARE(Control<HoverImage>(*form, "Panel2")->x(), 481);
-        QCOMPARE(Control<QFrame>(*form, "work_image")->geometry(), QRect(285, 415, 207, 4));
+        QVERIFY(Child<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
+        QVERIFY(Child<QFrame>(*form, "work_image")->isVisible());
+        QCOMPARE(Child<HoverImage>(*form, "Panel1")->x(), 274);
+        QCOMPARE(Child<HoverImage>(*form, "Panel2")->x(), 481);
+        QCOMPARE(Child<QFrame>(*form, "work_image")->geometry(), QRect(285, 415, 207, 4));
         QCOMPARE(ShownFrame(*form), 0);
         // The preview is the picture fitted into the display, black beside it.
         const TDibRaster &shown = form->DisplayPicture();
@@ -166,7 +165,7 @@ class MainWindowUiTest : public QObject {
         for (const auto &c : cases) {
             auto form = OpenedForm(c.Video);
             QVERIFY2(form, c.Name);
-            QCOMPARE(Control<QLabel>(*form, "fps_info")->text(), QString(c.Fps));
+            QCOMPARE(Child<QLabel>(*form, "fps_info")->text(), QString(c.Fps));
         }
     }
 
@@ -186,16 +185,16 @@ class MainWindowUiTest : public QObject {
             AnswerMessage(&notice);
             form->OpenVideoFile(QString::fromStdString(c.File));
             QCOMPARE(notice, QString("       Can not be recognize the video format!"));
-            QVERIFY2(Control<QLineEdit>(*form, "path")->text().isEmpty(), c.Name);
+            QVERIFY2(Child<QLineEdit>(*form, "path")->text().isEmpty(), c.Name);
             QCOMPARE(Facts(*form), QStringList({"", "", "", "", "", ""}));
-            for (PictureButton *b : {Control<PictureButton>(*form, "PLAY_BUTTON"),
-                                     Control<PictureButton>(*form, "PAUSE_BUTTON"),
-                                     Control<PictureButton>(*form, "STOP_BUTTON"),
-                                     Control<PictureButton>(*form, "PREV_BUTTON"),
-                                     Control<PictureButton>(*form, "NEXT_BUTTON"),
-                                     Control<PictureButton>(*form, "CAP_BUTTON")})
+            for (PictureButton *b : {Child<PictureButton>(*form, "PLAY_BUTTON"),
+                                     Child<PictureButton>(*form, "PAUSE_BUTTON"),
+                                     Child<PictureButton>(*form, "STOP_BUTTON"),
+                                     Child<PictureButton>(*form, "PREV_BUTTON"),
+                                     Child<PictureButton>(*form, "NEXT_BUTTON"),
+                                     Child<PictureButton>(*form, "CAP_BUTTON")})
                 QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-            QVERIFY(Control<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
+            QVERIFY(Child<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
             QCOMPARE(form->Session.Info().TotalFrames, 0);
             // Space finds nothing to play.
             QTest::keyClick(form->windowHandle(), Qt::Key_Space);
@@ -210,21 +209,21 @@ class MainWindowUiTest : public QObject {
         QString preselected;
         ChooseInFileDialog(QString::fromStdString(fixtures::Mpeg4Avi()), {}, &filters,
                            &preselected);
-        QTest::mouseClick(Control<PictureButton>(*form, "OPEN_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "OPEN_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QCOMPARE(filters.size(), 8);
         QVERIFY(filters[0].startsWith("AVI *.avi"));
         QVERIFY(filters[7].startsWith("Other Media *.*"));
         QVERIFY(preselected.startsWith("All Media"));
         QVERIFY(preselected.contains("*.mkv"));
-        QCOMPARE(Control<QLabel>(*form, "frame_info")->text(), QString("50"));
+        QCOMPARE(Child<QLabel>(*form, "frame_info")->text(), QString("50"));
 
         // Cancelling keeps what was open.
         ChooseInFileDialog(QString());
-        QTest::mouseClick(Control<PictureButton>(*form, "OPEN_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "OPEN_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
-        QCOMPARE(Control<QLabel>(*form, "frame_info")->text(), QString("50"));
-        QVERIFY(Control<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
+        QCOMPARE(Child<QLabel>(*form, "frame_info")->text(), QString("50"));
+        QVERIFY(Child<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
     }
 
     void openDialogStartsAfreshInTheFolderUsedLast() {
@@ -235,8 +234,8 @@ class MainWindowUiTest : public QObject {
             auto form = MakeForm();
             QVERIFY(form);
             ChooseInFileDialog(video);
-            Click(Control<PictureButton>(*form, "OPEN_BUTTON"));
-            QCOMPARE(Control<QLineEdit>(*form, "path")->text(), video);
+            Click(Child<PictureButton>(*form, "OPEN_BUTTON"));
+            QCOMPARE(Child<QLineEdit>(*form, "path")->text(), video);
             // Kept for the next run, beside the export's keys.
             QCOMPARE(ReadProfileString(SetupIniPath(form->SettingsFolder), SetupSection,
                                        "OpenFolder", "-"),
@@ -264,10 +263,10 @@ class MainWindowUiTest : public QObject {
             QTest::keyClicks(name, "ip.avi");
             static_cast<QDialog *>(d)->accept();
         });
-        Click(Control<PictureButton>(*form, "OPEN_BUTTON"));
+        Click(Child<PictureButton>(*form, "OPEN_BUTTON"));
         QCOMPARE(startFolder, videos.path());
         QCOMPARE(startName, QString());
-        QCOMPARE(Control<QLineEdit>(*form, "path")->text(), video);
+        QCOMPARE(Child<QLineEdit>(*form, "path")->text(), video);
         QVERIFY(listShown);
         QVERIFY(!name->completer()->popup()->isVisible());
 
@@ -279,7 +278,7 @@ class MainWindowUiTest : public QObject {
             startFolder = d->directory().absolutePath();
             d->reject();
         });
-        Click(Control<PictureButton>(*form, "OPEN_BUTTON"));
+        Click(Child<PictureButton>(*form, "OPEN_BUTTON"));
         QVERIFY(startFolder != videos.path());
     }
 
@@ -292,46 +291,46 @@ class MainWindowUiTest : public QObject {
         AnswerMessageBox(&text);
         form->OpenVideoFile(QString::fromStdString(fixtures::Mpeg4Avi()));
         QCOMPARE(text, QString("Launch error, please reinstall."));
-        QVERIFY(!Control<QLineEdit>(*form, "path")->text().isEmpty()); // the name stays
-        QVERIFY(!Control<PictureButton>(*form, "PLAY_BUTTON")->isEnabled());
-        QVERIFY(Control<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
+        QVERIFY(!Child<QLineEdit>(*form, "path")->text().isEmpty()); // the name stays
+        QVERIFY(!Child<PictureButton>(*form, "PLAY_BUTTON")->isEnabled());
+        QVERIFY(Child<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
     }
 
     void constrainedOutputSize() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         // Typing a width keeps the proportions and makes the size the user's own.
-        Control<QSpinBox>(*form, "pic_width")->setFocus();
-        Control<QSpinBox>(*form, "pic_width")->selectAll();
-        QTest::keyClicks(Control<QSpinBox>(*form, "pic_width"), "640");
-        QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), 640);
-        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 480);
-        QCOMPARE(Control<QComboBox>(*form, "ComboBox2")->currentIndex(), 1);
-        Control<QSpinBox>(*form, "pic_height")->setFocus();
-        Control<QSpinBox>(*form, "pic_height")->selectAll();
-        QTest::keyClicks(Control<QSpinBox>(*form, "pic_height"), "100");
-        QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), 133);
+        Child<QSpinBox>(*form, "pic_width")->setFocus();
+        Child<QSpinBox>(*form, "pic_width")->selectAll();
+        QTest::keyClicks(Child<QSpinBox>(*form, "pic_width"), "640");
+        QCOMPARE(Child<QSpinBox>(*form, "pic_width")->value(), 640);
+        QCOMPARE(Child<QSpinBox>(*form, "pic_height")->value(), 480);
+        QCOMPARE(Child<QComboBox>(*form, "ComboBox2")->currentIndex(), 1);
+        Child<QSpinBox>(*form, "pic_height")->setFocus();
+        Child<QSpinBox>(*form, "pic_height")->selectAll();
+        QTest::keyClicks(Child<QSpinBox>(*form, "pic_height"), "100");
+        QCOMPARE(Child<QSpinBox>(*form, "pic_width")->value(), 133);
 
         // Unchecked, the two sides move on their own; checked again, the present sides
         // make the new ratio.
-        QTest::mouseClick(Control<QCheckBox>(*form, "CheckBox5"), Qt::LeftButton, {}, QPoint(5, 9));
+        QTest::mouseClick(Child<QCheckBox>(*form, "CheckBox5"), Qt::LeftButton, {}, QPoint(5, 9));
         QVERIFY(!form->Session.ConstrainProportion());
-        QCOMPARE(Control<QCheckBox>(*form, "CheckBox5")->text(), QString("  Constrain Proportion"));
-        Control<QSpinBox>(*form, "pic_width")->setValue(200);
-        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 100);
-        QTest::mouseClick(Control<QCheckBox>(*form, "CheckBox5"), Qt::LeftButton, {}, QPoint(5, 9));
+        QCOMPARE(Child<QCheckBox>(*form, "CheckBox5")->text(), QString("  Constrain Proportion"));
+        Child<QSpinBox>(*form, "pic_width")->setValue(200);
+        QCOMPARE(Child<QSpinBox>(*form, "pic_height")->value(), 100);
+        QTest::mouseClick(Child<QCheckBox>(*form, "CheckBox5"), Qt::LeftButton, {}, QPoint(5, 9));
         QCOMPARE(form->Session.ConstrainRatio(), 2.0);
-        QCOMPARE(Control<QCheckBox>(*form, "CheckBox5")->text(),
+        QCOMPARE(Child<QCheckBox>(*form, "CheckBox5")->text(),
                  QString("  Constrain Proportion  2 : 1"));
 
         // "Original Size" brings the video's size back and keeps the box's state.
-        Control<QComboBox>(*form, "ComboBox2")->setCurrentIndex(0);
-        emit Control<QComboBox>(*form, "ComboBox2")->activated(0);
-        QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), 320);
-        QCOMPARE(Control<QSpinBox>(*form, "pic_height")->value(), 240);
-        QVERIFY(Control<QCheckBox>(*form, "CheckBox5")->isChecked());
+        Child<QComboBox>(*form, "ComboBox2")->setCurrentIndex(0);
+        emit Child<QComboBox>(*form, "ComboBox2")->activated(0);
+        QCOMPARE(Child<QSpinBox>(*form, "pic_width")->value(), 320);
+        QCOMPARE(Child<QSpinBox>(*form, "pic_height")->value(), 240);
+        QVERIFY(Child<QCheckBox>(*form, "CheckBox5")->isChecked());
         QVERIFY(form->Session.ConstrainProportion());
-        QCOMPARE(Control<QCheckBox>(*form, "CheckBox5")->text(),
+        QCOMPARE(Child<QCheckBox>(*form, "CheckBox5")->text(),
                  QString("  Constrain Proportion  1.33 : 1"));
     }
 
@@ -345,12 +344,12 @@ class MainWindowUiTest : public QObject {
             int Row;
             int Column;
         } facts[] = {
-            {Control<QLabel>(*form, "duration_info"), "Duration:", 78, 0},
-            {Control<QLabel>(*form, "frame_info"), "Total frames:", 78, 1},
-            {Control<QLabel>(*form, "size_info"), "Size:", 94, 0},
-            {Control<QLabel>(*form, "aspect_info"), "Aspect:", 94, 1},
-            {Control<QLabel>(*form, "fps_info"), "Frame Rate:", 110, 0},
-            {Control<QLabel>(*form, "work_info"), "Work Area:", 110, 1},
+            {Child<QLabel>(*form, "duration_info"), "Duration:", 78, 0},
+            {Child<QLabel>(*form, "frame_info"), "Total frames:", 78, 1},
+            {Child<QLabel>(*form, "size_info"), "Size:", 94, 0},
+            {Child<QLabel>(*form, "aspect_info"), "Aspect:", 94, 1},
+            {Child<QLabel>(*form, "fps_info"), "Frame Rate:", 110, 0},
+            {Child<QLabel>(*form, "work_info"), "Work Area:", 110, 1},
         };
         const int columnSplit = facts[1].Value->x();
         for (const auto &f : facts) {
@@ -370,8 +369,8 @@ class MainWindowUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         // The longest texts the facts and the count take in ordinary use.
-        Control<QDoubleSpinBox>(*form, "IPS")->setValue(2.5);
-        Control<QLabel>(*form, "fps_info")->setText("25 FPS");
+        Child<QDoubleSpinBox>(*form, "IPS")->setValue(2.5);
+        Child<QLabel>(*form, "fps_info")->setText("25 FPS");
         QStringList faults;
         QList<QPair<QRect, QString>> texts;
         for (QLabel *l : form->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
@@ -405,7 +404,7 @@ class MainWindowUiTest : public QObject {
             texts << qMakePair(shown, name);
         }
         for (QWidget *w : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (qobject_cast<QLabel *>(w) || w == Control<HoverImage>(*form, "MAIN_IMAGE") ||
+            if (qobject_cast<QLabel *>(w) || w == Child<HoverImage>(*form, "MAIN_IMAGE") ||
                 !w->isVisible())
                 continue;
             for (const auto &text : texts)
@@ -425,7 +424,7 @@ class MainWindowUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         // Free sides, so each box moves alone.
-        QTest::mouseClick(Control<QCheckBox>(*form, "CheckBox5"), Qt::LeftButton, {}, QPoint(5, 9));
+        QTest::mouseClick(Child<QCheckBox>(*form, "CheckBox5"), Qt::LeftButton, {}, QPoint(5, 9));
         const struct {
             const char *Name;
             QAbstractSpinBox *Box;
@@ -433,11 +432,11 @@ class MainWindowUiTest : public QObject {
             int Clicks;
             const char *Shows;
         } cases[] = {
-            {"width up", Control<QSpinBox>(*form, "pic_width"), true, 2, "322"},
-            {"width down", Control<QSpinBox>(*form, "pic_width"), false, 1, "321"},
-            {"height down", Control<QSpinBox>(*form, "pic_height"), false, 3, "237"},
-            {"images per second up", Control<QDoubleSpinBox>(*form, "IPS"), true, 1, "1.50"},
-            {"images per second down", Control<QDoubleSpinBox>(*form, "IPS"), false, 3, "0.00"},
+            {"width up", Child<QSpinBox>(*form, "pic_width"), true, 2, "322"},
+            {"width down", Child<QSpinBox>(*form, "pic_width"), false, 1, "321"},
+            {"height down", Child<QSpinBox>(*form, "pic_height"), false, 3, "237"},
+            {"images per second up", Child<QDoubleSpinBox>(*form, "IPS"), true, 1, "1.50"},
+            {"images per second down", Child<QDoubleSpinBox>(*form, "IPS"), false, 3, "0.00"},
         };
         for (const auto &c : cases) {
             // The arrows are the right end of the box, up above down.
@@ -447,19 +446,19 @@ class MainWindowUiTest : public QObject {
             QVERIFY2(c.Box->text() == c.Shows, qPrintable(QString(c.Name) + ": " + c.Box->text()));
         }
         // The count follows the stepped value.
-        QCOMPARE(Control<QLabel>(*form, "total_info")->text(), QString("Total:0 Frames."));
+        QCOMPARE(Child<QLabel>(*form, "total_info")->text(), QString("Total:0 Frames."));
     }
 
     void imagesPerSecondCountsTheExport() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
-        Control<QDoubleSpinBox>(*form, "IPS")->setValue(2.5);
-        QCOMPARE(Control<QLabel>(*form, "total_info")->text(), QString("Total:30 Frames."));
+        Child<QDoubleSpinBox>(*form, "IPS")->setValue(2.5);
+        QCOMPARE(Child<QLabel>(*form, "total_info")->text(), QString("Total:30 Frames."));
         QCOMPARE(form->Session.Area().ExportCount, 30);
         // Without a video as well.
         MainWindow empty(nullptr);
-        Control<QDoubleSpinBox>(empty, "IPS")->setValue(3);
-        QCOMPARE(Control<QLabel>(empty, "total_info")->text(), QString("Total:0 Frames."));
+        Child<QDoubleSpinBox>(empty, "IPS")->setValue(3);
+        QCOMPARE(Child<QLabel>(empty, "total_info")->text(), QString("Total:0 Frames."));
     }
 
     void runWithoutAVideoAsksForOne() {
@@ -467,7 +466,7 @@ class MainWindowUiTest : public QObject {
         QVERIFY(form);
         QString text;
         AnswerMessageBox(&text);
-        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QCOMPARE(text, QString("Please input video file."));
     }
@@ -476,12 +475,12 @@ class MainWindowUiTest : public QObject {
         auto form = MakeForm();
         QVERIFY(form);
         form->OpenVideoFile(QString::fromStdString(fixtures::AudioOnly()));
-        QCOMPARE(Control<QLabel>(*form, "size_info")->text(), QString("-1 x -1"));
-        QCOMPARE(Control<QLabel>(*form, "fps_info")->text(), QString("1 FPS"));
-        QVERIFY(!Control<QLineEdit>(*form, "path")->text().isEmpty());
+        QCOMPARE(Child<QLabel>(*form, "size_info")->text(), QString("-1 x -1"));
+        QCOMPARE(Child<QLabel>(*form, "fps_info")->text(), QString("1 FPS"));
+        QVERIFY(!Child<QLineEdit>(*form, "path")->text().isEmpty());
         QString text;
         AnswerMessageBox(&text);
-        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QCOMPARE(text, QString("Please input video file."));
     }
@@ -490,18 +489,18 @@ class MainWindowUiTest : public QObject {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         form->Session.Area().StartUs = 4000000;
-        Control<QDoubleSpinBox>(*form, "IPS")->setValue(0);
+        Child<QDoubleSpinBox>(*form, "IPS")->setValue(0);
         // Nothing at 0 images per second, and the user hears why.
         QString notice;
         AnswerMessage(&notice);
-        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QVERIFY2(notice.startsWith("Images Per Second is 0"), qPrintable(notice));
         QCOMPARE(ShownFrame(*form), 0);
-        Control<QDoubleSpinBox>(*form, "IPS")->setValue(1);
-        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+        Child<QDoubleSpinBox>(*form, "IPS")->setValue(1);
+        QTest::mouseClick(Child<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
-        QCOMPARE(Control<QLineEdit>(*form, "SS_EDIT")->text(), QString("04"));
+        QCOMPARE(Child<QLineEdit>(*form, "SS_EDIT")->text(), QString("04"));
         QCOMPARE(form->Session.Playback().FrameIndex, 100);
         // The picture after the first one at or after the start.
         QCOMPARE(ShownFrame(*form), 101);
@@ -513,10 +512,10 @@ class MainWindowUiTest : public QObject {
         EffectPicker picker(form.get());
         form->AttachEffectPicker(&picker);
         const TDibRaster before = form->DisplayPicture();
-        QTest::mouseClick(Control<PictureButton>(*form, "BrioButton1"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "BrioButton1"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QVERIFY(picker.isVisible());
-        QVERIFY(!Control<PictureButton>(*form, "BrioButton1")->isEnabled());
+        QVERIFY(!Child<PictureButton>(*form, "BrioButton1")->isEnabled());
         QVERIFY(PickerDocked);
         // Docked: the picker follows the main window, 2 pixels inside its right edge.
         form->move(form->pos() + QPoint(-30, 12));
@@ -525,10 +524,10 @@ class MainWindowUiTest : public QObject {
 
         QTest::mouseClick(picker.EffectButtons[4], Qt::LeftButton, {}, QPoint(20, 20));
         QTRY_VERIFY(!picker.isVisible());
-        QCOMPARE(Control<QLabel>(*form, "Label11")->text(), QString("Invert"));
+        QCOMPARE(Child<QLabel>(*form, "Label11")->text(), QString("Invert"));
         QVERIFY(form->Effect() == EffectKind::Invert);
-        QVERIFY(Control<PictureButton>(*form, "BrioButton1")->isEnabled());
-        QCOMPARE(Control<HoverImage>(*form, "effects_Image")->Picture(),
+        QVERIFY(Child<PictureButton>(*form, "BrioButton1")->isEnabled());
+        QCOMPARE(Child<HoverImage>(*form, "effects_Image")->Picture(),
                  Skin::EffectIcon(EffectKind::Invert));
         // The same picture, inverted, every byte.
         const TDibRaster &after = form->DisplayPicture();
@@ -543,12 +542,12 @@ class MainWindowUiTest : public QObject {
         ExportDialog run;
         form->AttachExportDialog(&run);
         const QComboBox *formats = Child<QComboBox>(&run, "ComboBox1");
-        QTest::mouseClick(Control<QRadioButton>(*form, "RadioButton2"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<QRadioButton>(*form, "RadioButton2"), Qt::LeftButton, {},
                           QPoint(5, 9));
         QCOMPARE(formats->count(), 2);
         QCOMPARE(formats->itemText(0), QString("Animation GIF (*.gif)"));
         QCOMPARE(formats->itemText(1), QString("Animated WebP"));
-        QTest::mouseClick(Control<QRadioButton>(*form, "RadioButton1"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<QRadioButton>(*form, "RadioButton1"), Qt::LeftButton, {},
                           QPoint(5, 9));
         QCOMPARE(formats->count(), 9);
         QCOMPARE(formats->itemText(7), QString("Windows Icon (*.ico)"));
@@ -561,10 +560,10 @@ class MainWindowUiTest : public QObject {
         ExportDialog run;
         form->AttachExportDialog(&run);
         QTemporaryDir folder;
-        Control<QLineEdit>(*form, "SS_EDIT")->setText("02");
-        Control<QLineEdit>(*form, "ES_EDIT")->setText("05");
-        Control<QDoubleSpinBox>(*form, "IPS")->setValue(1);
-        QCOMPARE(Control<QLabel>(*form, "total_info")->text(), QString("Total:3 Frames."));
+        Child<QLineEdit>(*form, "SS_EDIT")->setText("02");
+        Child<QLineEdit>(*form, "ES_EDIT")->setText("05");
+        Child<QDoubleSpinBox>(*form, "IPS")->setValue(1);
+        QCOMPARE(Child<QLabel>(*form, "total_info")->text(), QString("Total:3 Frames."));
         QString finished;
         bool shown = false;
         WhenModal<ExportDialog>(
@@ -581,7 +580,7 @@ class MainWindowUiTest : public QObject {
                                   QPoint(40, 40));
             },
             &shown);
-        QTest::mouseClick(Control<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(*form, "RUN_BUTTON"), Qt::LeftButton, {},
                           QPoint(10, 10));
         QVERIFY(shown);
         QVERIFY2(finished.contains("Generation process finish!"), qPrintable(finished));
@@ -645,19 +644,19 @@ class MainWindowUiTest : public QObject {
             // Over the preview, which passes drops on to its window.
             const QPoint at(200, 150);
             QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
-            QApplication::sendEvent(Control<HoverImage>(*form, "display"), &enter);
+            QApplication::sendEvent(Child<HoverImage>(*form, "display"), &enter);
             QVERIFY2(enter.isAccepted() == c.Opens, c.Name);
             if (enter.isAccepted()) {
                 QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
-                QApplication::sendEvent(Control<HoverImage>(*form, "display"), &drop);
+                QApplication::sendEvent(Child<HoverImage>(*form, "display"), &drop);
             }
             QTest::qWait(100);
             if (c.Opens) {
-                QTRY_COMPARE(Control<QLabel>(*form, "frame_info")->text(), QString("50"));
-                QCOMPARE(Control<QLineEdit>(*form, "path")->text(), video);
+                QTRY_COMPARE(Child<QLabel>(*form, "frame_info")->text(), QString("50"));
+                QCOMPARE(Child<QLineEdit>(*form, "path")->text(), video);
             } else {
-                QVERIFY2(Control<QLabel>(*form, "frame_info")->text().isEmpty(), c.Name);
-                QVERIFY2(Control<QLineEdit>(*form, "path")->text().isEmpty(), c.Name);
+                QVERIFY2(Child<QLabel>(*form, "frame_info")->text().isEmpty(), c.Name);
+                QVERIFY2(Child<QLineEdit>(*form, "path")->text().isEmpty(), c.Name);
             }
         }
     }
@@ -672,14 +671,14 @@ class MainWindowUiTest : public QObject {
             std::function<void()> Press;
             const char *Says;
         } cases[] = {
-            {"help", [&] { Click(Control<PictureButton>(*form, "HELP_BUTTON")); }, "help file"},
-            {"home page", [&] { Click(Control<PictureButton>(*form, "HOME_BUTTON")); },
+            {"help", [&] { Click(Child<PictureButton>(*form, "HELP_BUTTON")); }, "help file"},
+            {"home page", [&] { Click(Child<PictureButton>(*form, "HOME_BUTTON")); },
              "https://www.tessaline.example/"},
-            {"social page", [&] { Click(Control<PictureButton>(*form, "BrioButton4")); },
+            {"social page", [&] { Click(Child<PictureButton>(*form, "BrioButton4")); },
              "tessaline.example/social/"},
-            {"support mail", [&] { Control<QAction>(*form, "ProductInfo1")->trigger(); },
+            {"support mail", [&] { Child<QAction>(*form, "ProductInfo1")->trigger(); },
              "support@tessaline.example"},
-            {"news page", [&] { Control<QAction>(*form, "CheckUpdate1")->trigger(); },
+            {"news page", [&] { Child<QAction>(*form, "CheckUpdate1")->trigger(); },
              "tessaline.example/news/"},
         };
         for (const auto &c : cases) {
@@ -696,7 +695,7 @@ class MainWindowUiTest : public QObject {
             asked = true;
             f->close();
         });
-        Click(Control<PictureButton>(*form, "HOME_BUTTON"));
+        Click(Child<PictureButton>(*form, "HOME_BUTTON"));
         QTest::qWait(100);
         delete watch.data(); // it must not outlive `asked`
         QDesktopServices::unsetUrlHandler("https");
@@ -708,12 +707,12 @@ class MainWindowUiTest : public QObject {
         auto form = MakeForm();
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        Control<QLineEdit>(*form, "path")->setFocus();
+        Child<QLineEdit>(*form, "path")->setFocus();
         QString text;
         AnswerMessageBox(&text);
-        QTest::keyClick(Control<QLineEdit>(*form, "path"), Qt::Key_A);
+        QTest::keyClick(Child<QLineEdit>(*form, "path"), Qt::Key_A);
         QCOMPARE(text, QString("Please click 'Open' button to load your video."));
-        QVERIFY(Control<QLineEdit>(*form, "path")->text().isEmpty());
+        QVERIFY(Child<QLineEdit>(*form, "path")->text().isEmpty());
     }
 };
 

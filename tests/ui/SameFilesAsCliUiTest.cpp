@@ -4,8 +4,8 @@
 // dialog is covered, still and animated, with a resize and an effect in some rows ("Noise"
 // is left out: it draws random pixels).
 
-#include "ChildByName.h"
 #include "MainWindowTestSupport.h"
+#include "fixtures/ChildByName.h"
 
 #include "export/ExportJob.h"
 #include "export/PictureFormat.h"
@@ -283,29 +283,29 @@ class SameFilesAsCliUiTest : public QObject {
         EffectPicker picker(form.get());
         form->AttachEffectPicker(&picker);
 
-        Control<QDoubleSpinBox>(*form, "IPS")->setValue(kImagesPerSecond);
+        Child<QDoubleSpinBox>(*form, "IPS")->setValue(kImagesPerSecond);
         if (c.Width > 0) {
-            Pick(Control<QComboBox>(*form, "ComboBox2"), 1); // "User-defined"
-            if (Control<QCheckBox>(*form, "CheckBox5")->isChecked())
-                Control<QCheckBox>(*form, "CheckBox5")->click(); // free proportions
-            Control<QSpinBox>(*form, "pic_width")->setValue(c.Width);
-            Control<QSpinBox>(*form, "pic_height")->setValue(c.Height);
-            QCOMPARE(Control<QSpinBox>(*form, "pic_width")->value(), c.Width);
+            Pick(Child<QComboBox>(*form, "ComboBox2"), 1); // "User-defined"
+            if (Child<QCheckBox>(*form, "CheckBox5")->isChecked())
+                Child<QCheckBox>(*form, "CheckBox5")->click(); // free proportions
+            Child<QSpinBox>(*form, "pic_width")->setValue(c.Width);
+            Child<QSpinBox>(*form, "pic_height")->setValue(c.Height);
+            QCOMPARE(Child<QSpinBox>(*form, "pic_width")->value(), c.Width);
         }
-        PickText(Control<QComboBox>(*form, "ComboBox1"),
+        PickText(Child<QComboBox>(*form, "ComboBox1"),
                  QString::fromUtf8(DescribeFilter(c.Filter).Caption));
         if (c.Effect != EffectKind::None) {
-            Click(Control<PictureButton>(*form, "BrioButton1"));
+            Click(Child<PictureButton>(*form, "BrioButton1"));
             QVERIFY(picker.isVisible());
             QTest::mouseClick(picker.EffectButtons[size_t(c.Effect)], Qt::LeftButton, {},
                               QPoint(20, 20));
             QTRY_VERIFY(!picker.isVisible());
         }
-        QCOMPARE(Control<QLabel>(*form, "Label11")->text(),
+        QCOMPARE(Child<QLabel>(*form, "Label11")->text(),
                  QString::fromUtf8(EffectCaption(c.Effect)));
         const PictureFormatDescription &format = DescribeFormat(c.Format);
-        Click(format.Animated ? Control<QRadioButton>(*form, "RadioButton2")
-                              : Control<QRadioButton>(*form, "RadioButton1"));
+        Click(format.Animated ? Child<QRadioButton>(*form, "RadioButton2")
+                              : Child<QRadioButton>(*form, "RadioButton1"));
 
         bool shown = false;
         WhenModal<ExportDialog>(
@@ -318,7 +318,7 @@ class SameFilesAsCliUiTest : public QObject {
                 Click(Child<PictureButton>(d, "BrioButton1"));
             },
             &shown);
-        Click(Control<PictureButton>(*form, "RUN_BUTTON"));
+        Click(Child<PictureButton>(*form, "RUN_BUTTON"));
         QVERIFY(shown);
         QVERIFY(dialog.LastResult());
         QCOMPARE(dialog.LastResult()->Failed, 0);

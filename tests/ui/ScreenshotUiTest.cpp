@@ -1,5 +1,5 @@
-#include "ChildByName.h"
 #include "MainWindowTestSupport.h"
+#include "fixtures/ChildByName.h"
 #include "fixtures/VideoFixtures.h"
 #include "ui/AboutWindow.h"
 #include "ui/ExportDialog.h"
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-using mainwindow::Control;
 
 // Renders the windows into build/<preset>/tests/screenshots/ so their look can be checked
 // by eye; each picture is also read back to make sure it was written whole.
@@ -94,10 +93,10 @@ class ScreenshotUiTest : public QObject {
         form.OpenVideoFile(QString::fromStdString(fixtures::Mpeg4AviLong()));
         QCOMPARE(form.Session.Info().TotalFrames, 300);
         // Somewhere in the middle, with a work area, as a user would leave it.
-        QTest::mouseClick(Control<PositionBar>(form, "PaintBox1"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PositionBar>(form, "PaintBox1"), Qt::LeftButton, {},
                           QPoint(100, 7));
-        Control<QLineEdit>(form, "SS_EDIT")->setText("02");
-        Control<QLineEdit>(form, "ES_EDIT")->setText("09");
+        Child<QLineEdit>(form, "SS_EDIT")->setText("02");
+        Child<QLineEdit>(form, "ES_EDIT")->setText("09");
         Save(form, "main-video");
     }
 

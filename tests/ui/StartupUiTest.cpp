@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 
-using mainwindow::Control;
 
 namespace {
 
@@ -119,7 +118,7 @@ class StartupUiTest : public QObject {
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(app.Window()->isVisible());
             mainAt = app.Window()->pos();
-            QTest::mouseClick(Control<PictureButton>(*app.Window(), "EXIT_BUTTON"), Qt::LeftButton,
+            QTest::mouseClick(Child<PictureButton>(*app.Window(), "EXIT_BUTTON"), Qt::LeftButton,
                               {}, QPoint(10, 10));
         });
         QCOMPARE(app.Run(), 0); // the message loop ends with the main window
@@ -153,13 +152,13 @@ class StartupUiTest : public QObject {
                 if (!c.Opens.isEmpty())
                     [&] {
                         QTRY_VERIFY_WITH_TIMEOUT(
-                            !Control<QLabel>(*app.Window(), "frame_info")->text().isEmpty(), 60000);
+                            !Child<QLabel>(*app.Window(), "frame_info")->text().isEmpty(), 60000);
                     }();
                 // Queued after that open: with nothing named, nothing has opened by then.
                 QTimer::singleShot(0, [&] {
-                    shownPath = Control<QLineEdit>(*app.Window(), "path")->text();
-                    frames = Control<QLabel>(*app.Window(), "frame_info")->text();
-                    QTest::mouseClick(Control<PictureButton>(*app.Window(), "EXIT_BUTTON"),
+                    shownPath = Child<QLineEdit>(*app.Window(), "path")->text();
+                    frames = Child<QLabel>(*app.Window(), "frame_info")->text();
+                    QTest::mouseClick(Child<PictureButton>(*app.Window(), "EXIT_BUTTON"),
                                       Qt::LeftButton, {}, QPoint(10, 10));
                 });
             });
@@ -185,12 +184,10 @@ class StartupUiTest : public QObject {
         QVERIFY(form.Session.ConstrainProportion());
         QCOMPARE(form.Session.ConstrainRatio(), 0.0);
         QVERIFY(form.Session.HasDecoder());
-        for (PictureButton *b : {Control<PictureButton>(form, "PLAY_BUTTON"),
-                                 Control<PictureButton>(form, "PAUSE_BUTTON"),
-                                 Control<PictureButton>(form, "STOP_BUTTON"),
-                                 Control<PictureButton>(form, "PREV_BUTTON"),
-                                 Control<PictureButton>(form, "NEXT_BUTTON"),
-                                 Control<PictureButton>(form, "CAP_BUTTON")})
+        for (PictureButton *b :
+             {Child<PictureButton>(form, "PLAY_BUTTON"), Child<PictureButton>(form, "PAUSE_BUTTON"),
+              Child<PictureButton>(form, "STOP_BUTTON"), Child<PictureButton>(form, "PREV_BUTTON"),
+              Child<PictureButton>(form, "NEXT_BUTTON"), Child<PictureButton>(form, "CAP_BUTTON")})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     }
 
@@ -211,14 +208,14 @@ class StartupUiTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.windowHandle(), Qt::Key_Space);
         QVERIFY(form.Session.Playback().Stopped);
-        QVERIFY(!Control<QTimer>(form, "Timer1")->isActive());
+        QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
     }
 
     void firstSpaceStartsPlaybackSecondPausesIt() {
         auto form = FormWithVideo();
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        Control<QLineEdit>(*form, "path")->setFocus();
+        Child<QLineEdit>(*form, "path")->setFocus();
         const int64_t start = form->Session.Playback().DecodePositionUs;
         bool playing = false;
         bool timerRunning = false;
@@ -226,16 +223,16 @@ class StartupUiTest : public QObject {
         ActWhen second([&] { return form->Session.Playback().DecodePositionUs > start; },
                        [&] {
                            playing = !form->Session.Playback().Stopped;
-                           timerRunning = Control<QTimer>(*form, "Timer1")->isActive();
-                           QTest::keyClick(Control<QLineEdit>(*form, "path"), Qt::Key_Space);
+                           timerRunning = Child<QTimer>(*form, "Timer1")->isActive();
+                           QTest::keyClick(Child<QLineEdit>(*form, "path"), Qt::Key_Space);
                        });
         // Returns once the second Space has paused the loop it started.
-        QTest::keyClick(Control<QLineEdit>(*form, "path"), Qt::Key_Space);
+        QTest::keyClick(Child<QLineEdit>(*form, "path"), Qt::Key_Space);
         QVERIFY(second.Fired());
         QVERIFY(playing);
         QVERIFY(timerRunning);
         QVERIFY(form->Session.Playback().Stopped);
-        QVERIFY(!Control<QTimer>(*form, "Timer1")->isActive());
+        QVERIFY(!Child<QTimer>(*form, "Timer1")->isActive());
         // The decoder stays where playback paused: the clock counts the pictures shown.
         QCOMPARE(form->Session.Playback().DecodePositionUs,
                  form->Session.Decoder().FrameTime() + 40000);
@@ -244,11 +241,11 @@ class StartupUiTest : public QObject {
     void spaceWorksWhileThePlayButtonsAreDisabled() {
         auto form = FormWithVideo();
         QVERIFY(form);
-        Control<PictureButton>(*form, "PLAY_BUTTON")->setEnabled(false);
-        Control<PictureButton>(*form, "PAUSE_BUTTON")->setEnabled(false);
+        Child<PictureButton>(*form, "PLAY_BUTTON")->setEnabled(false);
+        Child<PictureButton>(*form, "PAUSE_BUTTON")->setEnabled(false);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         ActWhen pause([&] { return !form->Session.Playback().Stopped; },
-                      [&] { Control<PlaybackController>(*form, "PlaybackController")->Pause(); });
+                      [&] { Child<PlaybackController>(*form, "PlaybackController")->Pause(); });
         // Through the window, as the keyboard delivers it, to whichever control has the focus.
         QTest::keyClick(form->windowHandle(), Qt::Key_Space);
         QVERIFY(pause.Fired()); // playback ran
@@ -259,21 +256,21 @@ class StartupUiTest : public QObject {
         MainWindow form(nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        Control<QLineEdit>(form, "path")->setFocus();
+        Child<QLineEdit>(form, "path")->setFocus();
         KeyWitness witness(form);
-        Control<QLineEdit>(form, "path")->installEventFilter(&witness);
-        QTest::keyPress(Control<QLineEdit>(form, "path"), Qt::Key_Escape);
+        Child<QLineEdit>(form, "path")->installEventFilter(&witness);
+        QTest::keyPress(Child<QLineEdit>(form, "path"), Qt::Key_Escape);
         QVERIFY(form.Session.Playback().AbortSeek);
         QCOMPARE(witness.Keys, 1);
         QVERIFY(witness.AbortSeekSeen); // the window saw the key before the control did
         // A held key repeats as release and press pairs marked as repeats.
         QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(Control<QLineEdit>(form, "path"), &repeatUp);
+        QApplication::sendEvent(Child<QLineEdit>(form, "path"), &repeatUp);
         QVERIFY(form.Session.Playback().AbortSeek);
         QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(Control<QLineEdit>(form, "path"), &repeatDown);
+        QApplication::sendEvent(Child<QLineEdit>(form, "path"), &repeatDown);
         QVERIFY(form.Session.Playback().AbortSeek);
-        QTest::keyRelease(Control<QLineEdit>(form, "path"), Qt::Key_Escape);
+        QTest::keyRelease(Child<QLineEdit>(form, "path"), Qt::Key_Escape);
         QVERIFY(!form.Session.Playback().AbortSeek);
     }
 
@@ -298,11 +295,11 @@ class StartupUiTest : public QObject {
         QVERIFY(closed);
         QVERIFY(!releasedInsideLoop);
         QVERIFY(form->Session.Playback().Stopped);
-        QVERIFY(!Control<QTimer>(*form, "Timer1")->isActive());
+        QVERIFY(!Child<QTimer>(*form, "Timer1")->isActive());
         QVERIFY(form->ResourcesReleased());
         QVERIFY(!form->Session.HasDecoder());
         // Space after the close finds nothing to play.
-        Control<PlaybackController>(*form, "PlaybackController")->Play();
+        Child<PlaybackController>(*form, "PlaybackController")->Play();
         QVERIFY(form->Session.Playback().Stopped);
     }
 
@@ -318,11 +315,11 @@ class StartupUiTest : public QObject {
             at = about.pos();
             about.close();
         });
-        QTest::mouseClick(Control<PictureButton>(form, "BrioButton3"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PictureButton>(form, "BrioButton3"), Qt::LeftButton, {},
                           QPoint(5, 5));
-        QTRY_VERIFY(Control<QMenu>(form, "PopupMenu")->isVisible());
-        Control<QMenu>(form, "PopupMenu")->hide();
-        Control<QAction>(form, "About1")->trigger();
+        QTRY_VERIFY(Child<QMenu>(form, "PopupMenu")->isVisible());
+        Child<QMenu>(form, "PopupMenu")->hide();
+        Child<QAction>(form, "About1")->trigger();
         about_form = nullptr;
         const QRect g = form.frameGeometry();
         QCOMPARE(at, QPoint(g.left() + 395 - 200, g.top() + 265 - 117));

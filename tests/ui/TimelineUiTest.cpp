@@ -20,22 +20,20 @@ void Click(PictureButton *b) {
 }
 
 QString StartGroup(const MainWindow &f) {
-    return Control<QLineEdit>(f, "SH_EDIT")->text() + ':' +
-           Control<QLineEdit>(f, "SM_EDIT")->text() + ':' +
-           Control<QLineEdit>(f, "SS_EDIT")->text();
+    return Child<QLineEdit>(f, "SH_EDIT")->text() + ':' + Child<QLineEdit>(f, "SM_EDIT")->text() +
+           ':' + Child<QLineEdit>(f, "SS_EDIT")->text();
 }
 
 QString EndGroup(const MainWindow &f) {
-    return Control<QLineEdit>(f, "EH_EDIT")->text() + ':' +
-           Control<QLineEdit>(f, "EM_EDIT")->text() + ':' +
-           Control<QLineEdit>(f, "ES_EDIT")->text();
+    return Child<QLineEdit>(f, "EH_EDIT")->text() + ':' + Child<QLineEdit>(f, "EM_EDIT")->text() +
+           ':' + Child<QLineEdit>(f, "ES_EDIT")->text();
 }
 
 // The rightmost column of the bar that the played band's stamps have changed.
 int RightmostStamped(const MainWindow &f) {
-    const QImage bar = Control<PositionBar>(f, "PaintBox1")->Picture();
+    const QImage bar = Child<PositionBar>(f, "PaintBox1")->Picture();
     for (int x = bar.width() - 1; x >= 0; --x)
-        if (bar.pixel(x, 7) != Control<PositionBar>(f, "PaintBox1")->Groove().pixel(x, 7))
+        if (bar.pixel(x, 7) != Child<PositionBar>(f, "PaintBox1")->Groove().pixel(x, 7))
             return x;
     return -1;
 }
@@ -87,21 +85,21 @@ class TimelineUiTest : public QObject {
         QVERIFY(form);
         QCOMPARE(ShownFrame(*form), 0);
         for (int n = 1; n <= 3; ++n) {
-            Click(Control<PictureButton>(*form, "NEXT_BUTTON"));
+            Click(Child<PictureButton>(*form, "NEXT_BUTTON"));
             QCOMPARE(ShownFrame(*form), n);
         }
         QCOMPARE(StartGroup(*form), QString("00:00:00"));
         QCOMPARE(form->Session.Playback().FrameIndex, 3);
 
         // Within the first 0.8 s the step back does nothing.
-        Click(Control<PictureButton>(*form, "PREV_BUTTON"));
+        Click(Child<PictureButton>(*form, "PREV_BUTTON"));
         QCOMPARE(ShownFrame(*form), 3);
 
         // From 5.0 s back to just after 4.2 s.
-        QTest::mouseClick(Control<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
                           QPoint(6 + static_cast<int>(FrameIndexToBarPixels(125, 300)), 7));
         QCOMPARE(ShownFrame(*form), 126); // at 5.04 s
-        Click(Control<PictureButton>(*form, "PREV_BUTTON"));
+        Click(Child<PictureButton>(*form, "PREV_BUTTON"));
         // 4.24 s is frame 106; the picture after it is shown.
         QCOMPARE(ShownFrame(*form), 107);
         QCOMPARE(StartGroup(*form), QString("00:00:04"));
@@ -122,7 +120,7 @@ class TimelineUiTest : public QObject {
             {6 + 20, 29, "00:00:01"}, // Round(28.99)
         };
         for (const auto &c : cases) {
-            QTest::mouseClick(Control<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
+            QTest::mouseClick(Child<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
                               QPoint(c.X, 7));
             QCOMPARE(form->Session.Playback().FrameIndex, c.FrameIndex);
             // The seek shows the picture after the first one at or after the time.
@@ -133,8 +131,7 @@ class TimelineUiTest : public QObject {
                      6 + static_cast<int>(FrameIndexToBarPixels(c.FrameIndex, 300)) + 16);
         }
         // Left of the bar's start nothing happens.
-        QTest::mouseClick(Control<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
-                          QPoint(3, 7));
+        QTest::mouseClick(Child<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {}, QPoint(3, 7));
         QCOMPARE(form->Session.Playback().FrameIndex, 29);
     }
 
@@ -149,23 +146,23 @@ class TimelineUiTest : public QObject {
             [&] { return ShownFrame(*form) > 2 && form->Session.Playback().FrameIndex > 0; },
             [&] {
                 playing = !form->Session.Playback().Stopped;
-                timer = Control<QTimer>(*form, "Timer1")->isActive();
-                Click(Control<PictureButton>(*form, "PAUSE_BUTTON"));
+                timer = Child<QTimer>(*form, "Timer1")->isActive();
+                Click(Child<PictureButton>(*form, "PAUSE_BUTTON"));
             });
-        Click(Control<PictureButton>(*form, "PLAY_BUTTON")); // returns once paused
+        Click(Child<PictureButton>(*form, "PLAY_BUTTON")); // returns once paused
         QVERIFY(pause.Fired());
         QVERIFY(playing);
         QVERIFY(timer);
         QVERIFY(form->Session.Playback().Stopped);
-        QVERIFY(!Control<QTimer>(*form, "Timer1")->isActive());
+        QVERIFY(!Child<QTimer>(*form, "Timer1")->isActive());
         const int reached = ShownFrame(*form);
         // A click on the preview plays from the picture on screen; the next one pauses.
         ActWhen clickAgain([&] { return ShownFrame(*form) > reached; },
                            [&] {
-                               QTest::mouseClick(Control<HoverImage>(*form, "display"),
+                               QTest::mouseClick(Child<HoverImage>(*form, "display"),
                                                  Qt::LeftButton, {}, QPoint(200, 150));
                            });
-        QTest::mouseClick(Control<HoverImage>(*form, "display"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<HoverImage>(*form, "display"), Qt::LeftButton, {},
                           QPoint(200, 150));
         QVERIFY(clickAgain.Fired());
         QVERIFY(form->Session.Playback().Stopped);
@@ -182,10 +179,10 @@ class TimelineUiTest : public QObject {
             const char *Name;
             QWidget *Focus;
         } focused[] = {
-            {"the video name box", Control<QLineEdit>(*form, "path")},
-            {"the width box", Control<QSpinBox>(*form, "pic_width")},
-            {"images per second", Control<QDoubleSpinBox>(*form, "IPS")},
-            {"a time edit", Control<QLineEdit>(*form, "SH_EDIT")},
+            {"the video name box", Child<QLineEdit>(*form, "path")},
+            {"the width box", Child<QSpinBox>(*form, "pic_width")},
+            {"images per second", Child<QDoubleSpinBox>(*form, "IPS")},
+            {"a time edit", Child<QLineEdit>(*form, "SH_EDIT")},
             {"the window itself", form.get()},
         };
         const struct {
@@ -193,7 +190,7 @@ class TimelineUiTest : public QObject {
             std::function<void()> Stop;
         } stops[] = {
             {"Space again", [&] { QTest::keyClick(window, Qt::Key_Space); }},
-            {"the pause button", [&] { Click(Control<PictureButton>(*form, "PAUSE_BUTTON")); }},
+            {"the pause button", [&] { Click(Child<PictureButton>(*form, "PAUSE_BUTTON")); }},
         };
         for (const auto &f : focused)
             for (const auto &s : stops) {
@@ -208,7 +205,7 @@ class TimelineUiTest : public QObject {
                 QTimer guard;
                 guard.setInterval(50);
                 connect(&guard, &QTimer::timeout, form.get(),
-                        [&] { Click(Control<PictureButton>(*form, "PAUSE_BUTTON")); });
+                        [&] { Click(Child<PictureButton>(*form, "PAUSE_BUTTON")); });
                 ActWhen stop([&] { return ShownFrame(*form) > before; },
                              [&] {
                                  playing = !form->Session.Playback().Stopped;
@@ -241,9 +238,8 @@ class TimelineUiTest : public QObject {
             // that plays runs the play loop before it returns.
             ActWhen pause(
                 [&] { return !form->Session.Playback().Stopped && ShownFrame(*form) > before; },
-                [&] { Click(Control<PictureButton>(*form, "PAUSE_BUTTON")); });
-            QTest::mouseClick(Control<HoverImage>(*form, "display"), c.Button, {},
-                              QPoint(200, 150));
+                [&] { Click(Child<PictureButton>(*form, "PAUSE_BUTTON")); });
+            QTest::mouseClick(Child<HoverImage>(*form, "display"), c.Button, {}, QPoint(200, 150));
             QCoreApplication::processEvents();
             QVERIFY(form->Session.Playback().Stopped);
             QCOMPARE(pause.Fired(), c.Plays);
@@ -254,11 +250,11 @@ class TimelineUiTest : public QObject {
     void playEndsAtTheWorkAreaEnd() {
         auto form = OpenedForm(fixtures::Mpeg4Avi());
         QVERIFY(form);
-        Control<QLineEdit>(*form, "ES_EDIT")->setText("01"); // end at 1 s
+        Child<QLineEdit>(*form, "ES_EDIT")->setText("01"); // end at 1 s
         QCOMPARE(form->Session.Area().EndUs, 1000000);
-        Click(Control<PictureButton>(*form, "STOP_BUTTON"));
+        Click(Child<PictureButton>(*form, "STOP_BUTTON"));
         QCOMPARE(ShownFrame(*form), 1);
-        Click(Control<PictureButton>(*form, "PLAY_BUTTON"));
+        Click(Child<PictureButton>(*form, "PLAY_BUTTON"));
         QVERIFY(form->Session.Playback().Stopped);
         // The first picture at or after the end stays on screen.
         QCOMPARE(ShownFrame(*form), 25);
@@ -267,11 +263,11 @@ class TimelineUiTest : public QObject {
     void stopReturnsToTheWorkAreaStart() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
-        Control<QLineEdit>(*form, "SS_EDIT")->setText("06");
+        Child<QLineEdit>(*form, "SS_EDIT")->setText("06");
         QCOMPARE(form->Session.Area().StartUs, 6000000);
-        Click(Control<PictureButton>(*form, "NEXT_BUTTON"));
-        Click(Control<PictureButton>(*form, "NEXT_BUTTON"));
-        Click(Control<PictureButton>(*form, "STOP_BUTTON"));
+        Click(Child<PictureButton>(*form, "NEXT_BUTTON"));
+        Click(Child<PictureButton>(*form, "NEXT_BUTTON"));
+        Click(Child<PictureButton>(*form, "STOP_BUTTON"));
         QCOMPARE(form->Session.Playback().PositionUs, 6000000);
         QCOMPARE(ShownFrame(*form), 151);
         QCOMPARE(StartGroup(*form), QString("00:00:06"));
@@ -280,39 +276,39 @@ class TimelineUiTest : public QObject {
     void timeEditsSetTheWorkArea() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
-        Control<QDoubleSpinBox>(*form, "IPS")->setValue(2.5);
+        Child<QDoubleSpinBox>(*form, "IPS")->setValue(2.5);
         // One character does nothing.
-        Control<QLineEdit>(*form, "SS_EDIT")->setText("3");
+        Child<QLineEdit>(*form, "SS_EDIT")->setText("3");
         QCOMPARE(form->Session.Area().StartUs, 0);
-        Control<QLineEdit>(*form, "SS_EDIT")->setText("02");
+        Child<QLineEdit>(*form, "SS_EDIT")->setText("02");
         QCOMPARE(form->Session.Area().StartUs, 2000000);
         QCOMPARE(form->Session.Playback().PositionUs, 2000000);
         QCOMPARE(ShownFrame(*form), 51);
-        QCOMPARE(Control<HoverImage>(*form, "Panel1")->x(), 274 + 34); // Round(50 x 207 / 300)
-        QCOMPARE(Control<QLabel>(*form, "work_info")->text(), QString("00:00:10:000"));
-        QCOMPARE(Control<QLabel>(*form, "total_info")->text(), QString("Total:25 Frames."));
+        QCOMPARE(Child<HoverImage>(*form, "Panel1")->x(), 274 + 34); // Round(50 x 207 / 300)
+        QCOMPARE(Child<QLabel>(*form, "work_info")->text(), QString("00:00:10:000"));
+        QCOMPARE(Child<QLabel>(*form, "total_info")->text(), QString("Total:25 Frames."));
 
-        Control<QLineEdit>(*form, "ES_EDIT")->setText("08");
+        Child<QLineEdit>(*form, "ES_EDIT")->setText("08");
         QCOMPARE(form->Session.Area().EndUs, 8000000);
         QCOMPARE(ShownFrame(*form), 201);
-        QCOMPARE(Control<HoverImage>(*form, "Panel2")->x(), 274 + 138);
-        QCOMPARE(Control<QFrame>(*form, "work_image")->geometry(),
+        QCOMPARE(Child<HoverImage>(*form, "Panel2")->x(), 274 + 138);
+        QCOMPARE(Child<QFrame>(*form, "work_image")->geometry(),
                  QRect(274 + 34 + 11, 415, 138 - 34, 4));
-        QCOMPARE(Control<QLabel>(*form, "work_info")->text(), QString("00:00:06:000"));
+        QCOMPARE(Child<QLabel>(*form, "work_info")->text(), QString("00:00:06:000"));
 
         // A start at or after the end, or an end at or before the start, keeps the text and
         // changes nothing.
-        Control<QLineEdit>(*form, "SS_EDIT")->setText("09");
+        Child<QLineEdit>(*form, "SS_EDIT")->setText("09");
         QCOMPARE(form->Session.Area().StartUs, 2000000);
-        QCOMPARE(Control<QLineEdit>(*form, "SS_EDIT")->text(), QString("09"));
-        Control<QLineEdit>(*form, "ES_EDIT")->setText("01");
+        QCOMPARE(Child<QLineEdit>(*form, "SS_EDIT")->text(), QString("09"));
+        Child<QLineEdit>(*form, "ES_EDIT")->setText("01");
         QCOMPARE(form->Session.Area().EndUs, 8000000);
 
         // Beyond the video the changed edit goes back to 00 and the rest of the group counts.
-        Control<QLineEdit>(*form, "ES_EDIT")->setText("10");
+        Child<QLineEdit>(*form, "ES_EDIT")->setText("10");
         QCOMPARE(form->Session.Area().EndUs, 10000000);
-        Control<QLineEdit>(*form, "EM_EDIT")->setText("02");
-        QCOMPARE(Control<QLineEdit>(*form, "EM_EDIT")->text(), QString("00"));
+        Child<QLineEdit>(*form, "EM_EDIT")->setText("02");
+        QCOMPARE(Child<QLineEdit>(*form, "EM_EDIT")->text(), QString("00"));
         QCOMPARE(form->Session.Area().EndUs, 10000000);
         QCOMPARE(ShownFrame(*form), 251);
     }
@@ -320,56 +316,55 @@ class TimelineUiTest : public QObject {
     void startAndEndButtonsTakeThePictureOnScreen() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
-        QTest::mouseClick(Control<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
+        QTest::mouseClick(Child<PositionBar>(*form, "PaintBox1"), Qt::LeftButton, {},
                           QPoint(6 + 69, 7)); // frame 101
         const int64_t shown = form->Session.Decoder().FrameTime();
-        QTest::mouseClick(Control<QToolButton>(*form, "SpeedButton1"), Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(*form, "SpeedButton1"), Qt::LeftButton);
         QCOMPARE(form->Session.Area().StartUs, shown);
-        QCOMPARE(Control<HoverImage>(*form, "Panel1")->x(),
+        QCOMPARE(Child<HoverImage>(*form, "Panel1")->x(),
                  274 + form->Session.MarkerPixelsFor(shown));
         // "End" at or before the start changes nothing but the position.
-        QTest::mouseClick(Control<QToolButton>(*form, "SpeedButton2"), Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(*form, "SpeedButton2"), Qt::LeftButton);
         QCOMPARE(form->Session.Area().EndUs, 12000000);
         for (int i = 0; i < 10; ++i)
-            QTest::mouseClick(Control<PictureButton>(*form, "NEXT_BUTTON"), Qt::LeftButton, {},
+            QTest::mouseClick(Child<PictureButton>(*form, "NEXT_BUTTON"), Qt::LeftButton, {},
                               QPoint(10, 10));
         const int64_t later = form->Session.Decoder().FrameTime();
-        QTest::mouseClick(Control<QToolButton>(*form, "SpeedButton2"), Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(*form, "SpeedButton2"), Qt::LeftButton);
         QCOMPARE(form->Session.Area().EndUs, later);
-        QCOMPARE(Control<QLineEdit>(*form, "ES_EDIT")->text(), QString("04"));
-        QCOMPARE(Control<QFrame>(*form, "work_image")->x(),
-                 Control<HoverImage>(*form, "Panel1")->x() + 11);
-        QCOMPARE(Control<QFrame>(*form, "work_image")->width(),
-                 Control<HoverImage>(*form, "Panel2")->x() -
-                     Control<HoverImage>(*form, "Panel1")->x());
+        QCOMPARE(Child<QLineEdit>(*form, "ES_EDIT")->text(), QString("04"));
+        QCOMPARE(Child<QFrame>(*form, "work_image")->x(),
+                 Child<HoverImage>(*form, "Panel1")->x() + 11);
+        QCOMPARE(Child<QFrame>(*form, "work_image")->width(),
+                 Child<HoverImage>(*form, "Panel2")->x() - Child<HoverImage>(*form, "Panel1")->x());
     }
 
     void draggingTheMarkers() {
         auto form = OpenedForm(fixtures::Mpeg4AviLong());
         QVERIFY(form);
         // Start marker 69 pixels right: frame 100, 4 s.
-        DragMarker(Control<HoverImage>(*form, "Panel1"), 69);
-        QCOMPARE(Control<HoverImage>(*form, "Panel1")->x(), 274 + 69);
+        DragMarker(Child<HoverImage>(*form, "Panel1"), 69);
+        QCOMPARE(Child<HoverImage>(*form, "Panel1")->x(), 274 + 69);
         QCOMPARE(form->Session.Area().StartUs, 4000000);
         QCOMPARE(form->Session.Playback().PositionUs, 4000000);
         QCOMPARE(ShownFrame(*form), 101);
         QCOMPARE(StartGroup(*form), QString("00:00:04"));
-        QCOMPARE(Control<QFrame>(*form, "work_image")->geometry(),
+        QCOMPARE(Child<QFrame>(*form, "work_image")->geometry(),
                  QRect(274 + 69 + 11, 415, 207 - 69, 4));
-        QVERIFY(!Control<WorkAreaBar>(*form, "WorkAreaBar")->Dragging());
-        QVERIFY(!Control<TimeEditGroup>(*form, "StartTimes")->signalsBlocked());
-        QVERIFY(!Control<TimeEditGroup>(*form, "EndTimes")->signalsBlocked());
+        QVERIFY(!Child<WorkAreaBar>(*form, "WorkAreaBar")->Dragging());
+        QVERIFY(!Child<TimeEditGroup>(*form, "StartTimes")->signalsBlocked());
+        QVERIFY(!Child<TimeEditGroup>(*form, "EndTimes")->signalsBlocked());
 
         // The end marker cannot pass the start marker.
-        DragMarker(Control<HoverImage>(*form, "Panel2"), -300);
-        QCOMPARE(Control<HoverImage>(*form, "Panel2")->x(), 274 + 70);
+        DragMarker(Child<HoverImage>(*form, "Panel2"), -300);
+        QCOMPARE(Child<HoverImage>(*form, "Panel2")->x(), 274 + 70);
         // Back to the far right: the end is the frame-rounded end, below the duration.
-        DragMarker(Control<HoverImage>(*form, "Panel2"), 400);
-        QCOMPARE(Control<HoverImage>(*form, "Panel2")->x(), 481);
+        DragMarker(Child<HoverImage>(*form, "Panel2"), 400);
+        QCOMPARE(Child<HoverImage>(*form, "Panel2")->x(), 481);
         QCOMPARE(form->Session.Area().EndUs, 12000000 - 1);
         // The start marker to the far left means 1 microsecond.
-        DragMarker(Control<HoverImage>(*form, "Panel1"), -400);
-        QCOMPARE(Control<HoverImage>(*form, "Panel1")->x(), 274);
+        DragMarker(Child<HoverImage>(*form, "Panel1"), -400);
+        QCOMPARE(Child<HoverImage>(*form, "Panel1")->x(), 274);
         QCOMPARE(form->Session.Area().StartUs, 1);
     }
 
@@ -383,8 +378,8 @@ class TimelineUiTest : public QObject {
             HoverImage *Marker;
             int Dx;
         } markers[] = {
-            {"start", Control<HoverImage>(*form, "Panel1"), 8},
-            {"end", Control<HoverImage>(*form, "Panel2"), -8},
+            {"start", Child<HoverImage>(*form, "Panel1"), 8},
+            {"end", Child<HoverImage>(*form, "Panel2"), -8},
         };
         for (const auto &m : markers)
             for (int row : rows) {
@@ -394,7 +389,7 @@ class TimelineUiTest : public QObject {
                 QVERIFY2(form->childAt(at) == m.Marker, qPrintable(name));
                 DragOnWindow(*form, at, m.Dx);
                 QVERIFY2(m.Marker->x() == before + m.Dx, qPrintable(name));
-                QVERIFY2(!Control<WorkAreaBar>(*form, "WorkAreaBar")->Dragging(), qPrintable(name));
+                QVERIFY2(!Child<WorkAreaBar>(*form, "WorkAreaBar")->Dragging(), qPrintable(name));
             }
         // Each drag was committed: 7 steps of 8 pixels are 56 pixels, frame 81 of 300 (3.24 s)
         // from the left and frame 219 (8.76 s) from the right.
@@ -405,9 +400,9 @@ class TimelineUiTest : public QObject {
     void markersIgnoreDragsWithoutAVideo() {
         auto form = MakeForm();
         QVERIFY(form);
-        DragMarker(Control<HoverImage>(*form, "Panel1"), 50);
-        QCOMPARE(Control<HoverImage>(*form, "Panel1")->x(), 274);
-        QVERIFY(!Control<WorkAreaBar>(*form, "WorkAreaBar")->Dragging());
+        DragMarker(Child<HoverImage>(*form, "Panel1"), 50);
+        QCOMPARE(Child<HoverImage>(*form, "Panel1")->x(), 274);
+        QVERIFY(!Child<WorkAreaBar>(*form, "WorkAreaBar")->Dragging());
     }
 };
 

@@ -1,9 +1,9 @@
 #include "uninstall/UninstallWindow.h"
 
+#include "fixtures/ChildByName.h"
 #include "platform/ProductInfo.h"
 #include "platform/Registry.h"
 #include "setup/MessageBoxWatcher.h"
-#include "setup/WindowPart.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -200,13 +200,13 @@ void UninstallUiTest::windowLayout() {
     QCOMPARE(form.size(), QSize(496, 360));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(Part<QProgressBar>(form, "ProgressBar1")->size(), QSize(410, 17));
-    QVERIFY(Part<QTimer>(form, "Timer1")->isSingleShot());
-    QCOMPARE(Part<QTimer>(form, "Timer1")->interval(), 1000);
-    QVERIFY(!Part<QTimer>(form, "Timer1")->isActive());
-    QCOMPARE(Part<QPushButton>(form, "CancelButton")->text(), QString("Cancel"));
-    QCOMPARE(Part<QListWidget>(form, "ListBox1")->count(), fx.Files.size() + 2);
-    QVERIFY(Part<QListWidget>(form, "ListBox1")->isHidden());
+    QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->size(), QSize(410, 17));
+    QVERIFY(Child<QTimer>(form, "Timer1")->isSingleShot());
+    QCOMPARE(Child<QTimer>(form, "Timer1")->interval(), 1000);
+    QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
+    QCOMPARE(Child<QPushButton>(form, "CancelButton")->text(), QString("Cancel"));
+    QCOMPARE(Child<QListWidget>(form, "ListBox1")->count(), fx.Files.size() + 2);
+    QVERIFY(Child<QListWidget>(form, "ListBox1")->isHidden());
     QStringList texts;
     for (QLabel *l : form.findChildren<QLabel *>())
         texts << l->text();
@@ -340,10 +340,10 @@ void UninstallUiTest::bothStagesRemoveEverythingListed() {
     QVERIFY(!RegistryFile(fx.Registry).KeyExists(kKey));
     QCOMPARE(RegistryFile(fx.Registry).ReadString("Software\\Tessaline\\Other", "Keep"),
              QString("yes"));
-    QCOMPARE(Part<QProgressBar>(*second, "ProgressBar1")->minimum(), 1);
-    QCOMPARE(Part<QProgressBar>(*second, "ProgressBar1")->maximum(), fx.Files.size() + 1);
-    QCOMPARE(Part<QProgressBar>(*second, "ProgressBar1")->value(), fx.Files.size() + 1);
-    QCOMPARE(Part<QLabel>(*second, "Label30")->text(), fx.List);
+    QCOMPARE(Child<QProgressBar>(*second, "ProgressBar1")->minimum(), 1);
+    QCOMPARE(Child<QProgressBar>(*second, "ProgressBar1")->maximum(), fx.Files.size() + 1);
+    QCOMPARE(Child<QProgressBar>(*second, "ProgressBar1")->value(), fx.Files.size() + 1);
+    QCOMPARE(Child<QLabel>(*second, "Label30")->text(), fx.List);
     QCOMPARE(fx.Opened, QList<QUrl>{QUrl(kProductPageUrl)});
     // The temporary list goes when the window closes; the temporary program stays.
     QVERIFY(!Exists(fx.Temp + "Uninstall.txt"));
