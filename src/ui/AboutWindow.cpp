@@ -10,8 +10,6 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-AboutWindow *about_form = nullptr;
-
 void LinkLabel::mousePressEvent(QMouseEvent *e) {
     Pressed = e->button() == Qt::LeftButton;
 }

@@ -39,5 +39,3 @@ class AboutWindow : public QDialog {
     QLabel *MakerLine;
     PictureButton *CloseButton;
 };
-
-extern AboutWindow *about_form;

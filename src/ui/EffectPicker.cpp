@@ -15,8 +15,6 @@
 #include <algorithm>
 
 bool PickerDocked = false;
-EffectPicker *Form3 = nullptr;
-
 namespace {
 
 constexpr int PickerWidth = 202;
@@ -67,11 +65,6 @@ EffectPicker::EffectPicker(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         Main = parent->window();
     SetVisibleFrom(0);
     PickerDocked = false;
-}
-
-EffectPicker::~EffectPicker() {
-    if (Form3 == this)
-        Form3 = nullptr;
 }
 
 void EffectPicker::SetMainWindow(QWidget *mainWindow) {

@@ -34,7 +34,6 @@ class EffectPicker : public QWidget {
     static constexpr int DockOverlap = 2;   // pixels of the picker under the main window
 
     explicit EffectPicker(QWidget *parent = nullptr);
-    ~EffectPicker() override;
 
     // The window the picker slides out of and docks to; the parent's window by default.
     void SetMainWindow(QWidget *mainWindow);
@@ -74,6 +73,3 @@ class EffectPicker : public QWidget {
     HoverImage *Background;
     PictureButton *CloseButton;
 };
-
-// The one effect picker of the program, created at start-up.
-extern EffectPicker *Form3;

@@ -3,8 +3,6 @@
 #include "ui/HoverImage.h"
 #include "ui/Skin.h"
 
-LogoFlash *logo_flash = nullptr;
-
 LogoFlash::LogoFlash(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("logo_flash");

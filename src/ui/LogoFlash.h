@@ -39,6 +39,3 @@ class LogoFlash : public QDialog {
     int FadeAlpha = 0;
     bool FadeOutStarted = false;
 };
-
-// The splash of this start-up; destroyed once it has closed.
-extern LogoFlash *logo_flash;

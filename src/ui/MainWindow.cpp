@@ -320,8 +320,8 @@ void MainWindow::onMenuClicked() {
 }
 
 void MainWindow::onAboutClicked() {
-    if (!about_form)
+    if (!About)
         return;
-    CentreOver(about_form, frameGeometry());
-    about_form->exec();
+    CentreOver(About, frameGeometry());
+    About->exec();
 }

@@ -24,6 +24,7 @@ class QLineEdit;
 class QMenu;
 class EffectPicker;
 class ExportDialog;
+class AboutWindow;
 class HoverImage;
 class OutputChoicesPanel;
 class PictureButton;
@@ -67,6 +68,8 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     void AttachEffectPicker(EffectPicker *picker);
     // Takes the export dialog that the run button shows; the kind of output fills its list.
     void AttachExportDialog(ExportDialog *dialog);
+    // Takes the about window that the menu's "About" shows.
+    void AttachAboutWindow(AboutWindow *about);
 
     // The preview as it is on screen, 478 x 318, 32 bits per pixel.
     const TDibRaster &DisplayPicture() const { return DisplayRaster; }
@@ -159,6 +162,7 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     EffectKind CurrentEffect = EffectKind::None;
     QPointer<EffectPicker> Picker;
     QPointer<ExportDialog> Exporter;
+    QPointer<AboutWindow> About;
     TDibRaster DisplayRaster;
 
     HoverImage *Background;

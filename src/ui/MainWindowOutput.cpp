@@ -3,6 +3,7 @@
 
 #include "ui/MainWindow.h"
 
+#include "ui/AboutWindow.h"
 #include "ui/EffectPicker.h"
 #include "ui/ExportDialog.h"
 #include "ui/HoverImage.h"
@@ -132,6 +133,10 @@ void MainWindow::AttachEffectPicker(EffectPicker *picker) {
 
 void MainWindow::AttachExportDialog(ExportDialog *dialog) {
     Exporter = dialog;
+}
+
+void MainWindow::AttachAboutWindow(AboutWindow *about) {
+    About = about;
 }
 
 void MainWindow::onEffectsClicked() {

@@ -30,8 +30,8 @@ void ShowModalOn(MessageWindow *form, QWidget *caller, int mode, const QString &
 // Through the window created at start-up; a part of the program running without it (a
 // test, a tool) gets a window of its own for the one question.
 void ShowMessage(QWidget *caller, int mode, const QString &text, const QString &hint) {
-    if (sure_Form) {
-        ShowModalOn(sure_Form, caller, mode, text, hint);
+    if (SharedMessageWindow) {
+        ShowModalOn(SharedMessageWindow, caller, mode, text, hint);
         return;
     }
     MessageWindow own;

@@ -17,7 +17,7 @@ bool ResultOk = false;
 bool ResultYesToAll = false;
 bool ResultCancel = false;
 
-MessageWindow *sure_Form = nullptr;
+MessageWindow *SharedMessageWindow = nullptr;
 
 namespace {
 

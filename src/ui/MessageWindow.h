@@ -57,4 +57,4 @@ class MessageWindow : public QDialog {
 };
 
 // The one message window of the program, created at start-up.
-extern MessageWindow *sure_Form;
+extern MessageWindow *SharedMessageWindow;

@@ -30,13 +30,10 @@ TStillreelApp::TStillreelApp(TDecoderFactory makeDecoder) : MakeDecoder(std::mov
 
 TStillreelApp::~TStillreelApp() {
     // Later windows go first; the main window, which the others read, goes last.
-    Form3 = nullptr;
     Picker.reset();
-    sure_Form = nullptr;
+    SharedMessageWindow = nullptr;
     Message.reset();
-    logo_flash = nullptr;
     Splash.reset();
-    about_form = nullptr;
     About.reset();
     Export.reset();
     Main.reset();
@@ -54,19 +51,17 @@ void TStillreelApp::CreateWindows() {
     Main->AttachExportDialog(Export.get());
     Created << Export->objectName();
     About = std::make_unique<AboutWindow>();
-    about_form = About.get();
+    Main->AttachAboutWindow(About.get());
     Created << About->objectName();
     Splash = std::make_unique<LogoFlash>();
-    logo_flash = Splash.get();
     Created << Splash->objectName();
     Message = std::make_unique<MessageWindow>();
     Message->setButtonStrip(Skin::MessageButtons());
-    sure_Form = Message.get();
+    SharedMessageWindow = Message.get();
     Created << Message->objectName();
     // The drawer slides out of the main window and stays above it.
     Picker = std::make_unique<EffectPicker>(Main.get());
-    Form3 = Picker.get();
-    Main->AttachEffectPicker(Form3);
+    Main->AttachEffectPicker(Picker.get());
     Created << Picker->objectName();
 }
 
@@ -75,7 +70,6 @@ void TStillreelApp::ShowSplash() {
         return;
     CentreOnScreen(Splash.get());
     Splash->exec();
-    logo_flash = nullptr;
     Splash.reset();
 }
 

@@ -57,7 +57,6 @@ class EffectPickerUiTest : public QObject {
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         picker = std::make_unique<EffectPicker>();
-        Form3 = picker.get();
         picker->SetMainWindow(main.get());
         events.clear();
         connect(picker.get(), &EffectPicker::EffectChosen, this, [this](EffectKind effect) {

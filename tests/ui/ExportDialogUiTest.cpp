@@ -249,7 +249,7 @@ class ExportDialogUiTest : public QObject {
         outFolder = scratch->filePath("out");
         QVERIFY(QDir().mkpath(settingsFolder));
         message = std::make_unique<MessageWindow>();
-        sure_Form = message.get();
+        SharedMessageWindow = message.get();
         form = std::make_unique<ExportDialog>();
         shown.clear();
         answers.clear();
@@ -261,7 +261,7 @@ class ExportDialogUiTest : public QObject {
     void cleanup() {
         responder.stop();
         form.reset();
-        sure_Form = nullptr;
+        SharedMessageWindow = nullptr;
         message.reset();
         scratch.reset();
     }

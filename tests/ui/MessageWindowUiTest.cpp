@@ -69,10 +69,10 @@ class MessageWindowUiTest : public QObject {
   private slots:
     void init() {
         form = new MessageWindow;
-        sure_Form = form;
+        SharedMessageWindow = form;
     }
     void cleanup() {
-        sure_Form = nullptr;
+        SharedMessageWindow = nullptr;
         delete form;
     }
 

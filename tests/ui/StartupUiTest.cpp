@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 namespace {
 
 QPoint ScreenCentreFor(const QWidget &w) {
@@ -83,18 +82,23 @@ class StartupUiTest : public QObject {
         QCOMPARE(QApplication::applicationDisplayName(), QString("Stillreel"));
         QCOMPARE(app.CreationOrder(), QStringList({"Form1", "RUN_FORM", "about_form", "logo_flash",
                                                    "sure_Form", "Form3"}));
-        QWidget *exportDialog = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "RUN_FORM")
-                exportDialog = w;
-        QVERIFY(app.Window() && exportDialog && about_form && logo_flash && sure_Form && Form3);
+        const auto window = [](const char *name) -> QWidget * {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == name)
+                    return w;
+            return nullptr;
+        };
+        QWidget *exportDialog = window("RUN_FORM");
+        QWidget *picker = window("Form3");
+        QVERIFY(app.Window() && exportDialog && window("about_form") && window("logo_flash") &&
+                SharedMessageWindow && picker);
         QVERIFY(!exportDialog->isVisible());
-        QVERIFY(!Form3->isVisible());
+        QVERIFY(!picker->isVisible());
         QVERIFY(dynamic_cast<FFmpegDecoder *>(&app.Window()->Session.Decoder()));
         QCOMPARE(app.Window()->windowTitle(), QString("Stillreel"));
         QVERIFY(!app.Window()->isVisible());
 
-        QPointer<LogoFlash> splash = logo_flash;
+        QPointer<LogoFlash> splash = qobject_cast<LogoFlash *>(window("logo_flash"));
         bool modal = false;
         QPoint splashAt;
         QTimer::singleShot(0, [&] {
@@ -112,7 +116,7 @@ class StartupUiTest : public QObject {
         QCOMPARE(splashAt, QPoint(screen.left() + screen.width() / 2 - 430 / 2,
                                   screen.top() + screen.height() / 2 - 239 / 2));
         QVERIFY(splash.isNull()); // destroyed once it has closed
-        QCOMPARE(logo_flash, nullptr);
+        QCOMPARE(window("logo_flash"), nullptr);
 
         QPoint mainAt;
         QTimer::singleShot(0, [&] {
@@ -306,7 +310,7 @@ class StartupUiTest : public QObject {
     void aboutFromTheMenuCentresOverTheMainWindow() {
         MainWindow form(nullptr);
         AboutWindow about;
-        about_form = &about;
+        form.AttachAboutWindow(&about);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QPoint at;
@@ -320,7 +324,6 @@ class StartupUiTest : public QObject {
         QTRY_VERIFY(Child<QMenu>(form, "PopupMenu")->isVisible());
         Child<QMenu>(form, "PopupMenu")->hide();
         Child<QAction>(form, "About1")->trigger();
-        about_form = nullptr;
         const QRect g = form.frameGeometry();
         QCOMPARE(at, QPoint(g.left() + 395 - 200, g.top() + 265 - 117));
     }
