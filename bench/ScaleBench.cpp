@@ -184,11 +184,11 @@ BENCHMARK(BM_Reference_swscale_Lanczos_1080p_to_3840x2160)
 
 // A decoded 1080p 4:2:0 picture: gradients with a fine checker on the luma, slow chroma
 // gradients, as a video frame would have.
-struct DecodedPicture {
+struct DecodedFrame {
     static constexpr int Width = 1920, Height = 1080;
     std::vector<uint8_t> Luma, Cb, Cr;
     PlanarYuv Yuv{};
-    DecodedPicture()
+    DecodedFrame()
         : Luma(static_cast<size_t>(Width) * Height),
           Cb(static_cast<size_t>(Width / 2) * Height / 2), Cr(Cb.size()) {
         for (int y = 0; y < Height; ++y)
@@ -218,10 +218,10 @@ const YuvToBgrCoefficients &Bt709Limited() {
 
 // Rasters are allocated outside the timed part on both sides, as the export keeps them.
 void ConvertThenResample(benchmark::State &state, ResizeFilter filter) {
-    const DecodedPicture decoded;
+    const DecodedFrame decoded;
     for (auto _ : state) {
         TDibRaster picture;
-        picture.Allocate(DecodedPicture::Width, DecodedPicture::Height, 24);
+        picture.Allocate(DecodedFrame::Width, DecodedFrame::Height, 24);
         const double start = ThreadSeconds();
         ConvertYuvToBgr(decoded.Yuv, Bt709Limited(), picture.Row(picture.RowCount - 1),
                         -picture.RowStride, 3);
@@ -232,7 +232,7 @@ void ConvertThenResample(benchmark::State &state, ResizeFilter filter) {
 }
 
 void ConvertAndResampleInOnePass(benchmark::State &state, ResizeFilter filter) {
-    const DecodedPicture decoded;
+    const DecodedFrame decoded;
     for (auto _ : state) {
         TDibRaster picture;
         picture.Allocate(640, 360, 24);

@@ -65,7 +65,7 @@ int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InitialiseApplication();
-    TStillreelApp stillreel([] { return std::make_unique<FFmpegDecoder>(); });
+    StillreelApp stillreel([] { return std::make_unique<FFmpegDecoder>(); });
     stillreel.CreateWindows();
     MainWindow &form = *stillreel.Window();
     form.show();

@@ -16,9 +16,9 @@ int ReadFormatIndex(const QString &file, const char *key, int formatCount) {
 
 } // namespace
 
-TExportSettings LoadExportSettings(const QString &settingsFolder, bool animated, int formatCount) {
+ExportSettings LoadExportSettings(const QString &settingsFolder, bool animated, int formatCount) {
     const QString file = SetupIniPath(settingsFolder);
-    TExportSettings s;
+    ExportSettings s;
     s.OutputDir = ReadProfileString(file, SetupSection, "OutputDir", QString());
     s.ToFolder = ReadProfileString(file, SetupSection, "OutputOption", "0") != "0";
     if (animated)
@@ -28,7 +28,7 @@ TExportSettings LoadExportSettings(const QString &settingsFolder, bool animated,
     return s;
 }
 
-bool SaveExportSettings(const QString &settingsFolder, const TExportSettings &settings) {
+bool SaveExportSettings(const QString &settingsFolder, const ExportSettings &settings) {
     const QString file = SetupIniPath(settingsFolder);
     bool ok = WriteProfileString(file, SetupSection, "OutputDir", settings.OutputDir);
     ok =

@@ -6,7 +6,7 @@
 
 // The export destination and format that last from one run of the program to the next,
 // kept in Setup.ini, section "Setup", of the settings folder.
-struct TExportSettings {
+struct ExportSettings {
     QString OutputDir;     // the folder box of the export dialog, as typed
     bool ToFolder = false; // "To Folder " checked; otherwise "Original Folder"
     int OutputFormat = 0;  // index in the export dialog's list of serial picture formats
@@ -26,11 +26,11 @@ QString SetupIniPath(const QString &settingsFolder);
 // With an animation chosen OutputFormat is 0 and not read, and AnimationFormat is read
 // instead; a format index that is not a whole number or lies outside the list of
 // formatCount entries gives 0.
-TExportSettings LoadExportSettings(const QString &settingsFolder, bool animated, int formatCount);
+ExportSettings LoadExportSettings(const QString &settingsFolder, bool animated, int formatCount);
 
 // Writes the keys one by one: OutputDir, OutputOption, OutputFormat, and AnimationFormat
 // when the settings hold one. False when the file could not be written.
-bool SaveExportSettings(const QString &settingsFolder, const TExportSettings &settings);
+bool SaveExportSettings(const QString &settingsFolder, const ExportSettings &settings);
 
 // Whether the export dialog's "Picture list" box is checked: kept under its own key,
 // "PictureList" ("1" checked, "0" not; missing or anything else reads as not checked),

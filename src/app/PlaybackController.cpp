@@ -8,7 +8,7 @@ constexpr int PositionIntervalMs = 200;
 
 } // namespace
 
-PlaybackController::PlaybackController(TVideoSession &session, TMessagePump &pump, QObject *parent)
+PlaybackController::PlaybackController(VideoSession &session, MessagePump &pump, QObject *parent)
     : QObject(parent), Session(session), Pump(pump) {
     setObjectName("PlaybackController");
     PlaybackTimer.setParent(this);

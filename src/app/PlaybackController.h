@@ -17,7 +17,7 @@
 class PlaybackController : public QObject {
     Q_OBJECT
   public:
-    PlaybackController(TVideoSession &session, TMessagePump &pump, QObject *parent = nullptr);
+    PlaybackController(VideoSession &session, MessagePump &pump, QObject *parent = nullptr);
 
     class BusyLoop {
       public:
@@ -59,8 +59,8 @@ class PlaybackController : public QObject {
     void ReportPosition();
     void Release();
 
-    TVideoSession &Session;
-    TMessagePump &Pump;
+    VideoSession &Session;
+    MessagePump &Pump;
     QTimer PlaybackTimer;
     int BusyLoops = 0;
     bool ReleasePending = false;

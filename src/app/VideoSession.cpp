@@ -5,23 +5,23 @@
 
 #include <utility>
 
-TVideoSession::TVideoSession(std::unique_ptr<VideoDecoder> decoder, TPictureSink &sink,
-                             TMessagePump &pump)
+VideoSession::VideoSession(std::unique_ptr<VideoDecoder> decoder, PictureSink &sink,
+                             MessagePump &pump)
     : Probe(std::move(decoder)) {
     if (Probe)
-        FrameGrabber = std::make_unique<TFrameGrabber>(*Probe, Facts, Position, sink, pump);
+        Grabber = std::make_unique<FrameGrabber>(*Probe, Facts, Position, sink, pump);
 }
 
-void TVideoSession::Release() {
+void VideoSession::Release() {
     // The grabber refers to the decoder, so it goes first.
-    FrameGrabber.reset();
+    Grabber.reset();
     Probe.reset();
     Frame = TDibRaster();
 }
 
-OpenOutcome TVideoSession::Open(const std::string &libavFolder, const std::string &fileName,
+OpenOutcome VideoSession::Open(const std::string &libavFolder, const std::string &fileName,
                                 FirstPicture first) {
-    const OpenOutcome outcome = OpenVideo(*Probe, libavFolder, fileName, *FrameGrabber, Facts,
+    const OpenOutcome outcome = OpenVideo(*Probe, libavFolder, fileName, *Grabber, Facts,
                                           Work, Position, Rate, first);
     if (outcome != OpenOutcome::Opened)
         return outcome;
@@ -33,21 +33,21 @@ OpenOutcome TVideoSession::Open(const std::string &libavFolder, const std::strin
     return outcome;
 }
 
-void TVideoSession::SetImagesPerSecond(double imagesPerSecond) {
+void VideoSession::SetImagesPerSecond(double imagesPerSecond) {
     Rate = imagesPerSecond;
     Recount();
 }
 
-void TVideoSession::Recount() {
+void VideoSession::Recount() {
     RecountWorkArea(Work, Rate);
     emit WorkAreaChanged();
 }
 
-void TVideoSession::SetFrameIndexFrom(int64_t timeUs) {
+void VideoSession::SetFrameIndexFrom(int64_t timeUs) {
     Position.FrameIndex = TimeToFrameIndex(timeUs, Facts.FramesPerSecond);
 }
 
-bool TVideoSession::SetStartFromPicture() {
+bool VideoSession::SetStartFromPicture() {
     if (!Loaded())
         return false;
     Position.PositionUs = EffectiveFrameTime();
@@ -59,7 +59,7 @@ bool TVideoSession::SetStartFromPicture() {
     return true;
 }
 
-bool TVideoSession::SetEndFromPicture() {
+bool VideoSession::SetEndFromPicture() {
     if (!Loaded())
         return false;
     Position.PositionUs = EffectiveFrameTime();
@@ -71,7 +71,7 @@ bool TVideoSession::SetEndFromPicture() {
     return true;
 }
 
-bool TVideoSession::TimeInsideVideo(int64_t timeUs) const {
+bool VideoSession::TimeInsideVideo(int64_t timeUs) const {
     // Files that give their stream no duration are measured by the container's.
     int64_t limit = Probe->VideoInfo().DurationUs;
     if (limit <= 0)
@@ -79,7 +79,7 @@ bool TVideoSession::TimeInsideVideo(int64_t timeUs) const {
     return timeUs < limit;
 }
 
-TVideoSession::WorkAreaFit TVideoSession::FitOfWorkArea(int64_t startUs, int64_t endUs) const {
+VideoSession::WorkAreaFit VideoSession::FitOfWorkArea(int64_t startUs, int64_t endUs) const {
     if (startUs >= Facts.DurationUs)
         return WorkAreaFit::StartPastVideo;
     if (endUs > Facts.DurationUs)
@@ -89,7 +89,7 @@ TVideoSession::WorkAreaFit TVideoSession::FitOfWorkArea(int64_t startUs, int64_t
     return WorkAreaFit::Fits;
 }
 
-TVideoSession::WorkAreaFit TVideoSession::SetWorkArea(int64_t startUs, int64_t endUs) {
+VideoSession::WorkAreaFit VideoSession::SetWorkArea(int64_t startUs, int64_t endUs) {
     const WorkAreaFit fit = FitOfWorkArea(startUs, endUs);
     if (fit != WorkAreaFit::Fits)
         return fit;
@@ -100,7 +100,7 @@ TVideoSession::WorkAreaFit TVideoSession::SetWorkArea(int64_t startUs, int64_t e
     return fit;
 }
 
-bool TVideoSession::SetAreaEndAt(int64_t timeUs, bool end) {
+bool VideoSession::SetAreaEndAt(int64_t timeUs, bool end) {
     if (!Loaded() || !(end ? timeUs > Work.StartUs : timeUs < Work.EndUs))
         return false;
     Position.PositionUs = (end ? Work.EndUs : Work.StartUs) = timeUs;
@@ -110,7 +110,7 @@ bool TVideoSession::SetAreaEndAt(int64_t timeUs, bool end) {
     return true;
 }
 
-int64_t TVideoSession::CommitMarker(int pixels, bool end) {
+int64_t VideoSession::CommitMarker(int pixels, bool end) {
     Position.FrameIndex = BarPixelsToFrameIndex(pixels, Facts.TotalFrames);
     int64_t t = FrameIndexToTime(Position.FrameIndex, Facts.FramesPerSecond);
     if (t >= Facts.DurationUs)
@@ -124,32 +124,32 @@ int64_t TVideoSession::CommitMarker(int pixels, bool end) {
     return t;
 }
 
-int TVideoSession::MarkerPixelsFor(int64_t timeUs) const {
+int VideoSession::MarkerPixelsFor(int64_t timeUs) const {
     const int64_t frame = TimeToFrameIndex(timeUs, Facts.FramesPerSecond);
     return static_cast<int>(FrameIndexToBarPixels(frame, Facts.TotalFrames));
 }
 
-bool TVideoSession::ShowPictureAgain() {
+bool VideoSession::ShowPictureAgain() {
     if (!Loaded() || !Probe->PictureReady())
         return false;
-    FrameGrabber->ShowCurrentPicture();
+    Grabber->ShowCurrentPicture();
     return true;
 }
 
-bool TVideoSession::PlayTurn() {
+bool VideoSession::PlayTurn() {
     const int64_t frameTime = Probe->FrameTime();
     if (frameTime == 0 && Position.DecodePositionUs >= Work.EndUs)
         return false;
-    return frameTime < Work.EndUs && FrameGrabber->ShowNextFrame();
+    return frameTime < Work.EndUs && Grabber->ShowNextFrame();
 }
 
-void TVideoSession::Rewind() {
+void VideoSession::Rewind() {
     Position.PositionUs = Work.StartUs;
     SeekAndShow(Work.StartUs);
     SetFrameIndexFrom(Work.StartUs);
 }
 
-bool TVideoSession::StepBack(int64_t &shownUs) {
+bool VideoSession::StepBack(int64_t &shownUs) {
     const int64_t t = EffectiveFrameTime() - 800000;
     if (t < 0 || !SeekAndShow(t))
         return false;
@@ -158,8 +158,8 @@ bool TVideoSession::StepBack(int64_t &shownUs) {
     return true;
 }
 
-bool TVideoSession::StepForward(int64_t &shownUs) {
-    FrameGrabber->ShowNextFrame();
+bool VideoSession::StepForward(int64_t &shownUs) {
+    Grabber->ShowNextFrame();
     const int64_t a = EffectiveFrameTime();
     if (a <= 0)
         return false;
@@ -168,7 +168,7 @@ bool TVideoSession::StepForward(int64_t &shownUs) {
     return true;
 }
 
-bool TVideoSession::JumpToBar(int pixels, int64_t &timeUs) {
+bool VideoSession::JumpToBar(int pixels, int64_t &timeUs) {
     if (!Loaded() || pixels < 0)
         return false;
     Position.FrameIndex = BarPixelsToFrameIndex(pixels, Facts.TotalFrames);
@@ -176,50 +176,50 @@ bool TVideoSession::JumpToBar(int pixels, int64_t &timeUs) {
     return SeekAndShow(timeUs);
 }
 
-void TVideoSession::SetOutputWidth(int width) {
+void VideoSession::SetOutputWidth(int width) {
     PicWidth = width;
     if (Constrain && Ratio != 0)
         PicHeight = static_cast<int>(RoundHalfEven(width / Ratio));
 }
 
-void TVideoSession::SetOutputHeight(int height) {
+void VideoSession::SetOutputHeight(int height) {
     PicHeight = height;
     if (Constrain)
         PicWidth = static_cast<int>(RoundHalfEven(height * Ratio));
 }
 
-void TVideoSession::SetOutputSize(int width, int height) {
+void VideoSession::SetOutputSize(int width, int height) {
     PicWidth = width;
     PicHeight = height;
 }
 
-void TVideoSession::UseVideoSize() {
+void VideoSession::UseVideoSize() {
     Constrain = false;
     PicWidth = Facts.Width;
     PicHeight = Facts.Height;
 }
 
-void TVideoSession::ApplyConstraint(bool checked) {
+void VideoSession::ApplyConstraint(bool checked) {
     Constrain = checked;
     if (checked && PicHeight != 0)
         Ratio = static_cast<double>(PicWidth) / PicHeight;
 }
 
-std::string TVideoSession::ConstraintCaption() const {
+std::string VideoSession::ConstraintCaption() const {
     if (!Constrain)
         return "  Constrain Proportion";
     return "  Constrain Proportion  " + RatioText(Ratio, LocaleDecimalSeparator()) + " : 1";
 }
 
-PictureProvenance TVideoSession::ProvenanceOfPicture(const std::string &videoPath) const {
+PictureProvenance VideoSession::ProvenanceOfPicture(const std::string &videoPath) const {
     return ProvenanceFromVideo(Facts, videoPath, EffectiveFrameTime(), Probe->KeyFrame());
 }
 
-bool TVideoSession::TakeCapture(ResizeFilter filter, EffectKind effect, TDibRaster &picture) {
+bool VideoSession::TakeCapture(ResizeFilter filter, EffectKind effect, TDibRaster &picture) {
     picture = TDibRaster();
     if (!Probe->PictureReady())
         return false;
-    const bool copied = FrameGrabber->CopyToFramePicture(Frame);
+    const bool copied = Grabber->CopyToFramePicture(Frame);
     // The picture leaves the frame holder, which stays empty for the next.
     picture = std::move(Frame);
     Frame = TDibRaster();

@@ -24,10 +24,10 @@
 //
 // A session made without a decoder, or whose decoder has been given back, keeps its facts,
 // work area and position readable; everything that decodes needs HasDecoder().
-class TVideoSession : public QObject {
+class VideoSession : public QObject {
     Q_OBJECT
   public:
-    TVideoSession(std::unique_ptr<VideoDecoder> decoder, TPictureSink &sink, TMessagePump &pump);
+    VideoSession(std::unique_ptr<VideoDecoder> decoder, PictureSink &sink, MessagePump &pump);
 
     bool HasDecoder() const { return Probe != nullptr; }
     // Gives back the decoder and the pictures; a window does this as it closes.
@@ -44,8 +44,8 @@ class TVideoSession : public QObject {
     ::PlaybackState &PlaybackForExport() { return Position; }
     // The 24-bit picture of capture and export, and the last picture shown in the preview.
     TDibRaster &FramePicture() { return Frame; }
-    TDibRaster &PreviewBitmap() { return FrameGrabber->PreviewBitmap(); }
-    const TDibRaster &PreviewBitmap() const { return FrameGrabber->PreviewBitmap(); }
+    TDibRaster &PreviewBitmap() { return Grabber->PreviewBitmap(); }
+    const TDibRaster &PreviewBitmap() const { return Grabber->PreviewBitmap(); }
 
     // A video is loaded: the position bar, the markers and the time edits take input.
     bool Loaded() const { return Facts.TotalFrames != 0; }
@@ -103,7 +103,7 @@ class TVideoSession : public QObject {
     // ---- Playback and stepping ----
 
     // The time of the picture on screen.
-    int64_t EffectiveFrameTime() const { return FrameGrabber->EffectiveFrameTime(); }
+    int64_t EffectiveFrameTime() const { return Grabber->EffectiveFrameTime(); }
     // FrameIndex from a time, for the position bar.
     void SetFrameIndexFrom(int64_t timeUs);
 
@@ -124,7 +124,7 @@ class TVideoSession : public QObject {
     // A click on the position bar `pixels` from its start: the picture of that frame.
     // False when the search was aborted; the time asked for otherwise.
     bool JumpToBar(int pixels, int64_t &timeUs);
-    bool SeekAndShow(int64_t timeUs) { return FrameGrabber->SeekAndShow(timeUs); }
+    bool SeekAndShow(int64_t timeUs) { return Grabber->SeekAndShow(timeUs); }
     // The picture on screen once more, for a preview whose effect has changed. False when
     // nothing is decoded yet.
     bool ShowPictureAgain();
@@ -178,7 +178,7 @@ class TVideoSession : public QObject {
     ::VideoInfo Facts;
     ::WorkArea Work;
     ::PlaybackState Position;
-    std::unique_ptr<TFrameGrabber> FrameGrabber;
+    std::unique_ptr<FrameGrabber> Grabber;
     TDibRaster Frame;
     double Rate = 1;
     int PicWidth = 0;

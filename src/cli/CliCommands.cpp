@@ -47,9 +47,9 @@ void PrintNotice(const std::string &text) {
 
 // The session of one video, opened and probed as the main window opens it.
 struct OpenedVideo {
-    OpenedVideo(TPictureSink &sink, TMessagePump &pump)
+    OpenedVideo(PictureSink &sink, MessagePump &pump)
         : Session(std::make_unique<FFmpegDecoder>(), sink, pump) {}
-    TVideoSession Session;
+    VideoSession Session;
     std::string Path; // absolute, as the open dialog gives it
 };
 
@@ -90,7 +90,7 @@ bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerS
 
 // The output size of a size choice, by the session's constrain-proportion rule: a side
 // left out follows the other by the video's proportions.
-bool ChooseOutputSize(const SizeChoice &size, TVideoSession &session) {
+bool ChooseOutputSize(const SizeChoice &size, VideoSession &session) {
     if (!size.Original) {
         session.ApplyConstraint(size.Width == 0 || size.Height == 0);
         if (size.Width != 0)
@@ -115,7 +115,7 @@ OverwritePolicy DefaultPolicy(const CliOptions &options) {
 }
 
 int Probe(const CliOptions &options) {
-    TTerminalHost quiet(OverwritePolicy::Stop, true);
+    TerminalHost quiet(OverwritePolicy::Stop, true);
     OpenedVideo video(quiet, quiet);
     if (!OpenAndProbe(video, options.VideoPath, 1, FirstPicture::NotNeeded))
         return ExitFailure;
@@ -184,11 +184,11 @@ int Capture(const CliOptions &options) {
                    list);
         return ExitFailure;
     }
-    TTerminalHost host(DefaultPolicy(options), true);
+    TerminalHost host(DefaultPolicy(options), true);
     OpenedVideo video(host, host);
     if (!OpenAndProbe(video, options.VideoPath, 1, FirstPicture::Shown))
         return ExitFailure;
-    TVideoSession &session = video.Session;
+    VideoSession &session = video.Session;
     if (session.Decoder().VideoStreamCount() == 0) {
         PrintError(options.VideoPath + ": the file has no video stream");
         return ExitFailure;
@@ -309,13 +309,13 @@ class InterruptHandling {
 // `pictures`.
 int ExportVideo(const CliOptions &options, const std::string &videoPath,
                 const std::string &baseName, std::vector<ManifestRow> &pictures) {
-    TTerminalHost host(DefaultPolicy(options), options.Quiet);
+    TerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video(host, host);
     UseExportDecodingThreads(video.Session.Decoder(), options.Jobs);
     // The run seeks to the work-area start before its first picture.
     if (!OpenAndProbe(video, videoPath, options.ImagesPerSecond, FirstPicture::NotNeeded))
         return ExitFailure;
-    TVideoSession &session = video.Session;
+    VideoSession &session = video.Session;
     if (session.Decoder().VideoStreamCount() == 0) {
         PrintError(videoPath + ": the file has no video stream; there is nothing to export");
         return ExitFailure;
@@ -326,17 +326,17 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
     const int64_t start = options.StartUs.value_or(0);
     const int64_t end = options.EndUs.value_or(session.Area().EndUs);
     switch (session.SetWorkArea(start, end)) {
-    case TVideoSession::WorkAreaFit::Fits:
+    case VideoSession::WorkAreaFit::Fits:
         break;
-    case TVideoSession::WorkAreaFit::StartPastVideo:
+    case VideoSession::WorkAreaFit::StartPastVideo:
         PrintError("--start " + FullTimeText(start) + " is not before the end of the video (" +
                    FullTimeText(duration) + ")");
         return ExitFailure;
-    case TVideoSession::WorkAreaFit::EndPastVideo:
+    case VideoSession::WorkAreaFit::EndPastVideo:
         PrintError("--end " + FullTimeText(end) + " lies beyond the end of the video (" +
                    FullTimeText(duration) + ")");
         return ExitFailure;
-    case TVideoSession::WorkAreaFit::StartNotBeforeEnd:
+    case VideoSession::WorkAreaFit::StartNotBeforeEnd:
         PrintError("--start must come before --end");
         return ExitFailure;
     }
@@ -482,7 +482,7 @@ int Export(const CliOptions &options) {
     const std::vector<PicturePlace> places = PlanPicturePlaces(options, animated);
     PictureListPlan list;
     if (options.ManifestPath) {
-        TTerminalHost host(DefaultPolicy(options), options.Quiet);
+        TerminalHost host(DefaultPolicy(options), options.Quiet);
         list = PlanPictureList(*options.ManifestPath, options.VideoPaths, places,
                                std::string(DescribeFormat(options.Format).Key), animated, host);
         if (list.Chosen == PictureListPlan::Action::Refuse) {

@@ -37,7 +37,7 @@ std::string FolderKey(const std::string &folder) {
 PictureListPlan PlanPictureList(const std::string &listPath,
                                 const std::vector<std::string> &videoPaths,
                                 const std::vector<PicturePlace> &places,
-                                const std::string &formatKey, bool animated, TTerminalHost &host) {
+                                const std::string &formatKey, bool animated, TerminalHost &host) {
     using Action = PictureListPlan::Action;
     for (const std::string &video : videoPaths)
         if (SameFile(listPath, video))

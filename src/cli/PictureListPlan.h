@@ -22,7 +22,7 @@ struct PictureListPlan {
 PictureListPlan PlanPictureList(const std::string &listPath,
                                 const std::vector<std::string> &videoPaths,
                                 const std::vector<PicturePlace> &places,
-                                const std::string &formatKey, bool animated, TTerminalHost &host);
+                                const std::string &formatKey, bool animated, TerminalHost &host);
 
 // A folder as compared between the videos of a run: absolute, with links and dots resolved
 // as far as it exists ("" is the current folder).

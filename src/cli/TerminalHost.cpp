@@ -31,18 +31,18 @@ std::string TerminalText(const std::string &text) {
     }
 }
 
-TTerminalHost::TTerminalHost(OverwritePolicy policy, bool quiet, std::FILE *progress)
+TerminalHost::TerminalHost(OverwritePolicy policy, bool quiet, std::FILE *progress)
     : Policy(policy), Quiet(quiet), Out(progress), Terminal(isatty(fileno(progress)) == 1),
       Started(std::chrono::steady_clock::now()), LastDraw(Started) {}
 
-void TTerminalHost::ClearLine() {
+void TerminalHost::ClearLine() {
     if (LineOpen) {
         std::fputs("\r\033[K", Out);
         LineOpen = false;
     }
 }
 
-void TTerminalHost::ShowNotice(const std::string &text) {
+void TerminalHost::ShowNotice(const std::string &text) {
     ++Notices;
     // The job's own "nothing could be written" notice is left to the command, which counts
     // the pictures its worker threads could not write too.
@@ -55,7 +55,7 @@ void TTerminalHost::ShowNotice(const std::string &text) {
     std::fprintf(stderr, "stillreel-cli: %s\n", TerminalText(text).c_str());
 }
 
-OverwriteAnswer TTerminalHost::AskOverwrite(const OverwriteQuestion &question) {
+OverwriteAnswer TerminalHost::AskOverwrite(const OverwriteQuestion &question) {
     // The question shows the file's own name, cut when long with the whole name as hint;
     // a terminal has room for the whole path.
     std::string name = question.Hint;
@@ -111,7 +111,7 @@ OverwriteAnswer TTerminalHost::AskOverwrite(const OverwriteQuestion &question) {
     return answer;
 }
 
-void TTerminalHost::SetProgressRange(int32_t maximum) {
+void TerminalHost::SetProgressRange(int32_t maximum) {
     Maximum = maximum;
     Value = 0;
     LastPercentLine = -1;
@@ -120,12 +120,12 @@ void TTerminalHost::SetProgressRange(int32_t maximum) {
         Started = std::chrono::steady_clock::now();
 }
 
-void TTerminalHost::SetProgress(int32_t value) {
+void TerminalHost::SetProgress(int32_t value) {
     Value = value;
     Draw(false);
 }
 
-void TTerminalHost::SetBusy(bool busy) {
+void TerminalHost::SetBusy(bool busy) {
     // The job is busy while it assembles the animated GIF and asks its completion question.
     if (busy && !Assembling) {
         Draw(true);
@@ -149,7 +149,7 @@ std::string Clock(double seconds) {
 
 } // namespace
 
-void TTerminalHost::Draw(bool force) {
+void TerminalHost::Draw(bool force) {
     if (Quiet || Maximum <= 0)
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -193,7 +193,7 @@ void TTerminalHost::Draw(bool force) {
     LineOpen = true;
 }
 
-void TTerminalHost::FinishProgress() {
+void TerminalHost::FinishProgress() {
     if (Quiet)
         return;
     if (LineOpen) {

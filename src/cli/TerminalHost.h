@@ -12,9 +12,9 @@
 // time (or plain lines when standard error is not a terminal), notices as errors, and
 // overwrite questions answered by policy or asked on the terminal. There is nothing to
 // pump: Ctrl-C reaches the job through its cancel flag, so waits need not wait.
-class TTerminalHost final : public TExportHost {
+class TerminalHost final : public ExportHost {
   public:
-    TTerminalHost(OverwritePolicy policy, bool quiet, std::FILE *progress = stderr);
+    TerminalHost(OverwritePolicy policy, bool quiet, std::FILE *progress = stderr);
 
     void ShowPicture(TDibRaster &) override {}
     void ProcessMessages() override {}

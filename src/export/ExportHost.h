@@ -12,10 +12,10 @@
 // thread that runs the job.
 //
 // Pumping (ProcessMessages, PumpDelay) is where the host's own input gets handled: a
-// dialog button pressed meanwhile calls TExportJob::RequestCancel, a held Escape sets
+// dialog button pressed meanwhile calls ExportJob::RequestCancel, a held Escape sets
 // PlaybackState::AbortSeek. ShowPicture receives each picture a seek puts on screen
 // (at 0.3 images per second and below), for the main window's preview.
-class TExportHost : public TPictureSink, public TMessagePump {
+class ExportHost : public PictureSink, public MessagePump {
   public:
     // A notice in the message window; returns when the user has closed it.
     virtual void ShowNotice(const std::string &text) = 0;

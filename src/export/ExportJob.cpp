@@ -16,8 +16,8 @@
 #include <set>
 #include <stdexcept>
 
-TExportJob::TExportJob(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,
-                       PlaybackState &playback, TExportHost &host, TExportOutput &output)
+ExportJob::ExportJob(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,
+                     PlaybackState &playback, ExportHost &host, ExportOutput &output)
     : Decoder(decoder), Info(info), Area(area), Playback(playback), Host(host), Output(output),
       Grabber(decoder, info, playback, host, host), Pacer(host, info),
       Stepper(decoder, info, area, playback, Grabber, Pacer, CancelFlag) {}
@@ -27,14 +27,14 @@ namespace {
 // The GIF writer reports to the export host's progress bar and cursor.
 class GifProgressToHost final : public GifWriterHost {
   public:
-    explicit GifProgressToHost(TExportHost &host) : Host(host) {}
+    explicit GifProgressToHost(ExportHost &host) : Host(host) {}
     void SetProgressRange(int /*minimum*/, int maximum) override { Host.SetProgressRange(maximum); }
     void SetProgress(int value) override { Host.SetProgress(value); }
     void PumpDelay(int milliseconds) override { Host.PumpDelay(milliseconds); }
     void SetBusyCursor(bool busy) override { Host.SetBusyCursor(busy); }
 
   private:
-    TExportHost &Host;
+    ExportHost &Host;
 };
 
 } // namespace
@@ -44,8 +44,8 @@ std::string PictureBaseNameOf(const ExportRequest &request) {
                                            : request.PictureBaseName;
 }
 
-ExportTask TExportJob::TakePicture(const ExportRequest &request, bool animated,
-                                   const std::string &fileName) {
+ExportTask ExportJob::TakePicture(const ExportRequest &request, bool animated,
+                                  const std::string &fileName) {
     LastTaken = TurnedUpright(Stepper.HoldPicture(), Info.Orientation);
     if (!LastTaken)
         throw std::runtime_error("no decoded picture: " + Stepper.PictureError());
@@ -82,7 +82,7 @@ void CountFailure(ExportResult &result, const std::string &reason) {
 
 } // namespace
 
-void TExportJob::Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result) {
+void ExportJob::Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result) {
     for (const ExportTaskOutcome &outcome : outcomes) {
         ++Returned;
         if (outcome.Done) {
@@ -93,7 +93,7 @@ void TExportJob::Count(const std::vector<ExportTaskOutcome> &outcomes, ExportRes
     }
 }
 
-void TExportJob::CollectAll(ExportResult &result) {
+void ExportJob::CollectAll(ExportResult &result) {
     const int waitMs = static_cast<int>(std::clamp<int64_t>(Info.FrameIntervalUs / 1000, 1, 100));
     Count(Output.TakeOutcomes(0), result);
     while (Returned < Submitted) {
@@ -103,7 +103,7 @@ void TExportJob::CollectAll(ExportResult &result) {
     }
 }
 
-ExportResult TExportJob::RunExport(const ExportRequest &request) {
+ExportResult ExportJob::RunExport(const ExportRequest &request) {
     ExportResult result;
     RunningFlag = true;
 
@@ -263,7 +263,7 @@ ExportResult TExportJob::RunExport(const ExportRequest &request) {
     return result;
 }
 
-void TExportJob::ListWrittenPictures(ExportResult &result) const {
+void ExportJob::ListWrittenPictures(ExportResult &result) const {
     std::vector<int64_t> done = DoneTasks;
     std::sort(done.begin(), done.end());
     // Past a damaged stretch the decoder may give a picture an earlier round already took;
@@ -277,7 +277,7 @@ void TExportJob::ListWrittenPictures(ExportResult &result) const {
     }
 }
 
-void TExportJob::NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResult &result) const {
+void ExportJob::NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResult &result) const {
     result.VideoEndUs = lastPictureUs;
     // Above the video's frame rate the rounds run short of pictures before the work area
     // ends, though the video is whole; only a round past its last picture shows it cut. So
@@ -289,8 +289,8 @@ void TExportJob::NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportRes
         (Info.StreamDurationUs <= 0 || pastLast + Info.FrameIntervalUs <= Info.StreamDurationUs);
 }
 
-void TExportJob::Complete(ExportFormat format, ExistingFile animationExisting,
-                          ExportResult &result) {
+void ExportJob::Complete(ExportFormat format, ExistingFile animationExisting,
+                         ExportResult &result) {
     const bool animated = DescribeFormat(format).Animated;
     Host.SetBusy(true);
     bool wroteFile = false;

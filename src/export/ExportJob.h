@@ -71,10 +71,10 @@ struct ExportResult {
 //
 // One job object lives as long as its host: its running and cancel flags outlast a run,
 // as the dialog's buttons need them.
-class TExportJob {
+class ExportJob {
   public:
-    TExportJob(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,
-               PlaybackState &playback, TExportHost &host, TExportOutput &output);
+    ExportJob(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area, PlaybackState &playback,
+              ExportHost &host, ExportOutput &output);
 
     // Seeks to the work-area start and shows the picture there, as the run button does
     // before the dialog opens; false only when the search was aborted.
@@ -108,16 +108,16 @@ class TExportJob {
     const VideoInfo &Info;
     WorkArea &Area;
     PlaybackState &Playback;
-    TExportHost &Host;
-    TExportOutput &Output;
-    TFrameGrabber Grabber;
+    ExportHost &Host;
+    ExportOutput &Output;
+    FrameGrabber Grabber;
     PumpPacer Pacer;
     bool RunningFlag = false;
     std::atomic<bool> CancelFlag{false};
     PictureStepper Stepper;
     TDibRaster Frame;
     // The last picture handed over, converted into Frame once the run's tasks are back.
-    std::shared_ptr<const TDecodedPicture> LastTaken;
+    std::shared_ptr<const DecodedPicture> LastTaken;
     int64_t Submitted = 0;
     int64_t Returned = 0;
     // The rows of the tasks handed over, by sequence, and which of them were done.

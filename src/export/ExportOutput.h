@@ -23,7 +23,7 @@ struct ExportTask {
 
     // The picture as the job took it from the decoder, not yet converted: converting and
     // resizing are the task's, so the job's thread only decodes.
-    std::shared_ptr<const TDecodedPicture> Source;
+    std::shared_ptr<const DecodedPicture> Source;
     int64_t SourceBytes = 0; // Source at full size and 24 bits per pixel
     // The picture being made from Source: converted, resized, passed through the effect.
     TDibRaster Picture;
@@ -55,9 +55,9 @@ struct ExportTaskOutcome {
 
 // What the job hands its pictures to. Tasks may be processed at once or later on other
 // threads; either way every task comes back as exactly one outcome.
-class TExportOutput {
+class ExportOutput {
   public:
-    virtual ~TExportOutput() = default;
+    virtual ~ExportOutput() = default;
 
     // Starts the animation the following frames join; throws when it cannot begin.
     virtual void BeginAnimation(const AnimationSetup &setup) = 0;

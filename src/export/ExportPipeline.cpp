@@ -10,15 +10,15 @@
 
 // The workers between them keep the processors busy, so each reduces the colours of its
 // picture on its own thread.
-TExportPipeline::TExportPipeline(int workers, const PictureWriterParameters &parameters,
-                                 ExportAnimation &animation, int64_t memoryBudget)
+ExportPipeline::ExportPipeline(int workers, const PictureWriterParameters &parameters,
+                               ExportAnimation &animation, int64_t memoryBudget)
     : Parameters(parameters), PictureThreads(workers > 1 ? 1 : 0), Animation(animation),
       Capacity(static_cast<size_t>(std::max(2, workers))), MemoryBudget(memoryBudget) {
     for (int i = 0; i < workers; ++i)
-        Workers.emplace_back(&TExportPipeline::Work, this);
+        Workers.emplace_back(&ExportPipeline::Work, this);
 }
 
-TExportPipeline::~TExportPipeline() {
+ExportPipeline::~ExportPipeline() {
     {
         std::lock_guard guard(Lock);
         Stopping = true;
@@ -28,14 +28,14 @@ TExportPipeline::~TExportPipeline() {
         worker.join();
 }
 
-void TExportPipeline::BeginAnimation(const AnimationSetup &setup) {
+void ExportPipeline::BeginAnimation(const AnimationSetup &setup) {
     WaitUntilIdle();
     std::lock_guard guard(Lock);
     Animation.Begin(setup);
     NextFrame = 0;
 }
 
-void TExportPipeline::Submit(ExportTask task, const std::function<void()> &whileWaiting) {
+void ExportPipeline::Submit(ExportTask task, const std::function<void()> &whileWaiting) {
     if (Workers.empty()) {
         ExportTaskOutcome outcome = Process(task);
         std::lock_guard guard(Lock);
@@ -61,7 +61,7 @@ void TExportPipeline::Submit(ExportTask task, const std::function<void()> &while
     Changed.notify_all();
 }
 
-void TExportPipeline::Work() {
+void ExportPipeline::Work() {
     for (;;) {
         ExportTask task;
         {
@@ -85,7 +85,7 @@ void TExportPipeline::Work() {
     }
 }
 
-ExportTaskOutcome TExportPipeline::Process(ExportTask &task) {
+ExportTaskOutcome ExportPipeline::Process(ExportTask &task) {
     ExportTaskOutcome outcome;
     outcome.Sequence = task.Sequence;
     std::optional<PreparedAnimationFrame> frame;
@@ -119,8 +119,8 @@ ExportTaskOutcome TExportPipeline::Process(ExportTask &task) {
     return outcome;
 }
 
-void TExportPipeline::AddInTurn(ExportTask &task, std::optional<PreparedAnimationFrame> &frame,
-                                ExportTaskOutcome &outcome) {
+void ExportPipeline::AddInTurn(ExportTask &task, std::optional<PreparedAnimationFrame> &frame,
+                               ExportTaskOutcome &outcome) {
     std::unique_lock guard(Lock);
     Changed.wait(guard, [&] { return Stopping || NextFrame == task.Sequence; });
     // A frame that failed still takes its turn, so the frames after it are not held up.
@@ -142,26 +142,26 @@ void TExportPipeline::AddInTurn(ExportTask &task, std::optional<PreparedAnimatio
     Changed.notify_all();
 }
 
-std::vector<ExportTaskOutcome> TExportPipeline::TakeOutcomes(int waitMs) {
+std::vector<ExportTaskOutcome> ExportPipeline::TakeOutcomes(int waitMs) {
     std::unique_lock guard(Lock);
     if (waitMs > 0)
         Changed.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return InHand == 0; });
     return std::exchange(Finished, {});
 }
 
-void TExportPipeline::WaitUntilIdle() {
+void ExportPipeline::WaitUntilIdle() {
     std::unique_lock guard(Lock);
     Changed.wait(guard, [&] { return InHand == 0; });
 }
 
-void TExportPipeline::FinishAnimation(const std::string &fileName, ExistingFile existing,
-                                      GifWriterHost &host) {
+void ExportPipeline::FinishAnimation(const std::string &fileName, ExistingFile existing,
+                                     GifWriterHost &host) {
     WaitUntilIdle();
     if (!Animation.FinishAndSave(fileName, host, existing))
         throw WriteError("not one frame could be added to " + fileName);
 }
 
-void TExportPipeline::DiscardAnimation() {
+void ExportPipeline::DiscardAnimation() {
     WaitUntilIdle();
     Animation.Discard();
 }

@@ -24,15 +24,15 @@
 // writes it, whichever worker writes it. Animation frames are reduced
 // to their palette on the workers, outside any lock, and join the animation strictly in
 // order. Only "Noise", being random, differs between runs.
-class TExportPipeline final : public TExportOutput {
+class ExportPipeline final : public ExportOutput {
   public:
     // `workers` 0 does every task on the caller's thread. `memoryBudget` is in bytes, as
     // TaskBytes counts them.
-    TExportPipeline(int workers, const PictureWriterParameters &parameters,
-                    ExportAnimation &animation, int64_t memoryBudget = MachineMemoryBudget());
-    ~TExportPipeline() override;
-    TExportPipeline(const TExportPipeline &) = delete;
-    TExportPipeline &operator=(const TExportPipeline &) = delete;
+    ExportPipeline(int workers, const PictureWriterParameters &parameters,
+                   ExportAnimation &animation, int64_t memoryBudget = MachineMemoryBudget());
+    ~ExportPipeline() override;
+    ExportPipeline(const ExportPipeline &) = delete;
+    ExportPipeline &operator=(const ExportPipeline &) = delete;
 
     void BeginAnimation(const AnimationSetup &setup) override;
     void Submit(ExportTask task, const std::function<void()> &whileWaiting) override;

@@ -30,7 +30,7 @@ void UseExportDecodingThreads(VideoDecoder &decoder, int jobs) {
 }
 
 ExportRun::ExportRun(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,
-                     PlaybackState &playback, TExportHost &host,
+                     PlaybackState &playback, ExportHost &host,
                      const PictureWriterParameters &parameters, int jobs)
     : Threads(ChooseExportThreads(jobs)), Area(area), Pipeline(Threads.Workers, parameters, Animation),
       Job(decoder, info, area, playback, host, Pipeline) {}

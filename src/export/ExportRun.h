@@ -27,7 +27,7 @@ void UseExportDecodingThreads(VideoDecoder &decoder, int jobs = 0);
 class ExportRun {
   public:
     ExportRun(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area, PlaybackState &playback,
-              TExportHost &host, const PictureWriterParameters &parameters, int jobs = 0);
+              ExportHost &host, const PictureWriterParameters &parameters, int jobs = 0);
 
     // Seeks to the work-area start and shows the picture there, where Run expects the
     // decoder to stand; false only when the search was aborted.
@@ -52,8 +52,8 @@ class ExportRun {
     const ExportThreads Threads;
     WorkArea &Area;
     ExportAnimation Animation;
-    TExportPipeline Pipeline;
-    TExportJob Job;
+    ExportPipeline Pipeline;
+    ExportJob Job;
 };
 
 // Where the window lists a run's pictures: beside them, named after the video, ".csv".

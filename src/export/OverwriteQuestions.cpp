@@ -1,7 +1,7 @@
 #include "export/OverwriteQuestions.h"
 
 OverwriteQuestions::Decision OverwriteQuestions::Decide(const std::string &fileName,
-                                                        TExportHost &host) {
+                                                        ExportHost &host) {
     if (YesToAll)
         return {Action::Write, ExistingFile::Replace, false};
     if (!NameIsTaken(fileName))

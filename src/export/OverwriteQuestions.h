@@ -25,7 +25,7 @@ class OverwriteQuestions {
         bool Asked = false; // the host put the question to the user
     };
 
-    Decision Decide(const std::string &fileName, TExportHost &host);
+    Decision Decide(const std::string &fileName, ExportHost &host);
 
   private:
     const bool Animated;

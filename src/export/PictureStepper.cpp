@@ -22,7 +22,7 @@ constexpr int64_t kMostAheadBytes = 64ll << 20;
 } // namespace
 
 PictureStepper::PictureStepper(VideoDecoder &decoder, const VideoInfo &info, const WorkArea &area,
-                               PlaybackState &playback, TFrameGrabber &grabber, PumpPacer &pacer,
+                               PlaybackState &playback, FrameGrabber &grabber, PumpPacer &pacer,
                                const std::atomic<bool> &cancel)
     : Decoder(decoder), Info(info), Area(area), Playback(playback), Grabber(grabber), Pacer(pacer),
       CancelFlag(cancel) {}
@@ -38,7 +38,7 @@ void PictureStepper::Finish() {
         CatchUpWithAheadPicture();
 }
 
-std::shared_ptr<const TDecodedPicture> PictureStepper::HoldPicture() {
+std::shared_ptr<const DecodedPicture> PictureStepper::HoldPicture() {
     return AheadFound ? AheadFound->Picture : Decoder.HoldPicture();
 }
 
@@ -57,8 +57,8 @@ int64_t PictureStepper::ReachedTime() const {
     return Decoder.FrameHasTimeStamp() ? Decoder.FrameTime() : Playback.DecodePositionUs;
 }
 
-std::vector<std::unique_ptr<TAheadDecoder>> PictureStepper::PlanAhead(const ExportRequest &request,
-                                                                      int32_t frameCount) {
+std::vector<std::unique_ptr<AheadDecoder>> PictureStepper::PlanAhead(const ExportRequest &request,
+                                                                     int32_t frameCount) {
     if (!request.DecodeAhead || request.ImagesPerSecond <= kSeekingRate ||
         !Decoder.FrameHasTimeStamp())
         return {};
@@ -68,11 +68,11 @@ std::vector<std::unique_ptr<TAheadDecoder>> PictureStepper::PlanAhead(const Expo
     std::vector<std::vector<AheadStretch>> shares = ShareStretches(
         Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs, ExportStepUs(request.ImagesPerSecond),
         frameCount, {kAheadDecoders, static_cast<size_t>(mostHeld)});
-    std::vector<std::unique_ptr<TAheadDecoder>> ahead;
+    std::vector<std::unique_ptr<AheadDecoder>> ahead;
     const DecoderOpener opener = Decoder.AnotherOpener();
     for (std::vector<AheadStretch> &share : shares)
         if (opener && !share.empty())
-            ahead.push_back(std::make_unique<TAheadDecoder>(opener, std::move(share), mostHeld));
+            ahead.push_back(std::make_unique<AheadDecoder>(opener, std::move(share), mostHeld));
     return ahead;
 }
 
@@ -105,7 +105,7 @@ PictureStepper::Advance PictureStepper::AdvanceToNextFrameTime(const ExportReque
         LastPicture = DecodeToTheLastPictureFrom(previous);
         return Advance::VideoEnded;
     }
-    for (const std::unique_ptr<TAheadDecoder> &ahead : Ahead)
+    for (const std::unique_ptr<AheadDecoder> &ahead : Ahead)
         if (ahead->Covers(round)) {
             if (std::optional<AheadPicture> found = ahead->Take(
                     round, reached, [this] { Pacer.Pump(); }, CancelFlag)) {

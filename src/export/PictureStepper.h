@@ -31,7 +31,7 @@ class PictureStepper {
     };
 
     PictureStepper(VideoDecoder &decoder, const VideoInfo &info, const WorkArea &area,
-                   PlaybackState &playback, TFrameGrabber &grabber, PumpPacer &pacer,
+                   PlaybackState &playback, FrameGrabber &grabber, PumpPacer &pacer,
                    const std::atomic<bool> &cancel);
 
     // Before a run's first round: which rounds the other decoders take, if any.
@@ -44,7 +44,7 @@ class PictureStepper {
 
     // The round's picture, held for the output; null when there is none (PictureError
     // says why).
-    std::shared_ptr<const TDecodedPicture> HoldPicture();
+    std::shared_ptr<const DecodedPicture> HoldPicture();
     std::string PictureError() const;
     bool KeyFrame() const;
     // The time of the round's picture.
@@ -58,8 +58,8 @@ class PictureStepper {
     int64_t DecodeToTheLastPictureFrom(int64_t timeUs);
     // The other decoders, each with its share of the rounds after the first; none when the
     // job's decoder takes every round.
-    std::vector<std::unique_ptr<TAheadDecoder>> PlanAhead(const ExportRequest &request,
-                                                          int32_t frameCount);
+    std::vector<std::unique_ptr<AheadDecoder>> PlanAhead(const ExportRequest &request,
+                                                         int32_t frameCount);
     // After a run that ended on a round another decoder took (cancelled, or past the work
     // area), brings the job's decoder to that round's picture, as if it had taken it, so
     // that what the host shows and plays next goes on from there.
@@ -69,10 +69,10 @@ class PictureStepper {
     const VideoInfo &Info;
     const WorkArea &Area;
     PlaybackState &Playback;
-    TFrameGrabber &Grabber;
+    FrameGrabber &Grabber;
     PumpPacer &Pacer;
     const std::atomic<bool> &CancelFlag;
-    std::vector<std::unique_ptr<TAheadDecoder>> Ahead;
+    std::vector<std::unique_ptr<AheadDecoder>> Ahead;
     // The picture of the round, when another decoder found it rather than the job's.
     std::optional<AheadPicture> AheadFound;
     int64_t LastPicture = NoFrameTime;

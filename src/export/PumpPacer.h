@@ -10,13 +10,13 @@
 // not to slow the decoding down.
 class PumpPacer {
   public:
-    PumpPacer(TMessagePump &pump, const VideoInfo &info) : Host(pump), Info(info) {}
+    PumpPacer(MessagePump &pump, const VideoInfo &info) : Host(pump), Info(info) {}
 
     void Pump();
     void PumpIfDue();
 
   private:
-    TMessagePump &Host;
+    MessagePump &Host;
     const VideoInfo &Info;
     std::chrono::steady_clock::time_point LastPump;
 };

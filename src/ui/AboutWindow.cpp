@@ -47,7 +47,7 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     Background->setObjectName("Image1");
     Background->setGeometry(0, 0, 400, 234);
     Background->setPicture(Skin::AboutBackground());
-    new TWindowDragger(Background);
+    new WindowDragger(Background);
 
     // 10 pt is 13 pixels on the screens the sizes were made for.
     Version = MakeLabel(this, "Label6", "4.0", {361, 81}, Skin::UiFont(13, true), "#1f2933");

@@ -38,7 +38,7 @@ EffectPicker::EffectPicker(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
     Background->setObjectName("Image1");
     Background->setGeometry(0, 0, PickerWidth, PickerHeight);
     Background->setPicture(Skin::PickerBackground());
-    new TWindowDragger(Background);
+    new WindowDragger(Background);
 
     for (size_t row = 0; row < kEffects.size(); ++row) {
         const EffectKind effect = kEffects[row].Kind;

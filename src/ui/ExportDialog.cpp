@@ -79,7 +79,7 @@ ExportDialog::ExportDialog(QWidget *parent)
     background->setObjectName("Image1");
     background->setGeometry(0, 0, 459, 326);
     background->setPicture(Skin::ExportBackground());
-    new TWindowDragger(background);
+    new WindowDragger(background);
 
     BuildDestination();
     BuildFormatChoice();
@@ -248,7 +248,7 @@ bool ExportDialog::event(QEvent *e) {
 }
 
 void ExportDialog::LoadSettings() {
-    TExportSettings settings;
+    ExportSettings settings;
     if (!Context.SettingsFolder.isEmpty())
         settings = LoadExportSettings(Context.SettingsFolder, AnimatedList, FormatList->count());
     DestinationEdit->setText(settings.OutputDir);
@@ -408,7 +408,7 @@ bool ExportDialog::RunExport() {
 void ExportDialog::SaveSettings() {
     if (Context.SettingsFolder.isEmpty())
         return;
-    TExportSettings settings;
+    ExportSettings settings;
     settings.OutputDir = DestinationEdit->text();
     settings.ToFolder = ToFolder->isChecked();
     // An animated run leaves the serial list at its first format, as it always has.

@@ -10,7 +10,7 @@ class QWidget;
 // The export job's host inside the export dialog: its questions and notices go to the
 // message window centred over the dialog, its progress to the dialog's progress bar, and the
 // pictures its seeks reach to the main window's preview.
-class ExportDialogHost final : public TExportHost {
+class ExportDialogHost final : public ExportHost {
   public:
     ExportDialogHost(QWidget &dialog, QProgressBar &gauge);
 

@@ -43,14 +43,14 @@ class WorkAreaBar;
 // window's own events, keys, opening and help in MainWindow.cpp; the player in
 // MainWindowPlayer.cpp; the work area in MainWindowWorkArea.cpp; the output choices and the
 // run in MainWindowOutput.cpp; capture in Capture.cpp.
-class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
+class MainWindow : public QWidget, public PictureSink, public MessagePump {
     Q_OBJECT
   public:
     explicit MainWindow(std::unique_ptr<VideoDecoder> probe, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The opened video; closing the window gives back its decoder and pictures.
-    TVideoSession Session;
+    VideoSession Session;
     QString SettingsFolder;
     // The folder the decoding libraries are loaded from: "LibAV" beside the program.
     QString LibAVFolder;
@@ -74,9 +74,9 @@ class MainWindow : public QWidget, public TPictureSink, public TMessagePump {
     // The preview as it is on screen, 478 x 318, 32 bits per pixel.
     const TDibRaster &DisplayPicture() const { return DisplayRaster; }
 
-    // TPictureSink: draws a decoded picture into the preview.
+    // PictureSink: draws a decoded picture into the preview.
     void ShowPicture(TDibRaster &previewBitmap) override;
-    // TMessagePump: waits the given time while the window keeps handling input.
+    // MessagePump: waits the given time while the window keeps handling input.
     void ProcessMessages() override;
     void PumpDelay(int32_t milliseconds) override;
 

@@ -47,7 +47,7 @@ void MainWindow::BuildLayout() {
     Background->setObjectName("MAIN_IMAGE");
     Background->setGeometry(0, 0, 790, 530);
     Background->setPicture(Skin::MainBackground());
-    new TWindowDragger(Background);
+    new WindowDragger(Background);
 
     OpenButton = MakeButton(this, "OPEN_BUTTON", Skin::OpenButton(), QRect(380, 49, 67, 31));
     VideoPath = new QLineEdit(this);
@@ -194,7 +194,7 @@ void MainWindow::ConnectParts() {
     for (TimeEditGroup *group : {StartTimes, EndTimes})
         connect(group, &TimeEditGroup::Edited, this,
                 [this, group](int field) { onTimeEdited(group, field); });
-    connect(&Session, &TVideoSession::WorkAreaChanged, this, &MainWindow::ShowWorkAreaCounts);
+    connect(&Session, &VideoSession::WorkAreaChanged, this, &MainWindow::ShowWorkAreaCounts);
 
     connect(Output, &OutputChoicesPanel::SizeListActivated, this, &MainWindow::onSizeListActivated);
     connect(Output, &OutputChoicesPanel::WidthEdited, this, &MainWindow::onWidthEdited);
@@ -220,7 +220,7 @@ void MainWindow::ConfigureSaveDialog() {
     SaveDialog->setNameFilters(list);
     SaveDialog->selectNameFilter(list[kCaptureDefaultFormat]);
     SaveDialog->setDefaultSuffix(CaptureSuffix(*formats[kCaptureDefaultFormat]));
-    TPicturePreview::AttachTo(SaveDialog);
+    PicturePreview::AttachTo(SaveDialog);
     // A name typed without an extension takes the chosen filter's.
     connect(SaveDialog, &QFileDialog::filterSelected, SaveDialog, [this](const QString &filter) {
         const int star = filter.lastIndexOf("*.");

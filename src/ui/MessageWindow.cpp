@@ -66,7 +66,7 @@ MessageWindow::MessageWindow(QWidget *parent)
     Background->setObjectName("Image1");
     Background->setGeometry(0, 0, 363, 197);
     Background->setPicture(Skin::MessageBackground());
-    new TWindowDragger(Background);
+    new WindowDragger(Background);
 
     Message = new QLabel(this);
     Message->setObjectName("Label1");

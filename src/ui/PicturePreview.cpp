@@ -17,14 +17,14 @@ constexpr int PreviewSide = 160;
 
 } // namespace
 
-TPicturePreview *TPicturePreview::AttachTo(QFileDialog *dialog) {
-    auto *preview = new TPicturePreview(dialog);
+PicturePreview *PicturePreview::AttachTo(QFileDialog *dialog) {
+    auto *preview = new PicturePreview(dialog);
     // The widget-based dialog lays itself out on a grid; the preview takes a column of
     // its own at the right, beside the list and the name box.
     if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout()))
         grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
     // A file clicked in the list, or a name typed into the name box.
-    connect(dialog, &QFileDialog::currentChanged, preview, &TPicturePreview::ShowFile);
+    connect(dialog, &QFileDialog::currentChanged, preview, &PicturePreview::ShowFile);
     if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
         connect(name, &QLineEdit::textChanged, preview, [dialog, preview](const QString &text) {
             preview->ShowFile(text.isEmpty() ? QString()
@@ -33,7 +33,7 @@ TPicturePreview *TPicturePreview::AttachTo(QFileDialog *dialog) {
     return preview;
 }
 
-TPicturePreview::TPicturePreview(QWidget *parent) : QFrame(parent) {
+PicturePreview::PicturePreview(QWidget *parent) : QFrame(parent) {
     setObjectName("PicturePreview");
     setFrameShape(QFrame::StyledPanel);
     Picture = new QLabel(this);
@@ -52,7 +52,7 @@ TPicturePreview::TPicturePreview(QWidget *parent) : QFrame(parent) {
     ShowFile(QString());
 }
 
-void TPicturePreview::ShowFile(const QString &path) {
+void PicturePreview::ShowFile(const QString &path) {
     Picture->clear();
     Caption->setText("No preview");
     if (!QFileInfo(path).isFile())

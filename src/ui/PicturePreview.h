@@ -7,13 +7,13 @@ class QLabel;
 
 // A preview beside a file dialog's list: the picture file selected in it, scaled to fit,
 // with its size in pixels below; "No preview" for anything that cannot be read as a picture.
-class TPicturePreview : public QFrame {
+class PicturePreview : public QFrame {
     Q_OBJECT
   public:
     // Puts a preview into the dialog's right edge; it follows the selection from then on.
-    static TPicturePreview *AttachTo(QFileDialog *dialog);
+    static PicturePreview *AttachTo(QFileDialog *dialog);
 
-    explicit TPicturePreview(QWidget *parent = nullptr);
+    explicit PicturePreview(QWidget *parent = nullptr);
 
     void ShowFile(const QString &path);
 

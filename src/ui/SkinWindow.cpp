@@ -39,11 +39,11 @@ void CentreOnScreen(QWidget *window) {
         CentreOver(window, screen->geometry());
 }
 
-TWindowDragger::TWindowDragger(QWidget *handle) : QObject(handle), Handle(handle) {
+WindowDragger::WindowDragger(QWidget *handle) : QObject(handle), Handle(handle) {
     handle->installEventFilter(this);
 }
 
-bool TWindowDragger::eventFilter(QObject *watched, QEvent *event) {
+bool WindowDragger::eventFilter(QObject *watched, QEvent *event) {
     if (watched != Handle)
         return false;
     QWidget *window = Handle->window();

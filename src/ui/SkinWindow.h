@@ -24,10 +24,10 @@ void CentreOnScreen(QWidget *window);
 // Makes a press of any mouse button on the watched widget (a window's background picture)
 // move its window, as a press on a title bar would: the window system's own move when it
 // offers one, otherwise by following the pointer until the button is released.
-class TWindowDragger : public QObject {
+class WindowDragger : public QObject {
     Q_OBJECT
   public:
-    explicit TWindowDragger(QWidget *handle);
+    explicit WindowDragger(QWidget *handle);
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

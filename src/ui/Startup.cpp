@@ -26,9 +26,9 @@ void InitialiseApplication() {
     QApplication::setFont(font);
 }
 
-TStillreelApp::TStillreelApp(TDecoderFactory makeDecoder) : MakeDecoder(std::move(makeDecoder)) {}
+StillreelApp::StillreelApp(DecoderFactory makeDecoder) : MakeDecoder(std::move(makeDecoder)) {}
 
-TStillreelApp::~TStillreelApp() {
+StillreelApp::~StillreelApp() {
     // Later windows go first; the main window, which the others read, goes last.
     Picker.reset();
     SharedMessageWindow = nullptr;
@@ -39,7 +39,7 @@ TStillreelApp::~TStillreelApp() {
     Main.reset();
 }
 
-void TStillreelApp::CreateWindows() {
+void StillreelApp::CreateWindows() {
     std::unique_ptr<VideoDecoder> decoder = MakeDecoder ? MakeDecoder() : nullptr;
     // The window's exports decode as the command line's do, and a decoder takes its threads
     // as it opens a video.
@@ -65,7 +65,7 @@ void TStillreelApp::CreateWindows() {
     Created << Picker->objectName();
 }
 
-void TStillreelApp::ShowSplash() {
+void StillreelApp::ShowSplash() {
     if (!Splash)
         return;
     CentreOnScreen(Splash.get());
@@ -73,7 +73,7 @@ void TStillreelApp::ShowSplash() {
     Splash.reset();
 }
 
-int TStillreelApp::Run() {
+int StillreelApp::Run() {
     if (!Main)
         return 1;
     Main->show();
@@ -82,13 +82,13 @@ int TStillreelApp::Run() {
     return QApplication::exec();
 }
 
-int TStillreelApp::Start() {
+int StillreelApp::Start() {
     CreateWindows();
     ShowSplash();
     return Run();
 }
 
-void TStillreelApp::TakeArguments(const QStringList &arguments) {
+void StillreelApp::TakeArguments(const QStringList &arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i)
         if (!arguments[i].startsWith('-')) {
             OpenAtStart = QFileInfo(arguments[i]).absoluteFilePath();

@@ -14,19 +14,19 @@ class AboutWindow;
 class LogoFlash;
 class MessageWindow;
 
-using TDecoderFactory = std::function<std::unique_ptr<VideoDecoder>()>;
+using DecoderFactory = std::function<std::unique_ptr<VideoDecoder>()>;
 
 // First step of start-up: the application's names and icon. Call once a QApplication
 // exists.
 void InitialiseApplication();
 
 // The windows of one run of the program, created once each, in start-up order.
-class TStillreelApp {
+class StillreelApp {
   public:
-    explicit TStillreelApp(TDecoderFactory makeDecoder);
-    ~TStillreelApp();
-    TStillreelApp(const TStillreelApp &) = delete;
-    TStillreelApp &operator=(const TStillreelApp &) = delete;
+    explicit StillreelApp(DecoderFactory makeDecoder);
+    ~StillreelApp();
+    StillreelApp(const StillreelApp &) = delete;
+    StillreelApp &operator=(const StillreelApp &) = delete;
 
     // Creates the main window, the export dialog, the about window, the splash, the
     // message window and the effect picker, in this order.
@@ -50,7 +50,7 @@ class TStillreelApp {
     const QStringList &CreationOrder() const { return Created; }
 
   private:
-    TDecoderFactory MakeDecoder;
+    DecoderFactory MakeDecoder;
     std::unique_ptr<MainWindow> Main;
     std::unique_ptr<ExportDialog> Export;
     std::unique_ptr<AboutWindow> About;

@@ -6,7 +6,7 @@
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     InitialiseApplication();
-    TStillreelApp stillreel([] { return std::make_unique<FFmpegDecoder>(); });
+    StillreelApp stillreel([] { return std::make_unique<FFmpegDecoder>(); });
     stillreel.TakeArguments(QApplication::arguments());
     return stillreel.Start();
 }

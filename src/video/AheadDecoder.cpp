@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <utility>
 
-TAheadDecoder::TAheadDecoder(DecoderOpener opener, std::vector<AheadStretch> stretches,
+AheadDecoder::AheadDecoder(DecoderOpener opener, std::vector<AheadStretch> stretches,
                              int mostHeld)
     : Stretches(std::move(stretches)), MostHeld(std::max(1, mostHeld)),
       GivenUp(Stretches.size(), false), Opener(std::move(opener)),
-      Worker(&TAheadDecoder::Run, this, std::cref(Opener)) {}
+      Worker(&AheadDecoder::Run, this, std::cref(Opener)) {}
 
-TAheadDecoder::~TAheadDecoder() {
+AheadDecoder::~AheadDecoder() {
     {
         std::lock_guard guard(Lock);
         Stopping = true;
@@ -20,18 +20,18 @@ TAheadDecoder::~TAheadDecoder() {
     Worker.join();
 }
 
-size_t TAheadDecoder::StretchOf(int32_t round) const {
+size_t AheadDecoder::StretchOf(int32_t round) const {
     for (size_t i = 0; i < Stretches.size(); ++i)
         if (round >= Stretches[i].front().Round && round <= Stretches[i].back().Round)
             return i;
     return Stretches.size();
 }
 
-bool TAheadDecoder::Covers(int32_t round) const {
+bool AheadDecoder::Covers(int32_t round) const {
     return StretchOf(round) < Stretches.size();
 }
 
-void TAheadDecoder::Run(const DecoderOpener &opener) {
+void AheadDecoder::Run(const DecoderOpener &opener) {
     const std::unique_ptr<VideoDecoder> decoder = opener ? opener() : nullptr;
     for (size_t stretch = 0; stretch < Stretches.size() && !Stopping; ++stretch) {
         if (decoder)
@@ -41,7 +41,7 @@ void TAheadDecoder::Run(const DecoderOpener &opener) {
     }
 }
 
-void TAheadDecoder::Search(VideoDecoder &decoder, size_t stretch) {
+void AheadDecoder::Search(VideoDecoder &decoder, size_t stretch) {
     const AheadStretch &targets = Stretches[stretch];
     if (!decoder.SeekToKeyFrameShownBy(targets.front().TimeUs)) {
         GiveUp(stretch);
@@ -84,7 +84,7 @@ void TAheadDecoder::Search(VideoDecoder &decoder, size_t stretch) {
     }
 }
 
-bool TAheadDecoder::Offer(int32_t round, AheadPicture picture) {
+bool AheadDecoder::Offer(int32_t round, AheadPicture picture) {
     std::unique_lock guard(Lock);
     const size_t stretch = StretchOf(round);
     Changed.wait(guard, [&] { return Stopping || GivenUp[stretch] || Held < MostHeld; });
@@ -97,7 +97,7 @@ bool TAheadDecoder::Offer(int32_t round, AheadPicture picture) {
     return true;
 }
 
-void TAheadDecoder::GiveUp(size_t stretch) {
+void AheadDecoder::GiveUp(size_t stretch) {
     {
         std::lock_guard guard(Lock);
         GiveUpLocked(stretch);
@@ -105,14 +105,14 @@ void TAheadDecoder::GiveUp(size_t stretch) {
     Changed.notify_all();
 }
 
-void TAheadDecoder::GiveUpLocked(size_t stretch) {
+void AheadDecoder::GiveUpLocked(size_t stretch) {
     GivenUp[stretch] = true;
     for (const AheadTarget &target : Stretches[stretch])
         if (Found.erase(target.Round) > 0)
             --Held;
 }
 
-std::optional<AheadPicture> TAheadDecoder::Take(int32_t round, int64_t previousTimeUs,
+std::optional<AheadPicture> AheadDecoder::Take(int32_t round, int64_t previousTimeUs,
                                                 const std::function<void()> &whileWaiting,
                                                 const std::atomic<bool> &cancel) {
     const size_t stretch = StretchOf(round);

@@ -27,7 +27,7 @@ using AheadStretch = std::vector<AheadTarget>;
 
 // The picture a round found, with what the round needs to know of it.
 struct AheadPicture {
-    std::shared_ptr<const TDecodedPicture> Picture;
+    std::shared_ptr<const DecodedPicture> Picture;
     int64_t TimeUs = NoFrameTime;
     bool KeyFrame = false;
     std::string Error; // why Picture is null
@@ -45,13 +45,13 @@ struct AheadPicture {
 //
 // At most `mostHeld` pictures wait to be taken, so that memory stays bounded however far
 // ahead the stretches lie; the caller takes every round the decoder covers, in order.
-class TAheadDecoder {
+class AheadDecoder {
   public:
     // Opens its decoder with `opener`, on its own thread.
-    TAheadDecoder(DecoderOpener opener, std::vector<AheadStretch> stretches, int mostHeld);
-    ~TAheadDecoder();
-    TAheadDecoder(const TAheadDecoder &) = delete;
-    TAheadDecoder &operator=(const TAheadDecoder &) = delete;
+    AheadDecoder(DecoderOpener opener, std::vector<AheadStretch> stretches, int mostHeld);
+    ~AheadDecoder();
+    AheadDecoder(const AheadDecoder &) = delete;
+    AheadDecoder &operator=(const AheadDecoder &) = delete;
 
     // Whether the round lies in one of this decoder's stretches.
     bool Covers(int32_t round) const;

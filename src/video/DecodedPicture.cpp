@@ -1,16 +1,16 @@
 #include "video/DecodedPicture.h"
 
-void TDecodedPicture::ToBgrResized(TDibRaster &out, int32_t width, int32_t height,
-                                   ResizeFilter filter) const {
+void DecodedPicture::ToBgrResized(TDibRaster &out, int32_t width, int32_t height,
+                                  ResizeFilter filter) const {
     ToBgr(out);
     ResampleOutput(out, width, height, filter);
 }
 
 namespace {
 
-class TUprightPicture final : public TDecodedPicture {
+class UprightPicture final : public DecodedPicture {
   public:
-    TUprightPicture(std::shared_ptr<const TDecodedPicture> stored, PictureOrientation orientation)
+    UprightPicture(std::shared_ptr<const DecodedPicture> stored, PictureOrientation orientation)
         : Stored(std::move(stored)), Orientation(orientation) {}
 
     void ToBgr(TDibRaster &out) const override {
@@ -25,15 +25,15 @@ class TUprightPicture final : public TDecodedPicture {
     }
 
   private:
-    std::shared_ptr<const TDecodedPicture> Stored;
+    std::shared_ptr<const DecodedPicture> Stored;
     PictureOrientation Orientation;
 };
 
 } // namespace
 
-std::shared_ptr<const TDecodedPicture> TurnedUpright(std::shared_ptr<const TDecodedPicture> picture,
-                                                     PictureOrientation orientation) {
+std::shared_ptr<const DecodedPicture> TurnedUpright(std::shared_ptr<const DecodedPicture> picture,
+                                                    PictureOrientation orientation) {
     if (!picture || orientation.IsUpright())
         return picture;
-    return std::make_shared<TUprightPicture>(std::move(picture), orientation);
+    return std::make_shared<UprightPicture>(std::move(picture), orientation);
 }

@@ -10,9 +10,9 @@
 // A decoded picture taken from the decoder to be converted later, perhaps on another
 // thread, so the thread that decodes need not convert. It stays valid while the decoder
 // decodes on, seeks or closes.
-class TDecodedPicture {
+class DecodedPicture {
   public:
-    virtual ~TDecodedPicture() = default;
+    virtual ~DecodedPicture() = default;
 
     // The picture at full size and 24 bits per pixel.
     virtual void ToBgr(TDibRaster &out) const = 0;
@@ -29,10 +29,10 @@ class TDecodedPicture {
 };
 
 // A picture that was converted as it was taken.
-class TConvertedPicture final : public TDecodedPicture {
+class ConvertedPicture final : public DecodedPicture {
   public:
     // `picture` is at 24 bits per pixel.
-    explicit TConvertedPicture(TDibRaster picture) : Picture(std::move(picture)) {}
+    explicit ConvertedPicture(TDibRaster picture) : Picture(std::move(picture)) {}
     void ToBgr(TDibRaster &out) const override { out = Picture; }
     int32_t Width() const override { return Picture.Width; }
     int32_t Height() const override { return Picture.RowCount; }
@@ -45,5 +45,5 @@ class TConvertedPicture final : public TDecodedPicture {
 // picture itself when it stands upright already, and empty when it is empty. A turned
 // picture is resampled after turning, so it never takes the one-pass path, whose output
 // size is that of the stored picture.
-std::shared_ptr<const TDecodedPicture> TurnedUpright(std::shared_ptr<const TDecodedPicture> picture,
-                                                     PictureOrientation orientation);
+std::shared_ptr<const DecodedPicture> TurnedUpright(std::shared_ptr<const DecodedPicture> picture,
+                                                    PictureOrientation orientation);

@@ -160,8 +160,8 @@ void FFmpegDecoder::Close() {
     d->CloseFile();
 }
 
-TFileStreamInfo FFmpegDecoder::FileInfo() const {
-    TFileStreamInfo info;
+FileStreamInfo FFmpegDecoder::FileInfo() const {
+    FileStreamInfo info;
     // AV_TIME_BASE is microseconds.
     if (d->format && d->format->duration != AV_NOPTS_VALUE && d->format->duration >= 0)
         info.DurationUs = d->Stream()
@@ -175,8 +175,8 @@ TFileStreamInfo FFmpegDecoder::FileInfo() const {
     return info;
 }
 
-TVideoStreamInfo FFmpegDecoder::VideoInfo() const {
-    TVideoStreamInfo info;
+VideoStreamInfo FFmpegDecoder::VideoInfo() const {
+    VideoStreamInfo info;
     const AVStream *stream = d->format ? d->Stream() : nullptr;
     if (!stream)
         return info;
@@ -337,15 +337,15 @@ bool FFmpegDecoder::CopyPicture(TDibRaster &target) {
     return d->converter.CopyTo(d->frame, d->outputDepth, target, error) || d->Fail(error);
 }
 
-std::shared_ptr<const TDecodedPicture> VideoDecoder::HoldPicture() {
+std::shared_ptr<const DecodedPicture> VideoDecoder::HoldPicture() {
     TDibRaster picture;
     if (!CopyPicture(picture))
         return nullptr;
     ConvertTo24Bits(picture);
-    return std::make_shared<TConvertedPicture>(std::move(picture));
+    return std::make_shared<ConvertedPicture>(std::move(picture));
 }
 
-std::shared_ptr<const TDecodedPicture> FFmpegDecoder::HoldPicture() {
+std::shared_ptr<const DecodedPicture> FFmpegDecoder::HoldPicture() {
     auto held = d->pictureReady ? d->converter.Hold(d->libraries, d->frame) : nullptr;
     return held ? held : VideoDecoder::HoldPicture();
 }

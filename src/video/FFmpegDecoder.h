@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-struct TFileStreamInfo {
+struct FileStreamInfo {
     int64_t DurationUs = -1;  // -1 when the file gives none
     std::string CreationTime; // the container's creation time tag as written, "" when none
     std::string Location;     // its ISO 6709 location tag, "" when none
 };
 
-struct TVideoStreamInfo {
+struct VideoStreamInfo {
     int32_t Width = -1;
     int32_t Height = -1;
     int32_t FrameRateNumerator = -1;
@@ -46,8 +46,8 @@ class VideoDecoder {
     // library choose, one more than there are processors.
     virtual void SetDecodingThreads(int /*threads*/) {}
     virtual void Close() = 0;
-    virtual TFileStreamInfo FileInfo() const = 0;
-    virtual TVideoStreamInfo VideoInfo() const = 0;
+    virtual FileStreamInfo FileInfo() const = 0;
+    virtual VideoStreamInfo VideoInfo() const = 0;
     virtual bool Seek(int64_t timeUs) = 0;
     // Seeks to a key frame shown at or before the time, so that decoding on gives every
     // picture from the time on as decoding from any earlier point would. False when there
@@ -85,7 +85,7 @@ class VideoDecoder {
     // followed by ConvertTo24Bits would give it now. This one converts at once; a decoder
     // that can hold on to its decoded picture instead leaves the work to whoever converts.
     // Null when there is no picture or it cannot be converted (LastError says why).
-    virtual std::shared_ptr<const TDecodedPicture> HoldPicture();
+    virtual std::shared_ptr<const DecodedPicture> HoldPicture();
     virtual std::string LastError() const = 0;
     virtual int VideoStreamCount() const = 0;
 };
@@ -102,8 +102,8 @@ class FFmpegDecoder final : public VideoDecoder {
     bool LoadLibraries(const std::string &folder) override;
     bool Open(const std::string &fileName) override;
     void Close() override;
-    TFileStreamInfo FileInfo() const override;
-    TVideoStreamInfo VideoInfo() const override;
+    FileStreamInfo FileInfo() const override;
+    VideoStreamInfo VideoInfo() const override;
     bool Seek(int64_t timeUs) override;
     bool SeekToKeyFrameShownBy(int64_t timeUs) override;
     std::vector<int64_t> KeyFrameTimes() const override;
@@ -120,7 +120,7 @@ class FFmpegDecoder final : public VideoDecoder {
     int OutputDepth() const override;
     bool CopyPicture(TDibRaster &target) override;
     // Planar Y'CbCr pictures are held by reference, with no pixel copied or converted.
-    std::shared_ptr<const TDecodedPicture> HoldPicture() override;
+    std::shared_ptr<const DecodedPicture> HoldPicture() override;
     std::string LastError() const override;
     int VideoStreamCount() const override;
 

@@ -21,11 +21,11 @@ void StretchToPixelShape(TDibRaster &picture, SampleAspectRatio aspect) {
 
 } // namespace
 
-TFrameGrabber::TFrameGrabber(VideoDecoder &decoder, const VideoInfo &info, PlaybackState &playback,
-                             TPictureSink &sink, TMessagePump &pump)
+FrameGrabber::FrameGrabber(VideoDecoder &decoder, const VideoInfo &info, PlaybackState &playback,
+                           PictureSink &sink, MessagePump &pump)
     : Decoder(decoder), Info(info), Playback(playback), Sink(sink), Pump(pump) {}
 
-bool TFrameGrabber::ShowNextFrame() {
+bool FrameGrabber::ShowNextFrame() {
     if (!Decoder.Decode())
         return false;
     Playback.DecodePositionUs += Info.FrameIntervalUs;
@@ -33,7 +33,7 @@ bool TFrameGrabber::ShowNextFrame() {
     return true;
 }
 
-void TFrameGrabber::ShowCurrentPicture() {
+void FrameGrabber::ShowCurrentPicture() {
     Decoder.SetOutputDepth(32);
     Decoder.CopyPicture(Preview);
     StretchToPixelShape(Preview, Info.SampleAspect);
@@ -41,7 +41,7 @@ void TFrameGrabber::ShowCurrentPicture() {
     Sink.ShowPicture(Preview);
 }
 
-bool TFrameGrabber::SeekAndShow(int64_t timeUs) {
+bool FrameGrabber::SeekAndShow(int64_t timeUs) {
     Decoder.Seek(timeUs);
     // The search passes over every picture before the time: those nothing refers to need
     // not be decoded at all.
@@ -75,12 +75,12 @@ bool TFrameGrabber::SeekAndShow(int64_t timeUs) {
     return true;
 }
 
-int64_t TFrameGrabber::EffectiveFrameTime() const {
+int64_t FrameGrabber::EffectiveFrameTime() const {
     const int64_t frameTime = Decoder.FrameTime();
     return frameTime == 0 ? Playback.DecodePositionUs : frameTime;
 }
 
-bool TFrameGrabber::CopyToFramePicture(TDibRaster &framePicture) {
+bool FrameGrabber::CopyToFramePicture(TDibRaster &framePicture) {
     const bool copied = Decoder.CopyPicture(framePicture);
     if (!framePicture.IsEmpty())
         ConvertTo24Bits(framePicture);

@@ -13,10 +13,10 @@
 // decoder, seeks, hands shown pictures to the sink and the current picture to capture and
 // export. Everything runs on the caller's thread; input handled while it pumps may set
 // PlaybackState::AbortSeek to end a forward search.
-class TFrameGrabber {
+class FrameGrabber {
   public:
-    TFrameGrabber(VideoDecoder &decoder, const VideoInfo &info, PlaybackState &playback,
-                  TPictureSink &sink, TMessagePump &pump);
+    FrameGrabber(VideoDecoder &decoder, const VideoInfo &info, PlaybackState &playback,
+                 PictureSink &sink, MessagePump &pump);
 
     // Decodes and shows one more picture. False when the decoder has none to give, and
     // then nothing changes.
@@ -46,7 +46,7 @@ class TFrameGrabber {
     VideoDecoder &Decoder;
     const VideoInfo &Info;
     PlaybackState &Playback;
-    TPictureSink &Sink;
-    TMessagePump &Pump;
+    PictureSink &Sink;
+    MessagePump &Pump;
     TDibRaster Preview;
 };

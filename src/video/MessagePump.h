@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // Keeps a window responsive while a long loop runs on its thread.
-class TMessagePump {
+class MessagePump {
   public:
-    virtual ~TMessagePump() = default;
+    virtual ~MessagePump() = default;
     // Handles whatever input is waiting, once.
     virtual void ProcessMessages() = 0;
     // Returns once `milliseconds` have passed, handling input meanwhile.

@@ -135,13 +135,13 @@ bool PictureConverter::CopyTo(const AVFrame *frame, int bitsPerPixel, TDibRaster
     return true;
 }
 
-std::shared_ptr<const TDecodedPicture>
+std::shared_ptr<const DecodedPicture>
 PictureConverter::Hold(const std::shared_ptr<FFmpegLibraries> &libraries, const AVFrame *frame) {
     int shiftX = 0, shiftY = 0;
     if (!PlanarLayout(frame->format, shiftX, shiftY))
         return nullptr;
-    return std::make_shared<TReferencedPicture>(libraries, frame, shiftX, shiftY,
-                                                CoefficientsFor(frame));
+    return std::make_shared<ReferencedPicture>(libraries, frame, shiftX, shiftY,
+                                               CoefficientsFor(frame));
 }
 
 void PictureConverter::Reset() {

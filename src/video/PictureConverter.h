@@ -25,8 +25,8 @@ class PictureConverter {
 
     // `frame` held by reference, to be converted later on any thread; null when our own
     // converter cannot read its format.
-    std::shared_ptr<const TDecodedPicture> Hold(const std::shared_ptr<FFmpegLibraries> &libraries,
-                                                const AVFrame *frame);
+    std::shared_ptr<const DecodedPicture> Hold(const std::shared_ptr<FFmpegLibraries> &libraries,
+                                               const AVFrame *frame);
 
     // Frees the swscale context, as the libraries it came from may be closed next.
     void Reset();

@@ -4,9 +4,9 @@
 
 // Receives each picture the grabber puts on screen. The preview window fits it into the
 // display, the command line may ignore it, tests record which frame it was.
-class TPictureSink {
+class PictureSink {
   public:
-    virtual ~TPictureSink() = default;
+    virtual ~PictureSink() = default;
     // The full-size 32-bit picture just decoded, at the shape it shows at (its pixels
     // stretched to their shape, turned upright); the sink may resize it in place, as the
     // preview does, because the next picture replaces it anyway.

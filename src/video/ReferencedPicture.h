@@ -9,15 +9,14 @@
 // A planar Y'CbCr picture held by a reference to the decoder's own frame: taking it copies
 // no pixels. The decoder gives a frame's buffers back to its pool only when the last
 // reference is dropped, so the pixels stay as they are while this lives.
-class TReferencedPicture final : public TDecodedPicture {
+class ReferencedPicture final : public DecodedPicture {
   public:
     // Takes a new reference to `frame`; throws std::bad_alloc when it cannot.
-    TReferencedPicture(std::shared_ptr<const FFmpegLibraries> libraries, const AVFrame *frame,
-                       int chromaShiftX, int chromaShiftY,
-                       const YuvToBgrCoefficients &coefficients);
-    ~TReferencedPicture() override;
-    TReferencedPicture(const TReferencedPicture &) = delete;
-    TReferencedPicture &operator=(const TReferencedPicture &) = delete;
+    ReferencedPicture(std::shared_ptr<const FFmpegLibraries> libraries, const AVFrame *frame,
+                      int chromaShiftX, int chromaShiftY, const YuvToBgrCoefficients &coefficients);
+    ~ReferencedPicture() override;
+    ReferencedPicture(const ReferencedPicture &) = delete;
+    ReferencedPicture &operator=(const ReferencedPicture &) = delete;
 
     void ToBgr(TDibRaster &out) const override;
     int32_t Width() const override;

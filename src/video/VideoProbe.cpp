@@ -5,13 +5,13 @@
 
 #include <tuple>
 
-bool ProbeVideo(VideoDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
+bool ProbeVideo(VideoDecoder &decoder, FrameGrabber &grabber, VideoInfo &info, WorkArea &area,
                 PlaybackState &playback, double imagesPerSecond, FirstPicture first) {
     playback.PositionUs = 0;
     area.StartUs = 0;
-    const TFileStreamInfo file = decoder.FileInfo();
+    const FileStreamInfo file = decoder.FileInfo();
     area.EndUs = file.DurationUs;
-    const TVideoStreamInfo stream = decoder.VideoInfo();
+    const VideoStreamInfo stream = decoder.VideoInfo();
 
     VideoInfo probed;
     std::tie(probed.Width, probed.Height) =
@@ -49,7 +49,7 @@ bool ProbeVideo(VideoDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, 
 }
 
 OpenOutcome OpenVideo(VideoDecoder &decoder, const std::string &libavFolder,
-                      const std::string &fileName, TFrameGrabber &grabber, VideoInfo &info,
+                      const std::string &fileName, FrameGrabber &grabber, VideoInfo &info,
                       WorkArea &area, PlaybackState &playback, double imagesPerSecond,
                       FirstPicture first) {
     if (!decoder.LibrariesLoaded() && !decoder.LoadLibraries(libavFolder))

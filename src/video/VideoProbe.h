@@ -38,7 +38,7 @@ enum class FirstPicture { Shown, NotNeeded };
 // first use, opens the file (closing any open one) and probes it. The main window and the
 // command line both open videos this way.
 OpenOutcome OpenVideo(VideoDecoder &decoder, const std::string &libavFolder,
-                      const std::string &fileName, TFrameGrabber &grabber, VideoInfo &info,
+                      const std::string &fileName, FrameGrabber &grabber, VideoInfo &info,
                       WorkArea &area, PlaybackState &playback, double imagesPerSecond,
                       FirstPicture first = FirstPicture::Shown);
 
@@ -52,7 +52,7 @@ OpenOutcome OpenVideo(VideoDecoder &decoder, const std::string &libavFolder,
 // shared values are then cleared, so nothing treats the file as loaded. A file without a
 // video stream is not a failure here: it shows as -1 x -1 at 1 FPS and the export refuses
 // it by its stream count.
-bool ProbeVideo(VideoDecoder &decoder, TFrameGrabber &grabber, VideoInfo &info, WorkArea &area,
+bool ProbeVideo(VideoDecoder &decoder, FrameGrabber &grabber, VideoInfo &info, WorkArea &area,
                 PlaybackState &playback, double imagesPerSecond,
                 FirstPicture first = FirstPicture::Shown);
 

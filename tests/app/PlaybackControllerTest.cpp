@@ -29,7 +29,7 @@ QCoreApplication &Application() {
 
 // Records the pictures shown; between two pictures of the play loop it runs the turn's
 // action, as input handled meanwhile would, and lets real time pass when asked to.
-struct Screen : TPictureSink, TMessagePump {
+struct Screen : PictureSink, MessagePump {
     void ShowPicture(TDibRaster &picture) override { Shown.push_back(ScriptedFrameOf(picture)); }
     void ProcessMessages() override {}
     void PumpDelay(int32_t milliseconds) override {
@@ -65,7 +65,7 @@ struct Player {
     }
     QTimer *PositionTimer() { return Controller.findChild<QTimer *>("Timer1"); }
     Screen Display;
-    TVideoSession Session;
+    VideoSession Session;
     PlaybackController Controller;
 };
 
@@ -180,7 +180,7 @@ TEST(PlaybackController, CloseOutsideAnyLoopGivesTheDecoderBackAtOnce) {
 TEST(PlaybackController, NothingPlaysBeforeAVideoIsLoaded) {
     Application();
     Screen display;
-    TVideoSession session(std::make_unique<TScriptedDecoder>(), display, display);
+    VideoSession session(std::make_unique<TScriptedDecoder>(), display, display);
     PlaybackController controller(session, display);
     controller.Play();
     EXPECT_EQ(display.Turns, 0);

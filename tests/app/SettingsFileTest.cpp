@@ -86,7 +86,7 @@ TEST(SettingsFolder, ReadOnlyDocumentsFolderKeepsSettingsBesideTheProgram) {
     const QString folder = ResolveSettingsFolder(documents, program);
     QFile::setPermissions(documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(folder, program + '/');
-    TExportSettings s{"/srv/out", true, 4};
+    ExportSettings s{"/srv/out", true, 4};
     EXPECT_TRUE(SaveExportSettings(folder, s));
     EXPECT_TRUE(QFileInfo::exists(program + "/Setup.ini"));
 }
@@ -99,7 +99,7 @@ TEST(SettingsFolder, TrailingSlash) {
 
 TEST(ExportSettings, MissingFileGivesOriginalFolderEmptyFolderAndFirstFormat) {
     Folder f;
-    const TExportSettings s = LoadExportSettings(f.path(), false, 8);
+    const ExportSettings s = LoadExportSettings(f.path(), false, 8);
     EXPECT_EQ(s.OutputDir, "");
     EXPECT_FALSE(s.ToFolder);
     EXPECT_EQ(s.OutputFormat, 0);
@@ -159,9 +159,9 @@ TEST(ExportSettings, AnimatedGifAlwaysStartsAtTheFirstFormat) {
 
 TEST(ExportSettings, SaveThenLoadGivesTheSameChoices) {
     Folder f;
-    const TExportSettings saved{QString::fromUtf8("/home/ana/Vidéos/stills ü"), true, 6};
+    const ExportSettings saved{QString::fromUtf8("/home/ana/Vidéos/stills ü"), true, 6};
     ASSERT_TRUE(SaveExportSettings(f.path(), saved));
-    const TExportSettings loaded = LoadExportSettings(f.path(), false, 8);
+    const ExportSettings loaded = LoadExportSettings(f.path(), false, 8);
     EXPECT_EQ(loaded.OutputDir, saved.OutputDir);
     EXPECT_TRUE(loaded.ToFolder);
     EXPECT_EQ(loaded.OutputFormat, 6);
@@ -186,10 +186,10 @@ TEST(ExportSettings, TheAnimatedListKeepsItsChoiceUnderItsOwnKey) {
         Folder f;
         WriteBytes(f.ini(),
                    QByteArray("[Setup]\nOutputFormat=5\nAnimationFormat=") + c.value + "\n");
-        const TExportSettings animated = LoadExportSettings(f.path(), true, 2);
+        const ExportSettings animated = LoadExportSettings(f.path(), true, 2);
         EXPECT_EQ(animated.AnimationFormat, c.expected);
         EXPECT_EQ(animated.OutputFormat, 0);
-        const TExportSettings serial = LoadExportSettings(f.path(), false, 9);
+        const ExportSettings serial = LoadExportSettings(f.path(), false, 9);
         EXPECT_EQ(serial.OutputFormat, 5);
         EXPECT_FALSE(serial.AnimationFormat.has_value());
     }
@@ -250,7 +250,7 @@ TEST(ExportSettings, DamagedOrUnreadableFileCountsAsMissing) {
         SCOPED_TRACE(c.name);
         Folder f;
         WriteBytes(f.ini(), c.content);
-        const TExportSettings s = LoadExportSettings(f.path(), false, 8);
+        const ExportSettings s = LoadExportSettings(f.path(), false, 8);
         EXPECT_FALSE(s.ToFolder);
         EXPECT_EQ(s.OutputFormat, 0);
         // Saving still works and leaves the odd bytes where they were.
@@ -267,7 +267,7 @@ TEST(ExportSettings, AValueWithANulByteCountsAsMissing) {
     ASSERT_EQ(content.count('\0'), 2);
     WriteBytes(f.ini(), content);
     EXPECT_EQ(ReadProfileString(f.ini(), "Setup", "OutputDir"), std::nullopt);
-    const TExportSettings s = LoadExportSettings(f.path(), false, 8);
+    const ExportSettings s = LoadExportSettings(f.path(), false, 8);
     EXPECT_EQ(s.OutputDir, "") << "not the truncated /tmp/a";
     EXPECT_FALSE(s.ToFolder);
     EXPECT_EQ(s.OutputFormat, 2) << "the other keys still read";
@@ -276,7 +276,7 @@ TEST(ExportSettings, AValueWithANulByteCountsAsMissing) {
 TEST(ExportSettings, AFolderNamedLikeTheFileIsNeitherReadNorReplaced) {
     Folder f;
     ASSERT_TRUE(QDir().mkpath(f.ini()));
-    const TExportSettings s = LoadExportSettings(f.path(), false, 8);
+    const ExportSettings s = LoadExportSettings(f.path(), false, 8);
     EXPECT_EQ(s.OutputFormat, 0);
     EXPECT_FALSE(SaveExportSettings(f.path(), {"/x", true, 1}));
     EXPECT_TRUE(QFileInfo(f.ini()).isDir());
@@ -314,7 +314,7 @@ TEST(ExportSettings, PictureListKeyStandsBesideTheOthers) {
     ASSERT_TRUE(SavePictureListSetting(f.path(), true));
     EXPECT_TRUE(LoadPictureListSetting(f.path()));
     // The export settings read as they were written.
-    const TExportSettings s = LoadExportSettings(f.path(), false, 8);
+    const ExportSettings s = LoadExportSettings(f.path(), false, 8);
     EXPECT_EQ(s.OutputDir, "/out");
     EXPECT_TRUE(s.ToFolder);
     EXPECT_EQ(s.OutputFormat, 3);

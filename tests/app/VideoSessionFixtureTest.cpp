@@ -15,7 +15,7 @@ namespace {
 
 using Size = std::pair<int, int>;
 
-struct Screen : TPictureSink, TMessagePump {
+struct Screen : PictureSink, MessagePump {
     void ShowPicture(TDibRaster &picture) override {
         Shown.push_back({picture.Width, picture.RowCount});
     }
@@ -29,14 +29,14 @@ struct OpenedFile {
         : Session(std::make_unique<FFmpegDecoder>(), Display, Display),
           Outcome(Session.Open(fixtures::LibAVFolder(), video)) {}
     Screen Display;
-    TVideoSession Session;
+    VideoSession Session;
     OpenOutcome Outcome;
 };
 
 TEST(VideoSessionOnFiles, WidePixelsGiveTheOutputSizeTheyShowAt) {
     OpenedFile video(fixtures::AnamorphicMpeg2());
     ASSERT_EQ(video.Outcome, OpenOutcome::Opened);
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     EXPECT_EQ(Size(s.OutputWidth(), s.OutputHeight()), Size(1024, 576));
     EXPECT_EQ(s.ConstraintCaption(), "  Constrain Proportion  1.78 : 1");
     EXPECT_EQ(video.Display.Shown, (std::vector<Size>{{1024, 576}}));
@@ -57,7 +57,7 @@ TEST(VideoSessionOnFiles, CaptureAfterAResolutionChangeIsScaledFromThePicture) {
         SCOPED_TRACE(grows ? "grows" : "shrinks");
         OpenedFile video(fixtures::ResolutionChange("mpeg2video", grows));
         ASSERT_EQ(video.Outcome, OpenOutcome::Opened);
-        TVideoSession &s = video.Session;
+        VideoSession &s = video.Session;
         ASSERT_TRUE(s.SetStartAt(1500000));
         TDibRaster picture;
         ASSERT_TRUE(s.TakeCapture(ResizeFilter::Sharpen, EffectKind::None, picture))

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct RecordingScreen : TPictureSink, TMessagePump {
+struct RecordingScreen : PictureSink, MessagePump {
     void ShowPicture(TDibRaster &picture) override { Shown.push_back(ScriptedFrameOf(picture)); }
     void ProcessMessages() override {}
     void PumpDelay(int32_t) override {}
@@ -32,14 +32,14 @@ struct Opened {
         return script;
     }
     RecordingScreen Screen;
-    TVideoSession Session;
+    VideoSession Session;
     OpenOutcome Outcome;
 };
 
 TEST(VideoSession, OpeningProbesAndShowsTheFirstPicture) {
     Opened video;
     ASSERT_EQ(video.Outcome, OpenOutcome::Opened);
-    const TVideoSession &s = video.Session;
+    const VideoSession &s = video.Session;
     EXPECT_TRUE(s.Loaded());
     EXPECT_EQ(s.Info().TotalFrames, 250);
     EXPECT_EQ(s.Info().FrameIntervalUs, 40000);
@@ -57,7 +57,7 @@ TEST(VideoSession, OpeningProbesAndShowsTheFirstPicture) {
 // the first picture undecoded.
 TEST(VideoSession, OpeningWithoutTheFirstPictureProbesTheSameFacts) {
     RecordingScreen screen;
-    TVideoSession s(std::make_unique<TScriptedDecoder>(Opened::Script(640, 480)), screen, screen);
+    VideoSession s(std::make_unique<TScriptedDecoder>(Opened::Script(640, 480)), screen, screen);
     ASSERT_EQ(s.Open("LibAV", "clip.avi", FirstPicture::NotNeeded), OpenOutcome::Opened);
     const Opened shown;
     EXPECT_TRUE(s.Loaded());
@@ -108,7 +108,7 @@ TEST(VideoSession, OutputSizeKeepsItsProportionsWhileConstrained) {
         {"until it is applied", Step::Check, 0, 640, 480, "  Constrain Proportion  1.33 : 1"},
     };
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         switch (step.action) {
@@ -136,7 +136,7 @@ TEST(VideoSession, OutputSizeKeepsItsProportionsWhileConstrained) {
 
 TEST(VideoSession, StartAndEndFromThePictureOnScreen) {
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     ASSERT_TRUE(s.SeekAndShow(4000000)); // shows the picture after 4 s: 4.04 s
     EXPECT_TRUE(s.SetEndFromPicture());
     EXPECT_EQ(s.Area().EndUs, 4040000);
@@ -172,7 +172,7 @@ TEST(VideoSession, TypedTimesKeepTheStartBeforeTheEnd) {
         {"end before the start refused", true, 1000000, false, 2000000, 6000000},
     };
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         video.Screen.Shown.clear();
@@ -191,7 +191,7 @@ TEST(VideoSession, TypedTimesKeepTheStartBeforeTheEnd) {
 
 TEST(VideoSession, RateChangesRecountTheWorkArea) {
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     s.SetImagesPerSecond(2.5);
     EXPECT_EQ(s.Area().ExportCount, 25);
     s.SetImagesPerSecond(0.15); // 1.5 rounds to 2, ties to even
@@ -200,7 +200,7 @@ TEST(VideoSession, RateChangesRecountTheWorkArea) {
 
 TEST(VideoSession, DroppedMarkersStayInsideTheVideo) {
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     EXPECT_EQ(s.CommitStartMarker(0), 1) << "never 0";
     EXPECT_EQ(s.Area().StartUs, 1);
     EXPECT_EQ(s.CommitEndMarker(BarTravelPixels), 9999999) << "at most the duration less 1";
@@ -213,7 +213,7 @@ TEST(VideoSession, DroppedMarkersStayInsideTheVideo) {
 
 TEST(VideoSession, PlayingEndsAtTheEndOfTheWorkArea) {
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     ASSERT_TRUE(s.SetEndAt(400000));
     ASSERT_TRUE(s.SeekAndShow(0));
     video.Screen.Shown.clear();
@@ -228,7 +228,7 @@ TEST(VideoSession, PlayingEndsAtTheEndOfTheWorkArea) {
 
 TEST(VideoSession, StepsBackAndForth) {
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     int64_t shown = -1;
     EXPECT_FALSE(s.StepBack(shown)) << "within the first 0.8 s";
     ASSERT_TRUE(s.SeekAndShow(5000000));
@@ -244,7 +244,7 @@ TEST(VideoSession, StepsBackAndForth) {
 
 TEST(VideoSession, CaptureTakesThePictureOnScreenAtTheOutputSize) {
     Opened video(Opened::Script(720, 576));
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     ASSERT_TRUE(s.SeekAndShow(2000000));
     s.ApplyConstraint(false);
     s.SetOutputWidth(360);
@@ -260,7 +260,7 @@ TEST(VideoSession, CaptureTakesThePictureOnScreenAtTheOutputSize) {
 
 TEST(VideoSession, CaptureBeforeAnyPictureSaysWhy) {
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     s.SeekAndShow(20000000); // past the end: nothing decodes
     TDibRaster picture;
     EXPECT_FALSE(s.TakeCapture(ResizeFilter::Sharpen, EffectKind::None, picture));
@@ -270,7 +270,7 @@ TEST(VideoSession, CaptureBeforeAnyPictureSaysWhy) {
 
 TEST(VideoSession, AnEffectChangeShowsThePictureOnScreenAgain) {
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     ASSERT_TRUE(s.SeekAndShow(2000000));
     video.Screen.Shown.clear();
     EXPECT_TRUE(s.ShowPictureAgain());
@@ -279,7 +279,7 @@ TEST(VideoSession, AnEffectChangeShowsThePictureOnScreenAgain) {
 
 TEST(VideoSession, ReleasedSessionKeepsItsFactsButNoDecoder) {
     Opened video;
-    TVideoSession &s = video.Session;
+    VideoSession &s = video.Session;
     ASSERT_TRUE(s.SetEndAt(4000000));
     s.Release();
     EXPECT_FALSE(s.HasDecoder());
@@ -288,7 +288,7 @@ TEST(VideoSession, ReleasedSessionKeepsItsFactsButNoDecoder) {
     EXPECT_TRUE(s.FramePicture().IsEmpty());
 
     RecordingScreen screen;
-    TVideoSession without(nullptr, screen, screen);
+    VideoSession without(nullptr, screen, screen);
     EXPECT_FALSE(without.HasDecoder());
     EXPECT_FALSE(without.Loaded());
 }

@@ -145,10 +145,10 @@ class FixtureExport : public ::testing::Test {
     WorkArea Area;
     PlaybackState Playback;
     TestHost Host{fixtures::ReadFrameNumber};
-    TFrameGrabber Grabber{Decoder, Info, Playback, Host, Host};
+    FrameGrabber Grabber{Decoder, Info, Playback, Host, Host};
     ExportAnimation Animation;
-    TExportPipeline Output;
-    TExportJob Job{Decoder, Info, Area, Playback, Host, Output};
+    ExportPipeline Output;
+    ExportJob Job{Decoder, Info, Area, Playback, Host, Output};
     ExportRequest Request;
     fs::path Folder;
 };

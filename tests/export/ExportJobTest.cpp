@@ -30,7 +30,7 @@ class ScriptedExport : public ::testing::Test {
     ExportResult Run(DecoderScript script = {}) {
         Decoder = std::make_unique<TScriptedDecoder>(script);
         Decoder->Open(Request.VideoPath);
-        TFrameGrabber grabber(*Decoder, Info, Playback, Host, Host);
+        FrameGrabber grabber(*Decoder, Info, Playback, Host, Host);
         EXPECT_TRUE(ProbeVideo(*Decoder, grabber, Info, Area, Playback, 1.0));
         Area.StartUs = StartUs;
         Area.EndUs = EndUs;
@@ -64,8 +64,8 @@ class ScriptedExport : public ::testing::Test {
         bool LoadLibraries(const std::string &f) override { return D().LoadLibraries(f); }
         bool Open(const std::string &f) override { return D().Open(f); }
         void Close() override { D().Close(); }
-        TFileStreamInfo FileInfo() const override { return D().FileInfo(); }
-        TVideoStreamInfo VideoInfo() const override { return D().VideoInfo(); }
+        FileStreamInfo FileInfo() const override { return D().FileInfo(); }
+        VideoStreamInfo VideoInfo() const override { return D().VideoInfo(); }
         bool Seek(int64_t t) override { return D().Seek(t); }
         bool SeekToKeyFrameShownBy(int64_t t) override { return D().SeekToKeyFrameShownBy(t); }
         std::vector<int64_t> KeyFrameTimes() const override { return D().KeyFrameTimes(); }
@@ -82,7 +82,7 @@ class ScriptedExport : public ::testing::Test {
         std::string LastError() const override { return D().LastError(); }
         int VideoStreamCount() const override { return D().VideoStreamCount(); }
     } Proxy{&Decoder};
-    TExportJob Job{Proxy, Info, Area, Playback, Host, Output};
+    ExportJob Job{Proxy, Info, Area, Playback, Host, Output};
 };
 
 TEST(ExportRequest, FormatKeyAndAnimation) {
@@ -522,12 +522,12 @@ TEST(ExportJobReadOn, ADecoderThatFailsInMidRunIsCountedAndReported) {
         WorkArea area;
         PlaybackState playback;
         TestHost host{ScriptedFrameOf};
-        TFrameGrabber grabber(decoder, info, playback, host, host);
+        FrameGrabber grabber(decoder, info, playback, host, host);
         ASSERT_TRUE(ProbeVideo(decoder, grabber, info, area, playback, 1.0));
         area.EndUs = 6000000;
         ExportAnimation animation;
-        TExportPipeline output(c.workers, PictureWriterParameters{}, animation);
-        TExportJob job(decoder, info, area, playback, host, output);
+        ExportPipeline output(c.workers, PictureWriterParameters{}, animation);
+        ExportJob job(decoder, info, area, playback, host, output);
         ExportRequest request;
         request.VideoPath = (folder / "clip.avi").string();
         request.OutputWidth = info.Width;

@@ -19,7 +19,7 @@
 
 using FrameReader = std::function<int(const TDibRaster &)>;
 
-struct TestHost : TExportHost {
+struct TestHost : ExportHost {
     explicit TestHost(FrameReader reader) : ReadFrame(std::move(reader)) {}
 
     void ShowPicture(TDibRaster &picture) override { Shown.push_back(ReadFrame(picture)); }
@@ -68,7 +68,7 @@ struct TestHost : TExportHost {
 // Writes each picture's frame number as the file's text, so tests can tell what a file
 // received and files exist for the overwrite question. Animated frames are only recorded.
 // Every task is done as it is handed over.
-struct RecordingOutput : TExportOutput {
+struct RecordingOutput : ExportOutput {
     explicit RecordingOutput(FrameReader reader) : ReadFrame(std::move(reader)) {}
 
     struct Written {

@@ -29,8 +29,8 @@ class CountingDecoder final : public VideoDecoder {
     bool LoadLibraries(const std::string &f) override { return D.LoadLibraries(f); }
     bool Open(const std::string &f) override { return D.Open(f); }
     void Close() override { D.Close(); }
-    TFileStreamInfo FileInfo() const override { return D.FileInfo(); }
-    TVideoStreamInfo VideoInfo() const override { return D.VideoInfo(); }
+    FileStreamInfo FileInfo() const override { return D.FileInfo(); }
+    VideoStreamInfo VideoInfo() const override { return D.VideoInfo(); }
     bool Seek(int64_t t) override { return D.Seek(t); }
     bool SeekToKeyFrameShownBy(int64_t t) override { return D.SeekToKeyFrameShownBy(t); }
     std::vector<int64_t> KeyFrameTimes() const override {
@@ -72,7 +72,7 @@ class CountingDecoder final : public VideoDecoder {
     std::string LastError() const override { return D.LastError(); }
     int VideoStreamCount() const override { return D.VideoStreamCount(); }
 
-    std::shared_ptr<const TDecodedPicture> HoldPicture() override { return D.HoldPicture(); }
+    std::shared_ptr<const DecodedPicture> HoldPicture() override { return D.HoldPicture(); }
 
     int Pictures = 0;
 
@@ -85,7 +85,7 @@ class CountingDecoder final : public VideoDecoder {
 };
 
 // Keeps every written picture in memory, as written.
-struct KeptPictures : TExportOutput {
+struct KeptPictures : ExportOutput {
     void BeginAnimation(const AnimationSetup &) override {}
     void Submit(ExportTask task, const std::function<void()> &) override {
         Outcomes.push_back({task.Sequence, true, {}});
@@ -121,7 +121,7 @@ ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, dou
     WorkArea area;
     PlaybackState playback;
     TestHost host{fixtures::ReadFrameNumber};
-    TFrameGrabber grabber(decoder, info, playback, host, host);
+    FrameGrabber grabber(decoder, info, playback, host, host);
     if (!ProbeVideo(decoder, grabber, info, area, playback, imagesPerSecond)) {
         // A raw stream gives no duration, which the probe refuses; give it the state a
         // container saying 25 frames per second would have led to.
@@ -136,7 +136,7 @@ ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, dou
     area.StartUs = startUs;
     area.EndUs = endUs;
     KeptPictures output;
-    TExportJob job(decoder, info, area, playback, host, output);
+    ExportJob job(decoder, info, area, playback, host, output);
     job.SeekToWorkAreaStart();
 
     const std::filesystem::path folder =

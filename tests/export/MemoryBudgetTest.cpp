@@ -55,7 +55,7 @@ class PipelineBudget : public writer_test::ScratchFolder {
         picture.Allocate(1600, 1200, 24);
         ExportTask task;
         task.Sequence = sequence;
-        task.Source = std::make_shared<TConvertedPicture>(std::move(picture));
+        task.Source = std::make_shared<ConvertedPicture>(std::move(picture));
         task.SourceBytes = int64_t{1600} * 1200 * 3;
         task.FileName = PathOf("picture" + std::to_string(sequence) + ".bmp");
         return task;
@@ -76,8 +76,8 @@ TEST_F(PipelineBudget, HoldsNoMoreTasksThanTheBudgetAllows) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ExportAnimation animation;
-        TExportPipeline pipeline(4, PictureWriterParameters{}, animation,
-                                 taskBytes * c.halfTasks / 2);
+        ExportPipeline pipeline(4, PictureWriterParameters{}, animation,
+                                taskBytes * c.halfTasks / 2);
         std::vector<ExportTaskOutcome> back;
         constexpr size_t kTasks = 10;
         for (size_t k = 0; k < kTasks; ++k) {

@@ -121,7 +121,7 @@ class CaptureUiTest : public QObject {
         bool shown = false;
         WhenModal<QFileDialog>(
             [&](QFileDialog *d) {
-                auto *preview = d->findChild<TPicturePreview *>();
+                auto *preview = d->findChild<PicturePreview *>();
                 if (!preview || !preview->isVisible()) {
                     faults << "no preview";
                     d->reject();

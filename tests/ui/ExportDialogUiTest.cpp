@@ -84,9 +84,9 @@ int FrameInFile(const QString &fileName) {
 
 // What the main window holds for the dialog: a session opened on a video and the values
 // of its controls.
-class MainWindowState : public TPictureSink, public TMessagePump {
+class MainWindowState : public PictureSink, public MessagePump {
   public:
-    TVideoSession Session{std::make_unique<FFmpegDecoder>(), *this, *this};
+    VideoSession Session{std::make_unique<FFmpegDecoder>(), *this, *this};
     WorkArea &Area = Session.Area();
     TDibRaster &FramePicture = Session.FramePicture();
     QString Path;

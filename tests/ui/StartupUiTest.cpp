@@ -77,7 +77,7 @@ class StartupUiTest : public QObject {
     }
 
     void startUpInOrder() {
-        TStillreelApp app([] { return std::make_unique<FFmpegDecoder>(); });
+        StillreelApp app([] { return std::make_unique<FFmpegDecoder>(); });
         app.CreateWindows();
         QCOMPARE(QApplication::applicationDisplayName(), QString("Stillreel"));
         QCOMPARE(app.CreationOrder(), QStringList({"Form1", "RUN_FORM", "about_form", "logo_flash",
@@ -143,7 +143,7 @@ class StartupUiTest : public QObject {
             {"nothing named", {"Stillreel"}, QString()},
         };
         for (const auto &c : cases) {
-            TStillreelApp app([] { return std::make_unique<FFmpegDecoder>(); });
+            StillreelApp app([] { return std::make_unique<FFmpegDecoder>(); });
             app.TakeArguments(c.Arguments);
             QCOMPARE(app.FileToOpen(), c.Opens);
             app.CreateWindows();

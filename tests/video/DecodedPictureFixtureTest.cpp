@@ -16,7 +16,7 @@
 
 namespace {
 
-struct NoSink : TPictureSink, TMessagePump {
+struct NoSink : PictureSink, MessagePump {
     void ShowPicture(TDibRaster &) override {}
     void ProcessMessages() override {}
     void PumpDelay(int32_t) override {}
@@ -47,7 +47,7 @@ class HeldPicture : public ::testing::Test {
     VideoInfo Info;
     PlaybackState Playback;
     NoSink Sink;
-    TFrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
+    FrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
 };
 
 std::string LosslessVideo(const std::string &pixelFormat, int width, int height,
@@ -85,7 +85,7 @@ TEST_F(HeldPicture, ConvertsAsTheDecoderDidWhenItWasTaken) {
         ASSERT_TRUE(Decoder.Decode()) << Decoder.LastError();
         TDibRaster expected;
         ASSERT_TRUE(Grabber.CopyToFramePicture(expected));
-        const std::shared_ptr<const TDecodedPicture> held = Decoder.HoldPicture();
+        const std::shared_ptr<const DecodedPicture> held = Decoder.HoldPicture();
         ASSERT_TRUE(held) << Decoder.LastError();
 
         for (int n = 0; n < 4; ++n)

@@ -94,7 +94,7 @@ TEST_F(Decoder, DecodesEveryPictureInOrderThenReportsEnd) {
     ASSERT_TRUE(decoder.Open(fixtures::Mpeg4Avi())) << decoder.LastError();
     EXPECT_EQ(decoder.VideoStreamCount(), 1);
     EXPECT_FALSE(decoder.PictureReady());
-    const TVideoStreamInfo info = decoder.VideoInfo();
+    const VideoStreamInfo info = decoder.VideoInfo();
     EXPECT_EQ(info.Width, 320);
     EXPECT_EQ(info.Height, 240);
     EXPECT_EQ(info.FrameRateNumerator, 25);
@@ -218,7 +218,7 @@ TEST_F(Decoder, BadFilesFailCleanly) {
 TEST_F(Decoder, AudioOnlyFileOpensWithoutVideo) {
     ASSERT_TRUE(decoder.Open(fixtures::AudioOnly())) << decoder.LastError();
     EXPECT_EQ(decoder.VideoStreamCount(), 0);
-    const TVideoStreamInfo info = decoder.VideoInfo();
+    const VideoStreamInfo info = decoder.VideoInfo();
     EXPECT_EQ(info.Width, -1);
     EXPECT_EQ(info.Height, -1);
     EXPECT_EQ(info.FrameRateNumerator, -1);

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct NumberSink : TPictureSink, TMessagePump {
+struct NumberSink : PictureSink, MessagePump {
     void ShowPicture(TDibRaster &picture) override {
         Shown.push_back(fixtures::ReadFrameNumber(picture));
     }
@@ -39,7 +39,7 @@ class OpenedVideo : public ::testing::Test {
     WorkArea Area;
     PlaybackState Playback;
     NumberSink Sink;
-    TFrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
+    FrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
 };
 
 TEST_F(OpenedVideo, ProbeOfRealFiles) {
@@ -195,7 +195,7 @@ TEST(OpenVideo, OutcomesOfOpening) {
         WorkArea area;
         PlaybackState playback;
         NumberSink sink;
-        TFrameGrabber grabber(decoder, info, playback, sink, sink);
+        FrameGrabber grabber(decoder, info, playback, sink, sink);
         EXPECT_EQ(OpenVideo(decoder, c.libav, c.video, grabber, info, area, playback, 1.0),
                   c.outcome);
         EXPECT_EQ(info.TotalFrames != 0, c.outcome == OpenOutcome::Opened);
@@ -210,7 +210,7 @@ TEST(OpenVideo, AFailedOpenLeavesNoVideoLoaded) {
     WorkArea area;
     PlaybackState playback;
     NumberSink sink;
-    TFrameGrabber grabber(decoder, info, playback, sink, sink);
+    FrameGrabber grabber(decoder, info, playback, sink, sink);
     ASSERT_EQ(OpenVideo(decoder, fixtures::LibAVFolder(), fixtures::Mpeg4Avi(), grabber, info, area,
                         playback, 1.0),
               OpenOutcome::Opened);

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct RecordingSink : TPictureSink, TMessagePump {
+struct RecordingSink : PictureSink, MessagePump {
     void ShowPicture(TDibRaster &picture) override {
         EXPECT_EQ(picture.BitsPerPixel, 32);
         Shown.push_back(ScriptedFrameOf(picture));
@@ -35,7 +35,7 @@ struct Rig {
     VideoInfo Info;
     PlaybackState Playback;
     RecordingSink Sink;
-    TFrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
+    FrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
 };
 
 TEST(FrameGrabber, ShowNextFrameStepsClockAndShows) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct UprightSink : TPictureSink, TMessagePump {
+struct UprightSink : PictureSink, MessagePump {
     void ShowPicture(TDibRaster &picture) override {
         Sizes.push_back({picture.Width, picture.RowCount});
         Numbers.push_back(fixtures::ReadFrameNumber(picture));
@@ -33,7 +33,7 @@ class RotatedVideo : public ::testing::Test {
     WorkArea Area;
     PlaybackState Playback;
     UprightSink Sink;
-    TFrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
+    FrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
 };
 
 struct RotationCase {

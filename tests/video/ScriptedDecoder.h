@@ -46,8 +46,8 @@ class TScriptedDecoder final : public VideoDecoder {
         return true;
     }
     void Close() override {}
-    TFileStreamInfo FileInfo() const override { return {S.FileDurationUs}; }
-    TVideoStreamInfo VideoInfo() const override {
+    FileStreamInfo FileInfo() const override { return {S.FileDurationUs}; }
+    VideoStreamInfo VideoInfo() const override {
         return {S.Width, S.Height, S.RateNumerator, S.RateDenominator, S.Frames * S.IntervalUs};
     }
     bool Seek(int64_t timeUs) override {

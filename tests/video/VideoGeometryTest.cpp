@@ -16,7 +16,7 @@ namespace {
 
 using Size = std::pair<int, int>;
 
-struct ShapeSink : TPictureSink, TMessagePump {
+struct ShapeSink : PictureSink, MessagePump {
     void ShowPicture(TDibRaster &picture) override {
         Sizes.push_back({picture.Width, picture.RowCount});
         Numbers.push_back(fixtures::ReadFrameNumber(picture));
@@ -42,7 +42,7 @@ class VideoGeometry : public ::testing::Test {
     WorkArea Area;
     PlaybackState Playback;
     ShapeSink Sink;
-    TFrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
+    FrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
 };
 
 TEST_F(VideoGeometry, PixelsOfSixteenByNineShowWide) {

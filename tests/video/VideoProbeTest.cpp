@@ -6,7 +6,7 @@
 
 namespace {
 
-struct NullSink : TPictureSink, TMessagePump {
+struct NullSink : PictureSink, MessagePump {
     void ShowPicture(TDibRaster &picture) override { Shown.push_back(ScriptedFrameOf(picture)); }
     void ProcessMessages() override {}
     void PumpDelay(int32_t) override {}
@@ -28,7 +28,7 @@ struct Probe {
     WorkArea Area;
     PlaybackState Playback;
     NullSink Sink;
-    TFrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
+    FrameGrabber Grabber{Decoder, Info, Playback, Sink, Sink};
 };
 
 TEST(VideoProbe, FillsStateAndShowsFirstPicture) {
