@@ -152,7 +152,10 @@ ExportResult ExportJob::RunExport(const ExportRequest &request) {
     std::string animationError;
     if (animated) {
         try {
-            Output.BeginAnimation(AnimationSetupOf(request));
+            AnimationSetup setup = AnimationSetupOf(request);
+            // The animated GIF sizes its frame store once for the run's count.
+            setup.Gif.ExpectedFrames = frameCount;
+            Output.BeginAnimation(setup);
         } catch (const std::exception &error) {
             animationError = error.what();
         }

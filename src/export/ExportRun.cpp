@@ -1,10 +1,8 @@
 #include "export/ExportRun.h"
 
 #include "export/OutputNaming.h"
-#include "video/Timing.h"
 
 #include <algorithm>
-#include <limits>
 #include <thread>
 
 ExportThreads ChooseExportThreads(int jobs) {
@@ -32,16 +30,11 @@ void UseExportDecodingThreads(VideoDecoder &decoder, int jobs) {
 ExportRun::ExportRun(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,
                      PlaybackState &playback, ExportHost &host,
                      const PictureWriterParameters &parameters, int jobs)
-    : Threads(ChooseExportThreads(jobs)), Area(area), Pipeline(Threads.Workers, parameters, Animation),
+    : Threads(ChooseExportThreads(jobs)), Pipeline(Threads.Workers, parameters, Animation),
       Job(decoder, info, area, playback, host, Pipeline) {}
 
 ExportResult ExportRun::Run(ExportRequest &request) {
     request.DecodeAhead = Threads.DecodeAhead;
-    // The animated GIF sizes its frame store once for the run's count; a count beyond 32
-    // bits is refused by the run before any frame is kept.
-    RecountWorkArea(Area, request.ImagesPerSecond);
-    request.Gif.ExpectedFrames =
-        static_cast<int>(std::min<int64_t>(Area.ExportCount, std::numeric_limits<int>::max()));
     return Job.RunExport(request);
 }
 

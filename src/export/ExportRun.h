@@ -35,7 +35,7 @@ class ExportRun {
 
     // Runs the export of the work area. The request is read as the run goes, so a host
     // may change its options meanwhile; the run fills in what it decides itself (decoding
-    // ahead, the animation's expected frames).
+    // ahead).
     ExportResult Run(ExportRequest &request);
 
     bool Running() const { return Job.Running(); }
@@ -50,7 +50,6 @@ class ExportRun {
 
   private:
     const ExportThreads Threads;
-    WorkArea &Area;
     ExportAnimation Animation;
     ExportPipeline Pipeline;
     ExportJob Job;

@@ -31,12 +31,12 @@ struct ExportContext {
     std::function<void(const PictureWriterParameters &)> KeepWriterParameters;
     QString SettingsFolder; // where Setup.ini lives, ending in "/"
 
-    std::function<QString()> VideoPath;      // the open video's full path; empty means none
+    std::function<QString()> VideoPath; // the open video's full path; empty means none
     std::function<double()> ImagesPerSecond;
-    std::function<double()> OutputWidth;     // output size in pixels, used rounded
-    std::function<double()> OutputHeight;    //
-    std::function<int()> FilterIndex;        // interpolation: 0 Smooth, 1 Sharpen, 2 Sawtooth
-    std::function<EffectKind()> Effect;      // the current effect (shown beside the effects button)
+    std::function<double()> OutputWidth;  // output size in pixels, used rounded
+    std::function<double()> OutputHeight; //
+    std::function<int()> FilterIndex;     // interpolation: 0 Smooth, 1 Sharpen, 2 Sawtooth
+    std::function<EffectKind()> Effect;   // the current effect (shown beside the effects button)
 
     // The main window's preview: each picture a seek of the export reaches (at 0.3 images
     // per second and below), full size at 32 bits. May be empty.

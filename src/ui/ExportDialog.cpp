@@ -401,7 +401,8 @@ bool ExportDialog::RunExport() {
                                          .Parameters);
     // The writer reads the delay box for the frames and gives it back in shortest form.
     if (format.Animated && Result->Written > 0)
-        Panels.at(format.Panel)->ShowWrittenDelay(QString::fromStdString(Run->AnimationDelayText()));
+        Panels.at(format.Panel)
+            ->ShowWrittenDelay(QString::fromStdString(Run->AnimationDelayText()));
     return true;
 }
 

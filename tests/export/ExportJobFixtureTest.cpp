@@ -77,7 +77,8 @@ class FixtureExport : public ::testing::Test {
   protected:
     // `workers` 0 is the plain serial path of `--jobs 1`; more spread the pictures over
     // worker threads.
-    explicit FixtureExport(int workers = 0) : Output(workers, PictureWriterParameters{}, Animation) {}
+    explicit FixtureExport(int workers = 0)
+        : Output(workers, PictureWriterParameters{}, Animation) {}
 
     void SetUp() override {
         ASSERT_TRUE(Decoder.LoadLibraries(fixtures::LibAVFolder())) << Decoder.LastError();

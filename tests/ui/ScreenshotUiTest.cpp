@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-
 // Renders the windows into build/<preset>/tests/screenshots/ so their look can be checked
 // by eye; each picture is also read back to make sure it was written whole.
 class ScreenshotUiTest : public QObject {
