@@ -41,9 +41,11 @@ constexpr HelpSection kSections[] = {
 )HELP",
      "\n"},
     {OptionGroup::Export,
-     R"HELP(export    Writes the work area as numbered pictures (VIDEO000.jpg, VIDEO001.jpg, ...)
-          or as one animated GIF or WebP (VIDEO.gif, VIDEO.webp), as the Run button
-          and the export dialog's start button do. Several videos are exported in
+     R"HELP(export    Writes the work area as numbered pictures or as one animated GIF or
+          WebP (VIDEO.gif, VIDEO.webp), as the Run button and the export dialog's
+          start button do. The pictures are numbered from 0 in the order written,
+          with as many digits as the number of pictures has: 20 pictures of
+          clip.mp4 are clip00.jpg to clip19.jpg. Several videos are exported in
           turn with the same options, each under its own names; a video that fails
           does not stop the others, and a summary line follows.
 )HELP",
