@@ -177,7 +177,9 @@ bool MainWindow::KeyEvent(QObject *watched, QEvent *e) {
 }
 
 void MainWindow::onKeyPressed(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+    // A picture button the user has tabbed to takes Space as its own press.
+    const bool onButton = qobject_cast<PictureButton *>(QApplication::focusWidget());
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && !onButton) {
         // A held Space would toggle playback on every repeat.
         Player.TogglePlay();
     } else if (e->key() == Qt::Key_Escape) {
