@@ -185,7 +185,9 @@ TEST_P(WindowPlacement, ListsMenusAndMessagesOpenBesideTheMainWindow) {
                                           "HOME=" + testing::TempDir()};
     Started manager(wm.Command, env);
     {
-        Started ready({STILLREEL_PLACEMENT_PROBE, "--wait-for-window-manager"}, env);
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        Started ready({STILLREEL_PLACEMENT_PROBE, "--wait-for-window-manager"}, env, -1, quiet);
+        close(quiet);
         if (ready.Wait(std::chrono::seconds(60)) != 0)
             GTEST_SKIP() << wm.Name << " did not come up on " << display;
     }

@@ -102,6 +102,8 @@ bool WindowManagerRuns() {
     return HasProperty(Root(), "_NET_SUPPORTING_WM_CHECK");
 }
 
+// Generous: a window manager that yields to every other program on a busy machine can take
+// seconds to start and to take a window in.
 bool WaitFor(const std::function<bool()> &ready, int milliseconds = 20000) {
     return QTest::qWaitFor(ready, milliseconds);
 }
