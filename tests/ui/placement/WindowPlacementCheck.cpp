@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -163,6 +164,11 @@ struct WindowManager {
     const char *Name;
     std::vector<std::string> Command;
 };
+
+// Named by the manager in test names and messages.
+void PrintTo(const WindowManager &wm, std::ostream *os) {
+    *os << wm.Name;
+}
 
 class WindowPlacement : public testing::TestWithParam<WindowManager> {};
 
