@@ -20,6 +20,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev libgif-dev libjpeg-turbo-progs webp
     xvfb xauth imagemagick ffmpeg python3-pil libglib2.0-bin time desktop-file-utils
     libimage-exiftool-perl
+    # the windows' placement under real window managers
+    libxcb1-dev openbox metacity xdotool
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "ui/HoverImage.h"
 
+#include "ui/FocusMark.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -25,6 +27,8 @@ void HoverImage::paintEvent(QPaintEvent *) {
     } else {
         p.drawImage(0, 0, Image);
     }
+    if (hasFocus())
+        DrawFocusMark(p, rect());
 }
 
 void HoverImage::enterEvent(QEnterEvent *e) {
@@ -47,4 +51,14 @@ void HoverImage::mouseReleaseEvent(QMouseEvent *e) {
 
 void HoverImage::mouseMoveEvent(QMouseEvent *e) {
     emit OnMouseMove(e->position().toPoint());
+}
+
+void HoverImage::focusInEvent(QFocusEvent *e) {
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void HoverImage::focusOutEvent(QFocusEvent *e) {
+    QWidget::focusOutEvent(e);
+    update();
 }

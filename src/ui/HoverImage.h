@@ -5,6 +5,8 @@
 
 // An image control that tells its window when the pointer enters and leaves it, so the
 // window can use it as a button drawn from a shared strip, or as a background to drag by.
+// A window that lets the keyboard reach it (a focus policy) gets the focus mark drawn on
+// it while it has the focus.
 class HoverImage : public QWidget {
     Q_OBJECT
   public:
@@ -29,6 +31,8 @@ class HoverImage : public QWidget {
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
   private:
     QImage Image;

@@ -14,6 +14,7 @@
 #include "ui/SkinWindow.h"
 #include "ui/TimeEditGroup.h"
 #include "ui/VideoFactsPanel.h"
+#include "ui/WindowPositionSync.h"
 #include "ui/WorkAreaBar.h"
 #include "video/Timing.h"
 #include "video/VideoProbe.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(std::unique_ptr<VideoDecoder> probe, QWidget *parent)
     // The window sees every key of the program first: no control gets a watcher of its
     // own, or a key would reach the handler twice.
     qApp->installEventFilter(this);
+    WindowPositionSync::Install();
     ConfigureOpenDialog();
     SetPlaybackButtonsEnabled(false);
 }
@@ -175,7 +177,9 @@ bool MainWindow::KeyEvent(QObject *watched, QEvent *e) {
 }
 
 void MainWindow::onKeyPressed(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+    // A picture button the user has tabbed to takes Space as its own press.
+    const bool onButton = qobject_cast<PictureButton *>(QApplication::focusWidget());
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && !onButton) {
         // A held Space would toggle playback on every repeat.
         Player.TogglePlay();
     } else if (e->key() == Qt::Key_Escape) {

@@ -62,6 +62,9 @@ void MainWindow::BuildLayout() {
     VideoPath->setPalette(pathColours);
     VideoPath->setStyleSheet("QLineEdit { background: white; border: 1px solid #c8d1db;"
                              " border-radius: 3px; padding: 0 4px; }");
+    // The window opens with the focus off the picture buttons, so that Space plays and
+    // pauses until the user tabs to a button.
+    VideoPath->setFocus();
 
     BuildPlayer();
     Position = new PositionBar(this);

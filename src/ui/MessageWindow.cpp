@@ -7,9 +7,11 @@
 #include "ui/TextWrap.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
+#include <utility>
 
 int MessageMode = MessageQuestion;
 QString MessageText;
@@ -81,11 +83,14 @@ MessageWindow::MessageWindow(QWidget *parent)
     CloseButton->setPicture(Skin::CloseButton());
     CloseButton->setGeometry(306, 1, 45, 19);
     connect(CloseButton, &PictureButton::OnClick, this, [this] { close(); });
+    // Escape does what the close button does; Tab stays among the answers.
+    CloseButton->setFocusPolicy(Qt::NoFocus);
 
     auto makeButton = [this](const char *name) {
         auto *b = new HoverImage(this);
         b->setObjectName(name);
         b->resize(ButtonWidth, ButtonHeight);
+        b->setFocusPolicy(Qt::TabFocus);
         Wire(b);
         return b;
     };
@@ -149,11 +154,13 @@ void MessageWindow::ButtonReleased(HoverImage *button) {
     close();
 }
 
-void MessageWindow::PrepareForMessage() {
+void MessageWindow::PrepareForMessage(bool newMessage) {
+    HoverImage *focused = newMessage ? nullptr : FocusedButton();
     ResultOk = false;
     ResultYesToAll = false;
     ResultCancel = false;
     PressedButton = nullptr;
+    SpaceButton = nullptr;
     for (HoverImage *b : {OkButton, YesAllButton, NoButton, CancelButton}) {
         DrawCell(b, 0);
         b->hide();
@@ -179,6 +186,8 @@ void MessageWindow::PrepareForMessage() {
     default:
         break;
     }
+    // Every mode shows Ok, and Ok is the answer Enter gives until the user moves on.
+    (focused && focused->isVisibleTo(this) ? focused : OkButton)->setFocus(Qt::OtherFocusReason);
     // Long notices (a reason with a path in it) wrap within the window; a text taller than
     // the room above the buttons grows upwards, towards the title bar.
     Message->setText(FittedText(*Message, WithLineBreaks(MessageText)));
@@ -195,13 +204,72 @@ bool MessageWindow::event(QEvent *e) {
     // An activation that arrives after a quick answer has already closed the window must
     // not wipe that answer.
     if (e->type() == QEvent::WindowActivate && isVisible())
-        PrepareForMessage();
+        PrepareForMessage(false);
     return QDialog::event(e);
 }
 
 void MessageWindow::showEvent(QShowEvent *e) {
     // Activation may come late or not at all (no window manager); the window must never
     // show the buttons and answer of its last use.
-    PrepareForMessage();
+    PrepareForMessage(true);
     QDialog::showEvent(e);
+}
+
+HoverImage *MessageWindow::FocusedButton() const {
+    QWidget *focused = focusWidget();
+    for (HoverImage *b : {OkButton, YesAllButton, NoButton, CancelButton})
+        if (b == focused)
+            return b;
+    return nullptr;
+}
+
+void MessageWindow::keyPressEvent(QKeyEvent *e) {
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (CancelButton->isVisibleTo(this))
+            ButtonReleased(CancelButton);
+        else
+            close();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!e->isAutoRepeat()) {
+            HoverImage *focused = FocusedButton();
+            ButtonReleased(focused ? focused : OkButton);
+        }
+        break;
+    case Qt::Key_Space:
+        if (!e->isAutoRepeat() && FocusedButton()) {
+            SpaceButton = FocusedButton();
+            DrawCell(SpaceButton, 150);
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        focusPreviousChild();
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        focusNextChild();
+        break;
+    default:
+        QDialog::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+void MessageWindow::keyReleaseEvent(QKeyEvent *e) {
+    // Space answers on its release, as a click does, and only where it went down.
+    if (e->key() != Qt::Key_Space || e->isAutoRepeat() || !SpaceButton) {
+        QDialog::keyReleaseEvent(e);
+        return;
+    }
+    HoverImage *pressed = std::exchange(SpaceButton, nullptr);
+    e->accept();
+    if (FocusedButton() != pressed) {
+        DrawCell(pressed, 0);
+        return;
+    }
+    ButtonReleased(pressed);
 }

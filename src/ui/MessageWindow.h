@@ -20,6 +20,10 @@ extern bool ResultCancel;
 // The program's own message window: a short text with one, two or four buttons. The flags
 // are cleared every time it becomes the active window, and keep their values after it
 // closes until the next time.
+//
+// From the keyboard: Enter answers with the button that has the focus (Ok when the window
+// opens), Space presses it, Escape answers Cancel (or closes a notice as its close button
+// does), and Tab and the arrow keys move between the buttons.
 class MessageWindow : public QDialog {
     Q_OBJECT
   public:
@@ -35,10 +39,14 @@ class MessageWindow : public QDialog {
   protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
 
   private:
-    // Clears the answer and shows the buttons of the message mode and the message text.
-    void PrepareForMessage();
+    // Clears the answer and shows the buttons of the message mode and the message text. A
+    // new message starts with the focus on Ok; otherwise the focused button keeps it.
+    void PrepareForMessage(bool newMessage);
+    HoverImage *FocusedButton() const;
     void DrawCell(HoverImage *button, int cellX);
     void Wire(HoverImage *button);
     void ButtonReleased(HoverImage *button);
@@ -54,6 +62,7 @@ class MessageWindow : public QDialog {
 
     QImage ButtonStrip;
     HoverImage *PressedButton = nullptr;
+    HoverImage *SpaceButton = nullptr; // the button Space went down on
 };
 
 // The one message window of the program, created at start-up.

@@ -1,10 +1,12 @@
 #include "ui/PictureButton.h"
 
+#include "ui/FocusMark.h"
 #include "ui/HoverBlend.h"
 #include "ui/Skin.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +15,8 @@
 PictureButton::PictureButton(QWidget *parent) : QWidget(parent) {
     resize(105, 105);
     setMouseTracking(true);
+    // Tab reaches the button, a click does not take the focus from where the user types.
+    setFocusPolicy(Qt::TabFocus);
     Timer.setInterval(FadeStepMs);
     connect(&Timer, &QTimer::timeout, this, &PictureButton::StepFade);
     SharedHoverBlend(); // built before the first fade rather than during it
@@ -83,6 +87,8 @@ void PictureButton::paintEvent(QPaintEvent *) {
         p.setPen(CaptionInk);
         p.drawText(CaptionLeft(), 9 + QFontMetrics(font).ascent(), CaptionText);
     }
+    if (hasFocus())
+        DrawFocusMark(p, rect());
 }
 
 void PictureButton::enterEvent(QEnterEvent *e) {
@@ -145,6 +151,56 @@ void PictureButton::changeEvent(QEvent *e) {
         update();
     }
     QWidget::changeEvent(e);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *e) {
+    // A held key repeats; one press is one click.
+    if (e->isAutoRepeat() &&
+        (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Space:
+        StopFade();
+        SpaceDown = true;
+        Draw(Frame(2));
+        e->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        e->accept();
+        emit OnClick();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+void PictureButton::keyReleaseEvent(QKeyEvent *e) {
+    if (e->key() != Qt::Key_Space || e->isAutoRepeat() || !SpaceDown) {
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
+    SpaceDown = false;
+    Draw(Frame(underMouse() ? 1 : 0));
+    e->accept();
+    emit OnClick();
+}
+
+void PictureButton::focusInEvent(QFocusEvent *e) {
+    QWidget::focusInEvent(e);
+    Draw(Surface);
+}
+
+void PictureButton::focusOutEvent(QFocusEvent *e) {
+    QWidget::focusOutEvent(e);
+    // Space let go elsewhere is no click.
+    if (SpaceDown) {
+        SpaceDown = false;
+        Surface = RestingFrame();
+    }
+    Draw(Surface);
 }
 
 void PictureButton::StopFade() {

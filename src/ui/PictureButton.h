@@ -13,6 +13,9 @@
 //
 // The button draws in response to the pointer. A repaint asked for by the window system
 // shows the plain normal (or disabled) frame, whatever the pointer is doing.
+//
+// From the keyboard the button is reached with Tab, shows a focus mark while it has the
+// focus, and is pressed with Space (on its release, as a click is) or Enter.
 class PictureButton : public QWidget {
     Q_OBJECT
   public:
@@ -71,6 +74,10 @@ class PictureButton : public QWidget {
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
   private:
     void StopFade();
@@ -92,4 +99,5 @@ class PictureButton : public QWidget {
     QImage WorkNormal; // 24-bit copies of frames 0 and 1 for the blend
     QImage WorkHover;
     bool Pressed = false;
+    bool SpaceDown = false;
 };
