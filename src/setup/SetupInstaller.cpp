@@ -119,9 +119,21 @@ SetupInstaller::Outcome SetupInstaller::Install(const QString &destination, bool
     return Outcome::Completed;
 }
 
+const EmbeddedResource *SetupInstaller::Entry(int n) const {
+    return Env.Resources.Find(QStringLiteral("%1A").arg(n), QStringLiteral("A%1").arg(n));
+}
+
+int SetupInstaller::RequiredMegabytes() const {
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    qint64 bytes = 0;
+    for (int n = 1; n <= FileCount(); ++n)
+        if (const EmbeddedResource *resource = Entry(n))
+            bytes += qint64(resource->Size);
+    return int((bytes + kMegabyte - 1) / kMegabyte);
+}
+
 bool SetupInstaller::WriteEntry(const FolderHandle &installFolder, int n) {
-    const EmbeddedResource *resource =
-        Env.Resources.Find(QStringLiteral("%1A").arg(n), QStringLiteral("A%1").arg(n));
+    const EmbeddedResource *resource = Entry(n);
     if (!resource)
         return false;
     // Every folder on the way is entered without following a link, and the file is

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,14 @@ void PlainMessage(QWidget *parent, const QString &text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                     parent);
     box.exec();
+}
+
+// The folder a user browses to is where the program's own folder goes, as with any
+// installer: choosing /opt installs into /opt/Stillreel, never loose files in /opt.
+QString WithProductFolder(const QString &chosen) {
+    if (QFileInfo(chosen).fileName() == kProductName)
+        return chosen;
+    return (chosen.endsWith(u'/') ? chosen : chosen + u'/') + kProductName;
 }
 
 QString DocumentsFolder() {
@@ -175,8 +184,10 @@ void SetupWizard::BuildPages() {
     DestinationEdit = new QLineEdit(DestinationPage);
     DestinationEdit->setGeometry(40, 142, 330, 21);
     BrowseButton = Button(DestinationPage, QStringLiteral("Browse..."), 382, 142);
-    Text(DestinationPage, QStringLiteral("The program requires at least 12 MB of disk space."), 40,
-         286, text);
+    Text(DestinationPage,
+         QStringLiteral("The program requires at least %1 MB of disk space.")
+             .arg(Steps.RequiredMegabytes()),
+         40, 286, text);
     DestinationBack = Button(DestinationPage, QStringLiteral("< Back"), 240);
     DestinationNext = Button(DestinationPage, QStringLiteral("Next >"), 320);
     DestinationCancel = Button(DestinationPage, QStringLiteral("Cancel"), 408);
@@ -392,7 +403,7 @@ void SetupWizard::onBrowseClicked() {
         return;
     const QString chosen = dialog.selectedFiles().first();
     if (!chosen.isEmpty())
-        DestinationEdit->setText(QDir::cleanPath(chosen));
+        DestinationEdit->setText(WithProductFolder(QDir::cleanPath(chosen)));
 }
 
 void SetupWizard::onTasksChosen() {
