@@ -68,6 +68,7 @@ RemovalScope::RemovalScope(const QString &installLocation, const QString &listLa
         for (const QString &name : ProductFileNames())
             Allowed.insert(install + name);
         Allowed.insert(install + kRemovalListName);
+        Install = install;
     }
     if (IsPlainFolder(desktopFolder))
         Allowed.insert(WithSlash(desktopFolder) + kProductName + kLinkExtension);
@@ -79,6 +80,32 @@ RemovalScope::RemovalScope(const QString &installLocation, const QString &listLa
 
 bool RemovalScope::Allows(const QString &path) const {
     return IsPlainAbsolutePath(path) && Allowed.contains(path);
+}
+
+namespace {
+
+// The folder holding `path`, opened without following a link, and the last component's
+// name; the folder is not open when the path is not plain or a link lies on the way.
+std::pair<FolderHandle, QByteArray> OpenParent(const QString &path) {
+    const QString trimmed = path.endsWith(u'/') ? path.chopped(1) : path;
+    if (!IsPlainAbsolutePath(trimmed))
+        return {};
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    return {FolderHandle::OpenWithoutLinks(trimmed.left(slash + 1)),
+            QFile::encodeName(trimmed.mid(slash + 1))};
+}
+
+} // namespace
+
+bool RemoveEmptyFolder(const QString &path) {
+    const auto [folder, name] = OpenParent(path);
+    // The removal of a folder never follows a link, and fails on one that is not empty.
+    return folder.IsOpen() && ::unlinkat(folder.Descriptor(), name.constData(), AT_REMOVEDIR) == 0;
+}
+
+bool RemoveWithoutOpening(const QString &path) {
+    const auto [folder, name] = OpenParent(path);
+    return folder.IsOpen() && ::unlinkat(folder.Descriptor(), name.constData(), 0) == 0;
 }
 
 RemovalResult RemoveListedFile(const QString &path) {

@@ -43,3 +43,11 @@ enum class RemovalResult { Removed, Skipped };
 // special files are removed without being opened. Paths that are not plain and absolute
 // are skipped.
 RemovalResult RemoveListedFile(const QString &path);
+
+// Removes the folder at `path` when it is empty; a folder that holds anything, a link in its
+// place or a link on the way to it is left alone. True when it went.
+bool RemoveEmptyFolder(const QString &path);
+
+// Removes the name `path` without opening what it names (a running program cannot be
+// opened for writing); a link on the way to it leaves it alone. True when it went.
+bool RemoveWithoutOpening(const QString &path);
