@@ -3,6 +3,7 @@
 #include "platform/InterfaceFont.h"
 #include "platform/ProductInfo.h"
 #include "platform/SpecialFolders.h"
+#include "setup/LibraryCheck.h"
 #include "setup/LicenseText.h"
 #include "setup/SetupPictures.h"
 #include "setup/WizardPage.h"
@@ -423,7 +424,22 @@ bool SetupWizard::IsAdministrator() const {
     return Env.Identity && ::IsAdministrator(Env.Identity());
 }
 
+bool SetupWizard::ProgramsCanStart() {
+    if (!Env.LibraryFolders)
+        return true;
+    const MissingLibraries missing =
+        FindMissingLibraries(Env.Resources, Env.InstallList, Env.LibraryFolders());
+    if (missing.IsEmpty())
+        return true;
+    PlainMessage(this, MissingLibrariesMessage(missing));
+    return false;
+}
+
 void SetupWizard::onInstallClicked() {
+    // A program that cannot start is not installed at all; the user installs what it needs
+    // and comes back to this page.
+    if (!ProgramsCanStart())
+        return;
     const bool admin = IsAdministrator();
     const QString fallback = DocumentsFolder() + QStringLiteral("/Tessaline/Stillreel");
     bool retried = false;

@@ -2,6 +2,7 @@
 
 #include "fixtures/ChildByName.h"
 #include "platform/Registry.h"
+#include "setup/LibraryCheck.h"
 #include "setup/SetupEnvironment.h"
 #include "setup/SetupPayload.h"
 #include "setup/SetupWizard.h"
@@ -19,18 +20,21 @@
 struct SetupTestHome {
     QTemporaryDir Root;
     QString Home, Documents, Desktop, Programs, Registry;
+    QString SystemData; // stands in for /usr/local/share
     QStringList Started;
     QList<QUrl> Opened;
     // Who runs the setup: a user who may administer the system through sudo, but runs it as
     // themselves, unless a test makes it root.
     ProcessIdentity Identity{1000, {"users", "sudo"}};
     bool Win64 = false;
+    QStringList LibraryFolders = LoaderFolders();
 
     SetupTestHome() {
         Home = Root.filePath("home");
         Documents = Home + "/Documents";
         Desktop = Home + "/Desktop";
         Programs = Root.filePath("data/applications/");
+        SystemData = Root.filePath("usr-local-share");
         QDir().mkpath(Documents);
         QDir().mkpath(Desktop);
         qputenv("HOME", QFile::encodeName(Home));
@@ -48,7 +52,9 @@ struct SetupTestHome {
         env.Resources = SetupPayloadResources();
         env.InstallList = SetupPayloadInstallList();
         env.RegistryPath = Registry;
+        env.SystemDataFolder = SystemData;
         env.Identity = [this] { return Identity; };
+        env.LibraryFolders = [this] { return LibraryFolders; };
         env.IsWin64 = [this] { return Win64; };
         env.StartProgram = [this](const QString &p) {
             Started << p;
