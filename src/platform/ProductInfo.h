@@ -46,7 +46,7 @@ inline const QStringList kProgramsGroupEntries = {
 QStringList ProductFileNames();
 
 // The longest removal list the setup writes: the marker, the files, the desktop entry, the
-// Programs group entries and the list itself.
+// Programs group entries, the icon in the system's theme and the list itself.
 inline qsizetype LongestRemovalList() {
-    return 1 + ProductFileNames().size() + 1 + kProgramsGroupEntries.size() + 1;
+    return 1 + ProductFileNames().size() + 1 + kProgramsGroupEntries.size() + 1 + 1;
 }

@@ -282,8 +282,13 @@ void SetupWizard::BuildPages() {
     FallbackNote->hide();
     FinishButton = Button(FinishedPage, QStringLiteral("Finish"), 328);
 
-    for (QCheckBox *box : {DesktopIconBox, QuickLaunchBox, LaunchBox})
+    for (QCheckBox *box : {DesktopIconBox, LaunchBox})
         box->setChecked(true);
+    // The desktops here have no Quick Launch bar, and a favourite pinned to a panel could
+    // not be taken off again by the uninstaller; the choice is not offered rather than
+    // offered and ignored.
+    QuickLaunchBox->setChecked(false);
+    QuickLaunchBox->hide();
     for (QCheckBox *box : {DesktopIconBox, QuickLaunchBox})
         box->setFont(text);
     for (QRadioButton *radio : {AcceptLicense, DeclineLicense})

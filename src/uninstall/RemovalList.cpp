@@ -61,7 +61,8 @@ bool IsPlainAbsolutePath(const QString &path) {
 }
 
 RemovalScope::RemovalScope(const QString &installLocation, const QString &listLastLine,
-                           const QString &desktopFolder, const QString &programsFolder) {
+                           const QString &desktopFolder, const QString &programsFolder,
+                           const QString &themeIconFile) {
     const QString install = WithSlash(installLocation);
     if (IsPlainFolder(installLocation) && IsPlainAbsolutePath(listLastLine) &&
         listLastLine == install + listLastLine.section(u'/', -1)) {
@@ -76,6 +77,8 @@ RemovalScope::RemovalScope(const QString &installLocation, const QString &listLa
         for (const QString &entry : kProgramsGroupEntries)
             Allowed.insert(WithSlash(programsFolder) + kProductName + u'/' + entry +
                            kLinkExtension);
+    if (IsPlainAbsolutePath(themeIconFile))
+        Allowed.insert(themeIconFile);
 }
 
 bool RemovalScope::Allows(const QString &path) const {

@@ -24,13 +24,20 @@ class RemovalScope {
   public:
     // `installLocation` is the uninstall entry's folder; it counts only when it is the
     // folder of `listLastLine`, the line by which the list names itself.
+    // `themeIconFile`, when not empty, is the icon a system-wide installation put in the
+    // system's icon theme.
     RemovalScope(const QString &installLocation, const QString &listLastLine,
-                 const QString &desktopFolder, const QString &programsFolder);
+                 const QString &desktopFolder, const QString &programsFolder,
+                 const QString &themeIconFile = {});
 
     bool Allows(const QString &path) const;
+    // The installation folder with its trailing "/", when the list proved to be its list;
+    // empty otherwise.
+    const QString &InstallFolder() const { return Install; }
 
   private:
     QSet<QString> Allowed;
+    QString Install;
 };
 
 enum class RemovalResult { Removed, Skipped };

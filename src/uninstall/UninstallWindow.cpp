@@ -270,7 +270,7 @@ void UninstallWindow::onRemovalDue() {
 
     const int count = RemovalLines->count();
     const RemovalScope scope(installLocation, RemovalLines->item(count - 1)->text(),
-                             Env.DesktopFolder, Env.ProgramsFolder);
+                             Env.DesktopFolder, Env.ProgramsFolder, Env.ThemeIconFile);
     int leftAlone = 0;
     for (int i = 1; i < count; ++i) {
         const QString path = RemovalLines->item(i)->text();

@@ -71,8 +71,7 @@ inline void ClickBox(QAbstractButton *box) {
 }
 
 // Walks the wizard from the Welcome page to the Ready page as a user would.
-inline void DriveToReady(SetupWizard &form, const QString &destination, bool desktopIcon = true,
-                         bool quickLaunch = true) {
+inline void DriveToReady(SetupWizard &form, const QString &destination, bool desktopIcon = true) {
     QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
     ClickBox(Child<QRadioButton>(form, "RadioButton1"));
     QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
@@ -81,8 +80,6 @@ inline void DriveToReady(SetupWizard &form, const QString &destination, bool des
     QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
     if (Child<QCheckBox>(form, "CheckBox1")->isChecked() != desktopIcon)
         ClickBox(Child<QCheckBox>(form, "CheckBox1"));
-    if (Child<QCheckBox>(form, "CheckBox2")->isChecked() != quickLaunch)
-        ClickBox(Child<QCheckBox>(form, "CheckBox2"));
     QTest::mouseClick(Child<QPushButton>(form, "Button7"), Qt::LeftButton);
 }
 

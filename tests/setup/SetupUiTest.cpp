@@ -83,7 +83,8 @@ void SetupUiTest::windowAndPages() {
     QCOMPARE(VisiblePages(form), 1);
     QVERIFY(Child<WizardPage>(form, "Panel1")->isVisible());
     QVERIFY(Child<QCheckBox>(form, "CheckBox1")->isChecked());
-    QVERIFY(Child<QCheckBox>(form, "CheckBox2")->isChecked());
+    // There is no Quick Launch bar to put an icon in, so the choice is not offered.
+    QVERIFY(Child<QCheckBox>(form, "CheckBox2")->isHidden());
     QVERIFY(Child<QCheckBox>(form, "CheckBox3")->isChecked());
     QVERIFY(Child<QRadioButton>(form, "RadioButton2")->isChecked());
     QVERIFY(!Child<QPushButton>(form, "Button13")->isEnabled());
