@@ -320,8 +320,8 @@ void SetupUiTest::browseAddsTheProductFolder() {
             dialog->reject();
             return;
         }
+        // With nothing selected, the dialog answers with the folder it shows.
         dialog->setDirectory(inRoot(chosen));
-        dialog->selectFile(inRoot(chosen));
         static_cast<QDialog *>(dialog)->accept();
     });
     pick.start();
