@@ -1,6 +1,7 @@
 #include "setup/LibraryCheck.h"
 
 #include "setup/ElfDependencies.h"
+#include "setup/SetupPayload.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,8 +116,7 @@ MissingLibraries FindMissingLibraries(const ResourceTable &resources,
 
     MissingLibraries missing;
     for (int n = 1; n <= installList.size(); ++n) {
-        const EmbeddedResource *file =
-            resources.Find(QStringLiteral("%1A").arg(n), QStringLiteral("A%1").arg(n));
+        const EmbeddedResource *file = InstallListEntry(resources, n);
         if (!file)
             continue;
         const auto needs = ReadElfDependencies(

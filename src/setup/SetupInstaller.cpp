@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/ShellLink.h"
 #include "platform/SpecialFolders.h"
+#include "setup/SetupPayload.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -126,7 +127,7 @@ SetupInstaller::Outcome SetupInstaller::Install(const QString &destination, bool
 }
 
 const EmbeddedResource *SetupInstaller::Entry(int n) const {
-    return Env.Resources.Find(QStringLiteral("%1A").arg(n), QStringLiteral("A%1").arg(n));
+    return InstallListEntry(Env.Resources, n);
 }
 
 int SetupInstaller::RequiredMegabytes() const {
