@@ -5,6 +5,7 @@
 #include "platform/ProductInfo.h"
 #include "platform/ProgramManager.h"
 #include "platform/Registry.h"
+#include "platform/TempFolder.h"
 #include "uninstall/RemovalList.h"
 #include "uninstall/UnreelPicture.h"
 
@@ -337,8 +338,9 @@ void UninstallWindow::RemoveTemporaryCopy() {
     // another name or from another folder is not ours to delete. A running program's file
     // can go; the program keeps running from what is already loaded.
     if (SecondStage && !Env.TempFolder.isEmpty() &&
-        Env.ProgramPath == Env.TempFolder + kTempCopyName)
-        RemoveWithoutOpening(Env.ProgramPath);
+        Env.ProgramPath == Env.TempFolder + kTempCopyName &&
+        RemoveWithoutOpening(Env.ProgramPath) && IsMadeTempFolder(Env.TempFolder, Env.User))
+        RemoveEmptyFolder(Env.TempFolder);
 }
 
 void UninstallWindow::EndProgram() {

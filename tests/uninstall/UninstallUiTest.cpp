@@ -173,6 +173,7 @@ class UninstallUiTest : public QObject {
     void onlyThisInstallationsProgramBlocks();
     void firstStageCopiesItselfAndStartsTheCopy();
     void bothStagesRemoveEverythingListed();
+    void madeTemporaryFolderGoesWithTheCopy();
     void leftoversGoUnlessTheyHoldTheUsersFiles_data();
     void leftoversGoUnlessTheyHoldTheUsersFiles();
     void removalStaysInsideTheInstallation_data();
@@ -391,7 +392,22 @@ void UninstallUiTest::bothStagesRemoveEverythingListed() {
     // The temporary list and program go when the window closes.
     QVERIFY(!Exists(fx.Temp + "Uninstall.txt"));
     QVERIFY(!Exists(fx.Temp + "TessalineUtemp"));
-    QVERIFY(QDir(fx.Temp).exists());
+    QVERIFY2(QDir(fx.Temp).exists(), "a temporary folder the uninstaller did not make stays");
+}
+
+// The folder made for the copy below $TMPDIR goes with the copy once it is empty.
+void UninstallUiTest::madeTemporaryFolderGoesWithTheCopy() {
+    FakeInstall fx;
+    fx.Temp = fx.Root.filePath(QString("stillreel-%1/").arg(::geteuid()));
+    QDir().mkpath(fx.Temp);
+    QFile::setPermissions(fx.Temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QFile::copy(fx.List, fx.Temp + "Uninstall.txt"));
+    QVERIFY(QFile::copy(fx.Install + "Unreel", fx.Temp + "TessalineUtemp"));
+    MessageBoxWatcher boxes;
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
+    QVERIFY(!Exists(fx.Temp));
+    QVERIFY(!Exists(fx.Install));
 }
 
 // What stays after a removal: a folder that still holds something of the user's, and a
