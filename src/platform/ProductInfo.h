@@ -26,8 +26,14 @@ inline const QString kRemovalListMarker = QStringLiteral("Lumenfold Uninstall");
 // The program's name, which is also the name of its desktop entry and of its Programs group.
 inline const QString kProductName = QStringLiteral("Stillreel");
 
-// The program's icon among the installed files.
+// Where the program keeps its settings file, below the user's documents folder; the
+// uninstaller takes the file and the folders away again when they hold nothing else.
+inline const QString kSettingsSubfolder = QStringLiteral("Tessaline/Stillreel");
+inline const QString kSettingsFileName = QStringLiteral("Setup.ini");
+
+// The program's icon among the installed files, and its name in an icon theme.
 inline const QString kProductIconName = QStringLiteral("Stillreel.svg");
+inline const QString kThemeIconName = QStringLiteral("stillreel");
 
 // The entries of the Programs group, in the order the removal list names them.
 inline const QStringList kProgramsGroupEntries = {
@@ -40,7 +46,7 @@ inline const QStringList kProgramsGroupEntries = {
 QStringList ProductFileNames();
 
 // The longest removal list the setup writes: the marker, the files, the desktop entry, the
-// Programs group entries and the list itself.
+// Programs group entries, the icon in the system's theme and the list itself.
 inline qsizetype LongestRemovalList() {
-    return 1 + ProductFileNames().size() + 1 + kProgramsGroupEntries.size() + 1;
+    return 1 + ProductFileNames().size() + 1 + kProgramsGroupEntries.size() + 1 + 1;
 }

@@ -234,6 +234,11 @@ bool RegistryFile::IsValid() const {
     return Load().Valid;
 }
 
+bool RegistryFile::HoldsNoKeys() const {
+    const Document doc = Load();
+    return doc.Valid && doc.Keys.isEmpty();
+}
+
 bool RegistryFile::KeyExists(const QString &key) const {
     const QString wanted = NormalizedKey(key);
     const Document doc = Load();

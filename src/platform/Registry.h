@@ -31,6 +31,8 @@ class RegistryFile {
     bool IsValid() const;
 
     bool KeyExists(const QString &key) const;
+    // True when the file parses and holds no key at all: nothing but its header, or absent.
+    bool HoldsNoKeys() const;
     std::optional<QString> ReadString(const QString &key, const QString &name) const;
     QStringList ValueNames(const QString &key) const;
 

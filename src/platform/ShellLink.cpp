@@ -83,6 +83,9 @@ QString DesktopEntryText(const ShellLink &link, const QString &name) {
         if (!link.OpensTypes.isEmpty())
             text += QStringLiteral("MimeType=") + EscapeString(link.OpensTypes.join(u';')) +
                     QStringLiteral(";\n");
+        if (!link.Categories.isEmpty())
+            text += QStringLiteral("Categories=") + EscapeString(link.Categories.join(u';')) +
+                    QStringLiteral(";\n");
         const QString folder =
             link.WorkingFolder.isEmpty() ? FolderOf(link.Target) : link.WorkingFolder;
         if (!folder.isEmpty())
@@ -102,8 +105,8 @@ QString DesktopEntryText(const ShellLink &link, const QString &name) {
 }
 
 void SaveShellLink(const ShellLink &link, const QString &file) {
-    QString name = QFileInfo(file).fileName();
-    if (name.endsWith(kLinkExtension, Qt::CaseInsensitive))
+    QString name = link.Name.isEmpty() ? QFileInfo(file).fileName() : link.Name;
+    if (link.Name.isEmpty() && name.endsWith(kLinkExtension, Qt::CaseInsensitive))
         name.chop(kLinkExtension.size());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
@@ -115,7 +118,8 @@ void SaveShellLink(const ShellLink &link, const QString &file) {
 
 void CreateShortcut(const QString &target, const QStringList &arguments, const QString &linkFile,
                     const QString &description) {
-    CreateShortcut(ShellLink{target, arguments, FolderOf(target), description, {}, {}}, linkFile);
+    CreateShortcut(ShellLink{target, arguments, FolderOf(target), description, {}, {}, {}, {}},
+                   linkFile);
 }
 
 void CreateShortcut(const ShellLink &link, const QString &linkFile) {

@@ -11,10 +11,12 @@ struct ShellLink {
     QStringList Arguments;
     QString WorkingFolder; // defaults to the target's folder
     QString Description;
-    QString Icon; // an icon file, shown by desktops and menus
+    QString Icon; // an icon file or an icon theme's name, shown by desktops and menus
     // For a program: the kinds of file it opens (MIME types). With any, desktops offer the
     // program for such files and hand it the chosen file after its arguments.
     QStringList OpensTypes;
+    QString Name;           // what menus show; empty: the link file's name
+    QStringList Categories; // for a program: the menu sections it appears in
 };
 
 // The file name shortcuts end in on this platform.

@@ -1,5 +1,7 @@
 #include "platform/SpecialFolders.h"
 
+#include "platform/ProductInfo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -76,6 +78,15 @@ QString GetSpecialFolder(SpecialFolder folder) {
 QString GetProgramsFolder() {
     const QString folder = GetSpecialFolder(SpecialFolder::Programs);
     return folder.isEmpty() ? QString() : folder + u'/';
+}
+
+QString ProgramsFolderIn(const QString &dataFolder) {
+    return WithoutTrailingSlash(dataFolder) + QStringLiteral("/applications/");
+}
+
+QString ThemeIconFileIn(const QString &dataFolder) {
+    return WithoutTrailingSlash(dataFolder) + QStringLiteral("/icons/hicolor/scalable/apps/") +
+           kThemeIconName + QStringLiteral(".svg");
 }
 
 QString GetProgramFilesFolder() {

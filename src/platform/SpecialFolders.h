@@ -22,5 +22,15 @@ QString XdgDesktopFolder(const QString &home, const QString &configHome);
 // empty string when it cannot be determined.
 QString GetProgramsFolder();
 
+// Where an installation by root puts its menu entries and icon, for every user.
+inline const QString kSystemDataFolder = QStringLiteral("/usr/local/share");
+
+// The Programs folder below a data folder such as kSystemDataFolder, with a trailing "/".
+QString ProgramsFolderIn(const QString &dataFolder);
+
+// The product's icon in the hicolor theme below a data folder, where menus look it up by
+// its name (kThemeIconName).
+QString ThemeIconFileIn(const QString &dataFolder);
+
 // The folder programs are installed to for every user.
 QString GetProgramFilesFolder();

@@ -22,7 +22,18 @@ QString WithSlash(const QByteArray &path) {
     return text;
 }
 
+QByteArray MadeFolderName(uid_t uid) {
+    return "stillreel-" + QByteArray::number(uid);
+}
+
 } // namespace
+
+bool IsMadeTempFolder(const QString &folder, uid_t uid) {
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path.section(u'/', -1) == QString::fromLatin1(MadeFolderName(uid));
+}
 
 QString PrivateTempFolder(const QByteArray &runtimeDir, const QByteArray &tmpDir, uid_t uid) {
     if (runtimeDir.startsWith('/') && IsPrivateFolder(runtimeDir, uid))
@@ -31,7 +42,7 @@ QString PrivateTempFolder(const QByteArray &runtimeDir, const QByteArray &tmpDir
     QByteArray base = tmpDir.startsWith('/') ? tmpDir : QByteArray("/tmp");
     while (base.size() > 1 && base.endsWith('/'))
         base.chop(1);
-    const QByteArray folder = base + "/stillreel-" + QByteArray::number(uid);
+    const QByteArray folder = base + '/' + MadeFolderName(uid);
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         return {};
 

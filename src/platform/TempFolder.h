@@ -11,5 +11,9 @@
 // such folder can be had: another user's folder or a link in its place is refused.
 QString GetTempFolder();
 
+// True for a folder of the kind PrivateTempFolder makes for `uid` below $TMPDIR, which may
+// go once nothing is left in it; $XDG_RUNTIME_DIR belongs to the session and stays.
+bool IsMadeTempFolder(const QString &folder, uid_t uid);
+
 // The same choice with the environment and the user given, for tests.
 QString PrivateTempFolder(const QByteArray &runtimeDir, const QByteArray &tmpDir, uid_t uid);

@@ -2,7 +2,9 @@
 
 #include "platform/Administrator.h"
 #include "platform/Registry.h"
+#include "platform/SpecialFolders.h"
 #include "platform/StartProgram.h"
+#include "setup/LibraryCheck.h"
 
 #include <QDesktopServices>
 
@@ -11,7 +13,9 @@ SetupEnvironment SetupEnvironment::Current(ResourceTable resources, QStringList 
     env.Resources = resources;
     env.InstallList = std::move(installList);
     env.RegistryPath = RegistryFile::DefaultPath();
+    env.SystemDataFolder = kSystemDataFolder;
     env.Identity = [] { return CurrentIdentity(); };
+    env.LibraryFolders = [] { return LoaderFolders(); };
     env.IsWin64 = [] { return ::IsWin64(); };
     env.StartProgram = [](const QString &program) { return ::StartProgram(program); };
     env.OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };

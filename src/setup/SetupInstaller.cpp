@@ -1,5 +1,6 @@
 #include "setup/SetupInstaller.h"
 
+#include "platform/Administrator.h"
 #include "platform/DesktopFolder.h"
 #include "platform/FolderHandle.h"
 #include "platform/PlatformError.h"
@@ -7,8 +8,10 @@
 #include "platform/Registry.h"
 #include "platform/ShellLink.h"
 #include "platform/SpecialFolders.h"
+#include "setup/SetupPayload.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -31,6 +34,10 @@ const QStringList kVideoTypes = {
 };
 
 const QString kLibAV = QStringLiteral("LibAV");
+
+// The menu sections the program belongs in: it works on video and makes pictures.
+const QStringList kMenuCategories = {QStringLiteral("AudioVideo"), QStringLiteral("Video"),
+                                     QStringLiteral("Graphics")};
 
 // A relative folder would land wherever the setup happened to be started from, and the
 // uninstaller could not find it again; a control character (a line break above all) would
@@ -119,9 +126,21 @@ SetupInstaller::Outcome SetupInstaller::Install(const QString &destination, bool
     return Outcome::Completed;
 }
 
+const EmbeddedResource *SetupInstaller::Entry(int n) const {
+    return InstallListEntry(Env.Resources, n);
+}
+
+int SetupInstaller::RequiredMegabytes() const {
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    qint64 bytes = 0;
+    for (int n = 1; n <= FileCount(); ++n)
+        if (const EmbeddedResource *resource = Entry(n))
+            bytes += qint64(resource->Size);
+    return int((bytes + kMegabyte - 1) / kMegabyte);
+}
+
 bool SetupInstaller::WriteEntry(const FolderHandle &installFolder, int n) {
-    const EmbeddedResource *resource =
-        Env.Resources.Find(QStringLiteral("%1A").arg(n), QStringLiteral("A%1").arg(n));
+    const EmbeddedResource *resource = Entry(n);
     if (!resource)
         return false;
     // Every folder on the way is entered without following a link, and the file is
@@ -152,7 +171,17 @@ void SetupInstaller::CreateDesktopIcon(const Host &host) {
     link.WorkingFolder = Dir;
     link.Icon = Dir + kProductIconName;
     link.OpensTypes = kVideoTypes;
+    link.Categories = kMenuCategories;
     const QString desktop = DesktopFolder(Env.RegistryPath);
+    // An account that has never had a desktop session has no desktop folder yet; the one
+    // its settings name is made, as the desktop would make it.
+    if (!IsUsableFolder(desktop) || !(QFileInfo(desktop).isDir() || QDir().mkpath(desktop))) {
+        if (host.Notice)
+            host.Notice(QStringLiteral("Cannot create the desktop folder %1, so no desktop icon "
+                                       "was made.")
+                            .arg(desktop));
+        return;
+    }
     const QString entry = kProductName + kLinkExtension;
     const QString path = desktop + u'/' + entry;
     try {
@@ -167,7 +196,8 @@ void SetupInstaller::CreateDesktopIcon(const Host &host) {
 }
 
 void SetupInstaller::CreateStartMenuShortcuts(const Host &host) {
-    const QString programs = GetProgramsFolder();
+    const QString programs =
+        ForEveryUser() ? ProgramsFolderIn(Env.SystemDataFolder) : GetProgramsFolder();
     const QString group = programs + kProductName + u'/';
     if (programs.isEmpty() || !QDir().mkpath(group)) {
         if (host.Notice)
@@ -178,19 +208,51 @@ void SetupInstaller::CreateStartMenuShortcuts(const Host &host) {
     for (const QString &name : kProgramsGroupEntries)
         links << group + name + kLinkExtension;
     const QString &program = links[0], &help = links[1], &uninstall = links[2], &web = links[3];
+    const QString themeIcon = ForEveryUser() ? InstallThemeIcon() : QString();
+    const QString icon = themeIcon.isEmpty() ? Dir + kProductIconName : kThemeIconName;
     ShellLink programLink;
     programLink.Target = Dir + kProductName;
-    programLink.Icon = Dir + kProductIconName;
+    programLink.Icon = icon;
     programLink.OpensTypes = kVideoTypes;
+    programLink.Categories = kMenuCategories;
+    // A menu shows this entry among every other program's, where "Uninstall" alone would
+    // not say what it removes.
+    ShellLink uninstallLink;
+    uninstallLink.Target = Dir + QStringLiteral("Unreel");
+    uninstallLink.Name = QStringLiteral("Uninstall ") + kProductName;
+    uninstallLink.Icon = icon;
+    uninstallLink.Categories = kMenuCategories;
     try {
         CreateShortcut(kMakerSiteUrl, {}, web, {});
-        CreateShortcut(Dir + QStringLiteral("Unreel"), {}, uninstall, {});
+        CreateShortcut(uninstallLink, uninstall);
         CreateShortcut(Dir + QStringLiteral("Stillreel Help.html"), {}, help, {});
         CreateShortcut(programLink, program);
     } catch (const PlatformError &) {
         return;
     }
     Removal << links;
+    if (!themeIcon.isEmpty())
+        Removal << themeIcon;
+}
+
+bool SetupInstaller::ForEveryUser() const {
+    return Env.Identity && IsAdministrator(Env.Identity());
+}
+
+QString SetupInstaller::InstallThemeIcon() {
+    const QString path = ThemeIconFileIn(Env.SystemDataFolder);
+    const QString folder = QFileInfo(path).absolutePath();
+    const int n = int(Env.InstallList.indexOf(kProductIconName)) + 1;
+    const EmbeddedResource *icon = n > 0 ? Entry(n) : nullptr;
+    if (!icon || !QDir().mkpath(folder))
+        return {};
+    try {
+        WriteReplacing(FolderHandle::Open(folder), QFileInfo(path).fileName(),
+                       QByteArrayView(icon->Data, qsizetype(icon->Size)), kDocumentMode, path);
+    } catch (const PlatformError &) {
+        return {};
+    }
+    return path;
 }
 
 void SetupInstaller::SaveRemovalList(const FolderHandle &installFolder) {

@@ -43,11 +43,19 @@ class SetupInstaller {
     // Why the installation stopped, for Outcome::Stopped.
     const QString &Error() const { return LastError; }
     int FileCount() const { return int(Env.InstallList.size()); }
+    // The room the installed files take, in whole megabytes (rounded up).
+    int RequiredMegabytes() const;
 
   private:
+    // The carried file of install-list entry n (from 1); null when the setup lacks it.
+    const EmbeddedResource *Entry(int n) const;
     bool WriteEntry(const FolderHandle &installFolder, int n);
     void CreateDesktopIcon(const Host &host);
     void CreateStartMenuShortcuts(const Host &host);
+    // Root's menu entries are for every user, and so is the icon they name; returns what
+    // the entries name as their icon.
+    QString InstallThemeIcon();
+    bool ForEveryUser() const;
     void SaveRemovalList(const FolderHandle &installFolder);
     void WriteUninstallEntry();
 

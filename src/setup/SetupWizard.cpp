@@ -3,6 +3,7 @@
 #include "platform/InterfaceFont.h"
 #include "platform/ProductInfo.h"
 #include "platform/SpecialFolders.h"
+#include "setup/LibraryCheck.h"
 #include "setup/LicenseText.h"
 #include "setup/SetupPictures.h"
 #include "setup/WizardPage.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +83,14 @@ void PlainMessage(QWidget *parent, const QString &text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                     parent);
     box.exec();
+}
+
+// The folder a user browses to is where the program's own folder goes, as with any
+// installer: choosing /opt installs into /opt/Stillreel, never loose files in /opt.
+QString WithProductFolder(const QString &chosen) {
+    if (QFileInfo(chosen).fileName() == kProductName)
+        return chosen;
+    return (chosen.endsWith(u'/') ? chosen : chosen + u'/') + kProductName;
 }
 
 QString DocumentsFolder() {
@@ -175,8 +185,10 @@ void SetupWizard::BuildPages() {
     DestinationEdit = new QLineEdit(DestinationPage);
     DestinationEdit->setGeometry(40, 142, 330, 21);
     BrowseButton = Button(DestinationPage, QStringLiteral("Browse..."), 382, 142);
-    Text(DestinationPage, QStringLiteral("The program requires at least 12 MB of disk space."), 40,
-         286, text);
+    Text(DestinationPage,
+         QStringLiteral("The program requires at least %1 MB of disk space.")
+             .arg(Steps.RequiredMegabytes()),
+         40, 286, text);
     DestinationBack = Button(DestinationPage, QStringLiteral("< Back"), 240);
     DestinationNext = Button(DestinationPage, QStringLiteral("Next >"), 320);
     DestinationCancel = Button(DestinationPage, QStringLiteral("Cancel"), 408);
@@ -270,8 +282,13 @@ void SetupWizard::BuildPages() {
     FallbackNote->hide();
     FinishButton = Button(FinishedPage, QStringLiteral("Finish"), 328);
 
-    for (QCheckBox *box : {DesktopIconBox, QuickLaunchBox, LaunchBox})
+    for (QCheckBox *box : {DesktopIconBox, LaunchBox})
         box->setChecked(true);
+    // The desktops here have no Quick Launch bar, and a favourite pinned to a panel could
+    // not be taken off again by the uninstaller; the choice is not offered rather than
+    // offered and ignored.
+    QuickLaunchBox->setChecked(false);
+    QuickLaunchBox->hide();
     for (QCheckBox *box : {DesktopIconBox, QuickLaunchBox})
         box->setFont(text);
     for (QRadioButton *radio : {AcceptLicense, DeclineLicense})
@@ -392,7 +409,7 @@ void SetupWizard::onBrowseClicked() {
         return;
     const QString chosen = dialog.selectedFiles().first();
     if (!chosen.isEmpty())
-        DestinationEdit->setText(QDir::cleanPath(chosen));
+        DestinationEdit->setText(WithProductFolder(QDir::cleanPath(chosen)));
 }
 
 void SetupWizard::onTasksChosen() {
@@ -412,7 +429,22 @@ bool SetupWizard::IsAdministrator() const {
     return Env.Identity && ::IsAdministrator(Env.Identity());
 }
 
+bool SetupWizard::ProgramsCanStart() {
+    if (!Env.LibraryFolders)
+        return true;
+    const MissingLibraries missing =
+        FindMissingLibraries(Env.Resources, Env.InstallList, Env.LibraryFolders());
+    if (missing.IsEmpty())
+        return true;
+    PlainMessage(this, MissingLibrariesMessage(missing));
+    return false;
+}
+
 void SetupWizard::onInstallClicked() {
+    // A program that cannot start is not installed at all; the user installs what it needs
+    // and comes back to this page.
+    if (!ProgramsCanStart())
+        return;
     const bool admin = IsAdministrator();
     const QString fallback = DocumentsFolder() + QStringLiteral("/Tessaline/Stillreel");
     bool retried = false;

@@ -49,6 +49,8 @@ class SetupWizard : public QWidget {
     void onFinishClicked();
 
     SetupInstaller::Outcome Install();
+    // Says which libraries are missing when the programs could not start here.
+    bool ProgramsCanStart();
     void SetDestination(const QString &folder);
     bool IsAdministrator() const;
     void ShowSystemError(const QString &text);

@@ -61,13 +61,15 @@ bool IsPlainAbsolutePath(const QString &path) {
 }
 
 RemovalScope::RemovalScope(const QString &installLocation, const QString &listLastLine,
-                           const QString &desktopFolder, const QString &programsFolder) {
+                           const QString &desktopFolder, const QString &programsFolder,
+                           const QString &themeIconFile) {
     const QString install = WithSlash(installLocation);
     if (IsPlainFolder(installLocation) && IsPlainAbsolutePath(listLastLine) &&
         listLastLine == install + listLastLine.section(u'/', -1)) {
         for (const QString &name : ProductFileNames())
             Allowed.insert(install + name);
         Allowed.insert(install + kRemovalListName);
+        Install = install;
     }
     if (IsPlainFolder(desktopFolder))
         Allowed.insert(WithSlash(desktopFolder) + kProductName + kLinkExtension);
@@ -75,10 +77,38 @@ RemovalScope::RemovalScope(const QString &installLocation, const QString &listLa
         for (const QString &entry : kProgramsGroupEntries)
             Allowed.insert(WithSlash(programsFolder) + kProductName + u'/' + entry +
                            kLinkExtension);
+    if (IsPlainAbsolutePath(themeIconFile))
+        Allowed.insert(themeIconFile);
 }
 
 bool RemovalScope::Allows(const QString &path) const {
     return IsPlainAbsolutePath(path) && Allowed.contains(path);
+}
+
+namespace {
+
+// The folder holding `path`, opened without following a link, and the last component's
+// name; the folder is not open when the path is not plain or a link lies on the way.
+std::pair<FolderHandle, QByteArray> OpenParent(const QString &path) {
+    const QString trimmed = path.endsWith(u'/') ? path.chopped(1) : path;
+    if (!IsPlainAbsolutePath(trimmed))
+        return {};
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    return {FolderHandle::OpenWithoutLinks(trimmed.left(slash + 1)),
+            QFile::encodeName(trimmed.mid(slash + 1))};
+}
+
+} // namespace
+
+bool RemoveEmptyFolder(const QString &path) {
+    const auto [folder, name] = OpenParent(path);
+    // The removal of a folder never follows a link, and fails on one that is not empty.
+    return folder.IsOpen() && ::unlinkat(folder.Descriptor(), name.constData(), AT_REMOVEDIR) == 0;
+}
+
+bool RemoveWithoutOpening(const QString &path) {
+    const auto [folder, name] = OpenParent(path);
+    return folder.IsOpen() && ::unlinkat(folder.Descriptor(), name.constData(), 0) == 0;
 }
 
 RemovalResult RemoveListedFile(const QString &path) {

@@ -24,13 +24,20 @@ class RemovalScope {
   public:
     // `installLocation` is the uninstall entry's folder; it counts only when it is the
     // folder of `listLastLine`, the line by which the list names itself.
+    // `themeIconFile`, when not empty, is the icon a system-wide installation put in the
+    // system's icon theme.
     RemovalScope(const QString &installLocation, const QString &listLastLine,
-                 const QString &desktopFolder, const QString &programsFolder);
+                 const QString &desktopFolder, const QString &programsFolder,
+                 const QString &themeIconFile = {});
 
     bool Allows(const QString &path) const;
+    // The installation folder with its trailing "/", when the list proved to be its list;
+    // empty otherwise.
+    const QString &InstallFolder() const { return Install; }
 
   private:
     QSet<QString> Allowed;
+    QString Install;
 };
 
 enum class RemovalResult { Removed, Skipped };
@@ -43,3 +50,11 @@ enum class RemovalResult { Removed, Skipped };
 // special files are removed without being opened. Paths that are not plain and absolute
 // are skipped.
 RemovalResult RemoveListedFile(const QString &path);
+
+// Removes the folder at `path` when it is empty; a folder that holds anything, a link in its
+// place or a link on the way to it is left alone. True when it went.
+bool RemoveEmptyFolder(const QString &path);
+
+// Removes the name `path` without opening what it names (a running program cannot be
+// opened for writing); a link on the way to it leaves it alone. True when it went.
+bool RemoveWithoutOpening(const QString &path);

@@ -1,5 +1,6 @@
 #include "uninstall/UninstallEnvironment.h"
 
+#include "platform/Administrator.h"
 #include "platform/DesktopFolder.h"
 #include "platform/Registry.h"
 #include "platform/SpecialFolders.h"
@@ -8,6 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 UninstallEnvironment UninstallEnvironment::Current() {
     UninstallEnvironment env;
@@ -15,8 +19,18 @@ UninstallEnvironment UninstallEnvironment::Current() {
     env.TempFolder = GetTempFolder();
     env.ProcRoot = QStringLiteral("/proc");
     env.RegistryPath = RegistryFile::DefaultPath();
-    env.ProgramsFolder = GetProgramsFolder();
+    // Root installs the menu for every user, and removes it from there.
+    if (IsAdministrator()) {
+        env.ProgramsFolder = ProgramsFolderIn(kSystemDataFolder);
+        env.ThemeIconFile = ThemeIconFileIn(kSystemDataFolder);
+    } else {
+        env.ProgramsFolder = GetProgramsFolder();
+    }
     env.DesktopFolder = ::DesktopFolder(env.RegistryPath);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        env.SettingsFolder = WithoutTrailingSlash(documents) + u'/' + kSettingsSubfolder + u'/';
+    env.User = ::geteuid();
     env.StartProgram = [](const QString &program) { return ::StartProgram(program); };
     env.OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     return env;

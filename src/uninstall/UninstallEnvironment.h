@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <sys/types.h>
+
 #include <functional>
 
 // Where the uninstaller finds the system around it. The program uses Current(); tests
@@ -15,7 +17,10 @@ struct UninstallEnvironment {
     QString ProcRoot;       // the process file system
     QString RegistryPath;   // the current user's registry file
     QString ProgramsFolder; // where the Start Menu groups are
+    QString ThemeIconFile;  // the icon root's installation put in the system's theme, if any
     QString DesktopFolder;  // where the setup put the desktop entry
+    QString SettingsFolder; // where the program keeps Setup.ini, with a trailing "/"
+    uid_t User = 0;         // whose running program blocks the removal
     std::function<bool(const QString &program)> StartProgram;
     std::function<void(const QUrl &url)> OpenUrl;
 

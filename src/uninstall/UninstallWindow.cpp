@@ -5,6 +5,7 @@
 #include "platform/ProductInfo.h"
 #include "platform/ProgramManager.h"
 #include "platform/Registry.h"
+#include "platform/TempFolder.h"
 #include "uninstall/RemovalList.h"
 #include "uninstall/UnreelPicture.h"
 
@@ -181,12 +182,12 @@ void UninstallWindow::FirstStage() {
         return;
     }
 
-    for (const ProcessEntry &process : ListProcesses(Env.ProcRoot)) {
-        if (process.ExeFile.contains(QStringLiteral("Stillreel"), Qt::CaseSensitive)) {
-            WasAborted = true;
-            FoundProductRunning = true;
-            return; // the window shows and its timer reports it
-        }
+    // Only this installation's program, run by this user, holds files this removal takes;
+    // another user's program or another copy of it keeps running undisturbed.
+    if (IsProgramRunning(ProgramFolder() + kProductName, Env.User, Env.ProcRoot)) {
+        WasAborted = true;
+        FoundProductRunning = true;
+        return; // the window shows and its timer reports it
     }
 
     // Without a private temporary folder the copy would have to go somewhere others can
@@ -270,7 +271,7 @@ void UninstallWindow::onRemovalDue() {
 
     const int count = RemovalLines->count();
     const RemovalScope scope(installLocation, RemovalLines->item(count - 1)->text(),
-                             Env.DesktopFolder, Env.ProgramsFolder);
+                             Env.DesktopFolder, Env.ProgramsFolder, Env.ThemeIconFile);
     int leftAlone = 0;
     for (int i = 1; i < count; ++i) {
         const QString path = RemovalLines->item(i)->text();
@@ -282,6 +283,7 @@ void UninstallWindow::onRemovalDue() {
         Progress->setValue(i);
         PumpDelay(10);
     }
+    RemoveLeftovers(scope.InstallFolder());
     Removing = false;
 
     TipBox(this, QMessageBox::Question, CompletionMessage(leftAlone));
@@ -289,6 +291,26 @@ void UninstallWindow::onRemovalDue() {
         Env.OpenUrl(QUrl(kProductPageUrl));
     QCoreApplication::processEvents();
     close();
+}
+
+void UninstallWindow::RemoveLeftovers(const QString &installFolder) {
+    // Folders go only when nothing is left in them: whatever the user put there stays, and
+    // so does the folder that holds it.
+    if (!installFolder.isEmpty()) {
+        // Without a documents folder the program keeps its settings beside itself.
+        RemoveListedFile(installFolder + kSettingsFileName);
+        RemoveEmptyFolder(installFolder + QStringLiteral("LibAV"));
+        RemoveEmptyFolder(installFolder);
+    }
+    if (!Env.SettingsFolder.isEmpty()) {
+        RemoveListedFile(Env.SettingsFolder + kSettingsFileName);
+        if (RemoveEmptyFolder(Env.SettingsFolder))
+            RemoveEmptyFolder(QFileInfo(Env.SettingsFolder.chopped(1)).absolutePath());
+    }
+    // A registry that held only the uninstall entry is now an empty file.
+    if (RegistryFile(Env.RegistryPath).HoldsNoKeys() &&
+        RemoveListedFile(Env.RegistryPath) == RemovalResult::Removed)
+        RemoveEmptyFolder(QFileInfo(Env.RegistryPath).absolutePath());
 }
 
 void UninstallWindow::closeEvent(QCloseEvent *event) {
@@ -311,9 +333,20 @@ void UninstallWindow::RemoveTemporaryList() {
         RemoveListedFile(ProgramFolder() + kRemovalListName);
 }
 
+void UninstallWindow::RemoveTemporaryCopy() {
+    // Only the copy the first stage made, where it made it: a second stage started under
+    // another name or from another folder is not ours to delete. A running program's file
+    // can go; the program keeps running from what is already loaded.
+    if (SecondStage && !Env.TempFolder.isEmpty() &&
+        Env.ProgramPath == Env.TempFolder + kTempCopyName &&
+        RemoveWithoutOpening(Env.ProgramPath) && IsMadeTempFolder(Env.TempFolder, Env.User))
+        RemoveEmptyFolder(Env.TempFolder);
+}
+
 void UninstallWindow::EndProgram() {
     if (Ended)
         return;
     Ended = true;
+    RemoveTemporaryCopy();
     emit programEnded();
 }

@@ -46,6 +46,11 @@ class UninstallWindow : public QWidget {
     void onRemovalDue();
     // The second stage's copy of the removal list goes when the window closes.
     void RemoveTemporaryList();
+    // After the listed files: the emptied installation folders, the program's settings and
+    // a registry left with nothing in it.
+    void RemoveLeftovers(const QString &installFolder);
+    // The second stage's own program file, once it ends.
+    void RemoveTemporaryCopy();
     void EndProgram();
     QString ProgramFolder() const;
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,7 +21,8 @@ TEST(ListProcesses, NamesARunningProgramByItsFileName) {
     bool found = false, foundSelf = false;
     for (const ProcessEntry &p : ListProcesses()) {
         if (p.Pid == sleeper.processId())
-            found = p.ExeFile == "PlainStillreelProbe";
+            found = p.ExeFile == "PlainStillreelProbe" && p.Owner == ::geteuid() &&
+                    p.ExePath == QFileInfo(program).canonicalFilePath();
         if (p.Pid == ::getpid())
             foundSelf = true;
     }
@@ -49,4 +51,27 @@ TEST(ListProcesses, FallsBackToTheCommandName) {
               [](const ProcessEntry &a, const ProcessEntry &b) { return a.Pid < b.Pid; });
     EXPECT_EQ(processes[0].ExeFile, "StillreelX");
     EXPECT_EQ(processes[1].ExeFile, "Stillreel");
+}
+
+// The program counts as running only at its own path and for the user who runs it; a
+// linked folder on the way to either path does not matter.
+TEST(IsProgramRunning, MatchesTheProgramFileAndTheUser) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("install");
+    QDir(dir.path()).mkpath("elsewhere");
+    const QString program = dir.filePath("install/Stillreel");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", program));
+    ASSERT_TRUE(QFile::copy("/bin/sleep", dir.filePath("elsewhere/Stillreel")));
+    ASSERT_TRUE(QFile::link(dir.filePath("install"), dir.filePath("linked")));
+    EXPECT_FALSE(IsProgramRunning(program, ::geteuid()));
+
+    QProcess running;
+    running.start(dir.filePath("linked/Stillreel"), {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    EXPECT_TRUE(IsProgramRunning(program, ::geteuid()));
+    EXPECT_TRUE(IsProgramRunning(dir.filePath("linked/Stillreel"), ::geteuid()));
+    EXPECT_FALSE(IsProgramRunning(program, ::geteuid() + 1));
+    EXPECT_FALSE(IsProgramRunning(dir.filePath("elsewhere/Stillreel"), ::geteuid()));
+    running.kill();
+    running.waitForFinished();
 }

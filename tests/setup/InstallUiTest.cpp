@@ -43,10 +43,22 @@ QString ValidatorComplaints(const QString &entry) {
     validator.start("desktop-file-validate", {entry});
     if (!validator.waitForFinished(10000))
         return "desktop-file-validate did not run (install desktop-file-utils)";
-    const QString said = validator.readAllStandardOutput() + validator.readAllStandardError();
+    // Hints are suggestions, not faults: the program is meant to appear both among video
+    // and among picture programs.
+    QStringList said;
+    for (const QString &line :
+         QString(validator.readAllStandardOutput() + validator.readAllStandardError())
+             .split('\n', Qt::SkipEmptyParts))
+        if (!line.contains(": hint: "))
+            said << line;
     return validator.exitCode() == 0
-               ? said
-               : "exit " + QString::number(validator.exitCode()) + ": " + said;
+               ? said.join('\n')
+               : "exit " + QString::number(validator.exitCode()) + ": " + said.join('\n');
+}
+
+bool Exists(const QString &path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 bool IsExecutable(const QString &path) {
@@ -111,7 +123,11 @@ class InstallUiTest : public QObject {
     void desktopIconOff();
     void startMenuFolderCannotBeMade();
     void desktopEntryThatCannotBeReplacedLeavesTheDesktopAlone();
+    void desktopEntryGoesToTheUsersDesktopFolder_data();
     void desktopEntryGoesToTheUsersDesktopFolder();
+    void desktopFolderThatCannotBeMadeIsNotListed();
+    void rootInstallsTheMenuForEveryUser();
+    void missingLibrariesKeepTheProgramOut();
     void plantedLinksAreReplacedNotFollowed();
     void unusableLibAVFolderLetsTheUserChooseAgain_data();
     void unusableLibAVFolderLetsTheUserChooseAgain();
@@ -158,6 +174,7 @@ void InstallUiTest::completeInstallation() {
     QVERIFY(desktopText.contains("\nMimeType=" + kVideoTypes + "\n"));
     QVERIFY(desktopText.contains("\nIcon=" + dir + "Stillreel.svg\n"));
     QVERIFY(desktopText.contains("\nPath=" + dir + "\n"));
+    QVERIFY(desktopText.contains("\nCategories=AudioVideo;Video;Graphics;\n"));
     QCOMPARE(ValidatorComplaints(desktop), QString());
 
     const QString group = home.Programs + "Stillreel/";
@@ -166,8 +183,11 @@ void InstallUiTest::completeInstallation() {
                           "Stillreel.desktop", "Uninstall.desktop"}));
     QVERIFY(ReadFile(group + "Stillreel on the Web.desktop")
                 .contains("\nURL=" + kMakerSiteUrl.toUtf8() + "\n"));
-    QVERIFY(ReadFile(group + "Uninstall.desktop")
-                .contains("\nExec=" + QuoteExecArgument(dir + "Unreel").toUtf8() + "\n"));
+    const QByteArray uninstallEntry = ReadFile(group + "Uninstall.desktop");
+    QVERIFY(uninstallEntry.contains("\nExec=" + QuoteExecArgument(dir + "Unreel").toUtf8() + "\n"));
+    // Among every other program's entries it says what it removes, with the program's icon.
+    QVERIFY(uninstallEntry.contains("\nName=Uninstall Stillreel\n"));
+    QVERIFY(uninstallEntry.contains("\nIcon=" + dir.toUtf8() + "Stillreel.svg\n"));
     QVERIFY(ReadFile(group + "Stillreel HELP.desktop")
                 .contains("\nURL=" +
                           QUrl::fromLocalFile(dir + "Stillreel Help.html")
@@ -179,6 +199,8 @@ void InstallUiTest::completeInstallation() {
         programEntry.contains("\nExec=" + QuoteExecArgument(dir + "Stillreel").toUtf8() + " %f\n"));
     QVERIFY(programEntry.contains("\nMimeType=" + kVideoTypes.toUtf8() + "\n"));
     QVERIFY(programEntry.contains("\nIcon=" + dir.toUtf8() + "Stillreel.svg\n"));
+    QVERIFY(programEntry.contains("\nCategories=AudioVideo;Video;Graphics;\n"));
+    QVERIFY(!Exists(home.SystemData));
     for (const QString &entry : QDir(group).entryList(QDir::Files))
         QCOMPARE(ValidatorComplaints(group + entry), QString());
 
@@ -430,10 +452,20 @@ void InstallUiTest::closingMidwayEndsTheInstallation() {
     QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
 }
 
+void InstallUiTest::desktopEntryGoesToTheUsersDesktopFolder_data() {
+    QTest::addColumn<bool>("present");
+    QTest::newRow("folder present") << true;
+    // A new account that has never had a desktop session.
+    QTest::newRow("folder not made yet") << false;
+}
+
 void InstallUiTest::desktopEntryGoesToTheUsersDesktopFolder() {
+    QFETCH(bool, present);
     SetupTestHome home;
     const QString desktop = home.Home + "/Schreibtisch";
-    QDir().mkpath(desktop);
+    if (present)
+        QDir().mkpath(desktop);
+    QDir(home.Desktop).removeRecursively();
     QDir().mkpath(home.Root.filePath("config"));
     QFile dirs(home.Root.filePath("config/user-dirs.dirs"));
     QVERIFY(dirs.open(QIODevice::WriteOnly));
@@ -444,10 +476,93 @@ void InstallUiTest::desktopEntryGoesToTheUsersDesktopFolder() {
     SetupWizard form(home.Environment());
     MessageBoxWatcher boxes;
     Install(form, dir);
+    QVERIFY2(boxes.Boxes.isEmpty(), qPrintable(boxes.Texts().join("|")));
     QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
     QVERIFY(IsExecutable(desktop + "/Stillreel.desktop"));
-    QVERIFY(QDir(home.Desktop).isEmpty());
+    QVERIFY(!Exists(home.Desktop));
     QVERIFY(ListLines(dir).contains(desktop + "/Stillreel.desktop"));
+}
+
+void InstallUiTest::desktopFolderThatCannotBeMadeIsNotListed() {
+    SetupTestHome home;
+    // A file of the user's where the desktop folder would go.
+    QDir(home.Desktop).removeRecursively();
+    QFile blocker(home.Desktop);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("the user's own notes");
+    blocker.close();
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    SetupWizard form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QCOMPARE(boxes.Texts(), QStringList{"Cannot create the desktop folder " + home.Desktop +
+                                        ", so no desktop icon was made."});
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
+    QCOMPARE(ListLines(dir), ExpectedList(dir, home, false));
+    QCOMPARE(ReadFile(home.Desktop), QByteArray("the user's own notes"));
+}
+
+void InstallUiTest::rootInstallsTheMenuForEveryUser() {
+    SetupTestHome home;
+    home.RunAsRoot(true);
+    const QString dir = home.Root.filePath("opt/Stillreel") + "/";
+    SetupWizard form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QVERIFY2(boxes.Boxes.isEmpty(), qPrintable(boxes.Texts().join("|")));
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
+
+    const QString group = home.SystemData + "/applications/Stillreel/";
+    const QString icon = home.SystemData + "/icons/hicolor/scalable/apps/stillreel.svg";
+    QCOMPARE(QDir(group).entryList(QDir::Files, QDir::Name),
+             QStringList({"Stillreel HELP.desktop", "Stillreel on the Web.desktop",
+                          "Stillreel.desktop", "Uninstall.desktop"}));
+    QVERIFY2(!Exists(home.Programs), "nothing goes into root's own menu");
+    QCOMPARE(ReadFile(icon), ReadFile(STILLREEL_BIN_DIR "/Stillreel.svg"));
+    QCOMPARE(Mode(icon), 0644);
+    for (const char *entry : {"Stillreel.desktop", "Uninstall.desktop"}) {
+        // Every user's menu finds the icon by its name in the theme.
+        QVERIFY2(ReadFile(group + entry).contains("\nIcon=stillreel\n"), entry);
+        QCOMPARE(ValidatorComplaints(group + entry), QString());
+    }
+
+    QStringList expected = ExpectedList(dir, home, true, false);
+    expected.removeLast();
+    for (const char *link : {"Stillreel", "Stillreel HELP", "Uninstall", "Stillreel on the Web"})
+        expected << group + link + ".desktop";
+    expected << icon << dir + "Uninstall.txt";
+    QCOMPARE(ListLines(dir), expected);
+}
+
+void InstallUiTest::missingLibrariesKeepTheProgramOut() {
+    SetupTestHome home;
+    // Every library the loader finds here but Qt's widgets.
+    const QString farm = home.Root.filePath("libraries");
+    QDir().mkpath(farm);
+    for (const QString &folder : home.LibraryFolders)
+        for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files))
+            if (entry.fileName() != "libQt6Widgets.so.6")
+                QFile::link(entry.absoluteFilePath(), farm + "/" + entry.fileName());
+    home.LibraryFolders = {farm};
+    const QString dir = home.Root.filePath("Stillreel") + "/";
+    SetupWizard form(home.Environment());
+    MessageBoxWatcher boxes;
+    Install(form, dir);
+    QCOMPARE(boxes.Texts(),
+             QStringList{"Stillreel cannot start on this computer: it needs libraries that are "
+                         "not installed.\n\nMissing: libQt6Widgets.so.6\n\nInstall these "
+                         "packages, then run Setup again:\napt install libqt6widgets6"});
+    QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::NoIcon);
+    // Nothing is installed; the user can install the package and press Install again.
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel4"));
+    QVERIFY(!Exists(dir));
+    QVERIFY(!Exists(home.Programs));
+    QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
+
+    home.LibraryFolders = LoaderFolders();
+    QTest::mouseClick(Child<QPushButton>(form, "Button9"), Qt::LeftButton);
+    QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel6"));
+    VerifyInstalledFiles(dir);
 }
 
 void InstallUiTest::plantedLinksAreReplacedNotFollowed() {

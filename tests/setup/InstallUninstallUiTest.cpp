@@ -8,6 +8,7 @@
 #include "uninstall/UninstallWindow.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,11 +26,21 @@ bool Exists(const QString &path) {
 class InstallUninstallUiTest : public QObject {
     Q_OBJECT
   private slots:
+    void installThenUninstall_data();
     void installThenUninstall();
 };
 
+void InstallUninstallUiTest::installThenUninstall_data() {
+    QTest::addColumn<bool>("root");
+    QTest::newRow("a user") << false;
+    // Root's menu entries and icon are for every user, and go from there again.
+    QTest::newRow("root") << true;
+}
+
 void InstallUninstallUiTest::installThenUninstall() {
+    QFETCH(bool, root);
     SetupTestHome home;
+    home.RunAsRoot(root);
     const QString dir = home.Root.filePath("Apps/Stillreel") + "/";
     {
         SetupWizard setup(home.Environment());
@@ -44,7 +55,7 @@ void InstallUninstallUiTest::installThenUninstall() {
     const QStringList listed =
         QString::fromUtf8(listFile.readAll()).split("\r\n", Qt::SkipEmptyParts);
     listFile.close();
-    QCOMPARE(listed.size(), 19);
+    QCOMPARE(listed.size(), root ? 20 : 19);
     for (const QString &path : listed.mid(1))
         QVERIFY2(Exists(path), qPrintable(path));
 
@@ -61,8 +72,11 @@ void InstallUninstallUiTest::installThenUninstall() {
         env.TempFolder = temp;
         env.ProcRoot = proc;
         env.RegistryPath = home.Registry;
-        env.ProgramsFolder = GetProgramsFolder();
+        env.ProgramsFolder = root ? ProgramsFolderIn(home.SystemData) : GetProgramsFolder();
+        env.ThemeIconFile = root ? ThemeIconFileIn(home.SystemData) : QString();
         env.DesktopFolder = DesktopFolder(home.Registry);
+        env.SettingsFolder = home.Documents + "/Tessaline/Stillreel/";
+        env.User = ::geteuid();
         env.StartProgram = [&](const QString &p) {
             started << p;
             return true;
@@ -87,12 +101,15 @@ void InstallUninstallUiTest::installThenUninstall() {
     for (const QString &path : listed.mid(1))
         QVERIFY2(!Exists(path), qPrintable(path));
     QVERIFY(!Exists(home.Programs + "Stillreel"));
+    QVERIFY(!Exists(ProgramsFolderIn(home.SystemData) + "Stillreel"));
     QVERIFY(!RegistryFile(home.Registry).KeyExists(kKey));
-    QVERIFY(QDir(dir).exists());
-    QVERIFY(QDir(dir).isEmpty(QDir::Files | QDir::NoDotAndDotDot));
-    QVERIFY(QDir(dir + "LibAV").exists());
-    QVERIFY(QDir(dir + "LibAV").isEmpty());
-    QVERIFY(Exists(temp + "TessalineUtemp"));
+    // Nothing is left behind: not the folders, not a registry with nothing in it, not the
+    // uninstaller's own copy.
+    QVERIFY(!Exists(dir));
+    QVERIFY(Exists(home.Root.filePath("Apps")));
+    QVERIFY(!Exists(home.Registry));
+    QVERIFY(!Exists(QFileInfo(home.Registry).absolutePath()));
+    QVERIFY(!Exists(temp + "TessalineUtemp"));
     QVERIFY(!Exists(temp + "Uninstall.txt"));
     QCOMPARE(opened.size(), 1);
 }

@@ -72,7 +72,8 @@ TEST(SetupInstaller, InstallsWithoutAWindowAndListsWhatItWrote) {
         expected << home.Root.filePath("data/applications/Stillreel/") + entry + ".desktop";
     expected << dir + "Uninstall.txt";
     EXPECT_EQ(installer.RemovalList(), expected);
-    EXPECT_EQ(expected.size(), LongestRemovalList());
+    // Only root's list is longer, by the icon it puts in the system's theme.
+    EXPECT_EQ(expected.size() + 1, LongestRemovalList());
 
     QFile list(dir + "Uninstall.txt");
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));

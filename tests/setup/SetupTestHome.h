@@ -2,6 +2,7 @@
 
 #include "fixtures/ChildByName.h"
 #include "platform/Registry.h"
+#include "setup/LibraryCheck.h"
 #include "setup/SetupEnvironment.h"
 #include "setup/SetupPayload.h"
 #include "setup/SetupWizard.h"
@@ -19,18 +20,21 @@
 struct SetupTestHome {
     QTemporaryDir Root;
     QString Home, Documents, Desktop, Programs, Registry;
+    QString SystemData; // stands in for /usr/local/share
     QStringList Started;
     QList<QUrl> Opened;
     // Who runs the setup: a user who may administer the system through sudo, but runs it as
     // themselves, unless a test makes it root.
     ProcessIdentity Identity{1000, {"users", "sudo"}};
     bool Win64 = false;
+    QStringList LibraryFolders = LoaderFolders();
 
     SetupTestHome() {
         Home = Root.filePath("home");
         Documents = Home + "/Documents";
         Desktop = Home + "/Desktop";
         Programs = Root.filePath("data/applications/");
+        SystemData = Root.filePath("usr-local-share");
         QDir().mkpath(Documents);
         QDir().mkpath(Desktop);
         qputenv("HOME", QFile::encodeName(Home));
@@ -48,7 +52,9 @@ struct SetupTestHome {
         env.Resources = SetupPayloadResources();
         env.InstallList = SetupPayloadInstallList();
         env.RegistryPath = Registry;
+        env.SystemDataFolder = SystemData;
         env.Identity = [this] { return Identity; };
+        env.LibraryFolders = [this] { return LibraryFolders; };
         env.IsWin64 = [this] { return Win64; };
         env.StartProgram = [this](const QString &p) {
             Started << p;
@@ -65,8 +71,7 @@ inline void ClickBox(QAbstractButton *box) {
 }
 
 // Walks the wizard from the Welcome page to the Ready page as a user would.
-inline void DriveToReady(SetupWizard &form, const QString &destination, bool desktopIcon = true,
-                         bool quickLaunch = true) {
+inline void DriveToReady(SetupWizard &form, const QString &destination, bool desktopIcon = true) {
     QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
     ClickBox(Child<QRadioButton>(form, "RadioButton1"));
     QTest::mouseClick(Child<QPushButton>(form, "Button13"), Qt::LeftButton);
@@ -75,8 +80,6 @@ inline void DriveToReady(SetupWizard &form, const QString &destination, bool des
     QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
     if (Child<QCheckBox>(form, "CheckBox1")->isChecked() != desktopIcon)
         ClickBox(Child<QCheckBox>(form, "CheckBox1"));
-    if (Child<QCheckBox>(form, "CheckBox2")->isChecked() != quickLaunch)
-        ClickBox(Child<QCheckBox>(form, "CheckBox2"));
     QTest::mouseClick(Child<QPushButton>(form, "Button7"), Qt::LeftButton);
 }
 

@@ -39,6 +39,14 @@ int VisiblePages(SetupWizard &f) {
     return n;
 }
 
+// What the installed files take, from the files the setup was built from, rounded up.
+qint64 InstalledMegabytes() {
+    qint64 bytes = 0;
+    for (const QString &name : SetupPayloadInstallList())
+        bytes += QFileInfo(STILLREEL_BIN_DIR "/" + name).size();
+    return (bytes + 1024 * 1024 - 1) / (1024 * 1024);
+}
+
 } // namespace
 
 class SetupUiTest : public QObject {
@@ -52,7 +60,8 @@ class SetupUiTest : public QObject {
     void defaultFolder_data();
     void defaultFolder();
     void defaultFolderReplacesTypedFolder();
-    void browseReplacesTheWholeBox();
+    void browseAddsTheProductFolder_data();
+    void browseAddsTheProductFolder();
     void summaryShowsChosenIcons_data();
     void summaryShowsChosenIcons();
     void cancelAsksBeforeLeaving();
@@ -74,7 +83,8 @@ void SetupUiTest::windowAndPages() {
     QCOMPARE(VisiblePages(form), 1);
     QVERIFY(Child<WizardPage>(form, "Panel1")->isVisible());
     QVERIFY(Child<QCheckBox>(form, "CheckBox1")->isChecked());
-    QVERIFY(Child<QCheckBox>(form, "CheckBox2")->isChecked());
+    // There is no Quick Launch bar to put an icon in, so the choice is not offered.
+    QVERIFY(Child<QCheckBox>(form, "CheckBox2")->isHidden());
     QVERIFY(Child<QCheckBox>(form, "CheckBox3")->isChecked());
     QVERIFY(Child<QRadioButton>(form, "RadioButton2")->isChecked());
     QVERIFY(!Child<QPushButton>(form, "Button13")->isEnabled());
@@ -111,7 +121,8 @@ void SetupUiTest::pageTexts_data() {
                        "Setup will install Stillreel into the following folder.",
                        "To continue,click Next,If you would like to select a different "
                        "folder,click Browse.",
-                       "The program requires at least 12 MB of disk space."};
+                       QString("The program requires at least %1 MB of disk space.")
+                           .arg(InstalledMegabytes())};
     QTest::newRow("Select Additional Tasks")
         << 3
         << QStringList{"Select Additional Tasks", "which additional tasks should be performed?",
@@ -269,10 +280,27 @@ void SetupUiTest::defaultFolderReplacesTypedFolder() {
     QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), home.Documents + "/Stillreel");
 }
 
-void SetupUiTest::browseReplacesTheWholeBox() {
+void SetupUiTest::browseAddsTheProductFolder_data() {
+    QTest::addColumn<QString>("chosen"); // below the test's root, "/" for the root itself
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a folder of its own") << "Apps"
+                                         << "Apps/Stillreel";
+    QTest::newRow("already the product's folder") << "Apps/Stillreel"
+                                                  << "Apps/Stillreel";
+    QTest::newRow("a folder named like it in another case") << "Apps/stillreel"
+                                                            << "Apps/stillreel/Stillreel";
+    QTest::newRow("the root") << "/"
+                              << "/Stillreel";
+}
+
+void SetupUiTest::browseAddsTheProductFolder() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, expected);
     SetupTestHome home;
-    const QString chosen = home.Root.filePath("Apps");
-    QDir().mkpath(chosen);
+    auto inRoot = [&](const QString &path) {
+        return path.startsWith('/') ? path : home.Root.filePath(path);
+    };
+    QDir().mkpath(inRoot(chosen));
     SetupWizard form(home.Environment());
     form.show();
     QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
@@ -292,41 +320,37 @@ void SetupUiTest::browseReplacesTheWholeBox() {
             dialog->reject();
             return;
         }
-        dialog->setDirectory(chosen);
-        dialog->selectFile(chosen);
+        // With nothing selected, the dialog answers with the folder it shows.
+        dialog->setDirectory(inRoot(chosen));
         static_cast<QDialog *>(dialog)->accept();
     });
     pick.start();
     QTest::mouseClick(Child<QPushButton>(form, "Button5"), Qt::LeftButton);
     QCOMPARE(title, QString("Select Destination Location:"));
-    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), chosen);
+    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), inRoot(expected));
 
     cancelNext = true;
     QTest::mouseClick(Child<QPushButton>(form, "Button5"), Qt::LeftButton);
-    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), chosen);
+    QCOMPARE(Child<QLineEdit>(form, "Edit1")->text(), inRoot(expected));
 }
 
 void SetupUiTest::summaryShowsChosenIcons_data() {
     QTest::addColumn<bool>("desktop");
-    QTest::addColumn<bool>("quick");
-    QTest::newRow("both") << true << true;
-    QTest::newRow("desktop only") << true << false;
-    QTest::newRow("quick launch only") << false << true;
-    QTest::newRow("neither") << false << false;
+    QTest::newRow("desktop icon") << true;
+    QTest::newRow("no desktop icon") << false;
 }
 
 void SetupUiTest::summaryShowsChosenIcons() {
     QFETCH(bool, desktop);
-    QFETCH(bool, quick);
     SetupTestHome home;
     SetupWizard form(home.Environment());
     form.show();
-    DriveToReady(form, "/chosen/folder", desktop, quick);
+    DriveToReady(form, "/chosen/folder", desktop);
     QCOMPARE(form.CurrentPage(), Child<WizardPage>(form, "Panel4"));
     QCOMPARE(Child<QLabel>(form, "Label20")->text(), QString("/chosen/folder"));
     QCOMPARE(Child<QLabel>(form, "Label30")->text(), QString("/chosen/folder"));
     QCOMPARE(Child<QLabel>(form, "Label25")->isVisible(), desktop);
-    QCOMPARE(Child<QLabel>(form, "Label26")->isVisible(), quick);
+    QVERIFY(!Child<QLabel>(form, "Label26")->isVisible());
 }
 
 void SetupUiTest::cancelAsksBeforeLeaving() {

@@ -143,11 +143,19 @@ const ScopeCase kScope[] = {
     {"an entry of another group", "/home/u/.local/share/applications/Other/Uninstall.desktop",
      false},
     {"the registry", "/home/u/.config/Tessaline/registry.reg", false},
+    {"the icon in the system's theme", "/usr/local/share/icons/hicolor/scalable/apps/stillreel.svg",
+     true},
+    {"another icon in the theme", "/usr/local/share/icons/hicolor/scalable/apps/other.svg", false},
 };
 
 TEST(RemovalScope, AllowsOnlyWhatTheSetupInstalled) {
+    const QString themeIcon = "/usr/local/share/icons/hicolor/scalable/apps/stillreel.svg";
     const RemovalScope scope("/opt/Stillreel/", "/opt/Stillreel/Uninstall.txt", "/home/u/Desktop",
-                             "/home/u/.local/share/applications/");
+                             "/home/u/.local/share/applications/", themeIcon);
+    // A user's own installation put no icon in the system's theme.
+    EXPECT_FALSE(RemovalScope("/opt/Stillreel/", "/opt/Stillreel/Uninstall.txt", "/home/u/Desktop",
+                              "/home/u/.local/share/applications/")
+                     .Allows(themeIcon));
     for (const auto &c : kScope) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(scope.Allows(QString::fromUtf8(c.path)), c.allowed);

@@ -62,7 +62,7 @@ bool SetImmutable(const QString &path, bool on) {
 // files, Start Menu group, desktop entry, removal list and uninstall entry.
 struct FakeInstall {
     QTemporaryDir Root;
-    QString Install, Programs, Group, Desktop, Temp, Registry;
+    QString Install, Programs, Group, Desktop, Temp, Registry, Settings;
     QStringList Files; // every listed path, in list order, without the list itself
     QString List;
     QStringList Started;
@@ -75,6 +75,8 @@ struct FakeInstall {
         Desktop = Root.filePath("Desktop/");
         Temp = Root.filePath("temp/");
         Registry = Root.filePath("config/Tessaline/registry.reg");
+        Settings = Root.filePath("Documents/Tessaline/Stillreel/");
+        Write(Settings + "Setup.ini", "[Setup]\r\nFormat=2\r\n");
         QDir().mkpath(Temp);
         QFile::setPermissions(Temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Files =
@@ -106,6 +108,8 @@ struct FakeInstall {
         env.RegistryPath = Registry;
         env.ProgramsFolder = Programs;
         env.DesktopFolder = Desktop;
+        env.SettingsFolder = Settings;
+        env.User = ::geteuid();
         env.StartProgram = [this](const QString &p) {
             Started << p;
             return true;
@@ -165,9 +169,13 @@ class UninstallUiTest : public QObject {
     void windowLayout();
     void noChangesNothing();
     void runningProductBlocksRemoval();
-    void processNamesCompareWithCase();
+    void onlyThisInstallationsProgramBlocks_data();
+    void onlyThisInstallationsProgramBlocks();
     void firstStageCopiesItselfAndStartsTheCopy();
     void bothStagesRemoveEverythingListed();
+    void madeTemporaryFolderGoesWithTheCopy();
+    void leftoversGoUnlessTheyHoldTheUsersFiles_data();
+    void leftoversGoUnlessTheyHoldTheUsersFiles();
     void removalStaysInsideTheInstallation_data();
     void removalStaysInsideTheInstallation();
     void tamperedListIsRefused_data();
@@ -239,8 +247,9 @@ void UninstallUiTest::noChangesNothing() {
 
 void UninstallUiTest::runningProductBlocksRemoval() {
     FakeInstall fx;
-    // A real process whose file name merely contains the product's name.
-    const QString program = fx.Root.filePath("MyStillreelHelper");
+    // This installation's program, really running.
+    const QString program = fx.Install + "Stillreel";
+    QFile::remove(program);
     QVERIFY(QFile::copy("/bin/sleep", program));
     QProcess running;
     running.start(program, {"30"});
@@ -268,19 +277,51 @@ void UninstallUiTest::runningProductBlocksRemoval() {
     QVERIFY(fx.NothingRemoved());
 }
 
-void UninstallUiTest::processNamesCompareWithCase() {
+// A process as the process file system shows it, and whether it keeps the removal from
+// running.
+struct ProcessCase {
+    const char *name;
+    const char *exe;  // the target of its exe link, below the test's root; null: hidden
+    const char *comm; // its command name
+    bool otherUser;
+    bool blocks;
+};
+
+const ProcessCase kProcessCases[] = {
+    {"this installation's program", "install/Stillreel", "Stillreel", false, true},
+    {"started through a linked folder", "linked/Stillreel", "Stillreel", false, true},
+    {"its file replaced while it runs", "install/Stillreel (deleted)", "Stillreel", false, true},
+    {"another user's", "install/Stillreel", "Stillreel", true, false},
+    {"another installation's", "elsewhere/Stillreel", "Stillreel", false, false},
+    {"a program whose name contains it", "install/StillreelSetup", "StillreelSetup", false, false},
+    {"a hidden program named like it", nullptr, "Stillreel", false, false},
+};
+
+void UninstallUiTest::onlyThisInstallationsProgramBlocks_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kProcessCases)); ++i)
+        QTest::newRow(kProcessCases[i].name) << i;
+}
+
+void UninstallUiTest::onlyThisInstallationsProgramBlocks() {
+    QFETCH(int, index);
+    const ProcessCase &c = kProcessCases[index];
     FakeInstall fx;
+    QVERIFY(QFile::link(fx.Install, fx.Root.filePath("linked")));
     const QString proc = fx.QuietProcRoot();
     QDir().mkpath(proc + "/77");
-    Write(proc + "/77/comm", "stillreel\n");
-    MessageBoxWatcher boxes;
-    UninstallWindow quiet(fx.Environment(fx.Install + "Unreel", proc));
-    QVERIFY(!quiet.ProductRunning());
+    Write(proc + "/77/comm", QByteArray(c.comm) + "\n");
+    if (c.exe)
+        QVERIFY(QFile::link(fx.Root.filePath(c.exe), proc + "/77/exe"));
+    auto env = fx.Environment(fx.Install + "Unreel", proc);
+    if (c.otherUser)
+        env.User = ::geteuid() + 1;
 
-    QDir().mkpath(proc + "/78");
-    QFile::link("/opt/x/Stillreel (deleted)", proc + "/78/exe");
-    UninstallWindow blocked(fx.Environment(fx.Install + "Unreel", proc));
-    QVERIFY(blocked.ProductRunning());
+    MessageBoxWatcher boxes;
+    UninstallWindow form(env);
+    QCOMPARE(form.ProductRunning(), c.blocks);
+    // Unless blocked, the removal goes ahead to the second stage.
+    QCOMPARE(fx.Started.isEmpty(), c.blocks);
 }
 
 void UninstallUiTest::firstStageCopiesItselfAndStartsTheCopy() {
@@ -334,8 +375,11 @@ void UninstallUiTest::bothStagesRemoveEverythingListed() {
         QVERIFY2(!Exists(f), qPrintable(f));
     QVERIFY(!Exists(fx.List));
     QVERIFY2(!Exists(fx.Group), "the group goes with the program manager's command");
-    QVERIFY(QDir(fx.Install).exists());
-    QVERIFY(QDir(fx.Install + "LibAV").exists());
+    // The emptied installation folders and the program's settings go as well.
+    QVERIFY(!Exists(fx.Install));
+    QVERIFY(!Exists(fx.Settings));
+    QVERIFY(!Exists(fx.Root.filePath("Documents/Tessaline")));
+    QVERIFY(Exists(fx.Root.filePath("Documents")));
     QVERIFY(QDir(fx.Desktop).exists());
     QVERIFY(!RegistryFile(fx.Registry).KeyExists(kKey));
     QCOMPARE(RegistryFile(fx.Registry).ReadString("Software\\Tessaline\\Other", "Keep"),
@@ -345,9 +389,96 @@ void UninstallUiTest::bothStagesRemoveEverythingListed() {
     QCOMPARE(Child<QProgressBar>(*second, "ProgressBar1")->value(), fx.Files.size() + 1);
     QCOMPARE(Child<QLabel>(*second, "Label30")->text(), fx.List);
     QCOMPARE(fx.Opened, QList<QUrl>{QUrl(kProductPageUrl)});
-    // The temporary list goes when the window closes; the temporary program stays.
+    // The temporary list and program go when the window closes.
     QVERIFY(!Exists(fx.Temp + "Uninstall.txt"));
-    QVERIFY(Exists(fx.Temp + "TessalineUtemp"));
+    QVERIFY(!Exists(fx.Temp + "TessalineUtemp"));
+    QVERIFY2(QDir(fx.Temp).exists(), "a temporary folder the uninstaller did not make stays");
+}
+
+// The folder made for the copy below $TMPDIR goes with the copy once it is empty.
+void UninstallUiTest::madeTemporaryFolderGoesWithTheCopy() {
+    FakeInstall fx;
+    fx.Temp = fx.Root.filePath(QString("stillreel-%1/").arg(::geteuid()));
+    QDir().mkpath(fx.Temp);
+    QFile::setPermissions(fx.Temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QFile::copy(fx.List, fx.Temp + "Uninstall.txt"));
+    QVERIFY(QFile::copy(fx.Install + "Unreel", fx.Temp + "TessalineUtemp"));
+    MessageBoxWatcher boxes;
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
+    QVERIFY(!Exists(fx.Temp));
+    QVERIFY(!Exists(fx.Install));
+}
+
+// What stays after a removal: a folder that still holds something of the user's, and a
+// registry that holds other keys. Everything else the setup and the program made goes.
+struct LeftoverCase {
+    const char *name;
+    std::function<void(FakeInstall &fx, const QString &outside)> prepare;
+    QStringList staying; // below the test's root
+    QStringList going;   // below the test's root
+};
+
+const LeftoverCase kLeftoverCases[] = {
+    {"nothing of the user's",
+     [](FakeInstall &fx, const QString &) {
+         RegistryFile(fx.Registry).DeleteKey("Software\\Tessaline\\Other");
+     },
+     {"Documents", "config"},
+     {"install", "Documents/Tessaline", "config/Tessaline"}},
+    {"a file of the user's in the installation folder",
+     [](FakeInstall &fx, const QString &) { Write(fx.Install + "notes.txt", "mine"); },
+     {"install/notes.txt", "config/Tessaline/registry.reg"},
+     {"install/LibAV", "Documents/Tessaline"}},
+    {"a file of the user's in the libraries' folder",
+     [](FakeInstall &fx, const QString &) { Write(fx.Install + "LibAV/mine.so", "mine"); },
+     {"install/LibAV/mine.so"},
+     {"install/Uninstall.txt"}},
+    {"a file of the user's beside the settings",
+     [](FakeInstall &fx, const QString &) { Write(fx.Settings + "notes.txt", "mine"); },
+     {"Documents/Tessaline/Stillreel/notes.txt"},
+     {"Documents/Tessaline/Stillreel/Setup.ini", "install"}},
+    {"settings kept beside the program",
+     [](FakeInstall &fx, const QString &) { Write(fx.Install + "Setup.ini", "[Setup]"); },
+     {},
+     {"install"}},
+    {"a settings folder that is a link",
+     [](FakeInstall &fx, const QString &outside) {
+         Write(outside + "Setup.ini", "someone else's settings");
+         QDir(fx.Settings).removeRecursively();
+         QVERIFY(QFile::link(outside, fx.Settings.chopped(1)));
+     },
+     {"outside/Setup.ini", "Documents/Tessaline/Stillreel"},
+     {"install"}},
+};
+
+void UninstallUiTest::leftoversGoUnlessTheyHoldTheUsersFiles_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kLeftoverCases)); ++i)
+        QTest::newRow(kLeftoverCases[i].name) << i;
+}
+
+void UninstallUiTest::leftoversGoUnlessTheyHoldTheUsersFiles() {
+    QFETCH(int, index);
+    const LeftoverCase &c = kLeftoverCases[index];
+    FakeInstall fx;
+    const QString outside = fx.Root.filePath("outside/");
+    QDir().mkpath(outside);
+    c.prepare(fx, outside);
+    const auto outsideBefore = Snapshot(outside);
+    QFile::copy(fx.List, fx.Temp + "Uninstall.txt");
+    QFile::copy(fx.Install + "Unreel", fx.Temp + "TessalineUtemp");
+
+    MessageBoxWatcher boxes;
+    const auto form = RunSecondStage(fx);
+    QVERIFY(form->ProgramEnded());
+    QCOMPARE(boxes.Texts(), QStringList{"Stillreel was successfully removed from your computer."});
+    for (const QString &path : c.staying)
+        QVERIFY2(Exists(fx.Root.filePath(path)), qPrintable("gone: " + path));
+    for (const QString &path : c.going)
+        QVERIFY2(!Exists(fx.Root.filePath(path)), qPrintable("left: " + path));
+    QCOMPARE(Snapshot(outside), outsideBefore);
+    QVERIFY(!Exists(fx.Temp + "TessalineUtemp"));
 }
 
 // A tampered list, and the way it was tampered with. Whatever it names, nothing outside the
