@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/SettingsFolder.h"
+#include "platform/VideoFileTypes.h"
 #include "ui/AboutWindow.h"
 #include "ui/EffectPicker.h"
 #include "ui/FileDialogs.h"
@@ -47,8 +48,7 @@ const QStringList OpenFilters = {
     "DVD *.vob (*.vob)",
     "MicroSoft TV *.dvr-ms (*.dvr-ms)",
     "RealMedia *.rm;*.rmvb (*.rm *.rmvb)",
-    "All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.dvr-ms *.rm *.rmvb "
-    "*.mp4 *.3gp *.mov *.mkv)",
+    "All Media (" + VideoFilePatterns().join(' ') + ')',
     "Other Media *.* (*)",
 };
 constexpr int AllMediaFilter = 6;

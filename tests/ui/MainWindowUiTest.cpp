@@ -3,6 +3,7 @@
 
 #include "app/ExportSettings.h"
 #include "app/ProfileFile.h"
+#include "platform/VideoFileTypes.h"
 #include "ui/EffectPicker.h"
 #include "ui/ExportDialog.h"
 #include "ui/PictureButton.h"
@@ -215,7 +216,11 @@ class MainWindowUiTest : public QObject {
         QVERIFY(filters[0].startsWith("AVI *.avi"));
         QVERIFY(filters[7].startsWith("Other Media *.*"));
         QVERIFY(preselected.startsWith("All Media"));
-        QVERIFY(preselected.contains("*.mkv"));
+        // Every kind the program opens by a drop is also one the dialog shows.
+        const QStringList shown =
+            preselected.mid(preselected.indexOf('(') + 1).chopped(1).split(' ', Qt::SkipEmptyParts);
+        for (const VideoFileType &type : kVideoFileTypes)
+            QVERIFY2(shown.contains(QString("*.") + type.Extension), type.Extension);
         QCOMPARE(Child<QLabel>(*form, "frame_info")->text(), QString("50"));
 
         // Cancelling keeps what was open.
