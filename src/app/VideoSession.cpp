@@ -212,7 +212,7 @@ std::string VideoSession::ConstraintCaption() const {
 }
 
 PictureProvenance VideoSession::ProvenanceOfPicture(const std::string &videoPath) const {
-    return ProvenanceFromVideo(Facts, videoPath, EffectiveFrameTime(), Probe->KeyFrame());
+    return ProvenanceFromVideo(Facts, videoPath, Grabber->PictureTime(), Probe->KeyFrame());
 }
 
 bool VideoSession::TakeCapture(ResizeFilter filter, EffectKind effect, TDibRaster &picture) {

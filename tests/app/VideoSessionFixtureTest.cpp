@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -66,6 +67,36 @@ TEST(VideoSessionOnFiles, CaptureAfterAResolutionChangeIsScaledFromThePicture) {
         const int number = fixtures::ReadFrameNumber(picture);
         EXPECT_TRUE(number == 38 || number == 39) << number;
         EXPECT_EQ(video.Display.Shown.back(), grows ? Size(480, 360) : Size(160, 120));
+    }
+}
+
+// The time and frame a capture records are those of the picture it takes.
+TEST(VideoSessionOnFiles, ProvenanceNamesThePictureTaken) {
+    const struct {
+        const char *name;
+        std::string video;
+        std::function<void(VideoSession &)> move;
+    } cases[] = {
+        {"the first picture", fixtures::Mpeg4AviLong(), [](VideoSession &) {}},
+        {"a step", fixtures::Mpeg4AviLong(),
+         [](VideoSession &s) {
+             int64_t shown = 0;
+             s.StepForward(shown);
+         }},
+        {"a seek", fixtures::Mpeg4AviLong(), [](VideoSession &s) { s.SeekAndShow(4000000); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedFile video(c.video);
+        ASSERT_EQ(video.Outcome, OpenOutcome::Opened);
+        VideoSession &s = video.Session;
+        c.move(s);
+        const PictureProvenance p = s.ProvenanceOfPicture(c.video);
+        TDibRaster picture;
+        ASSERT_TRUE(s.TakeCapture(ResizeFilter::Sharpen, EffectKind::None, picture));
+        const int frame = fixtures::ReadFrameNumber(picture);
+        EXPECT_EQ(p.FrameNumber, frame);
+        EXPECT_EQ(p.PictureTimeUs, frame * s.Info().FrameIntervalUs);
     }
 }
 
