@@ -3,6 +3,7 @@
 #include "export/ProvenanceFromVideo.h"
 #include "video/Timing.h"
 
+#include <algorithm>
 #include <utility>
 
 VideoSession::VideoSession(std::unique_ptr<VideoDecoder> decoder, PictureSink &sink,
@@ -71,14 +72,6 @@ bool VideoSession::SetEndFromPicture() {
     return true;
 }
 
-bool VideoSession::TimeInsideVideo(int64_t timeUs) const {
-    // Files that give their stream no duration are measured by the container's.
-    int64_t limit = Probe->VideoInfo().DurationUs;
-    if (limit <= 0)
-        limit = Facts.DurationUs;
-    return timeUs < limit;
-}
-
 VideoSession::WorkAreaFit VideoSession::FitOfWorkArea(int64_t startUs, int64_t endUs) const {
     if (startUs >= Facts.DurationUs)
         return WorkAreaFit::StartPastVideo;
@@ -100,7 +93,9 @@ VideoSession::WorkAreaFit VideoSession::SetWorkArea(int64_t startUs, int64_t end
     return fit;
 }
 
-bool VideoSession::SetAreaEndAt(int64_t timeUs, bool end) {
+bool VideoSession::SetAreaEndAt(int64_t typedUs, bool end) {
+    // Typed fields are not limited to their clock range, and a sign counts as a digit.
+    const int64_t timeUs = std::clamp<int64_t>(typedUs, 0, Facts.DurationUs);
     if (!Loaded() || !(end ? timeUs > Work.StartUs : timeUs < Work.EndUs))
         return false;
     Position.PositionUs = (end ? Work.EndUs : Work.StartUs) = timeUs;

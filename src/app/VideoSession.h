@@ -73,13 +73,11 @@ class VideoSession : public QObject {
     bool SetStartFromPicture();
     bool SetEndFromPicture();
 
-    // A time typed into the start or end group: refused (false) unless it keeps the start
-    // before the end; taken, it becomes the position and the picture there is shown.
+    // A time typed into the start or end group, first kept inside the video (a time past
+    // its end becomes the end the video opened with): refused (false) unless it keeps the
+    // start before the end; taken, it becomes the position and the picture there is shown.
     bool SetStartAt(int64_t timeUs) { return SetAreaEndAt(timeUs, false); }
     bool SetEndAt(int64_t timeUs) { return SetAreaEndAt(timeUs, true); }
-    // Whether a typed time lies inside the video; the edits reset the changed field when
-    // it does not. Measured by the stream's duration, or the file's when the stream has none.
-    bool TimeInsideVideo(int64_t timeUs) const;
 
     // A work area given whole, as the command line gives it: its start inside the video, its
     // end no later than the video's own (where the whole video's area ends), the start

@@ -123,7 +123,7 @@ class MainWindow : public QWidget, public PictureSink, public MessagePump {
     // The work area.
     void onSetStartClicked();
     void onSetEndClicked();
-    void onTimeEdited(TimeEditGroup *group, int field);
+    void onTimeEdited(TimeEditGroup *group);
     void onMarkerDropped(int pixels, bool end);
     void ShowWorkAreaCounts();
 
