@@ -7,10 +7,10 @@
 #include <utility>
 
 VideoSession::VideoSession(std::unique_ptr<VideoDecoder> decoder, PictureSink &sink,
-                             MessagePump &pump)
-    : Probe(std::move(decoder)) {
+                           MessagePump &pump)
+    : Probe(std::move(decoder)), Sink(sink), Pump(pump) {
     if (Probe)
-        Grabber = std::make_unique<FrameGrabber>(*Probe, Facts, Position, sink, pump);
+        Grabber = std::make_unique<FrameGrabber>(*Probe, Facts, Position, Sink, Pump);
 }
 
 void VideoSession::Release() {
@@ -21,11 +21,30 @@ void VideoSession::Release() {
 }
 
 OpenOutcome VideoSession::Open(const std::string &libavFolder, const std::string &fileName,
-                                FirstPicture first) {
-    const OpenOutcome outcome = OpenVideo(*Probe, libavFolder, fileName, *Grabber, Facts,
-                                          Work, Position, Rate, first);
-    if (outcome != OpenOutcome::Opened)
+                               FirstPicture first) {
+    // The file is tried in a decoder of its own, probed into values of its own, so that a
+    // file that is no video leaves the one open untouched.
+    std::unique_ptr<VideoDecoder> candidate = Probe->Sibling();
+    ::VideoInfo facts;
+    ::WorkArea work;
+    ::PlaybackState position = Position;
+    FrameGrabber trial(*candidate, facts, position, Sink, Pump);
+    const OpenOutcome outcome = OpenVideo(*candidate, libavFolder, fileName, trial, facts, work,
+                                          position, Rate, FirstPicture::NotNeeded);
+    if (outcome != OpenOutcome::Opened) {
+        OpenError = candidate->LastError();
         return outcome;
+    }
+    OpenError.clear();
+    // The grabber refers to the decoder it is about to lose.
+    Grabber.reset();
+    Probe = std::move(candidate);
+    Facts = facts;
+    Work = work;
+    Position = position;
+    Grabber = std::make_unique<FrameGrabber>(*Probe, Facts, Position, Sink, Pump);
+    if (first == FirstPicture::Shown)
+        Grabber->ShowNextFrame();
     Ratio = static_cast<double>(Facts.Width) / Facts.Height;
     PicWidth = Facts.Width;
     PicHeight = Facts.Height;

@@ -52,12 +52,14 @@ class VideoSession : public QObject {
 
     // ---- Opening ----
 
-    // Loads the decoding libraries from `libavFolder` on first use, opens the file (closing
-    // the one open before) and probes it: the work area becomes the whole video, the output
-    // size the video's own with its proportions, and the first picture goes to the sink
-    // unless it is not needed. On any failure nothing of the file counts as loaded.
+    // Loads the decoding libraries from `libavFolder` on first use, opens the file and
+    // probes it: the work area becomes the whole video, the output size the video's own with
+    // its proportions, and the first picture goes to the sink unless it is not needed. The
+    // video open before is given up only then; on any failure it stays open as it was, with
+    // its facts, work area, position and picture, and LastOpenError says why.
     OpenOutcome Open(const std::string &libavFolder, const std::string &fileName,
                      FirstPicture first = FirstPicture::Shown);
+    const std::string &LastOpenError() const { return OpenError; }
 
     // ---- Images per second and the work area ----
 
@@ -173,6 +175,9 @@ class VideoSession : public QObject {
     int64_t CommitMarker(int pixels, bool end);
 
     std::unique_ptr<VideoDecoder> Probe;
+    PictureSink &Sink;
+    MessagePump &Pump;
+    std::string OpenError;
     ::VideoInfo Facts;
     ::WorkArea Work;
     ::PlaybackState Position;

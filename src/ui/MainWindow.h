@@ -104,7 +104,6 @@ class MainWindow : public QWidget, public PictureSink, public MessagePump {
     // Opening.
     void onOpenClicked();
     void FillVideoFacts();
-    void ForgetVideo();
 
     // The player and the position bar.
     void onPlayClicked();
