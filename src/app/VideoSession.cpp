@@ -3,13 +3,14 @@
 #include "export/ProvenanceFromVideo.h"
 #include "video/Timing.h"
 
+#include <algorithm>
 #include <utility>
 
 VideoSession::VideoSession(std::unique_ptr<VideoDecoder> decoder, PictureSink &sink,
-                             MessagePump &pump)
-    : Probe(std::move(decoder)) {
+                           MessagePump &pump)
+    : Probe(std::move(decoder)), Sink(sink), Pump(pump) {
     if (Probe)
-        Grabber = std::make_unique<FrameGrabber>(*Probe, Facts, Position, sink, pump);
+        Grabber = std::make_unique<FrameGrabber>(*Probe, Facts, Position, Sink, Pump);
 }
 
 void VideoSession::Release() {
@@ -20,11 +21,30 @@ void VideoSession::Release() {
 }
 
 OpenOutcome VideoSession::Open(const std::string &libavFolder, const std::string &fileName,
-                                FirstPicture first) {
-    const OpenOutcome outcome = OpenVideo(*Probe, libavFolder, fileName, *Grabber, Facts,
-                                          Work, Position, Rate, first);
-    if (outcome != OpenOutcome::Opened)
+                               FirstPicture first) {
+    // The file is tried in a decoder of its own, probed into values of its own, so that a
+    // file that is no video leaves the one open untouched.
+    std::unique_ptr<VideoDecoder> candidate = Probe->Sibling();
+    ::VideoInfo facts;
+    ::WorkArea work;
+    ::PlaybackState position = Position;
+    FrameGrabber trial(*candidate, facts, position, Sink, Pump);
+    const OpenOutcome outcome = OpenVideo(*candidate, libavFolder, fileName, trial, facts, work,
+                                          position, Rate, FirstPicture::NotNeeded);
+    if (outcome != OpenOutcome::Opened) {
+        OpenError = candidate->LastError();
         return outcome;
+    }
+    OpenError.clear();
+    // The grabber refers to the decoder it is about to lose.
+    Grabber.reset();
+    Probe = std::move(candidate);
+    Facts = facts;
+    Work = work;
+    Position = position;
+    Grabber = std::make_unique<FrameGrabber>(*Probe, Facts, Position, Sink, Pump);
+    if (first == FirstPicture::Shown)
+        Grabber->ShowNextFrame();
     Ratio = static_cast<double>(Facts.Width) / Facts.Height;
     PicWidth = Facts.Width;
     PicHeight = Facts.Height;
@@ -71,14 +91,6 @@ bool VideoSession::SetEndFromPicture() {
     return true;
 }
 
-bool VideoSession::TimeInsideVideo(int64_t timeUs) const {
-    // Files that give their stream no duration are measured by the container's.
-    int64_t limit = Probe->VideoInfo().DurationUs;
-    if (limit <= 0)
-        limit = Facts.DurationUs;
-    return timeUs < limit;
-}
-
 VideoSession::WorkAreaFit VideoSession::FitOfWorkArea(int64_t startUs, int64_t endUs) const {
     if (startUs >= Facts.DurationUs)
         return WorkAreaFit::StartPastVideo;
@@ -100,7 +112,9 @@ VideoSession::WorkAreaFit VideoSession::SetWorkArea(int64_t startUs, int64_t end
     return fit;
 }
 
-bool VideoSession::SetAreaEndAt(int64_t timeUs, bool end) {
+bool VideoSession::SetAreaEndAt(int64_t typedUs, bool end) {
+    // Typed fields are not limited to their clock range, and a sign counts as a digit.
+    const int64_t timeUs = std::clamp<int64_t>(typedUs, 0, Facts.DurationUs);
     if (!Loaded() || !(end ? timeUs > Work.StartUs : timeUs < Work.EndUs))
         return false;
     Position.PositionUs = (end ? Work.EndUs : Work.StartUs) = timeUs;
@@ -212,7 +226,7 @@ std::string VideoSession::ConstraintCaption() const {
 }
 
 PictureProvenance VideoSession::ProvenanceOfPicture(const std::string &videoPath) const {
-    return ProvenanceFromVideo(Facts, videoPath, EffectiveFrameTime(), Probe->KeyFrame());
+    return ProvenanceFromVideo(Facts, videoPath, Grabber->PictureTime(), Probe->KeyFrame());
 }
 
 bool VideoSession::TakeCapture(ResizeFilter filter, EffectKind effect, TDibRaster &picture) {

@@ -52,12 +52,14 @@ class VideoSession : public QObject {
 
     // ---- Opening ----
 
-    // Loads the decoding libraries from `libavFolder` on first use, opens the file (closing
-    // the one open before) and probes it: the work area becomes the whole video, the output
-    // size the video's own with its proportions, and the first picture goes to the sink
-    // unless it is not needed. On any failure nothing of the file counts as loaded.
+    // Loads the decoding libraries from `libavFolder` on first use, opens the file and
+    // probes it: the work area becomes the whole video, the output size the video's own with
+    // its proportions, and the first picture goes to the sink unless it is not needed. The
+    // video open before is given up only then; on any failure it stays open as it was, with
+    // its facts, work area, position and picture, and LastOpenError says why.
     OpenOutcome Open(const std::string &libavFolder, const std::string &fileName,
                      FirstPicture first = FirstPicture::Shown);
+    const std::string &LastOpenError() const { return OpenError; }
 
     // ---- Images per second and the work area ----
 
@@ -73,13 +75,11 @@ class VideoSession : public QObject {
     bool SetStartFromPicture();
     bool SetEndFromPicture();
 
-    // A time typed into the start or end group: refused (false) unless it keeps the start
-    // before the end; taken, it becomes the position and the picture there is shown.
+    // A time typed into the start or end group, first kept inside the video (a time past
+    // its end becomes the end the video opened with): refused (false) unless it keeps the
+    // start before the end; taken, it becomes the position and the picture there is shown.
     bool SetStartAt(int64_t timeUs) { return SetAreaEndAt(timeUs, false); }
     bool SetEndAt(int64_t timeUs) { return SetAreaEndAt(timeUs, true); }
-    // Whether a typed time lies inside the video; the edits reset the changed field when
-    // it does not. Measured by the stream's duration, or the file's when the stream has none.
-    bool TimeInsideVideo(int64_t timeUs) const;
 
     // A work area given whole, as the command line gives it: its start inside the video, its
     // end no later than the video's own (where the whole video's area ends), the start
@@ -175,6 +175,9 @@ class VideoSession : public QObject {
     int64_t CommitMarker(int pixels, bool end);
 
     std::unique_ptr<VideoDecoder> Probe;
+    PictureSink &Sink;
+    MessagePump &Pump;
+    std::string OpenError;
     ::VideoInfo Facts;
     ::WorkArea Work;
     ::PlaybackState Position;

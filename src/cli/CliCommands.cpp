@@ -73,18 +73,17 @@ bool OpenAndProbe(OpenedVideo &video, const std::string &path, double imagesPerS
     }
     video.Path = AbsoluteVideoPath(path);
     video.Session.SetImagesPerSecond(imagesPerSecond);
-    switch (video.Session.Open(ProgramFolder() + "/LibAV", video.Path, first)) {
-    case OpenOutcome::Opened:
+    const OpenOutcome outcome = video.Session.Open(ProgramFolder() + "/LibAV", video.Path, first);
+    const std::string reason = video.Session.LastOpenError();
+    if (outcome == OpenOutcome::Opened)
         return true;
-    case OpenOutcome::LibrariesMissing:
-        PrintError(std::string(LaunchErrorText) + " (" + video.Session.Decoder().LastError() + ")");
+    if (outcome == OpenOutcome::LibrariesMissing) {
+        PrintError(std::string(LaunchErrorText) + " (" + reason + ")");
         return false;
-    case OpenOutcome::Unrecognized:
-        break;
     }
-    const std::string reason = video.Session.Decoder().LastError();
     PrintError(path + ": " + TerminalText(UnrecognizedVideoText) +
                (reason.empty() ? "" : " (" + reason + ")"));
+    PrintError(NotAVideoText(outcome));
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/ShellLink.h"
 #include "platform/SpecialFolders.h"
+#include "platform/VideoFileTypes.h"
 #include "setup/SetupPayload.h"
 
 #include <QDir>
@@ -24,14 +25,7 @@ constexpr mode_t kDocumentMode = 0644;
 constexpr mode_t kProgramMode = 0755;
 
 // The kinds of video the program opens, offered to file managers for "Open with".
-const QStringList kVideoTypes = {
-    QStringLiteral("video/mp4"),       QStringLiteral("video/x-matroska"),
-    QStringLiteral("video/webm"),      QStringLiteral("video/quicktime"),
-    QStringLiteral("video/x-msvideo"), QStringLiteral("video/mpeg"),
-    QStringLiteral("video/mp2t"),      QStringLiteral("video/x-flv"),
-    QStringLiteral("video/x-ms-wmv"),  QStringLiteral("video/3gpp"),
-    QStringLiteral("video/ogg"),       QStringLiteral("video/x-m4v"),
-};
+const QStringList kVideoTypes = VideoMimeTypes();
 
 const QString kLibAV = QStringLiteral("LibAV");
 

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/SettingsFolder.h"
+#include "platform/VideoFileTypes.h"
 #include "ui/AboutWindow.h"
 #include "ui/EffectPicker.h"
 #include "ui/FileDialogs.h"
@@ -48,8 +49,7 @@ const QStringList OpenFilters = {
     "DVD *.vob (*.vob)",
     "MicroSoft TV *.dvr-ms (*.dvr-ms)",
     "RealMedia *.rm;*.rmvb (*.rm *.rmvb)",
-    "All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.dvr-ms *.rm *.rmvb "
-    "*.mp4 *.3gp *.mov *.mkv)",
+    "All Media (" + VideoFilePatterns().join(' ') + ')',
     "Other Media *.* (*)",
 };
 constexpr int AllMediaFilter = 6;
@@ -248,6 +248,8 @@ void MainWindow::OpenVideoFile(const QString &fileName) {
         unsetCursor();
         Display->setCursor(Qt::PointingHandCursor);
     };
+    // A file that is no video leaves the window as it was, the name of the open one included.
+    const QString openPath = VideoPath->text();
     VideoPath->setText(QDir::toNativeSeparators(fileName));
     QCoreApplication::processEvents();
     if (!Player.Usable()) {
@@ -263,13 +265,13 @@ void MainWindow::OpenVideoFile(const QString &fileName) {
         finish();
         return;
     }
-    Output->ShowVideoSizeChosen();
     if (outcome != OpenOutcome::Opened) {
-        ShowNotice(this, UnrecognizedVideoText);
-        ForgetVideo();
+        VideoPath->setText(openPath);
+        ShowNotice(this, QString(UnrecognizedVideoText) + '\r' + NotAVideoText(outcome));
         finish();
         return;
     }
+    Output->ShowVideoSizeChosen();
     // The session takes the video's own size and proportions; the box may have been cleared.
     Session.ApplyConstraint(Output->KeepProportions());
     ShowOutputSize();
@@ -282,17 +284,6 @@ void MainWindow::OpenVideoFile(const QString &fileName) {
     SetPlaybackButtonsEnabled(true);
     AreaBar->Reset();
     finish();
-}
-
-void MainWindow::ForgetVideo() {
-    VideoPath->clear();
-    SetPlaybackButtonsEnabled(false);
-    Facts->Clear();
-    // Nothing of the old video may stay on screen beside the empty facts.
-    std::fill(DisplayRaster.Pixels.begin(), DisplayRaster.Pixels.end(), 0);
-    ShowDisplay();
-    AreaBar->ShowBand(false);
-    ShowPositionBar();
 }
 
 void MainWindow::FillVideoFacts() {

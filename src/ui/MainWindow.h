@@ -104,7 +104,6 @@ class MainWindow : public QWidget, public PictureSink, public MessagePump {
     // Opening.
     void onOpenClicked();
     void FillVideoFacts();
-    void ForgetVideo();
 
     // The player and the position bar.
     void onPlayClicked();
@@ -123,7 +122,7 @@ class MainWindow : public QWidget, public PictureSink, public MessagePump {
     // The work area.
     void onSetStartClicked();
     void onSetEndClicked();
-    void onTimeEdited(TimeEditGroup *group, int field);
+    void onTimeEdited(TimeEditGroup *group);
     void onMarkerDropped(int pixels, bool end);
     void ShowWorkAreaCounts();
 

@@ -195,8 +195,7 @@ void MainWindow::ConnectParts() {
     connect(AreaBar, &WorkAreaBar::EndDropped, this,
             [this](int pixels) { onMarkerDropped(pixels, true); });
     for (TimeEditGroup *group : {StartTimes, EndTimes})
-        connect(group, &TimeEditGroup::Edited, this,
-                [this, group](int field) { onTimeEdited(group, field); });
+        connect(group, &TimeEditGroup::Edited, this, [this, group] { onTimeEdited(group); });
     connect(&Session, &VideoSession::WorkAreaChanged, this, &MainWindow::ShowWorkAreaCounts);
 
     connect(Output, &OutputChoicesPanel::SizeListActivated, this, &MainWindow::onSizeListActivated);

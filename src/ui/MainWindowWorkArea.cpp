@@ -34,19 +34,18 @@ void MainWindow::onSetEndClicked() {
     EndTimes->Show(Session.Area().EndUs);
 }
 
-void MainWindow::onTimeEdited(TimeEditGroup *group, int field) {
+void MainWindow::onTimeEdited(TimeEditGroup *group) {
     if (!Session.Loaded() || !Player.Usable())
         return;
     const bool end = group == EndTimes;
-    int64_t t = group->Time();
-    if (!Session.TimeInsideVideo(t)) {
-        group->ResetField(field);
-        t = group->Time();
-    }
     PlaybackController::BusyLoop busy(Player);
     setCursor(Qt::WaitCursor);
-    const bool taken = end ? Session.SetEndAt(t) : Session.SetStartAt(t);
+    const bool taken = end ? Session.SetEndAt(group->Time()) : Session.SetStartAt(group->Time());
     unsetCursor();
+    // The group shows the time in force: the one taken, kept inside the video, or the one
+    // a refused time left standing.
+    const int64_t t = end ? Session.Area().EndUs : Session.Area().StartUs;
+    group->Show(t);
     if (!taken)
         return;
     ShowPositionBar();

@@ -45,9 +45,9 @@ TimeEditGroup::TimeEditGroup(QWidget *window, const char *name, int left,
     for (int field = 0; field < 3; ++field) {
         const int x = left + field * (FieldWidth + ColonWidth);
         QLineEdit *edit = MakeField(window, names[field], x);
-        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &text) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
             if (text.size() >= 2)
-                emit Edited(field);
+                emit Edited();
         });
         Fields[field] = edit;
         if (field > 0)
@@ -70,9 +70,4 @@ void TimeEditGroup::Show(int64_t timeUs) {
     Fields[0]->setText(QString::fromStdString(texts.Hours));
     Fields[1]->setText(QString::fromStdString(texts.Minutes));
     Fields[2]->setText(QString::fromStdString(texts.Seconds));
-}
-
-void TimeEditGroup::ResetField(int field) {
-    const QSignalBlocker quiet(this);
-    Fields[field]->setText("00");
 }

@@ -22,12 +22,10 @@ class TimeEditGroup : public QObject {
     // range.
     int64_t Time() const;
     void Show(int64_t timeUs);
-    // Puts "00" back into a field whose time lay outside the video.
-    void ResetField(int field);
 
   signals:
-    // The user has filled `field` (0 hours, 1 minutes, 2 seconds) with two digits.
-    void Edited(int field);
+    // The user has filled one of the fields with two characters.
+    void Edited();
 
   private:
     std::array<QLineEdit *, 3> Fields{};

@@ -267,6 +267,15 @@ DecoderOpener FFmpegDecoder::AnotherOpener() const {
     };
 }
 
+std::unique_ptr<VideoDecoder> FFmpegDecoder::Sibling() const {
+    auto other = std::make_unique<FFmpegDecoder>();
+    if (d->loaded)
+        other->LoadLibraries(d->libraryFolder);
+    other->SetDecodingThreads(d->threads);
+    other->SetOutputDepth(d->outputDepth);
+    return other;
+}
+
 bool FFmpegDecoder::Decode() {
     if (!d->codec)
         return d->Fail("no video is open");

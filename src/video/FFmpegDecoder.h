@@ -61,6 +61,10 @@ class VideoDecoder {
     // decoder cannot make one. The opener keeps what it needs, so it can run on another
     // thread while this decoder decodes; it gives null when the opening fails.
     virtual DecoderOpener AnotherOpener() const { return {}; }
+    // A new decoder like this one, with its libraries, threads and output depth but no file
+    // open: a new file is tried in it, so that this decoder's file stays open until the new
+    // one has proved to be a video.
+    virtual std::unique_ptr<VideoDecoder> Sibling() const = 0;
     virtual bool Decode() = 0;
     // The caller decodes on until a picture at or after `timeUs` and has no use for the
     // pictures before it: those that no other picture refers to may be left undecoded.
@@ -109,6 +113,7 @@ class FFmpegDecoder final : public VideoDecoder {
     std::vector<int64_t> KeyFrameTimes() const override;
     // Its decoders decode on one thread each, running beside this one.
     DecoderOpener AnotherOpener() const override;
+    std::unique_ptr<VideoDecoder> Sibling() const override;
     void SetDecodingThreads(int threads) override;
     bool Decode() override;
     void SkipPicturesBefore(int64_t timeUs) override;

@@ -28,6 +28,7 @@ FrameGrabber::FrameGrabber(VideoDecoder &decoder, const VideoInfo &info, Playbac
 bool FrameGrabber::ShowNextFrame() {
     if (!Decoder.Decode())
         return false;
+    ShownClockUs = Playback.DecodePositionUs;
     Playback.DecodePositionUs += Info.FrameIntervalUs;
     ShowCurrentPicture();
     return true;
@@ -78,6 +79,10 @@ bool FrameGrabber::SeekAndShow(int64_t timeUs) {
 int64_t FrameGrabber::EffectiveFrameTime() const {
     const int64_t frameTime = Decoder.FrameTime();
     return frameTime == 0 ? Playback.DecodePositionUs : frameTime;
+}
+
+int64_t FrameGrabber::PictureTime() const {
+    return Decoder.FrameHasTimeStamp() ? Decoder.FrameTime() : ShownClockUs;
 }
 
 bool FrameGrabber::CopyToFramePicture(TDibRaster &framePicture) {

@@ -33,6 +33,11 @@ class FrameGrabber {
     // the decoder reports exactly 0 (streams without time stamps report 0 throughout).
     int64_t EffectiveFrameTime() const;
 
+    // The time of the picture the decoder holds, which a capture records: its own time stamp,
+    // 0 included, or for a picture without one the decode clock as it stood when the picture
+    // was shown. Unlike EffectiveFrameTime it never reads a later picture's clock.
+    int64_t PictureTime() const;
+
     // The decoder's current picture, upright, at its stored size and 24 bits per pixel: pixels
     // that are not square are left as stored, for the caller resamples it to the output size
     // anyway, and one resampling loses less than two. False when the decoder has no picture
@@ -49,4 +54,5 @@ class FrameGrabber {
     PictureSink &Sink;
     MessagePump &Pump;
     TDibRaster Preview;
+    int64_t ShownClockUs = 0;
 };

@@ -3,7 +3,43 @@
 #include "video/CreationTime.h"
 #include "video/Timing.h"
 
+#include <filesystem>
 #include <tuple>
+
+namespace {
+
+// What stands at the name of a file the decoder could not open.
+OpenOutcome WhyNotAVideo(const std::string &fileName) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(fileName, error);
+    if (!fs::exists(status))
+        return OpenOutcome::NoSuchFile;
+    if (fs::is_directory(status))
+        return OpenOutcome::Folder;
+    if (fs::is_regular_file(status) && fs::file_size(fileName, error) == 0 && !error)
+        return OpenOutcome::EmptyFile;
+    return OpenOutcome::Unrecognized;
+}
+
+} // namespace
+
+const char *NotAVideoText(OpenOutcome outcome) {
+    switch (outcome) {
+    case OpenOutcome::NoSuchFile:
+        return "There is no such file.";
+    case OpenOutcome::Folder:
+        return "This is a folder, not a video.";
+    case OpenOutcome::EmptyFile:
+        return "The file is empty.";
+    case OpenOutcome::Unrecognized:
+        return "The file is not a video.";
+    case OpenOutcome::Opened:
+    case OpenOutcome::LibrariesMissing:
+        break;
+    }
+    return "";
+}
 
 bool ProbeVideo(VideoDecoder &decoder, FrameGrabber &grabber, VideoInfo &info, WorkArea &area,
                 PlaybackState &playback, double imagesPerSecond, FirstPicture first) {
@@ -54,12 +90,14 @@ OpenOutcome OpenVideo(VideoDecoder &decoder, const std::string &libavFolder,
                       FirstPicture first) {
     if (!decoder.LibrariesLoaded() && !decoder.LoadLibraries(libavFolder))
         return OpenOutcome::LibrariesMissing;
-    if (!decoder.Open(fileName) ||
-        !ProbeVideo(decoder, grabber, info, area, playback, imagesPerSecond, first)) {
+    if (!decoder.Open(fileName)) {
         info = VideoInfo{};
         area = WorkArea{};
-        return OpenOutcome::Unrecognized;
+        return WhyNotAVideo(fileName);
     }
+    // A file that opens but gives no timing is a file, only not a usable video.
+    if (!ProbeVideo(decoder, grabber, info, area, playback, imagesPerSecond, first))
+        return OpenOutcome::Unrecognized;
     return OpenOutcome::Opened;
 }
 

@@ -23,11 +23,20 @@ inline constexpr const char *UnrecognizedVideoText =
 // Shown in a plain message box when the decoding libraries cannot be loaded.
 inline constexpr const char *LaunchErrorText = "Launch error, please reinstall.";
 
+// The outcomes after the first two are files that are no usable video: UnrecognizedVideoText,
+// followed by the sentence of NotAVideoText that says which case it was.
 enum class OpenOutcome {
     Opened,           // probed; the first picture went to the grabber's sink if asked for
     LibrariesMissing, // the LibAV folder could not be loaded: LaunchErrorText
-    Unrecognized,     // the file is no usable video: UnrecognizedVideoText
+    NoSuchFile,
+    Folder,
+    EmptyFile,
+    Unrecognized, // a file whose content the decoder cannot use as a video
 };
+
+// "There is no such file." and the like, for an outcome of a file that is no usable video;
+// "" for the others.
+const char *NotAVideoText(OpenOutcome outcome);
 
 // Whether opening a video decodes and shows its first picture. The window shows it, and a
 // capture without a time takes it; an export or a listing of the facts seeks or needs no
@@ -35,8 +44,9 @@ enum class OpenOutcome {
 enum class FirstPicture { Shown, NotNeeded };
 
 // Opening a video without its windows: loads the decoding libraries from `libavFolder` on
-// first use, opens the file (closing any open one) and probes it. The main window and the
-// command line both open videos this way.
+// first use, opens the file (closing any open one) and probes it. A file that does not open
+// is told apart by what stands at its name. The session opens videos this way, into a
+// decoder of its own before it lets go of the video it has open.
 OpenOutcome OpenVideo(VideoDecoder &decoder, const std::string &libavFolder,
                       const std::string &fileName, FrameGrabber &grabber, VideoInfo &info,
                       WorkArea &area, PlaybackState &playback, double imagesPerSecond,

@@ -185,8 +185,14 @@ TEST(VideoSession, TypedTimesKeepTheStartBeforeTheEnd) {
             EXPECT_EQ(video.Screen.Shown.back(), static_cast<int>(c.timeUs / 40000) + 1);
         }
     }
-    EXPECT_TRUE(s.TimeInsideVideo(9999999));
-    EXPECT_FALSE(s.TimeInsideVideo(10000000));
+    // Kept inside the video: past its end a time is the end it opened with, so a start
+    // there is refused; a time before it ("-5" seconds typed) is its beginning.
+    EXPECT_TRUE(s.SetEndAt(15000000));
+    EXPECT_EQ(s.Area().EndUs, 10000000);
+    EXPECT_FALSE(s.SetStartAt(15000000));
+    EXPECT_EQ(s.Area().StartUs, 2000000);
+    EXPECT_TRUE(s.SetStartAt(-5000000));
+    EXPECT_EQ(s.Area().StartUs, 0);
 }
 
 TEST(VideoSession, RateChangesRecountTheWorkArea) {

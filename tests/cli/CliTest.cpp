@@ -177,12 +177,17 @@ TEST_F(Cli, ProbeOfOddFiles) {
                   "stillreel-cli: " + fixtures::AudioOnly() + ": the file has no video stream\n");
     }
 
-    for (const std::string &bad : {fixtures::RandomBytes(), fixtures::ZeroByte()}) {
+    // The program's text first, then which case it was.
+    for (const auto &[bad, why] : {std::pair{fixtures::RandomBytes(), "The file is not a video."},
+                                   std::pair{fixtures::ZeroByte(), "The file is empty."}}) {
         SCOPED_TRACE(bad);
         const CliRun run = Run({"probe", bad});
         EXPECT_EQ(run.Status, 1);
-        EXPECT_NE(run.Output.find("Can not be recognize the video format!"), std::string::npos)
-            << run.Output;
+        const size_t text = run.Output.find("Can not be recognize the video format!");
+        EXPECT_NE(text, std::string::npos) << run.Output;
+        const size_t line = run.Output.find(std::string("\nstillreel-cli: ") + why + "\n");
+        EXPECT_NE(line, std::string::npos) << run.Output;
+        EXPECT_GT(line, text);
     }
     const CliRun missing = Run({"probe", (Folder / "nothing-here.avi").string()});
     EXPECT_EQ(missing.Status, 1);

@@ -70,6 +70,7 @@ class ScriptedExport : public ::testing::Test {
         bool SeekToKeyFrameShownBy(int64_t t) override { return D().SeekToKeyFrameShownBy(t); }
         std::vector<int64_t> KeyFrameTimes() const override { return D().KeyFrameTimes(); }
         DecoderOpener AnotherOpener() const override { return D().AnotherOpener(); }
+        std::unique_ptr<VideoDecoder> Sibling() const override { return D().Sibling(); }
         bool Decode() override { return D().Decode(); }
         void SkipPicturesBefore(int64_t t) override { D().SkipPicturesBefore(t); }
         int64_t FrameTime() const override { return D().FrameTime(); }

@@ -51,6 +51,7 @@ class CountingDecoder final : public VideoDecoder {
             return counted;
         };
     }
+    std::unique_ptr<VideoDecoder> Sibling() const override { return D.Sibling(); }
     bool Decode() override {
         const bool decoded = D.Decode();
         Pictures += decoded ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "setup/WizardPage.h"
 
 #include "platform/ShellLink.h"
+#include "platform/VideoFileTypes.h"
 #include "video/FFmpegLibraries.h"
 
 #include <QLabel>
@@ -17,9 +18,7 @@
 namespace {
 
 const QString kKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Stillreel";
-const QString kVideoTypes = "video/mp4;video/x-matroska;video/webm;video/quicktime;video/x-msvideo;"
-                            "video/mpeg;video/mp2t;video/x-flv;video/x-ms-wmv;video/3gpp;"
-                            "video/ogg;video/x-m4v;";
+const QString kVideoTypes = VideoMimeTypes().join(u';') + u';';
 const QString kFolderFailed =
     "Create folder failed ! \nPlease check your system privileges,if you don't convinced "
     "that,you can setup to recommended directory.";

@@ -1,7 +1,9 @@
+#include "ActWhen.h"
 #include "MainWindowTestSupport.h"
 
 #include "ui/PictureButton.h"
 #include "ui/PicturePreview.h"
+#include "video/Timing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,42 +16,11 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 
 using namespace mainwindow;
 
 namespace {
-
-// Reads a picture file with an independent reader (ImageMagick; PIL for Targa, which this
-// ImageMagick shows flipped) into a 24-bit raster.
-TDibRaster ReadIndependently(const QString &file, const QString &scratch) {
-    const QString png = scratch + "/readback.png";
-    QFile::remove(png);
-    QProcess p;
-    if (file.endsWith(".tga"))
-        p.start("/usr/bin/python3", {"-c",
-                                     "import sys\nfrom PIL import Image\n"
-                                     "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])",
-                                     file, png});
-    else
-        p.start("convert", {file + "[0]", "-alpha", "off", "png24:" + png});
-    p.waitForFinished(60000);
-    TDibRaster r;
-    QImage image(png);
-    if (image.isNull())
-        return r;
-    image = image.convertToFormat(QImage::Format_RGB888);
-    r.Allocate(image.width(), image.height(), 24);
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *in = image.constScanLine(y);
-        uint8_t *out = r.Row(image.height() - 1 - y);
-        for (int x = 0; x < image.width(); ++x) {
-            out[3 * x] = in[3 * x + 2];
-            out[3 * x + 1] = in[3 * x + 1];
-            out[3 * x + 2] = in[3 * x];
-        }
-    }
-    return r;
-}
 
 void Capture(MainWindow &form, const QString &fileName, const QString &filter = {}) {
     ChooseInFileDialog(fileName, filter);
@@ -202,6 +173,60 @@ class CaptureUiTest : public QObject {
         }
         // The frame holder is emptied after each capture.
         QVERIFY(form->Session.FramePicture().IsEmpty());
+    }
+
+    // The file says which picture it holds: the time and frame it records are those of the
+    // picture written, read back by another reader, wherever the user had moved.
+    void recordsTheTimeAndFrameOfThePictureWritten() {
+        const auto click = [](MainWindow &f, const char *button) {
+            QTest::mouseClick(Child<PictureButton>(f, button), Qt::LeftButton, {}, QPoint(10, 10));
+        };
+        const auto barClick = [](MainWindow &f, int frame) {
+            QTest::mouseClick(Child<PositionBar>(f, "PaintBox1"), Qt::LeftButton, {},
+                              QPoint(6 + static_cast<int>(FrameIndexToBarPixels(frame, 300)), 7));
+        };
+        const struct {
+            const char *Name;
+            std::function<void(MainWindow &)> Move;
+        } cases[] = {
+            {"right after opening", [](MainWindow &) {}},
+            {"after a step", [&](MainWindow &f) { click(f, "NEXT_BUTTON"); }},
+            {"after a seek", [&](MainWindow &f) { barClick(f, 100); }},
+            {"after a step back",
+             [&](MainWindow &f) {
+                 barClick(f, 125);
+                 click(f, "PREV_BUTTON");
+             }},
+            {"after play and pause",
+             [&](MainWindow &f) {
+                 ActWhen pause([&] { return ShownFrame(f) > 3; },
+                               [&] { click(f, "PAUSE_BUTTON"); });
+                 click(f, "PLAY_BUTTON"); // returns once paused
+             }},
+        };
+        for (const auto &c : cases) {
+            auto form = OpenedForm(fixtures::Mpeg4AviLong());
+            QVERIFY2(form, c.Name);
+            c.Move(*form);
+            const QString file = out.path() + "/recorded.png";
+            QFile::remove(file);
+            Capture(*form, file);
+            const int frame = fixtures::ReadFrameNumber(ReadIndependently(file, home.path()));
+            QVERIFY2(frame >= 0, c.Name);
+            QCOMPARE(frame, ShownFrame(*form));
+            QProcess exif;
+            exif.start("exiftool", {"-s3", "-Description", file});
+            QVERIFY(exif.waitForFinished(60000));
+            // Pictures stand 40 ms apart.
+            const int ms = frame * 40;
+            const QString expected =
+                QString("%1, 00:00:%2.%3, frame %4")
+                    .arg(QFileInfo(QString::fromStdString(fixtures::Mpeg4AviLong())).fileName())
+                    .arg(ms / 1000, 2, 10, QChar('0'))
+                    .arg(ms % 1000, 3, 10, QChar('0'))
+                    .arg(frame);
+            QCOMPARE(QString::fromUtf8(exif.readAllStandardOutput()).trimmed(), expected);
+        }
     }
 
     void resizesWithTheChosenFilterAndAppliesTheEffect() {

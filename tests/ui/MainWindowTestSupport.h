@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -59,6 +60,38 @@ inline std::unique_ptr<MainWindow> OpenedForm(const std::string &video) {
 // The frame number the preview shows.
 inline int ShownFrame(const MainWindow &form) {
     return form.Session.HasDecoder() ? fixtures::ReadFrameNumber(form.Session.PreviewBitmap()) : -1;
+}
+
+// Reads a picture file with an independent reader (ImageMagick; PIL for Targa, which this
+// ImageMagick shows flipped) into a 24-bit raster.
+inline TDibRaster ReadIndependently(const QString &file, const QString &scratch) {
+    const QString png = scratch + "/readback.png";
+    QFile::remove(png);
+    QProcess p;
+    if (file.endsWith(".tga"))
+        p.start("/usr/bin/python3", {"-c",
+                                     "import sys\nfrom PIL import Image\n"
+                                     "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])",
+                                     file, png});
+    else
+        p.start("convert", {file + "[0]", "-alpha", "off", "png24:" + png});
+    p.waitForFinished(60000);
+    TDibRaster r;
+    QImage image(png);
+    if (image.isNull())
+        return r;
+    image = image.convertToFormat(QImage::Format_RGB888);
+    r.Allocate(image.width(), image.height(), 24);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *in = image.constScanLine(y);
+        uint8_t *out = r.Row(image.height() - 1 - y);
+        for (int x = 0; x < image.width(); ++x) {
+            out[3 * x] = in[3 * x + 2];
+            out[3 * x + 1] = in[3 * x + 1];
+            out[3 * x + 2] = in[3 * x];
+        }
+    }
+    return r;
 }
 
 // Waits for a modal window of type W to come up, hands it to `act`, and returns at once;

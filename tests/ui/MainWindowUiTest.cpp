@@ -3,6 +3,7 @@
 
 #include "app/ExportSettings.h"
 #include "app/ProfileFile.h"
+#include "platform/VideoFileTypes.h"
 #include "ui/EffectPicker.h"
 #include "ui/ExportDialog.h"
 #include "ui/PictureButton.h"
@@ -169,37 +170,97 @@ class MainWindowUiTest : public QObject {
         }
     }
 
-    void unrecognisedFilesTakeTheFailurePath() {
+    // A file that is no video, however it comes, leaves the window as it was: the open
+    // video's name, facts, work area, picture and buttons, and the video still captures.
+    void aFileThatIsNoVideoLeavesTheWindowAsItWas() {
+        QTemporaryDir scratch;
+        const QString text = scratch.path() + "/notes.mp4";
+        const QString empty = scratch.path() + "/empty.mp4";
+        const QString folder = scratch.path() + "/clips.mp4";
+        const QString missing = scratch.path() + "/gone.mp4";
+        for (const auto &[name, content] :
+             {std::pair{text, QByteArray("milk, bread\n")}, std::pair{empty, QByteArray()}}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QVERIFY(QDir().mkdir(folder));
+        const QString unrecognised = "       Can not be recognize the video format!\r";
+        enum class Way { Argument, Drop, OpenButton };
         const struct {
             const char *Name;
-            std::string File;
+            QString File;
+            Way By;
+            const char *Why;
         } cases[] = {
-            {"random bytes", fixtures::RandomBytes()},
-            {"empty file", fixtures::ZeroByte()},
+            {"text named .mp4, chosen in the open dialog", text, Way::OpenButton,
+             "The file is not a video."},
+            {"text named .mp4, dropped", text, Way::Drop, "The file is not a video."},
+            {"empty file, dropped", empty, Way::Drop, "The file is empty."},
+            {"empty file, named on the command line", empty, Way::Argument, "The file is empty."},
+            {"folder, named on the command line", folder, Way::Argument,
+             "This is a folder, not a video."},
+            {"missing file, named on the command line", missing, Way::Argument,
+             "There is no such file."},
         };
+
+        auto form = OpenedForm(fixtures::Mpeg4AviLong());
+        QVERIFY(form);
+        // A work area and a picture of the user's own.
+        Child<QLineEdit>(*form, "SS_EDIT")->setText("02");
+        QCOMPARE(ShownFrame(*form), 51);
+        const QString path = Child<QLineEdit>(*form, "path")->text();
+        const QStringList facts = Facts(*form);
         for (const auto &c : cases) {
-            // A good video first, so the failure has something to clear.
-            auto form = OpenedForm(fixtures::Mpeg4Avi());
-            QVERIFY(form);
             QString notice;
             AnswerMessage(&notice);
-            form->OpenVideoFile(QString::fromStdString(c.File));
-            QCOMPARE(notice, QString("       Can not be recognize the video format!"));
-            QVERIFY2(Child<QLineEdit>(*form, "path")->text().isEmpty(), c.Name);
-            QCOMPARE(Facts(*form), QStringList({"", "", "", "", "", ""}));
-            for (PictureButton *b : {Child<PictureButton>(*form, "PLAY_BUTTON"),
-                                     Child<PictureButton>(*form, "PAUSE_BUTTON"),
-                                     Child<PictureButton>(*form, "STOP_BUTTON"),
-                                     Child<PictureButton>(*form, "PREV_BUTTON"),
-                                     Child<PictureButton>(*form, "NEXT_BUTTON"),
-                                     Child<PictureButton>(*form, "CAP_BUTTON")})
-                QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+            if (c.By == Way::Argument) {
+                form->OpenVideoFile(c.File);
+            } else if (c.By == Way::OpenButton) {
+                ChooseInFileDialog(c.File);
+                Click(Child<PictureButton>(*form, "OPEN_BUTTON"));
+            } else {
+                // Over the preview, which passes drops on to its window.
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(c.File)});
+                const QPoint at(200, 150);
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(Child<HoverImage>(*form, "display"), &enter);
+                QVERIFY2(enter.isAccepted(), c.Name);
+                QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(Child<HoverImage>(*form, "display"), &drop);
+            }
+            QTRY_VERIFY2(!notice.isEmpty(), c.Name);
+            QCOMPARE(notice, unrecognised + c.Why);
+            QCOMPARE(Child<QLineEdit>(*form, "path")->text(), path);
+            QCOMPARE(Facts(*form), facts);
+            QVERIFY2(PlaybackButtonsEnabled(*form), c.Name);
             QVERIFY(Child<PictureButton>(*form, "OPEN_BUTTON")->isEnabled());
-            QCOMPARE(form->Session.Info().TotalFrames, 0);
-            // Space finds nothing to play.
-            QTest::keyClick(form->windowHandle(), Qt::Key_Space);
-            QVERIFY(form->Session.Playback().Stopped);
+            QCOMPARE(form->Session.Area().StartUs, 2000000);
+            QCOMPARE(Child<QLineEdit>(*form, "SS_EDIT")->text(), QString("02"));
+            QCOMPARE(ShownFrame(*form), 51);
         }
+
+        // The old video goes on: a step and a capture of the picture on screen.
+        Click(Child<PictureButton>(*form, "NEXT_BUTTON"));
+        QCOMPARE(ShownFrame(*form), 52);
+        const QString still = scratch.path() + "/still.png";
+        ChooseInFileDialog(still);
+        Click(Child<PictureButton>(*form, "CAP_BUTTON"));
+        QCOMPARE(fixtures::ReadFrameNumber(ReadIndependently(still, scratch.path())), 52);
+
+        // Without a video open before, the window stays empty.
+        auto fresh = MakeForm();
+        QVERIFY(fresh);
+        QString notice;
+        AnswerMessage(&notice);
+        fresh->OpenVideoFile(text);
+        QCOMPARE(notice, unrecognised + "The file is not a video.");
+        QVERIFY(Child<QLineEdit>(*fresh, "path")->text().isEmpty());
+        QCOMPARE(Facts(*fresh), QStringList({"", "", "", "", "", ""}));
+        QVERIFY(!Child<PictureButton>(*fresh, "PLAY_BUTTON")->isEnabled());
+        QTest::keyClick(fresh->windowHandle(), Qt::Key_Space);
+        QVERIFY(fresh->Session.Playback().Stopped);
     }
 
     void openButtonOffersTheMediaFiltersWithAllMediaChosen() {
@@ -215,7 +276,11 @@ class MainWindowUiTest : public QObject {
         QVERIFY(filters[0].startsWith("AVI *.avi"));
         QVERIFY(filters[7].startsWith("Other Media *.*"));
         QVERIFY(preselected.startsWith("All Media"));
-        QVERIFY(preselected.contains("*.mkv"));
+        // Every kind the program opens by a drop is also one the dialog shows.
+        const QStringList shown =
+            preselected.mid(preselected.indexOf('(') + 1).chopped(1).split(' ', Qt::SkipEmptyParts);
+        for (const VideoFileType &type : kVideoFileTypes)
+            QVERIFY2(shown.contains(QString("*.") + type.Extension), type.Extension);
         QCOMPARE(Child<QLabel>(*form, "frame_info")->text(), QString("50"));
 
         // Cancelling keeps what was open.

@@ -19,6 +19,13 @@ void Click(PictureButton *b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
 }
 
+// Types over a time field's text, key by key, as a user who has selected it does.
+void Type(QLineEdit *field, const char *text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
 QString StartGroup(const MainWindow &f) {
     return Child<QLineEdit>(f, "SH_EDIT")->text() + ':' + Child<QLineEdit>(f, "SM_EDIT")->text() +
            ':' + Child<QLineEdit>(f, "SS_EDIT")->text();
@@ -296,21 +303,57 @@ class TimelineUiTest : public QObject {
                  QRect(274 + 34 + 11, 415, 138 - 34, 4));
         QCOMPARE(Child<QLabel>(*form, "work_info")->text(), QString("00:00:06:000"));
 
-        // A start at or after the end, or an end at or before the start, keeps the text and
-        // changes nothing.
-        Child<QLineEdit>(*form, "SS_EDIT")->setText("09");
+        // A start at or after the end, or an end at or before the start, changes nothing, and
+        // the group shows the time still in force.
+        Type(Child<QLineEdit>(*form, "SS_EDIT"), "09");
         QCOMPARE(form->Session.Area().StartUs, 2000000);
-        QCOMPARE(Child<QLineEdit>(*form, "SS_EDIT")->text(), QString("09"));
-        Child<QLineEdit>(*form, "ES_EDIT")->setText("01");
+        QCOMPARE(StartGroup(*form), QString("00:00:02"));
+        Type(Child<QLineEdit>(*form, "ES_EDIT"), "01");
         QCOMPARE(form->Session.Area().EndUs, 8000000);
+        QCOMPARE(EndGroup(*form), QString("00:00:08"));
+    }
 
-        // Beyond the video the changed edit goes back to 00 and the rest of the group counts.
-        Child<QLineEdit>(*form, "ES_EDIT")->setText("10");
-        QCOMPARE(form->Session.Area().EndUs, 10000000);
-        Child<QLineEdit>(*form, "EM_EDIT")->setText("02");
-        QCOMPARE(Child<QLineEdit>(*form, "EM_EDIT")->text(), QString("00"));
-        QCOMPARE(form->Session.Area().EndUs, 10000000);
-        QCOMPARE(ShownFrame(*form), 251);
+    // The 12 s video opens with the work area 00:00:00 to 00:00:12.
+    void typedTimesAreKeptInsideTheVideo() {
+        const struct {
+            const char *Name;
+            const char *Field;
+            const char *Typed;
+            int64_t StartUs, EndUs;
+            const char *Start, *End;
+            int EndMarker;
+        } cases[] = {
+            {"end seconds past the video", "ES_EDIT", "45", 0, 12000000, "00:00:00", "00:00:12",
+             481},
+            {"end minutes past the video", "EM_EDIT", "02", 0, 12000000, "00:00:00", "00:00:12",
+             481},
+            {"end hours past the video", "EH_EDIT", "99", 0, 12000000, "00:00:00", "00:00:12", 481},
+            {"end inside the video", "ES_EDIT", "07", 0, 7000000, "00:00:00", "00:00:07",
+             274 + 121}, // Round(175 x 207 / 300)
+            {"end at the start refused", "ES_EDIT", "00", 0, 12000000, "00:00:00", "00:00:12", 481},
+            {"start past the video refused", "SS_EDIT", "45", 0, 12000000, "00:00:00", "00:00:12",
+             481},
+            {"start minutes past the video refused", "SM_EDIT", "05", 0, 12000000, "00:00:00",
+             "00:00:12", 481},
+            {"start before the video", "SS_EDIT", "-5", 0, 12000000, "00:00:00", "00:00:12", 481},
+            {"start inside the video", "SS_EDIT", "05", 5000000, 12000000, "00:00:05", "00:00:12",
+             481},
+        };
+        for (const auto &c : cases) {
+            auto form = OpenedForm(fixtures::Mpeg4AviLong());
+            QVERIFY2(form, c.Name);
+            Type(Child<QLineEdit>(*form, c.Field), c.Typed);
+            QVERIFY2(form->Session.Area().StartUs == c.StartUs, c.Name);
+            QVERIFY2(form->Session.Area().EndUs == c.EndUs, c.Name);
+            QCOMPARE(StartGroup(*form), QString(c.Start));
+            QCOMPARE(EndGroup(*form), QString(c.End));
+            QVERIFY2(Child<HoverImage>(*form, "Panel2")->x() == c.EndMarker, c.Name);
+            // The counts follow the work area in force, at one picture a second.
+            QCOMPARE(Child<QLabel>(*form, "work_info")->text(),
+                     QString::fromStdString(TimeText(c.EndUs - c.StartUs)));
+            QCOMPARE(Child<QLabel>(*form, "total_info")->text(),
+                     QString("Total:%1 Frames.").arg((c.EndUs - c.StartUs) / 1000000));
+        }
     }
 
     void startAndEndButtonsTakeThePictureOnScreen() {

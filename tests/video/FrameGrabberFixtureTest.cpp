@@ -182,9 +182,12 @@ TEST(OpenVideo, OutcomesOfOpening) {
         {"a video", fixtures::LibAVFolder(), fixtures::Mpeg4Avi(), OpenOutcome::Opened},
         {"no video stream still opens", fixtures::LibAVFolder(), fixtures::AudioOnly(),
          OpenOutcome::Opened},
-        {"zero bytes", fixtures::LibAVFolder(), fixtures::ZeroByte(), OpenOutcome::Unrecognized},
+        {"zero bytes", fixtures::LibAVFolder(), fixtures::ZeroByte(), OpenOutcome::EmptyFile},
         {"random bytes", fixtures::LibAVFolder(), fixtures::RandomBytes(),
          OpenOutcome::Unrecognized},
+        {"a folder", fixtures::LibAVFolder(), fixtures::FixtureFolder(), OpenOutcome::Folder},
+        {"no such file", fixtures::LibAVFolder(), fixtures::FixtureFolder() + "/not-here.avi",
+         OpenOutcome::NoSuchFile},
         {"no LibAV folder", fixtures::FixtureFolder() + "/no-LibAV-here", fixtures::Mpeg4Avi(),
          OpenOutcome::LibrariesMissing},
     };
@@ -216,7 +219,7 @@ TEST(OpenVideo, AFailedOpenLeavesNoVideoLoaded) {
               OpenOutcome::Opened);
     EXPECT_EQ(OpenVideo(decoder, fixtures::LibAVFolder(), fixtures::ZeroByte(), grabber, info, area,
                         playback, 1.0),
-              OpenOutcome::Unrecognized);
+              OpenOutcome::EmptyFile);
     EXPECT_EQ(info.TotalFrames, 0);
     EXPECT_EQ(area.EndUs, 0);
     EXPECT_FALSE(decoder.Decode()) << "the previous video is closed";

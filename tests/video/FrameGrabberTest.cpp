@@ -154,6 +154,26 @@ TEST(FrameGrabber, EffectiveFrameTimeReplacesOnlyZero) {
     EXPECT_EQ(stamped.Grabber.EffectiveFrameTime(), 26 * 40000);
 }
 
+// A capture records the time of the picture it takes: the first picture's stamp of 0 is a
+// time like any other, and an unstamped picture keeps the clock it was shown at.
+TEST(FrameGrabber, PictureTimeIsThatOfThePictureHeld) {
+    Rig stamped;
+    stamped.Grabber.ShowNextFrame();
+    EXPECT_EQ(stamped.Grabber.PictureTime(), 0);
+    EXPECT_EQ(stamped.Grabber.EffectiveFrameTime(), 40000) << "the clock, already moved on";
+    stamped.Grabber.SeekAndShow(1000000);
+    EXPECT_EQ(stamped.Grabber.PictureTime(), 26 * 40000);
+
+    DecoderScript script;
+    script.TimeStamps = false;
+    Rig unstamped(script);
+    unstamped.Playback.DecodePositionUs = 123;
+    unstamped.Grabber.ShowNextFrame();
+    EXPECT_EQ(unstamped.Grabber.PictureTime(), 123);
+    unstamped.Grabber.ShowNextFrame();
+    EXPECT_EQ(unstamped.Grabber.PictureTime(), 123 + 40000);
+}
+
 TEST(FrameGrabber, CopyToFramePictureIsFullSizeAt24Bits) {
     DecoderScript script;
     script.Width = 5;

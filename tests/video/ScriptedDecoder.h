@@ -77,6 +77,9 @@ class TScriptedDecoder final : public VideoDecoder {
             return other;
         };
     }
+    std::unique_ptr<VideoDecoder> Sibling() const override {
+        return std::make_unique<TScriptedDecoder>(S);
+    }
     bool Decode() override {
         ++Decodes;
         if (FailuresLeft > 0) {
