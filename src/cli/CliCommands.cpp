@@ -520,9 +520,9 @@ int Export(const CliOptions &options) {
     if (list.Chosen == PictureListPlan::Action::LeaveExisting) {
         PrintError(list.Reason);
     } else if (listFile) {
-        // A run that listed nothing still leaves the list it was asked for, empty.
+        // Runs that wrote nothing still leave the list they were asked for.
         if (!listFile->Tried())
-            listFile->Add({});
+            listFile->Write();
         if (!listFile->Problem().empty()) {
             PrintError("the picture list was not written: " + listFile->Problem());
             listWritten = false;

@@ -294,14 +294,19 @@ void ExportJob::ListPictures(ExportResult &result) const {
 
 void ExportJob::WritePictureList(PictureListFile *list, OverwriteQuestions &overwrites,
                                  ExportResult &result) {
-    if (!list || result.Pictures.empty())
+    if (!list)
+        return;
+    list->Append(result.Pictures);
+    // A run that wrote nothing, every picture kept or declined, leaves the list as it is:
+    // asking about it then would only ask again what was just answered.
+    if (result.Written == 0)
         return;
     if (list->Unsettled()) {
         // The question closing hands the host its input back, as after a picture's.
         list->Settle(overwrites, Host);
         Pump();
     }
-    list->Add(result.Pictures);
+    list->Write();
     result.PictureListProblem = list->Problem();
 }
 

@@ -85,8 +85,8 @@ class ExportJob {
     // before the dialog opens; false only when the search was aborted.
     bool SeekToWorkAreaStart() { return Grabber.SeekAndShow(Area.StartUs); }
 
-    // With a picture list, the run adds its pictures to it and writes it before its last
-    // question, a stopped run too.
+    // With a picture list, the run adds its pictures to it and, when it wrote one, writes
+    // the list before its last question, a stopped run too.
     ExportResult RunExport(const ExportRequest &request, PictureListFile *list = nullptr);
 
     bool Running() const { return RunningFlag; }

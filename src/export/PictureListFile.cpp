@@ -17,8 +17,11 @@ void PictureListFile::Settle(OverwriteQuestions &questions, ExportHost &host) {
     Existing = decision.Existing;
 }
 
-void PictureListFile::Add(const std::vector<ManifestRow> &rows) {
+void PictureListFile::Append(const std::vector<ManifestRow> &rows) {
     Rows.insert(Rows.end(), rows.begin(), rows.end());
+}
+
+void PictureListFile::Write() {
     if (WasDeclined)
         return;
     WriteTried = true;

@@ -28,8 +28,10 @@ class PictureListFile {
     // not written in this export, and the file there stays as it is.
     void Settle(OverwriteQuestions &questions, ExportHost &host);
 
-    // Adds a run's rows and writes the list with every row so far, unless it was declined.
-    void Add(const std::vector<ManifestRow> &rows);
+    // Adds a run's rows.
+    void Append(const std::vector<ManifestRow> &rows);
+    // Writes the list with every row so far, unless it was declined.
+    void Write();
 
     // Some run has tried to write the list.
     bool Tried() const { return WriteTried; }
