@@ -35,8 +35,6 @@ class PictureListFile {
 
     // Some run has tried to write the list.
     bool Tried() const { return WriteTried; }
-    // The list was declined at the overwrite question.
-    bool Declined() const { return WasDeclined; }
     // Why the last write failed; empty when it did not.
     const std::string &Problem() const { return LastProblem; }
 

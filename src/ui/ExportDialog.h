@@ -108,7 +108,7 @@ class ExportDialog : public QDialog {
     QComboBox *FormatList;
     std::map<FormatPanel, FormatOptionsPanel *> Panels;
     QLabel *ProgressCaption;
-    // "Picture list": beside the pictures, `<video name>.csv` lists every one written.
+    // "Picture list": beside the pictures, `<video name>.csv` lists every one written or kept.
     QCheckBox *PictureList;
     QProgressBar *Progress;
     // Below the progress: how to make an animated GIF sooner, shown with its panel.
