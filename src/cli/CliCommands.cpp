@@ -9,8 +9,8 @@
 #include "export/ExportRun.h"
 #include "export/JsonText.h"
 #include "export/OutputNaming.h"
-#include "export/PictureManifest.h"
 #include "export/PictureFormat.h"
+#include "export/PictureListFile.h"
 #include "export/PictureWriter.h"
 #include "export/SerialPictureSetup.h"
 #include "export/WriteError.h"
@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -304,10 +305,10 @@ class InterruptHandling {
     std::array<void (*)(int), 3> Previous{};
 };
 
-// Exports one video, its pictures named after `baseName`; the pictures it wrote join
-// `pictures`.
+// Exports one video, its pictures named after `baseName`; the pictures it wrote join the
+// picture list, when there is one.
 int ExportVideo(const CliOptions &options, const std::string &videoPath,
-                const std::string &baseName, std::vector<ManifestRow> &pictures) {
+                const std::string &baseName, PictureListFile *list) {
     TerminalHost host(DefaultPolicy(options), options.Quiet);
     OpenedVideo video(host, host);
     UseExportDecodingThreads(video.Session.Decoder(), options.Jobs);
@@ -376,10 +377,9 @@ int ExportVideo(const CliOptions &options, const std::string &videoPath,
                    videoPath);
         return ExitInterrupted;
     }
-    const ExportResult result = run.Run(request);
+    const ExportResult result = run.Run(request, list);
     InterruptedRun = nullptr;
     host.FinishProgress();
-    pictures.insert(pictures.end(), result.Pictures.begin(), result.Pictures.end());
 
     const int32_t failed = result.Failed;
     const int32_t written = result.Written;
@@ -490,15 +490,20 @@ int Export(const CliOptions &options) {
         }
     }
 
+    // A list the user declined to replace is left out of the run.
+    std::optional<PictureListFile> listFile;
+    if (options.ManifestPath && list.Chosen == PictureListPlan::Action::Write)
+        listFile.emplace(*options.ManifestPath, list.Existing);
+
     InterruptHandling interrupts;
-    std::vector<ManifestRow> pictures;
     std::vector<std::string> failed;
     size_t exported = 0;
     std::string interruptedAt;
     bool interrupted = false;
     for (size_t i = 0; i < options.VideoPaths.size() && !interrupted; ++i) {
         const std::string &path = options.VideoPaths[i];
-        const int status = ExportVideo(options, path, places[i].BaseName, pictures);
+        const int status =
+            ExportVideo(options, path, places[i].BaseName, listFile ? &*listFile : nullptr);
         if (status == ExitSuccess)
             ++exported;
         else if (status == ExitInterrupted)
@@ -513,11 +518,12 @@ int Export(const CliOptions &options) {
     bool listWritten = true;
     if (list.Chosen == PictureListPlan::Action::LeaveExisting) {
         PrintError(list.Reason);
-    } else if (options.ManifestPath) {
-        try {
-            WriteManifest(*options.ManifestPath, pictures, list.Existing);
-        } catch (const std::exception &error) {
-            PrintError(std::string("the picture list was not written: ") + error.what());
+    } else if (listFile) {
+        // Runs that wrote nothing still leave the list they were asked for.
+        if (!listFile->Tried())
+            listFile->Write();
+        if (!listFile->Problem().empty()) {
+            PrintError("the picture list was not written: " + listFile->Problem());
             listWritten = false;
         }
     }

@@ -51,6 +51,9 @@ void TerminalHost::ShowNotice(const std::string &text) {
     // So is the unusable folder's, which the command names with its reason.
     if (text == PathDisabledText)
         return;
+    // And the picture list's, which the command reports once the last video is done.
+    if (text.rfind(PictureListProblemText(""), 0) == 0)
+        return;
     ClearLine();
     std::fprintf(stderr, "stillreel-cli: %s\n", TerminalText(text).c_str());
 }

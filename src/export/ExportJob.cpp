@@ -87,7 +87,7 @@ void ExportJob::Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResu
         ++Returned;
         if (outcome.Done) {
             ++result.Written;
-            DoneTasks.push_back(outcome.Sequence);
+            DoneTasks[static_cast<size_t>(outcome.Sequence)] = true;
         } else
             CountFailure(result, outcome.Error);
     }
@@ -103,7 +103,7 @@ void ExportJob::CollectAll(ExportResult &result) {
     }
 }
 
-ExportResult ExportJob::RunExport(const ExportRequest &request) {
+ExportResult ExportJob::RunExport(const ExportRequest &request, PictureListFile *list) {
     ExportResult result;
     RunningFlag = true;
 
@@ -125,7 +125,7 @@ ExportResult ExportJob::RunExport(const ExportRequest &request) {
     const std::string formatKey(DescribeFormat(request.Format).Key);
     const bool animated = DescribeFormat(request.Format).Animated;
     Submitted = Returned = 0;
-    TaskRows.clear();
+    Rounds.clear();
     DoneTasks.clear();
 
     RecountWorkArea(Area, request.ImagesPerSecond);
@@ -191,8 +191,17 @@ ExportResult ExportJob::RunExport(const ExportRequest &request) {
             const OverwriteQuestions::Decision decision = overwrites.Decide(fileName, Host);
             if (decision.Asked)
                 Pump();
-            if (decision.Chosen != OverwriteQuestions::Action::Write)
+            if (decision.Chosen != OverwriteQuestions::Action::Write) {
                 ++result.Declined;
+                // A kept picture still has its place in the list; an animation declined
+                // is not made at all.
+                if (!animated) {
+                    const PictureProvenance p = ProvenanceFromVideo(
+                        Info, request.VideoPath, Stepper.ReachedTime(), Stepper.KeyFrame());
+                    Rounds.push_back({{fileName, p.PictureTimeUs, p.FrameNumber, p.KeyFrame,
+                                       p.SourcePath, false, true}});
+                }
+            }
             leaveLoop = decision.Chosen == OverwriteQuestions::Action::Stop;
             if (decision.Chosen == OverwriteQuestions::Action::Write) {
                 if (!animationError.empty())
@@ -202,8 +211,10 @@ ExportResult ExportJob::RunExport(const ExportRequest &request) {
                 task.Existing = decision.Existing;
                 animationExisting = decision.Existing;
                 const PictureProvenance &p = task.Provenance;
-                TaskRows.push_back(
-                    {fileName, p.PictureTimeUs, p.FrameNumber, p.KeyFrame, p.SourcePath});
+                Rounds.push_back(
+                    {{fileName, p.PictureTimeUs, p.FrameNumber, p.KeyFrame, p.SourcePath},
+                     Submitted});
+                DoneTasks.push_back(false);
                 Pump();
                 Output.Submit(std::move(task), [this] { Pump(); });
                 ++Submitted;
@@ -252,32 +263,51 @@ ExportResult ExportJob::RunExport(const ExportRequest &request) {
     }
 
     if (CancelFlag) {
-        if (animated)
+        if (animated) {
             Output.DiscardAnimation();
-        else
-            ListWrittenPictures(result);
+        } else {
+            ListPictures(result);
+            WritePictureList(list, overwrites, result);
+        }
         result.Outcome = ExportOutcome::Cancelled;
         return result;
     }
-    Complete(request.Format, animationExisting, result);
-    if (!animated || result.AnimationSaved)
-        ListWrittenPictures(result);
+    Complete(request.Format, animationExisting, list, overwrites, result);
     result.Outcome = ExportOutcome::Completed;
     return result;
 }
 
-void ExportJob::ListWrittenPictures(ExportResult &result) const {
-    std::vector<int64_t> done = DoneTasks;
-    std::sort(done.begin(), done.end());
+void ExportJob::ListPictures(ExportResult &result) const {
     // Past a damaged stretch the decoder may give a picture an earlier round already took;
     // the list says so, as the files themselves cannot.
     std::set<int64_t> timesWritten;
     // Every round of an animation names the animation's file, so its frames list under it.
-    for (const int64_t sequence : done) {
-        ManifestRow row = TaskRows[static_cast<size_t>(sequence)];
-        row.Repeat = !timesWritten.insert(row.PictureTimeUs).second;
+    for (const ListedRound &round : Rounds) {
+        if (round.Sequence >= 0 && !DoneTasks[static_cast<size_t>(round.Sequence)])
+            continue;
+        ManifestRow row = round.Row;
+        if (!row.Kept)
+            row.Repeat = !timesWritten.insert(row.PictureTimeUs).second;
         result.Pictures.push_back(std::move(row));
     }
+}
+
+void ExportJob::WritePictureList(PictureListFile *list, OverwriteQuestions &overwrites,
+                                 ExportResult &result) {
+    if (!list)
+        return;
+    list->Append(result.Pictures);
+    // A run that wrote nothing, every picture kept or declined, leaves the list as it is:
+    // asking about it then would only ask again what was just answered.
+    if (result.Written == 0)
+        return;
+    if (list->Unsettled()) {
+        // The question closing hands the host its input back, as after a picture's.
+        list->Settle(overwrites, Host);
+        Pump();
+    }
+    list->Write();
+    result.PictureListProblem = list->Problem();
 }
 
 void ExportJob::NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResult &result) const {
@@ -292,8 +322,8 @@ void ExportJob::NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResu
         (Info.StreamDurationUs <= 0 || pastLast + Info.FrameIntervalUs <= Info.StreamDurationUs);
 }
 
-void ExportJob::Complete(ExportFormat format, ExistingFile animationExisting,
-                         ExportResult &result) {
+void ExportJob::Complete(ExportFormat format, ExistingFile animationExisting, PictureListFile *list,
+                         OverwriteQuestions &overwrites, ExportResult &result) {
     const bool animated = DescribeFormat(format).Animated;
     Host.SetBusy(true);
     bool wroteFile = false;
@@ -313,19 +343,32 @@ void ExportJob::Complete(ExportFormat format, ExistingFile animationExisting,
     } else {
         wroteFile = result.Written > 0;
     }
+    // The list is there before the user is asked to go and look.
+    if (!animated || result.AnimationSaved) {
+        ListPictures(result);
+        WritePictureList(list, overwrites, result);
+    }
 
     const std::string endNote =
         result.EndedEarly ? VideoEndedText(result.VideoEndUs, result.Written, result.FrameCount)
                           : std::string();
     if (wroteFile) {
-        const int32_t attempted = result.Written + result.Failed;
-        if (Host.AskQuestion(CompletionText(result.Failed, attempted, endNote)))
+        CompletionNotes notes;
+        notes.Failed = result.Failed;
+        notes.Attempted = result.Written + result.Failed;
+        notes.FirstError = result.FirstError;
+        notes.EndNote = endNote;
+        notes.ListProblem = result.PictureListProblem;
+        if (Host.AskQuestion(CompletionText(notes)))
             Host.OpenFolder(FolderPart(result.LastFileName));
     } else if (result.Failed > 0 && result.Written == 0) {
         Host.ShowNotice(NothingWrittenText(result.FirstError));
     } else if (!endNote.empty()) {
         Host.ShowNotice(NothingWrittenText(endNote));
     }
+    // Every picture kept: no question is asked, so a list that failed says so on its own.
+    if (!wroteFile && !result.PictureListProblem.empty())
+        Host.ShowNotice(PictureListProblemText(result.PictureListProblem));
 
     Pump();
     Host.SetBusy(false);

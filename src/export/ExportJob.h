@@ -4,6 +4,8 @@
 #include "export/ExportMessages.h"
 #include "export/ExportOutput.h"
 #include "export/ExportRequest.h"
+#include "export/OverwriteQuestions.h"
+#include "export/PictureListFile.h"
 #include "export/PictureManifest.h"
 #include "export/PictureStepper.h"
 #include "export/PumpPacer.h"
@@ -45,8 +47,11 @@ struct ExportResult {
     // Which destination folder could not be made and why, when that refused the run.
     std::string DestinationProblem;
     // Every picture written, in the run's order; a saved animation lists each of its
-    // frames under the animation's file name.
+    // frames under the animation's file name. Files that stood at a picture's name and were
+    // kept there are listed in their rounds' places, marked as kept.
     std::vector<ManifestRow> Pictures;
+    // Why the picture list could not be written, when the run was given one.
+    std::string PictureListProblem;
 };
 
 // The export of the work area into pictures, with no window of its own. The window and the
@@ -80,7 +85,9 @@ class ExportJob {
     // before the dialog opens; false only when the search was aborted.
     bool SeekToWorkAreaStart() { return Grabber.SeekAndShow(Area.StartUs); }
 
-    ExportResult RunExport(const ExportRequest &request);
+    // With a picture list, the run adds its pictures to it and, when it wrote one, writes
+    // the list before its last question, a stopped run too.
+    ExportResult RunExport(const ExportRequest &request, PictureListFile *list = nullptr);
 
     bool Running() const { return RunningFlag; }
     // The start or close button pressed during a run; also safe from a signal handler.
@@ -95,8 +102,11 @@ class ExportJob {
   private:
     // Records where the video ran out, seen from the round whose picture it lacked.
     void NoteVideoEnd(int64_t lastPictureUs, int64_t targetUs, ExportResult &result) const;
-    void Complete(ExportFormat format, ExistingFile animationExisting, ExportResult &result);
-    void ListWrittenPictures(ExportResult &result) const;
+    void Complete(ExportFormat format, ExistingFile animationExisting, PictureListFile *list,
+                  OverwriteQuestions &overwrites, ExportResult &result);
+    void ListPictures(ExportResult &result) const;
+    void WritePictureList(PictureListFile *list, OverwriteQuestions &overwrites,
+                          ExportResult &result);
     ExportTask TakePicture(const ExportRequest &request, bool animated,
                            const std::string &fileName);
     void Count(const std::vector<ExportTaskOutcome> &outcomes, ExportResult &result);
@@ -120,9 +130,14 @@ class ExportJob {
     std::shared_ptr<const DecodedPicture> LastTaken;
     int64_t Submitted = 0;
     int64_t Returned = 0;
-    // The rows of the tasks handed over, by sequence, and which of them were done.
-    std::vector<ManifestRow> TaskRows;
-    std::vector<int64_t> DoneTasks;
+    // The rounds the picture list may name, in order: the tasks handed over, by sequence,
+    // and the files kept at their names (sequence -1).
+    struct ListedRound {
+        ManifestRow Row;
+        int64_t Sequence = -1;
+    };
+    std::vector<ListedRound> Rounds;
+    std::vector<bool> DoneTasks; // by sequence
 };
 
 // The name the request's pictures' file names start with.

@@ -33,9 +33,9 @@ ExportRun::ExportRun(VideoDecoder &decoder, const VideoInfo &info, WorkArea &are
     : Threads(ChooseExportThreads(jobs)), Pipeline(Threads.Workers, parameters, Animation),
       Job(decoder, info, area, playback, host, Pipeline) {}
 
-ExportResult ExportRun::Run(ExportRequest &request) {
+ExportResult ExportRun::Run(ExportRequest &request, PictureListFile *list) {
     request.DecodeAhead = Threads.DecodeAhead;
-    return Job.RunExport(request);
+    return Job.RunExport(request, list);
 }
 
 std::string PictureListBesidePictures(const ExportRequest &request) {

@@ -35,8 +35,9 @@ class ExportRun {
 
     // Runs the export of the work area. The request is read as the run goes, so a host
     // may change its options meanwhile; the run fills in what it decides itself (decoding
-    // ahead).
-    ExportResult Run(ExportRequest &request);
+    // ahead). With a picture list, the run's pictures join it, and it is written before the
+    // run's last question.
+    ExportResult Run(ExportRequest &request, PictureListFile *list = nullptr);
 
     bool Running() const { return Job.Running(); }
     // Also safe from a signal handler.

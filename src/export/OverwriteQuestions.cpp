@@ -2,7 +2,7 @@
 
 OverwriteQuestions::Decision OverwriteQuestions::Decide(const std::string &fileName,
                                                         ExportHost &host) {
-    if (YesToAll)
+    if (YesToAll || fileName == AnsweredYes)
         return {Action::Write, ExistingFile::Replace, false};
     if (!NameIsTaken(fileName))
         return {Action::Write, ExistingFile::Keep, false};
@@ -22,8 +22,7 @@ OverwriteQuestions::Decision OverwriteQuestions::Decide(const std::string &fileN
         YesToAll = true;
         break;
     case OverwriteAnswer::Yes:
-        // Every round of an animated file names the same file: one Yes will do.
-        YesToAll = Animated;
+        AnsweredYes = fileName;
         break;
     }
     return decision;

@@ -30,4 +30,7 @@ class OverwriteQuestions {
   private:
     const bool Animated;
     bool YesToAll = false;
+    // Every round of an animation names its one file, so a Yes to it stands for the rest of
+    // the run; the run's other files (its picture list) are still asked about.
+    std::string AnsweredYes;
 };

@@ -47,11 +47,11 @@ std::string ManifestText(const std::vector<ManifestRow> &rows, ManifestFormat fo
     std::string text;
     if (format == ManifestFormat::Csv) {
         // Columns only ever join at the end, so readers of the older list keep working.
-        text = "File,Time,Frame,KeyFrame,Source,Repeat\n";
+        text = "File,Time,Frame,KeyFrame,Source,Repeat,Kept\n";
         for (const ManifestRow &r : rows)
             text += CsvField(r.FileName) + "," + Seconds(r.PictureTimeUs) + "," +
                     std::to_string(r.FrameNumber) + "," + Boolean(r.KeyFrame) + "," +
-                    CsvField(r.SourceFile) + "," + Boolean(r.Repeat) + "\n";
+                    CsvField(r.SourceFile) + "," + Boolean(r.Repeat) + "," + Boolean(r.Kept) + "\n";
         return text;
     }
     text = "[";
@@ -62,7 +62,7 @@ std::string ManifestText(const std::vector<ManifestRow> &rows, ManifestFormat fo
                 ", \"Frame\": " + std::to_string(r.FrameNumber) +
                 ", \"KeyFrame\": " + Boolean(r.KeyFrame) +
                 ", \"Source\": " + JsonString(r.SourceFile) + ", \"Repeat\": " + Boolean(r.Repeat) +
-                "}";
+                ", \"Kept\": " + Boolean(r.Kept) + "}";
     }
     return text + (rows.empty() ? "]\n" : "\n]\n");
 }

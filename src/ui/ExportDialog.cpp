@@ -3,7 +3,7 @@
 #include "app/ExportSettings.h"
 #include "export/ExportRun.h"
 #include "export/OutputNaming.h"
-#include "export/PictureManifest.h"
+#include "export/PictureListFile.h"
 #include "ui/DialogControls.h"
 #include "ui/ExportDialogHost.h"
 #include "ui/FormatOptionsPanel.h"
@@ -28,6 +28,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -217,6 +218,7 @@ void ExportDialog::FillFormatList(bool animated) {
 
 void ExportDialog::SetContext(const ExportContext &context) {
     Context = context;
+    DecoderAtStart = true;
     Host->Preview = Context.ShowPicture;
 }
 
@@ -390,7 +392,15 @@ bool ExportDialog::RunExport() {
     Run.reset();
     Run = std::make_unique<ExportRun>(*Context.Decoder, *Context.VideoInfo, *Context.WorkArea,
                                       *Context.PlaybackState, *Host, Context.WriterParameters);
-    Result = std::make_unique<ExportResult>(Run->Run(Request));
+    // Held Escape gives the search up; the user knows why nothing starts.
+    if (!DecoderAtStart && !Run->SeekToWorkAreaStart())
+        return false;
+    DecoderAtStart = false;
+    // "Picture list": beside the pictures, put to the overwrite question as they are.
+    std::optional<PictureListFile> list;
+    if (PictureList->isChecked())
+        list.emplace(PictureListBesidePictures(Request));
+    Result = std::make_unique<ExportResult>(Run->Run(Request, list ? &*list : nullptr));
     if (Context.FramePicture && !Run->FramePicture().IsEmpty())
         *Context.FramePicture = Run->FramePicture();
     // A capture writes with the parameters the run's pictures left.
@@ -421,14 +431,22 @@ void ExportDialog::SaveSettings() {
     SavePictureListSetting(Context.SettingsFolder, PictureList->isChecked());
 }
 
-void ExportDialog::WritePictureList() {
-    if (!PictureList->isChecked() || !Result || Result->Pictures.empty())
+void ExportDialog::ShowStopSummary() {
+    const PictureFormatDescription &format = DescribeFormat(Request.Format);
+    if (format.Animated) {
+        ShowNotice(this, QString::fromStdString(AnimationStoppedText(Request.Format)));
         return;
-    try {
-        WriteManifest(PictureListBesidePictures(Request), Result->Pictures);
-    } catch (const std::exception &error) {
-        ShowNotice(this, QString::fromStdString(error.what()));
     }
+    const std::string folder =
+        DestinationFolder(Request.OriginalFolder, Request.VideoPath, Request.FolderText);
+    const QString text = QString::fromStdString(
+        StoppedText(Result->Written, Result->FrameCount, folder, Result->PictureListProblem));
+    if (Result->Written <= 0) {
+        ShowNotice(this, text);
+        return;
+    }
+    if (AskQuestion(this, text))
+        Host->OpenFolder(folder);
 }
 
 void ExportDialog::onStartClicked() {
@@ -439,14 +457,27 @@ void ExportDialog::onStartClicked() {
     InRun = true;
     // While the run goes on the button cancels it, and says so.
     StartButton->setPicture(Skin::StopButton());
+    const int noticesBefore = Host->NoticesShown();
     const bool ran = RunExport();
     StartButton->setPicture(Skin::StartButton());
-    InRun = false;
     // A refused run leaves the dialog open, its settings unsaved, for the user to choose.
-    if (!ran)
+    if (!ran) {
+        InRun = false;
         return;
-    WritePictureList();
+    }
+    // An error leaves the dialog open, so that another folder or format can be tried.
+    const bool troubled = Host->NoticesShown() != noticesBefore ||
+                          (Result && (Result->Failed > 0 || !Result->PictureListProblem.empty()));
+    // The bar stays where the run stopped while the summary is read.
+    if (Result && Result->Outcome == ExportOutcome::Cancelled)
+        ShowStopSummary();
+    InRun = false;
     SaveSettings();
+    if (troubled) {
+        if (Run)
+            Run->ClearRunning();
+        return;
+    }
     accept();
 }
 

@@ -90,8 +90,9 @@ class ExportDialog : public QDialog {
     void onOptionsChanged();
     // False when the export could not start; the user has been told why.
     bool RunExport();
-    // The list of the run's pictures beside them, when "Picture list" is checked.
-    void WritePictureList();
+    // After a run the user stopped: how many pictures it wrote and where, with the offer to
+    // open the folder when there is something in it to see.
+    void ShowStopSummary();
     void SaveSettings();
     FormatOptionsPanel *PanelOfCurrentFormat() const;
     void ShowOnlyPanel(FormatOptionsPanel *panel);
@@ -107,7 +108,7 @@ class ExportDialog : public QDialog {
     QComboBox *FormatList;
     std::map<FormatPanel, FormatOptionsPanel *> Panels;
     QLabel *ProgressCaption;
-    // "Picture list": beside the pictures, `<video name>.csv` lists every one written.
+    // "Picture list": beside the pictures, `<video name>.csv` lists every one written or kept.
     QCheckBox *PictureList;
     QProgressBar *Progress;
     // Below the progress: how to make an animated GIF sooner, shown with its panel.
@@ -121,5 +122,8 @@ class ExportDialog : public QDialog {
     std::unique_ptr<ExportRun> Run;
     std::unique_ptr<ExportResult> Result;
     bool InRun = false; // the start button's run is on the stack
+    // The main window seeks to the work-area start before it shows the dialog; a run moves
+    // the decoder on, so a second start in the same showing seeks back first.
+    bool DecoderAtStart = true;
     bool AnimatedList = false;
 };

@@ -26,6 +26,7 @@ void ExportDialogHost::PumpDelay(int32_t milliseconds) {
 }
 
 void ExportDialogHost::ShowNotice(const std::string &text) {
+    ++Notices;
     ::ShowNotice(&Dialog, QString::fromStdString(text));
 }
 

@@ -29,8 +29,12 @@ class ExportDialogHost final : public ExportHost {
     void OpenFolder(const std::string &folder) override;
     void SetBusyCursor(bool busy) override;
 
+    // Every notice is an error of the run; the dialog stays open after one.
+    int NoticesShown() const { return Notices; }
+
   private:
     QWidget &Dialog;
     QProgressBar &Gauge;
     bool CursorSet = false;
+    int Notices = 0;
 };

@@ -2,6 +2,7 @@
 // pictures are read back with the ffmpeg tool, an independent reader, and the frame number
 // each fixture picture carries tells which frame a file received.
 
+#include "fixtures/SmallDisk.h"
 #include "fixtures/VideoFixtures.h"
 
 #include <gtest/gtest.h>
@@ -992,6 +993,23 @@ TEST_F(Cli, PictureListThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(Files(".jpg"), (std::vector<std::string>{"a0.jpg"}));
 }
 
+// A disk that fills up midway: the pictures that fit are written, the rest counted, with
+// the system's own reason for the first, and the run fails.
+TEST_F(Cli, AFullDiskSaysWhyAndFails) {
+    const fixtures::SmallDisk disk((Folder / "disk").string(), 48);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a file system of its own can only be mounted by root";
+    const std::string video = CopyVideo(fixtures::Mpeg4AviLong());
+    const CliRun run = Run({"export", video, "--end", "10", "--to", disk.Folder(), "-q"});
+    EXPECT_EQ(run.Status, 1) << run.Output;
+    EXPECT_NE(run.Output.find(" of 10 pictures could not be written: "), std::string::npos)
+        << run.Output;
+    EXPECT_NE(run.Output.find("No space left on device"), std::string::npos) << run.Output;
+    const size_t written = Files(".jpg", disk.Folder()).size();
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, 10u);
+}
+
 // A video that holds fewer pictures than its header claims fails the run, saying where it
 // ends; one outrun only by a rate above its own writes each picture once and succeeds.
 TEST_F(Cli, AVideoThatEndsEarlySaysWhereAndFails) {
@@ -1275,6 +1293,9 @@ TEST_F(Cli, TwoRunsIntoOneFolderNeverReplaceEachOther) {
         std::string row;
         std::getline(rows, row); // the header
         while (std::getline(rows, row)) {
+            // A picture the other run wrote first is listed too, as kept.
+            if (row.ends_with(",true"))
+                continue;
             const std::string file = row.substr(0, row.find(','));
             EXPECT_EQ(writer.count(file), 0u) << file << " is listed by both runs";
             writer[file] = i;

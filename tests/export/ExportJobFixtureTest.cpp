@@ -124,7 +124,7 @@ class FixtureExport : public ::testing::Test {
         if (seekToStart)
             Job.SeekToWorkAreaStart();
         Host.Shown.clear();
-        return Job.RunExport(Request);
+        return Job.RunExport(Request, List);
     }
 
     std::string File(const std::string &name) const { return (Folder / name).string(); }
@@ -151,6 +151,7 @@ class FixtureExport : public ::testing::Test {
     ExportPipeline Output;
     ExportJob Job{Decoder, Info, Area, Playback, Host, Output};
     ExportRequest Request;
+    PictureListFile *List = nullptr; // the run's picture list, when it has one
     fs::path Folder;
 };
 
@@ -226,6 +227,34 @@ TEST_F(FixtureExport, DeclinedOverwriteKeepsFileAndNumbering) {
               (std::vector<std::string>{"numbered-long1.bmp\ralready exist,overwrite currently "
                                         "file?"}));
     EXPECT_EQ(Host.Questions.size(), 1u);
+}
+
+// The list is there before the user is asked to go and look, in the rounds' order, with the
+// picture kept at its name marked as kept: its time and frame are its round's.
+TEST_F(FixtureExport, PictureListListsKeptPicturesBeforeTheQuestion) {
+    std::ofstream(File("numbered-long1.bmp")) << "keep me";
+    Request.Format = ExportFormat::Bmp;
+    Host.OverwriteAnswers = {OverwriteAnswer::No};
+    PictureListFile list(File("list.csv"));
+    List = &list;
+    std::string listAtQuestion;
+    Host.OnQuestion = [&] {
+        std::ifstream in(File("list.csv"));
+        listAtQuestion.assign(std::istreambuf_iterator<char>(in), {});
+    };
+    const ExportResult result = Export(fixtures::Mpeg4AviLong(), 0, 3000000, 1.0);
+
+    ASSERT_EQ(result.Pictures.size(), 3u);
+    const int frames[] = {1, 25, 50};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(result.Pictures[i].FileName, File("numbered-long" + std::to_string(i) + ".bmp"));
+        EXPECT_EQ(result.Pictures[i].FrameNumber, frames[i]);
+        EXPECT_EQ(result.Pictures[i].Kept, i == 1);
+    }
+    EXPECT_EQ(Host.Questions.size(), 1u);
+    EXPECT_EQ(listAtQuestion, ManifestText(result.Pictures, ManifestFormat::Csv));
+    EXPECT_TRUE(result.PictureListProblem.empty());
 }
 
 TEST_F(FixtureExport, ClosingTheQuestionWindowAnswersNo) {
@@ -544,8 +573,9 @@ TEST_F(ParallelFixtureExport, AWorkerThatFailsIsCountedAndReported) {
     EXPECT_NE(result.FirstError.find("numbered-long2.jpg"), std::string::npos) << result.FirstError;
     EXPECT_EQ(Host.Questions,
               (std::vector<std::string>{"                 Generation process finish!\r         "
-                                        "1 of 5 pictures could not be written.\r         "
-                                        "Do you want to open destination folder?"}));
+                                        "1 of 5 pictures could not be written.\r         " +
+                                        result.FirstError +
+                                        "\r         Do you want to open destination folder?"}));
     EXPECT_EQ(FramesInFiles("numbered-long", "jpg", 5), (std::vector<int>{1, 25, -2, 75, 100}));
 }
 

@@ -137,18 +137,71 @@ TEST(ExportFormats, ListsComeFromTheTableInOrder) {
     }
 }
 
-TEST(ExportJobTexts, CompletionSaysHowManyFailed) {
-    EXPECT_EQ(CompletionText(0, 10), "                 Generation process finish!\r         "
-                                     "Do you want to open destination folder?");
-    EXPECT_EQ(CompletionText(3, 10), "                 Generation process finish!\r         "
-                                     "3 of 10 pictures could not be written.\r         "
-                                     "Do you want to open destination folder?");
-    EXPECT_EQ(CompletionText(1, 1), "                 Generation process finish!\r         "
-                                    "1 of 1 picture could not be written.\r         "
-                                    "Do you want to open destination folder?");
+namespace {
+
+CompletionNotes Failing(int32_t failed, int32_t attempted, std::string firstError = {},
+                        std::string endNote = {}) {
+    CompletionNotes notes;
+    notes.Failed = failed;
+    notes.Attempted = attempted;
+    notes.FirstError = std::move(firstError);
+    notes.EndNote = std::move(endNote);
+    return notes;
+}
+
+} // namespace
+
+TEST(ExportJobTexts, CompletionSaysHowManyFailedAndWhy) {
+    struct Case {
+        const char *name;
+        CompletionNotes notes;
+        std::string text;
+    };
+    const std::string head = "                 Generation process finish!\r         ";
+    const std::string ask = "Do you want to open destination folder?";
+    CompletionNotes listFailed;
+    listFailed.ListProblem = "Cannot write /x/a.csv: Permission denied";
+    const Case cases[] = {
+        {"all written", Failing(0, 10), head + ask},
+        {"some failed", Failing(3, 10),
+         head + "3 of 10 pictures could not be written.\r         " + ask},
+        {"one of one", Failing(1, 1),
+         head + "1 of 1 picture could not be written.\r         " + ask},
+        {"the first reason follows",
+         Failing(6, 40, "Cannot write /x/a06.jpg: No space left on device"),
+         head +
+             "6 of 40 pictures could not be written.\r         Cannot write /x/a06.jpg: No "
+             "space left on device\r         " +
+             ask},
+        {"the list that failed", listFailed,
+         head +
+             "The picture list was not written: Cannot write /x/a.csv: Permission "
+             "denied\r         " +
+             ask},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CompletionText(c.notes), c.text);
+    }
     EXPECT_EQ(NothingWrittenText("cannot create /x/a0.jpg: Permission denied"),
               "          Error! no picture could be written!\r"
               "cannot create /x/a0.jpg: Permission denied");
+}
+
+TEST(ExportJobTexts, StoppedRunSaysHowManyAndWhere) {
+    const std::string head = "                 Generation process stopped!\r         ";
+    EXPECT_EQ(StoppedText(227, 500, "/out/"), head + "227 of 500 pictures written to /out.\r  "
+                                                     "       Do you want to open destination "
+                                                     "folder?");
+    EXPECT_EQ(StoppedText(1, 1, "/"), head + "1 of 1 picture written to /.\r         Do you want "
+                                             "to open destination folder?");
+    EXPECT_EQ(StoppedText(0, 500, "/out/"), head + "No picture was written.");
+    EXPECT_EQ(StoppedText(3, 9, "/out/", "Cannot write /out/a.csv: No space left on device"),
+              head + "3 of 9 pictures written to /out.\r         The picture list was not "
+                     "written: Cannot write /out/a.csv: No space left on device\r         Do "
+                     "you want to open destination folder?");
+    EXPECT_EQ(AnimationStoppedText(ExportFormat::AnimatedGif),
+              head + "The animated GIF is not saved.");
 }
 
 TEST(ExportJobTexts, CompletionSaysWhereAVideoCutShortEnds) {
@@ -157,14 +210,13 @@ TEST(ExportJobTexts, CompletionSaysWhereAVideoCutShortEnds) {
                     "pictures written");
     EXPECT_EQ(VideoEndedText(3723004000, 0, 1), "the video ends at 01:02:03.004, before the "
                                                 "work area's end: 0 of 1 picture written");
-    EXPECT_EQ(CompletionText(0, 8, note),
+    EXPECT_EQ(CompletionText(Failing(0, 8, "", note)),
               "                 Generation process finish!\r         " + note +
                   ".\r         Do you want to open destination folder?");
-    EXPECT_EQ(CompletionText(1, 8, note), "                 Generation process finish!\r         " +
-                                              note +
-                                              ".\r         1 of 8 pictures could not be "
-                                              "written.\r         Do you want to open "
-                                              "destination folder?");
+    EXPECT_EQ(CompletionText(Failing(1, 8, "", note)),
+              "                 Generation process finish!\r         " + note +
+                  ".\r         1 of 8 pictures could not be written.\r         Do you want to "
+                  "open destination folder?");
 }
 
 TEST_F(ScriptedExport, ValidationNotices) {
@@ -257,7 +309,7 @@ TEST_F(ScriptedExport, ResizesOnlyWhenTheSizeDiffers) {
     }
 }
 
-TEST_F(ScriptedExport, SomeFailedPicturesAreCountedInTheQuestion) {
+TEST_F(ScriptedExport, SomeFailedPicturesAreCountedInTheQuestionWithTheFirstReason) {
     // A folder where the second picture belongs cannot be written as a file.
     fs::create_directory(Folder / "clip1.jpg");
     const ExportResult result = Run();
@@ -268,7 +320,11 @@ TEST_F(ScriptedExport, SomeFailedPicturesAreCountedInTheQuestion) {
     EXPECT_EQ(Host.Questions,
               (std::vector<std::string>{"                 Generation process finish!\r         "
                                         "1 of 3 pictures could not be written.\r         "
-                                        "Do you want to open destination folder?"}));
+                                        "cannot create " +
+                                        File("clip1.jpg") +
+                                        ": Is a directory\r         "
+                                        "Do you want to open destination "
+                                        "folder?"}));
     EXPECT_TRUE(Host.Notices.empty());
 }
 
@@ -557,6 +613,8 @@ TEST(ExportJobReadOn, ADecoderThatFailsInMidRunIsCountedAndReported) {
         EXPECT_EQ(host.Questions,
                   (std::vector<std::string>{"                 Generation process finish!\r  "
                                             "       1 of 4 pictures could not be written.\r  "
+                                            "       cannot read on in the video: damaged "
+                                            "packet at frame 60\r  "
                                             "       Do you want to open destination folder?"}));
         EXPECT_TRUE(host.Notices.empty());
         EXPECT_FALSE(job.Running());

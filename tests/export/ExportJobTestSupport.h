@@ -33,6 +33,8 @@ struct TestHost : ExportHost {
     bool AskQuestion(const std::string &text) override {
         EXPECT_TRUE(Busy) << "the completion question comes with the dialog disabled";
         Questions.push_back(text);
+        if (OnQuestion)
+            OnQuestion();
         return AnswerQuestion;
     }
     OverwriteAnswer AskOverwrite(const OverwriteQuestion &question) override {
@@ -53,6 +55,7 @@ struct TestHost : ExportHost {
 
     FrameReader ReadFrame;
     std::function<void()> OnPump;
+    std::function<void()> OnQuestion;
     bool AnswerQuestion = false;
     std::deque<OverwriteAnswer> OverwriteAnswers;
 

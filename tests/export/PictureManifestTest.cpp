@@ -15,6 +15,7 @@ const std::vector<ManifestRow> kRows = {
     // Commas, quotes and accents in names must survive both formats.
     {"/out/a, \"b\" é001.png", 59999999, 1499, false, "/videos/a, \"b\" é.mkv"},
     {"/out/clip002.jpg", 1200000, 30, false, "/videos/clip.mp4", true},
+    {"/out/clip003.jpg", 2400000, 60, false, "/videos/clip.mp4", false, true},
 };
 
 // Python's own csv and json modules read the file back, one line per row, fields split
@@ -23,22 +24,24 @@ std::string ReadBack(const std::string &path, bool json) {
     const std::string script =
         json ? "import json,sys\nfor r in json.load(open(sys.argv[1], encoding='utf-8')):\n"
                "    print('\\t'.join([r['File'], repr(r['Time']), str(r['Frame']),"
-               " str(r['KeyFrame']), r['Source'], str(r['Repeat'])]))\n"
+               " str(r['KeyFrame']), r['Source'], str(r['Repeat']), str(r['Kept'])]))\n"
              : "import csv,sys\nfor r in csv.DictReader(open(sys.argv[1], newline='',"
                " encoding='utf-8')):\n"
                "    print('\\t'.join([r['File'], repr(float(r['Time'])), r['Frame'],"
-               " r['KeyFrame'].capitalize(), r['Source'], r['Repeat'].capitalize()]))\n";
+               " r['KeyFrame'].capitalize(), r['Source'], r['Repeat'].capitalize(),"
+               " r['Kept'].capitalize()]))\n";
     return RunCommand("/usr/bin/python3 -c " + Quote(script) + " " + Quote(path));
 }
 
 } // namespace
 
 TEST_F(PictureManifest, CsvAndJsonReadBackAsWritten) {
-    const std::string expected = "/out/clip000.jpg\t0.0\t0\tTrue\t/videos/clip.mp4\tFalse\n"
-                                 "/out/clip001.jpg\t1.2\t30\tFalse\t/videos/clip.mp4\tFalse\n"
-                                 "/out/a, \"b\" é001.png\t59.999999\t1499\tFalse\t"
-                                 "/videos/a, \"b\" é.mkv\tFalse\n"
-                                 "/out/clip002.jpg\t1.2\t30\tFalse\t/videos/clip.mp4\tTrue\n";
+    const std::string expected =
+        "/out/clip000.jpg\t0.0\t0\tTrue\t/videos/clip.mp4\tFalse\tFalse\n"
+        "/out/clip001.jpg\t1.2\t30\tFalse\t/videos/clip.mp4\tFalse\tFalse\n"
+        "/out/a, \"b\" é001.png\t59.999999\t1499\tFalse\t/videos/a, \"b\" é.mkv\tFalse\tFalse\n"
+        "/out/clip002.jpg\t1.2\t30\tFalse\t/videos/clip.mp4\tTrue\tFalse\n"
+        "/out/clip003.jpg\t2.4\t60\tFalse\t/videos/clip.mp4\tFalse\tTrue\n";
     for (const char *name : {"list.csv", "list.json", "LIST.JSON", "list.txt"}) {
         SCOPED_TRACE(name);
         const std::string path = PathOf(name);
@@ -55,7 +58,8 @@ TEST_F(PictureManifest, EmptyListIsStillAValidFile) {
     EXPECT_EQ(ReadBack(PathOf("none.json"), true), "");
     WriteManifest(PathOf("none.csv"), {});
     const auto bytes = ReadBytes(PathOf("none.csv"));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "File,Time,Frame,KeyFrame,Source,Repeat\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "File,Time,Frame,KeyFrame,Source,Repeat,Kept\n");
 }
 
 TEST_F(PictureManifest, UnwritablePlaceThrowsAndLeavesNothing) {

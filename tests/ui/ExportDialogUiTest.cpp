@@ -9,6 +9,7 @@
 #include "app/ProfileFile.h"
 #include "app/VideoSession.h"
 #include "export/ExportJob.h"
+#include "fixtures/SmallDisk.h"
 #include "fixtures/VideoFixtures.h"
 #include "ui/HoverImage.h"
 #include "ui/MessageWindow.h"
@@ -75,6 +76,11 @@ TDibRaster ReadPicture(const QString &fileName) {
         }
     }
     return raster;
+}
+
+QString ReadAll(const QString &fileName) {
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("(none)");
 }
 
 int FrameInFile(const QString &fileName) {
@@ -629,7 +635,7 @@ class ExportDialogUiTest : public QObject {
         QVERIFY(!QFile::exists(SetupIniPath(settingsFolder)));
     }
 
-    void validationNoticesThenSaveAndClose_data() {
+    void validationNoticesKeepTheDialogOpen_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("notice");
         QTest::newRow("empty folder box") << ""
@@ -638,7 +644,7 @@ class ExportDialogUiTest : public QObject {
                                         << "          Error! current path is disabled!";
     }
 
-    void validationNoticesThenSaveAndClose() {
+    void validationNoticesKeepTheDialogOpen() {
         QFETCH(QString, folder);
         QFETCH(QString, notice);
         MainWindowState main;
@@ -653,12 +659,21 @@ class ExportDialogUiTest : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].Mode, int(MessageNotice));
         QCOMPARE(shown[0].Text, notice);
-        QVERIFY(!form->isVisible());
+        // Open still, for another folder and another start.
+        QVERIFY(form->isVisible());
         QVERIFY(!form->Running());
         QCOMPARE(Setting("OutputDir"), folder);
         QCOMPARE(Setting("OutputOption"), QString("1"));
         QCOMPARE(Setting("OutputFormat"), QString("6"));
         QVERIFY(!QDir(folder).exists() || folder.isEmpty());
+
+        Child<QLineEdit>(form.get(), "Edit1")->setText(outFolder);
+        answers = {Answer::No};
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].Text, QString(FinishedText));
+        QVERIFY(!form->isVisible());
+        QVERIFY(QFile::exists(outFolder + "/numbered0.png"));
     }
 
     void aChoiceOutsideItsListIsRefused() {
@@ -809,26 +824,58 @@ class ExportDialogUiTest : public QObject {
         QVERIFY(!QFile::exists(list));
         QCOMPARE(Setting("PictureList"), QString("0"));
 
-        // Checked: the run's pictures are listed beside them.
+        // Checked, into the same folder: the picture kept by "No" is listed as kept, and the
+        // list is there by the time the user is asked to go and look.
         main.SeekToStart();
         form->FillFormatList(false);
         ShowDialog(main.Context(settingsFolder));
         QTest::mouseClick(Child<QCheckBox>(form.get(), "PictureList"), Qt::LeftButton, {},
                           QPoint(6, 8));
         QVERIFY(Child<QCheckBox>(form.get(), "PictureList")->isChecked());
-        answers = {Answer::YesAll, Answer::Close};
+        const QString header = "File,Time,Frame,KeyFrame,Source,Repeat,Kept\n";
+        const QString listed = header + "%1/clip0.jpg,0.040000,1,false,%2,false,true\n"
+                                        "%1/clip1.jpg,1.000000,25,true,%2,false,false\n";
+        QString listAtQuestion;
+        duringRun = [&] {
+            if (message->isVisible() && MessageMode == MessageQuestion)
+                listAtQuestion = ReadAll(list);
+        };
+        shown.clear();
+        answers = {Answer::No, Answer::Ok, Answer::Close};
         Click(Child<PictureButton>(form.get(), "BrioButton1"));
-        QFile f(list);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()), QString("File,Time,Frame,KeyFrame,Source,Repeat\n"
-                                                         "%1/clip0.jpg,0.040000,1,false,%2,false\n"
-                                                         "%1/clip1.jpg,1.000000,25,true,%2,false\n")
-                                                     .arg(outFolder, video));
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[2].Mode, int(MessageQuestion));
+        QCOMPARE(listAtQuestion, listed.arg(outFolder, video));
+        QCOMPARE(ReadAll(list), listed.arg(outFolder, video));
         QCOMPARE(Setting("PictureList"), QString("1"));
 
+        // A list already there is a file like the pictures: asked about, and kept on "No".
+        main.SeekToStart();
         form->FillFormatList(false);
         ShowDialog(main.Context(settingsFolder));
         QVERIFY(Child<QCheckBox>(form.get(), "PictureList")->isChecked());
+        shown.clear();
+        answers = {Answer::Ok, Answer::No, Answer::No, Answer::Close};
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown[2].Mode, int(MessageOverwrite));
+        QCOMPARE(shown[2].Text, QString("clip.csv\ralready exist,overwrite currently file?"));
+        QCOMPARE(shown[3].Mode, int(MessageQuestion));
+        QCOMPARE(ReadAll(list), listed.arg(outFolder, video));
+
+        // "Yes to all" at the pictures takes in the list without another question.
+        main.SeekToStart();
+        form->FillFormatList(false);
+        ShowDialog(main.Context(settingsFolder));
+        shown.clear();
+        answers = {Answer::YesAll, Answer::Close};
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].Mode, int(MessageQuestion));
+        QCOMPARE(ReadAll(list), QString(header + "%1/clip0.jpg,0.040000,1,false,%2,false,false\n"
+                                                 "%1/clip1.jpg,1.000000,25,true,%2,false,false\n")
+                                    .arg(outFolder, video));
+        duringRun = nullptr;
     }
 
     void aFolderThatCannotBeOpenedIsReported() {
@@ -847,6 +894,65 @@ class ExportDialogUiTest : public QObject {
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].Mode, int(MessageNotice));
         QVERIFY2(shown[1].Text.contains(outFolder), qPrintable(shown[1].Text));
+    }
+
+    void aFullDiskSaysWhyAndKeepsTheDialogOpen_data() {
+        QTest::addColumn<bool>("someFit");
+        QTest::newRow("some pictures fit") << true;
+        QTest::newRow("not one fits") << false;
+    }
+
+    void aFullDiskSaysWhyAndKeepsTheDialogOpen() {
+        QFETCH(bool, someFit);
+        const fixtures::SmallDisk disk(scratch->filePath("disk").toStdString(), 48);
+        if (!disk.Mounted())
+            QSKIP("a file system of its own can only be mounted by root");
+        if (!someFit) {
+            // Filled up before the run, as far as it goes.
+            QFile filler(QString::fromStdString(disk.Folder()) + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            filler.write(QByteArray(64 * 1024, 'x'));
+        }
+        MainWindowState main;
+        QVERIFY(main.Open(QString::fromStdString(fixtures::Mpeg4AviLong())));
+        main.Area.EndUs = 10000000;
+        main.SeekToStart();
+        WriteSettings(QString::fromStdString(disk.Folder()), "1", "0");
+        ShowDialog(main.Context(settingsFolder));
+        answers = {Answer::No};
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
+
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(form->LastResult());
+        const ExportResult &result = *form->LastResult();
+        QVERIFY(result.Failed > 0);
+        QCOMPARE(result.Written > 0, someFit);
+        QCOMPARE(result.Written + result.Failed, 10);
+        // The reason is the system's own, as it came with the first picture that failed.
+        QVERIFY2(shown[0].Text.contains("No space left on device"), qPrintable(shown[0].Text));
+        if (someFit) {
+            QCOMPARE(shown[0].Mode, int(MessageQuestion));
+            QVERIFY2(shown[0].Text.contains(
+                         QString("%1 of 10 pictures could not be written.").arg(result.Failed)),
+                     qPrintable(shown[0].Text));
+        } else {
+            QCOMPARE(shown[0].Mode, int(MessageNotice));
+            QVERIFY(shown[0].Text.startsWith("          Error! no picture could be written!"));
+        }
+        // Open still: another folder, and the same dialog finishes the job.
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->Running());
+        Child<QLineEdit>(form.get(), "Edit1")->setText(outFolder);
+        answers = {Answer::No};
+        Click(Child<PictureButton>(form.get(), "BrioButton1"));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].Text, QString(FinishedText));
+        QVERIFY(!form->isVisible());
+        // The second run starts from the work area's start again, as the first did.
+        const QStringList written = QDir(outFolder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(written.size(), 10);
+        QCOMPARE(FrameInFile(outFolder + '/' + written.first()), 1);
+        QCOMPARE(FrameInFile(outFolder + '/' + written.last()), 225);
     }
 
     void exportResizesAndAppliesTheEffect() {
@@ -1184,7 +1290,14 @@ class ExportDialogUiTest : public QObject {
         QVERIFY(message->findChild<QLabel *>("Label1")->toolTip().isEmpty());
     }
 
-    void closeButtonCancelsARun() {
+    void stopMidwaySaysHowManyWereWrittenAndWhere_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("the start button, a stop button meanwhile") << "BrioButton1";
+        QTest::newRow("the close button") << "BrioButton2";
+    }
+
+    void stopMidwaySaysHowManyWereWrittenAndWhere() {
+        QFETCH(QString, button);
         QVERIFY(QDir().mkpath(outFolder));
         MainWindowState main;
         main.Ips = 5;
@@ -1204,17 +1317,26 @@ class ExportDialogUiTest : public QObject {
                 // The start button says what a press on it does now.
                 readsStop = Child<PictureButton>(form.get(), "BrioButton1")->Picture() ==
                             Skin::StopButton();
-                Click(Child<PictureButton>(form.get(), "BrioButton2"));
+                Click(Child<PictureButton>(form.get(), qPrintable(button)));
             }
         };
+        answers = {Answer::Ok}; // open the folder
         Click(Child<PictureButton>(form.get(), "BrioButton1"));
 
         QVERIFY(pressed);
         QVERIFY(readsStop);
         QCOMPARE(Child<PictureButton>(form.get(), "BrioButton1")->Picture(), Skin::StartButton());
         QVERIFY(!form->isVisible());
-        QVERIFY(shown.isEmpty()); // no completion question
         const int written = QDir(outFolder).entryList({"*.png"}).size();
+        // No completion question: the summary of a stopped run, with the offer to look.
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].Mode, int(MessageQuestion));
+        QCOMPARE(shown[0].Text, QString("                 Generation process stopped!\r         "
+                                        "%1 of 60 pictures written to %2.\r         Do you want "
+                                        "to open destination folder?")
+                                    .arg(written)
+                                    .arg(outFolder));
+        QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(outFolder + '/')}));
         // What was already handed to the workers is still written: at most a queue and a
         // picture in each worker's hands, and the one being taken when the press came.
         const int workers = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
@@ -1223,6 +1345,7 @@ class ExportDialogUiTest : public QObject {
             qPrintable(QString("%1 written, %2 at the press").arg(written).arg(writtenAtPress)));
         QVERIFY(form->LastResult());
         QCOMPARE(form->LastResult()->Outcome, ExportOutcome::Cancelled);
+        QCOMPARE(form->LastResult()->Written, written);
         QVERIFY(form->Running()); // until the dialog is next activated
         // A cancelled run saves the settings too.
         QCOMPARE(Setting("OutputFormat"), QString("6"));
