@@ -1,6 +1,7 @@
 #include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
+#include "app/FormatChoices.h"
 #include "export/ExportRun.h"
 #include "export/OutputNaming.h"
 #include "export/PictureManifest.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <stdexcept>
@@ -263,6 +265,32 @@ void ExportDialog::LoadSettings() {
                                              : settings.OutputFormat);
     PictureList->setChecked(!Context.SettingsFolder.isEmpty() &&
                             LoadPictureListSetting(Context.SettingsFolder));
+    LoadFormatChoices();
+}
+
+void ExportDialog::LoadFormatChoices() {
+    // Read once: the panels then hold the options for the rest of the run, even when the
+    // file cannot be written.
+    if (Context.SettingsFolder.isEmpty() || Context.SettingsFolder == FormatChoicesFolder)
+        return;
+    FormatChoicesFolder = Context.SettingsFolder;
+    const FormatChoices kept = ::LoadFormatChoices(FormatChoicesFolder);
+    ExportRequest shown;
+    shown.Serial = kept.Serial;
+    shown.Gif = kept.Gif;
+    shown.AniWebp = kept.AniWebp;
+    for (const auto &[kind, panel] : Panels) {
+        const QSignalBlocker quiet(panel);
+        panel->ShowOptions(shown);
+    }
+    UnreadChoices unread;
+    ReadOptions(unread);
+}
+
+void ExportDialog::SaveFormatChoices() {
+    if (FormatChoicesFolder.isEmpty() || FormatChoicesFolder != Context.SettingsFolder)
+        return;
+    ::SaveFormatChoices(FormatChoicesFolder, {Request.Serial, Request.Gif, Request.AniWebp});
 }
 
 void ExportDialog::ResetForShowing() {
@@ -376,6 +404,7 @@ void ExportDialog::ReadOptions(UnreadChoices &unread) {
 void ExportDialog::onOptionsChanged() {
     UnreadChoices named; // the start button's read tells the user
     ReadOptions(named);
+    SaveFormatChoices();
 }
 
 bool ExportDialog::RunExport() {

@@ -77,7 +77,7 @@ MainWindow::MainWindow(std::unique_ptr<VideoDecoder> probe, QWidget *parent)
     LibAVFolder = QCoreApplication::applicationDirPath() + "/LibAV";
     BuildLayout();
     ConnectParts();
-    SettingsFolder = ComputeSettingsFolder();
+    UseSettingsFolder(ComputeSettingsFolder());
     SetRoundedRegion(this);
     // The window sees every key of the program first: no control gets a watcher of its
     // own, or a key would reach the handler twice.
@@ -259,16 +259,13 @@ void MainWindow::OpenVideoFile(const QString &fileName) {
         finish();
         return;
     }
-    Output->ShowVideoSizeChosen();
     if (outcome != OpenOutcome::Opened) {
         ShowNotice(this, UnrecognizedVideoText);
         ForgetVideo();
         finish();
         return;
     }
-    // The session takes the video's own size and proportions; the box may have been cleared.
-    Session.ApplyConstraint(Output->KeepProportions());
-    ShowOutputSize();
+    ShowOutputSizeForVideo();
     ShowConstraintCaption();
     FillVideoFacts();
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int UserDefinedSize = 1;
+constexpr int UserDefinedEntry = 1;
 
 // The spin edits keep their arrows, so a mouse can step them; the text gets the rest of
 // the narrow box.
@@ -24,7 +24,7 @@ void StyleSpinEdit(QAbstractSpinBox *box) {
 
 QSpinBox *MakeSideBox(QWidget *window, const char *name, QRect at) {
     auto *box = new QSpinBox(window);
-    box->setRange(0, 10000);
+    box->setRange(0, MaxOutputSide);
     box->setSingleStep(1);
     StyleSpinEdit(box);
     box->setObjectName(name);
@@ -50,7 +50,7 @@ void OutputChoicesPanel::BuildSize(QWidget *window) {
     SizeList->setFont(Skin::UiFont(11));
     connect(SizeList, &QComboBox::activated, this, [this](int index) {
         emit SizeListActivated();
-        if (index == UserDefinedSize)
+        if (index == UserDefinedEntry)
             WidthBox->setFocus();
     });
 
@@ -83,10 +83,11 @@ void OutputChoicesPanel::BuildFilterAndRate(QWidget *window) {
     FilterList->setCurrentIndex(1);
     FilterList->setGeometry(658, 249, 105, 20);
     FilterList->setFont(Skin::UiFont(11));
+    connect(FilterList, &QComboBox::activated, this, &OutputChoicesPanel::FilterChosen);
 
     ImagesPerSecondBox = new QDoubleSpinBox(window);
     ImagesPerSecondBox->setObjectName("IPS");
-    ImagesPerSecondBox->setRange(0, 10000);
+    ImagesPerSecondBox->setRange(0, MaxImagesPerSecond);
     ImagesPerSecondBox->setSingleStep(0.5);
     ImagesPerSecondBox->setDecimals(2);
     ImagesPerSecondBox->setValue(1);
@@ -140,6 +141,10 @@ void OutputChoicesPanel::ShowProportionsCaption(const QString &caption) {
     KeepProportionsBox->setText(caption);
 }
 
+bool OutputChoicesPanel::UserDefinedSize() const {
+    return SizeList->currentIndex() == UserDefinedEntry;
+}
+
 void OutputChoicesPanel::ShowVideoSizeChosen() {
     const QSignalBlocker quiet(SizeList);
     SizeList->setCurrentIndex(0);
@@ -153,7 +158,7 @@ void OutputChoicesPanel::NoteTyping(const QWidget *target, const QString &text) 
     if (!inSizeBox || text.isEmpty())
         return;
     const QSignalBlocker quiet(SizeList);
-    SizeList->setCurrentIndex(UserDefinedSize);
+    SizeList->setCurrentIndex(UserDefinedEntry);
 }
 
 int OutputChoicesPanel::FilterIndex() const {
@@ -170,4 +175,15 @@ void OutputChoicesPanel::ShowTotal(int64_t pictures) {
 
 bool OutputChoicesPanel::SerialPictures() const {
     return SerialButton->isChecked();
+}
+
+void OutputChoicesPanel::ShowChoices(const OutputChoices &choices) {
+    const QSignalBlocker quietList(SizeList);
+    const QSignalBlocker quietFilter(FilterList);
+    const QSignalBlocker quietRate(ImagesPerSecondBox);
+    SizeList->setCurrentIndex(choices.UserDefinedSize ? UserDefinedEntry : 0);
+    ShowSize(choices.Width, choices.Height);
+    KeepProportionsBox->setChecked(choices.ConstrainProportion);
+    FilterList->setCurrentIndex(static_cast<int>(choices.Filter));
+    ImagesPerSecondBox->setValue(choices.ImagesPerSecond);
 }

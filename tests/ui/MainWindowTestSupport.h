@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -37,8 +39,19 @@
 
 namespace mainwindow {
 
+// A settings folder no other window has used, so the choices one test leaves behind do not
+// reach the next.
+inline QString FreshSettingsFolder() {
+    static QTemporaryDir root;
+    static int count = 0;
+    const QString folder = root.filePath(QString::number(++count)) + '/';
+    QDir().mkpath(folder);
+    return folder;
+}
+
 inline std::unique_ptr<MainWindow> MakeForm() {
     auto form = std::make_unique<MainWindow>(std::make_unique<FFmpegDecoder>());
+    form->UseSettingsFolder(FreshSettingsFolder());
     form->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
