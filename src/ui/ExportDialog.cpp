@@ -324,6 +324,8 @@ void ExportDialog::ShowOnlyPanel(FormatOptionsPanel *panel) {
         panel->move(FormatOptionsPanel::Place);
         panel->show();
     }
+    // The hint is about the animated GIF's colours and goes with its panel.
+    SetHintLinesVisible(panel && panel == Panels.at(FormatPanel::AnimatedGif));
 }
 
 void ExportDialog::SetHintLinesVisible(bool visible) {
@@ -334,7 +336,6 @@ void ExportDialog::SetHintLinesVisible(bool visible) {
 void ExportDialog::onFormatChosen() {
     FormatOptionsPanel *panel = PanelOfCurrentFormat();
     ShowOnlyPanel(panel);
-    SetHintLinesVisible(panel == Panels.at(FormatPanel::AnimatedGif));
     if (const auto format = FormatOfListItem(AnimatedList, FormatList->currentIndex()))
         Request.Format = *format;
 }

@@ -305,11 +305,12 @@ class ExportDialogUiTest : public QObject {
             QCOMPARE(text, t.text);
             QCOMPARE(t.control->pos(), t.place);
         }
-        // The hint lines stay clear of the start button.
+        // The hint lines stay clear of the start button; they are the animated GIF's, and
+        // JPEG is chosen.
         for (QLabel *l :
              {Child<QLabel>(form.get(), "Label13"), Child<QLabel>(form.get(), "Label15"),
               Child<QLabel>(form.get(), "Label16")}) {
-            QVERIFY(l->isVisible());
+            QVERIFY(!l->isVisible());
             QVERIFY(l->geometry().right() < Child<PictureButton>(form.get(), "BrioButton1")->x());
         }
 

@@ -251,6 +251,31 @@ class RememberedChoicesUiTest : public QObject {
                  0);
         QVERIFY(!Child<QCheckBox>(d, "aniwebp_lossless")->isChecked());
     }
+
+    void gifHintShowsOnlyWithTheAnimatedGif_data() {
+        QTest::addColumn<bool>("animated");
+        QTest::addColumn<int>("savedFormat");
+        QTest::addColumn<bool>("hint");
+        for (int i = 0; i < 9; ++i)
+            QTest::addRow("serial format %d", i) << false << i << false;
+        QTest::addRow("animated GIF") << true << 0 << true;
+        QTest::addRow("animated WebP") << true << 1 << false;
+    }
+
+    void gifHintShowsOnlyWithTheAnimatedGif() {
+        QFETCH(bool, animated);
+        QFETCH(int, savedFormat);
+        QFETCH(bool, hint);
+        QVERIFY(WriteProfileString(SetupIniPath(Folder()), SetupSection,
+                                   animated ? "AnimationFormat" : "OutputFormat",
+                                   QString::number(savedFormat)));
+        // The first showing, before any pick of a format.
+        auto dialog = DialogOfTheFolder(animated);
+        QVERIFY(dialog);
+        QCOMPARE(Child<QComboBox>(dialog.get(), "ComboBox1")->currentIndex(), savedFormat);
+        for (const char *line : {"Label13", "Label15", "Label16"})
+            QCOMPARE(Child<QLabel>(dialog.get(), line)->isVisible(), hint);
+    }
 };
 
 QTEST_MAIN(RememberedChoicesUiTest)
