@@ -39,19 +39,20 @@
 
 namespace mainwindow {
 
-// A settings folder no other window has used, so the choices one test leaves behind do not
-// reach the next.
-inline QString FreshSettingsFolder() {
+// The settings folder of the running test: the windows of one test share it, as the runs of
+// the program share theirs, and the choices one test leaves behind do not reach the next.
+inline QString TestSettingsFolder() {
     static QTemporaryDir root;
-    static int count = 0;
-    const QString folder = root.filePath(QString::number(++count)) + '/';
+    const QString test = QString::fromUtf8(QTest::currentTestFunction()) + '-' +
+                         QString::fromUtf8(QTest::currentDataTag());
+    const QString folder = root.filePath(test) + '/';
     QDir().mkpath(folder);
     return folder;
 }
 
 inline std::unique_ptr<MainWindow> MakeForm() {
     auto form = std::make_unique<MainWindow>(std::make_unique<FFmpegDecoder>());
-    form->UseSettingsFolder(FreshSettingsFolder());
+    form->UseSettingsFolder(TestSettingsFolder());
     form->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
