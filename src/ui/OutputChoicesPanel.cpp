@@ -54,10 +54,11 @@ void OutputChoicesPanel::BuildSize(QWidget *window) {
             WidthBox->setFocus();
     });
 
-    MakePanelLabel(window, "Width:", QRect(587, 193, 37, 16));
-    MakePanelLabel(window, "Height:", QRect(674, 193, 42, 16));
-    WidthBox = MakeSideBox(window, "pic_width", QRect(625, 191, 46, 20));
-    HeightBox = MakeSideBox(window, "pic_height", QRect(717, 191, 46, 20));
+    // Each box shows its largest side, five digits, beside its arrows.
+    MakePanelLabel(window, "Width:", QRect(562, 193, 37, 16));
+    MakePanelLabel(window, "Height:", QRect(663, 193, 42, 16));
+    WidthBox = MakeSideBox(window, "pic_width", QRect(600, 191, 58, 20));
+    HeightBox = MakeSideBox(window, "pic_height", QRect(706, 191, 58, 20));
     connect(WidthBox, &QSpinBox::valueChanged, this, &OutputChoicesPanel::WidthEdited);
     connect(HeightBox, &QSpinBox::valueChanged, this, &OutputChoicesPanel::HeightEdited);
 
@@ -91,16 +92,16 @@ void OutputChoicesPanel::BuildFilterAndRate(QWidget *window) {
     ImagesPerSecondBox->setSingleStep(0.5);
     ImagesPerSecondBox->setDecimals(2);
     ImagesPerSecondBox->setValue(1);
-    ImagesPerSecondBox->setGeometry(521, 308, 46, 20);
+    // Wide enough for the largest rate with its decimals; the count goes on a line of its
+    // own below, where a count of any length has the panel's width.
+    ImagesPerSecondBox->setGeometry(521, 296, 74, 20);
     StyleSpinEdit(ImagesPerSecondBox);
     connect(ImagesPerSecondBox, &QDoubleSpinBox::valueChanged, this,
             &OutputChoicesPanel::ImagesPerSecondEdited);
-    MakePanelLabel(window, "Images Per Second.", QRect(569, 311, 100, 16))
+    MakePanelLabel(window, "Images Per Second.", QRect(598, 299, 100, 16))
         ->setFont(Skin::UiFont(10));
-    Total = MakePanelLabel(window, QString(), QRect(670, 311, 104, 16), false, "total_info");
-    // The count keeps a gap after the caption before it.
+    Total = MakePanelLabel(window, QString(), QRect(522, 320, 250, 16), false, "total_info");
     Total->setFont(Skin::UiFont(10));
-    Total->setIndent(6);
 }
 
 void OutputChoicesPanel::BuildOutputKind(QWidget *window) {

@@ -3,6 +3,7 @@
 // of a fixture video whose pictures carry their frame numbers.
 
 #include "fixtures/ChildByName.h"
+#include "TextBoxFit.h"
 #include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
@@ -417,6 +418,15 @@ class ExportDialogUiTest : public QObject {
             // Any serial format hides the animated GIF's hint lines.
             QVERIFY(!Child<QLabel>(form.get(), "Label13")->isVisible());
             QVERIFY(!Child<QLabel>(form.get(), "Label16")->isVisible());
+        }
+    }
+
+    void everyTextBoxHoldsItsLongestValue() {
+        ShowDialog();
+        for (bool animated : {false, true}) {
+            form->FillFormatList(animated);
+            const QStringList cut = textboxfit::CutValues(form.get());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
         }
     }
 
