@@ -11,7 +11,7 @@ constexpr const char *UserDefinedSizeKey = "user-defined";
 EffectKind ReadEffect(const ProfileReader &file) {
     const QString key = file.Text("Effect").value_or(QString());
     for (const EffectDescription &effect : kEffects)
-        if (key == QString::fromUtf8(effect.Key.data(), qsizetype(effect.Key.size())))
+        if (key == KeyText(effect.Key))
             return effect.Kind;
     return OutputChoices{}.Effect;
 }
@@ -36,8 +36,7 @@ bool SaveOutputChoices(const QString &settingsFolder, const OutputChoices &choic
     ProfileWriter file;
     file.Number("ImagesPerSecond", choices.ImagesPerSecond);
     file.Choice("Interpolation", kResizeFilters, choices.Filter);
-    file.Text("Effect", QString::fromUtf8(DescribeEffect(choices.Effect).Key.data(),
-                                          qsizetype(DescribeEffect(choices.Effect).Key.size())));
+    file.Text("Effect", KeyText(DescribeEffect(choices.Effect).Key));
     file.Text("OutputSize", choices.UserDefinedSize ? UserDefinedSizeKey : OriginalSizeKey);
     file.Whole("OutputWidth", choices.Width);
     file.Whole("OutputHeight", choices.Height);

@@ -8,7 +8,13 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <utility>
+
+// A key of the program's tables (an effect's, a choice's) as the text a file holds.
+inline QString KeyText(std::string_view key) {
+    return QString::fromUtf8(key.data(), qsizetype(key.size()));
+}
 
 // Typed keys of one section of a settings file. A value that is missing, not of its kind
 // or outside its range reads as the fallback, so a damaged or hand-edited file never sets
@@ -28,7 +34,7 @@ class ProfileReader {
     T Choice(const char *key, const std::array<NamedChoice<T>, N> &table, T fallback) const {
         const std::optional<QString> text = Text(key);
         for (const NamedChoice<T> &row : table)
-            if (text && *text == QString::fromUtf8(row.Key.data(), qsizetype(row.Key.size())))
+            if (text && *text == KeyText(row.Key))
                 return row.Value;
         return fallback;
     }
@@ -49,7 +55,7 @@ class ProfileWriter {
     void Choice(const char *key, const std::array<NamedChoice<T>, N> &table, T value) {
         for (const NamedChoice<T> &row : table)
             if (row.Value == value)
-                Text(key, QString::fromUtf8(row.Key.data(), qsizetype(row.Key.size())));
+                Text(key, KeyText(row.Key));
     }
     void Text(const char *key, const QString &value);
 

@@ -283,6 +283,7 @@ void ExportDialog::LoadFormatChoices() {
         const QSignalBlocker quiet(panel);
         panel->ShowOptions(shown);
     }
+    // The request follows what the panels now show.
     UnreadChoices unread;
     ReadOptions(unread);
 }
