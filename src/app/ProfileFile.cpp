@@ -97,6 +97,43 @@ qsizetype FindSection(const QList<Line> &lines, const QString &section) {
     return -1;
 }
 
+// Sets the key in the lines, adding the section or the key as needed.
+void SetKey(QList<Line> &lines, const QString &section, const QString &key, const QString &value,
+            const QByteArray &ending) {
+    // A line break inside the value would start a new key; keep the value on its line.
+    QByteArray flat = value.toUtf8();
+    flat.replace('\r', ' ').replace('\n', ' ');
+    const QByteArray keyLine = key.toUtf8() + '=' + flat;
+
+    const qsizetype header = FindSection(lines, section);
+    if (header < 0) {
+        if (!lines.isEmpty() && lines.back().Ending.isEmpty())
+            lines.back().Ending = ending;
+        lines.append({'[' + section.toUtf8() + ']', ending});
+        lines.append({keyLine, ending});
+        return;
+    }
+    qsizetype end = header + 1; // one past the section's last line
+    qsizetype lastContent = header;
+    qsizetype found = -1;
+    for (; end < lines.size(); ++end) {
+        if (SectionName(lines[end].Text))
+            break;
+        if (!lines[end].Text.trimmed().isEmpty())
+            lastContent = end;
+        QByteArray k, v;
+        if (found < 0 && SplitKey(lines[end].Text, k, v) && SameName(k, key))
+            found = end;
+    }
+    if (found >= 0) {
+        lines[found].Text = keyLine;
+        return;
+    }
+    if (lines[lastContent].Ending.isEmpty())
+        lines[lastContent].Ending = ending;
+    lines.insert(lastContent + 1, {keyLine, ending});
+}
+
 } // namespace
 
 std::optional<QString> ReadProfileString(const QString &fileName, const QString &section,
@@ -131,6 +168,11 @@ QString ReadProfileString(const QString &fileName, const QString &section, const
 
 bool WriteProfileString(const QString &fileName, const QString &section, const QString &key,
                         const QString &value) {
+    return WriteProfileStrings(fileName, section, {{key, value}});
+}
+
+bool WriteProfileStrings(const QString &fileName, const QString &section,
+                         const QList<std::pair<QString, QString>> &keys) {
     bool missing = false;
     const std::optional<QByteArray> bytes = ReadWhole(fileName, missing);
     if (!bytes)
@@ -144,38 +186,8 @@ bool WriteProfileString(const QString &fileName, const QString &section, const Q
             ending = l.Ending;
             break;
         }
-    // A line break inside the value would start a new key; keep the value on its line.
-    QByteArray flat = value.toUtf8();
-    flat.replace('\r', ' ').replace('\n', ' ');
-    const QByteArray keyLine = key.toUtf8() + '=' + flat;
-
-    const qsizetype header = FindSection(lines, section);
-    if (header < 0) {
-        if (!lines.isEmpty() && lines.back().Ending.isEmpty())
-            lines.back().Ending = ending;
-        lines.append({'[' + section.toUtf8() + ']', ending});
-        lines.append({keyLine, ending});
-    } else {
-        qsizetype end = header + 1; // one past the section's last line
-        qsizetype lastContent = header;
-        qsizetype found = -1;
-        for (; end < lines.size(); ++end) {
-            if (SectionName(lines[end].Text))
-                break;
-            if (!lines[end].Text.trimmed().isEmpty())
-                lastContent = end;
-            QByteArray k, v;
-            if (found < 0 && SplitKey(lines[end].Text, k, v) && SameName(k, key))
-                found = end;
-        }
-        if (found >= 0) {
-            lines[found].Text = keyLine;
-        } else {
-            if (lines[lastContent].Ending.isEmpty())
-                lines[lastContent].Ending = ending;
-            lines.insert(lastContent + 1, {keyLine, ending});
-        }
-    }
+    for (const auto &[key, value] : keys)
+        SetKey(lines, section, key, value, ending);
 
     QByteArray out;
     for (const Line &l : lines)

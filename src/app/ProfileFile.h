@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Key-by-key access to an initialisation file ("[Section]" headers, "key=value" lines),
 // in the manner of the system profile functions: each call opens the file, reads or
@@ -24,3 +26,7 @@ QString ReadProfileString(const QString &fileName, const QString &section, const
 // in one step, so a failed write leaves the old file whole. False when it cannot be written.
 bool WriteProfileString(const QString &fileName, const QString &section, const QString &key,
                         const QString &value);
+
+// Sets several keys of one section in one rewrite of the file, in the order given.
+bool WriteProfileStrings(const QString &fileName, const QString &section,
+                         const QList<std::pair<QString, QString>> &keys);

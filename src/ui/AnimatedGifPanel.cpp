@@ -30,3 +30,9 @@ void AnimatedGifPanel::ReadInto(ExportRequest &request, UnreadChoices &unread) c
 void AnimatedGifPanel::ShowWrittenDelay(const QString &seconds) {
     Delay->SetText(seconds);
 }
+
+void AnimatedGifPanel::ShowOptions(const ExportRequest &request) {
+    Delay->SetText(QString::fromStdString(request.Gif.DelayText));
+    Quality->setCurrentIndex(ListIndexOf(kGifQualities, request.Gif.Quality));
+    Dither->setChecked(request.Gif.DitherColor);
+}

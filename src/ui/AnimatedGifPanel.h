@@ -12,6 +12,7 @@ class AnimatedGifPanel final : public FormatOptionsPanel {
   public:
     explicit AnimatedGifPanel(QWidget *parent);
     void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+    void ShowOptions(const ExportRequest &request) override;
     void ShowWrittenDelay(const QString &seconds) override;
 
   private:

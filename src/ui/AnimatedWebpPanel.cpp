@@ -30,3 +30,9 @@ void AnimatedWebpPanel::ReadInto(ExportRequest &request, UnreadChoices &) const 
 void AnimatedWebpPanel::ShowWrittenDelay(const QString &seconds) {
     Delay->SetText(seconds);
 }
+
+void AnimatedWebpPanel::ShowOptions(const ExportRequest &request) {
+    Delay->SetText(QString::fromStdString(request.AniWebp.DelayText));
+    Quality->setValue(request.AniWebp.Encoding.Quality);
+    Lossless->setChecked(request.AniWebp.Encoding.Lossless);
+}

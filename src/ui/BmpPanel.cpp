@@ -17,3 +17,7 @@ BmpPanel::BmpPanel(QWidget *parent)
 void BmpPanel::ReadInto(ExportRequest &request, UnreadChoices &unread) const {
     unread.Take(Depths.Checked(), request.Serial.Bmp, "BMP colours");
 }
+
+void BmpPanel::ShowOptions(const ExportRequest &request) {
+    Depths.Check(request.Serial.Bmp);
+}

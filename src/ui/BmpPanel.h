@@ -10,6 +10,7 @@ class BmpPanel final : public FormatOptionsPanel {
   public:
     explicit BmpPanel(QWidget *parent);
     void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+    void ShowOptions(const ExportRequest &request) override;
 
   private:
     ChoiceButtons<BmpOption> Depths;

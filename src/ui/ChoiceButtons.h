@@ -35,6 +35,13 @@ template <typename T> class ChoiceButtons {
         }
     }
 
+    // Checks the button of `value`; a value with no button leaves the check where it is.
+    void Check(T value) {
+        for (const Choice &choice : Buttons)
+            if (choice.Value == value)
+                choice.Button->setChecked(true);
+    }
+
     // The choice of the checked button; none when no button is checked.
     std::optional<T> Checked() const {
         for (const Choice &choice : Buttons)

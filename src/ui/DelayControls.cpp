@@ -1,5 +1,6 @@
 #include "ui/DelayControls.h"
 
+#include "app/FormatChoices.h"
 #include "ui/DialogControls.h"
 
 #include <QComboBox>
@@ -23,6 +24,7 @@ DelayControls::DelayControls(QWidget *panel, const char *listName, const char *b
     Box->setObjectName(boxName);
     Box->setGeometry(at.x() + 2, at.y() + 2, 59, 16);
     Box->setFrame(false);
+    Box->setMaxLength(MaxDelayTextLength);
     Box->installEventFilter(this);
     connect(List, &QComboBox::activated, this, &DelayControls::FillFromList);
 }

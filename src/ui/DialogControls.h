@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/ListChoice.h"
 #include "ui/TableText.h"
 
 #include <QColor>
@@ -49,4 +50,14 @@ template <typename Row, size_t N> QStringList CaptionsOf(const std::array<Row, N
     for (const Row &row : table)
         captions << TableText(row.Caption);
     return captions;
+}
+
+// The place of a value in a list filled by CaptionsOf; -1, no item, for a value the table
+// does not hold.
+template <typename T, size_t N>
+int ListIndexOf(const std::array<NamedChoice<T>, N> &table, T value) {
+    for (size_t i = 0; i < N; ++i)
+        if (table[i].Value == value)
+            return static_cast<int>(i);
+    return -1;
 }

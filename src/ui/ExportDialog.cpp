@@ -1,6 +1,7 @@
 #include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
+#include "app/FormatChoices.h"
 #include "export/ExportRun.h"
 #include "export/OutputNaming.h"
 #include "export/PictureListFile.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <optional>
@@ -265,6 +267,33 @@ void ExportDialog::LoadSettings() {
                                              : settings.OutputFormat);
     PictureList->setChecked(!Context.SettingsFolder.isEmpty() &&
                             LoadPictureListSetting(Context.SettingsFolder));
+    LoadFormatChoices();
+}
+
+void ExportDialog::LoadFormatChoices() {
+    // Read once: the panels then hold the options for the rest of the run, even when the
+    // file cannot be written.
+    if (Context.SettingsFolder.isEmpty() || Context.SettingsFolder == FormatChoicesFolder)
+        return;
+    FormatChoicesFolder = Context.SettingsFolder;
+    const FormatChoices kept = ::LoadFormatChoices(FormatChoicesFolder);
+    ExportRequest shown;
+    shown.Serial = kept.Serial;
+    shown.Gif = kept.Gif;
+    shown.AniWebp = kept.AniWebp;
+    for (const auto &[kind, panel] : Panels) {
+        const QSignalBlocker quiet(panel);
+        panel->ShowOptions(shown);
+    }
+    // The request follows what the panels now show.
+    UnreadChoices unread;
+    ReadOptions(unread);
+}
+
+void ExportDialog::SaveFormatChoices() {
+    if (FormatChoicesFolder.isEmpty() || FormatChoicesFolder != Context.SettingsFolder)
+        return;
+    ::SaveFormatChoices(FormatChoicesFolder, {Request.Serial, Request.Gif, Request.AniWebp});
 }
 
 void ExportDialog::ResetForShowing() {
@@ -298,6 +327,8 @@ void ExportDialog::ShowOnlyPanel(FormatOptionsPanel *panel) {
         panel->move(FormatOptionsPanel::Place);
         panel->show();
     }
+    // The hint is about the animated GIF's colours and goes with its panel.
+    SetHintLinesVisible(panel && panel == Panels.at(FormatPanel::AnimatedGif));
 }
 
 void ExportDialog::SetHintLinesVisible(bool visible) {
@@ -308,7 +339,6 @@ void ExportDialog::SetHintLinesVisible(bool visible) {
 void ExportDialog::onFormatChosen() {
     FormatOptionsPanel *panel = PanelOfCurrentFormat();
     ShowOnlyPanel(panel);
-    SetHintLinesVisible(panel == Panels.at(FormatPanel::AnimatedGif));
     if (const auto format = FormatOfListItem(AnimatedList, FormatList->currentIndex()))
         Request.Format = *format;
 }
@@ -378,6 +408,7 @@ void ExportDialog::ReadOptions(UnreadChoices &unread) {
 void ExportDialog::onOptionsChanged() {
     UnreadChoices named; // the start button's read tells the user
     ReadOptions(named);
+    SaveFormatChoices();
 }
 
 bool ExportDialog::RunExport() {

@@ -31,8 +31,9 @@ struct ExportResult;
 //   dialog->FillFormatList(!serialPictures);
 //   dialog->ShowFor(context);
 //
-// Every showing reloads the destination and the format from Setup.ini; the per-format
-// options keep their values for the whole program run.
+// Every showing reloads the destination and the format from Setup.ini. The per-format
+// options are read from it at the first showing and written back at each change, so they
+// last from one run of the program to the next.
 class ExportDialog : public QDialog {
     Q_OBJECT
   public:
@@ -68,6 +69,9 @@ class ExportDialog : public QDialog {
 
     // Each showing: the destination and the format as Setup.ini has them.
     void LoadSettings();
+    // The options of every format as Setup.ini has them, once per settings folder.
+    void LoadFormatChoices();
+    void SaveFormatChoices();
     // Each activation outside a run: progress back to nothing, the chosen format's panel.
     void ResetForShowing();
 
@@ -126,4 +130,5 @@ class ExportDialog : public QDialog {
     // the decoder on, so a second start in the same showing seeks back first.
     bool DecoderAtStart = true;
     bool AnimatedList = false;
+    QString FormatChoicesFolder; // the settings folder the panels' options were read from
 };

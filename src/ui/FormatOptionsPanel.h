@@ -18,6 +18,8 @@ class FormatOptionsPanel : public QGroupBox {
     // Puts the panel's choices into the request. A control showing none of its choices
     // leaves its option as it was and is named in `unread`.
     virtual void ReadInto(ExportRequest &request, UnreadChoices &unread) const = 0;
+    // Shows the panel's options as the request holds them: ReadInto the other way round.
+    virtual void ShowOptions(const ExportRequest &request) = 0;
 
     // An animation's panel shows the delay its file was written with; others have none.
     virtual void ShowWrittenDelay(const QString &) {}

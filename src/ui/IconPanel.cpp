@@ -86,3 +86,14 @@ void IconPanel::ReadInto(ExportRequest &request, UnreadChoices &unread) const {
         RgbQuad{static_cast<uint8_t>(colour.blue()), static_cast<uint8_t>(colour.green()),
                 static_cast<uint8_t>(colour.red()), 0};
 }
+
+void IconPanel::ShowOptions(const ExportRequest &request) {
+    const SerialPictureSetup &s = request.Serial;
+    Sizes.Check(s.IconSize);
+    Colours.Check(s.IconColor);
+    Transparent->setChecked(s.IconTransparent);
+    const RgbQuad c = s.IconTransparentColor;
+    QPalette p = Swatch->palette();
+    p.setColor(QPalette::Window, QColor(c.Red, c.Green, c.Blue));
+    Swatch->setPalette(p);
+}

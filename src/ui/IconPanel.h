@@ -14,6 +14,7 @@ class IconPanel final : public FormatOptionsPanel {
   public:
     explicit IconPanel(QWidget *parent);
     void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+    void ShowOptions(const ExportRequest &request) override;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

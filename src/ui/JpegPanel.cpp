@@ -22,3 +22,7 @@ JpegPanel::JpegPanel(QWidget *parent) : FormatOptionsPanel(parent, "jpeg_setup",
 void JpegPanel::ReadInto(ExportRequest &request, UnreadChoices &) const {
     request.Serial.JpegQuality = Quality->value();
 }
+
+void JpegPanel::ShowOptions(const ExportRequest &request) {
+    Quality->setValue(request.Serial.JpegQuality);
+}

@@ -10,6 +10,7 @@ class JpegPanel final : public FormatOptionsPanel {
   public:
     explicit JpegPanel(QWidget *parent);
     void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+    void ShowOptions(const ExportRequest &request) override;
 
   private:
     QSlider *Quality;

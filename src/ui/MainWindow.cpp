@@ -78,7 +78,7 @@ MainWindow::MainWindow(std::unique_ptr<VideoDecoder> probe, QWidget *parent)
     LibAVFolder = QCoreApplication::applicationDirPath() + "/LibAV";
     BuildLayout();
     ConnectParts();
-    SettingsFolder = ComputeSettingsFolder();
+    UseSettingsFolder(ComputeSettingsFolder());
     SetRoundedRegion(this);
     // The window sees every key of the program first: no control gets a watcher of its
     // own, or a key would reach the handler twice.
@@ -271,10 +271,7 @@ void MainWindow::OpenVideoFile(const QString &fileName) {
         finish();
         return;
     }
-    Output->ShowVideoSizeChosen();
-    // The session takes the video's own size and proportions; the box may have been cleared.
-    Session.ApplyConstraint(Output->KeepProportions());
-    ShowOutputSize();
+    ShowOutputSizeForVideo();
     ShowConstraintCaption();
     FillVideoFacts();
 

@@ -52,6 +52,9 @@ class MainWindow : public QWidget, public PictureSink, public MessagePump {
     // The opened video; closing the window gives back its decoder and pictures.
     VideoSession Session;
     QString SettingsFolder;
+    // Keeps Setup.ini in `folder` from now on, and shows the output choices and the effect
+    // it remembers.
+    void UseSettingsFolder(const QString &folder);
     // The folder the decoding libraries are loaded from: "LibAV" beside the program.
     QString LibAVFolder;
 
@@ -138,6 +141,11 @@ class MainWindow : public QWidget, public PictureSink, public MessagePump {
     void onOutputKindClicked(bool serial);
     // The session's output size into the width and height boxes.
     void ShowOutputSize();
+    // A newly opened video's output size: the user's own when "User-defined" is chosen.
+    void ShowOutputSizeForVideo();
+    // The output choices and the effect into Setup.ini, for the next run.
+    void KeepOutputChoices();
+    void ShowEffect(EffectKind effect);
     void ShowConstraintCaption();
 
     // Export and effects.

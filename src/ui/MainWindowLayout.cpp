@@ -205,6 +205,7 @@ void MainWindow::ConnectParts() {
             &MainWindow::onKeepProportionsClicked);
     connect(Output, &OutputChoicesPanel::ImagesPerSecondEdited, this,
             &MainWindow::onImagesPerSecondEdited);
+    connect(Output, &OutputChoicesPanel::FilterChosen, this, &MainWindow::KeepOutputChoices);
     connect(Output, &OutputChoicesPanel::OutputKindClicked, this, &MainWindow::onOutputKindClicked);
     connect(EffectsButton, &PictureButton::OnClick, this, &MainWindow::onEffectsClicked);
 }

@@ -3,6 +3,8 @@
 
 #include "ui/MainWindow.h"
 
+#include "app/OutputChoices.h"
+
 #include "ui/AboutWindow.h"
 #include "ui/EffectPicker.h"
 #include "ui/ExportDialog.h"
@@ -19,10 +21,43 @@
 
 // ---- Output size and choices ----
 
+void MainWindow::UseSettingsFolder(const QString &folder) {
+    SettingsFolder = folder;
+    const OutputChoices choices = LoadOutputChoices(folder);
+    Output->ShowChoices(choices);
+    Session.SetImagesPerSecond(choices.ImagesPerSecond);
+    ShowEffect(choices.Effect);
+}
+
+void MainWindow::KeepOutputChoices() {
+    if (SettingsFolder.isEmpty())
+        return;
+    OutputChoices c;
+    c.ImagesPerSecond = Output->ImagesPerSecond();
+    c.Filter = ResizeFilterOfListIndex(Output->FilterIndex()).value_or(c.Filter);
+    c.Effect = CurrentEffect;
+    c.UserDefinedSize = Output->UserDefinedSize();
+    c.Width = Output->Width();
+    c.Height = Output->Height();
+    c.ConstrainProportion = Output->KeepProportions();
+    SaveOutputChoices(SettingsFolder, c);
+}
+
 void MainWindow::onSizeListActivated() {
     Session.UseVideoSize();
     ShowOutputSize();
     onKeepProportionsClicked();
+}
+
+void MainWindow::ShowOutputSizeForVideo() {
+    // The session has taken the video's own size; a size the user chose stands for every
+    // video instead.
+    if (Output->UserDefinedSize() && Output->Width() > 0 && Output->Height() > 0)
+        Session.SetOutputSize(Output->Width(), Output->Height());
+    else
+        Output->ShowVideoSizeChosen();
+    Session.ApplyConstraint(Output->KeepProportions());
+    ShowOutputSize();
 }
 
 void MainWindow::ShowOutputSize() {
@@ -36,16 +71,19 @@ void MainWindow::ShowOutputSize() {
 void MainWindow::onWidthEdited(int width) {
     Session.SetOutputWidth(width);
     ShowOutputSize();
+    KeepOutputChoices();
 }
 
 void MainWindow::onHeightEdited(int height) {
     Session.SetOutputHeight(height);
     ShowOutputSize();
+    KeepOutputChoices();
 }
 
 void MainWindow::onKeepProportionsClicked() {
     Session.ApplyConstraint(Output->KeepProportions());
     ShowConstraintCaption();
+    KeepOutputChoices();
 }
 
 void MainWindow::ShowConstraintCaption() {
@@ -57,6 +95,7 @@ void MainWindow::ShowConstraintCaption() {
 
 void MainWindow::onImagesPerSecondEdited(double imagesPerSecond) {
     Session.SetImagesPerSecond(imagesPerSecond);
+    KeepOutputChoices();
 }
 
 void MainWindow::onOutputKindClicked(bool serial) {
@@ -116,6 +155,11 @@ void MainWindow::onRunClicked() {
 }
 
 void MainWindow::SetEffect(EffectKind effect) {
+    ShowEffect(effect);
+    KeepOutputChoices();
+}
+
+void MainWindow::ShowEffect(EffectKind effect) {
     CurrentEffect = effect;
     EffectCaption->setText(EffectText(effect));
     EffectIcon->setPicture(Skin::EffectIcon(effect));

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int UserDefinedSize = 1;
+constexpr int UserDefinedEntry = 1;
 
 // The spin edits keep their arrows, so a mouse can step them; the text gets the rest of
 // the narrow box.
@@ -24,7 +24,7 @@ void StyleSpinEdit(QAbstractSpinBox *box) {
 
 QSpinBox *MakeSideBox(QWidget *window, const char *name, QRect at) {
     auto *box = new QSpinBox(window);
-    box->setRange(0, 10000);
+    box->setRange(0, MaxOutputSide);
     box->setSingleStep(1);
     StyleSpinEdit(box);
     box->setObjectName(name);
@@ -50,14 +50,15 @@ void OutputChoicesPanel::BuildSize(QWidget *window) {
     SizeList->setFont(Skin::UiFont(11));
     connect(SizeList, &QComboBox::activated, this, [this](int index) {
         emit SizeListActivated();
-        if (index == UserDefinedSize)
+        if (index == UserDefinedEntry)
             WidthBox->setFocus();
     });
 
-    MakePanelLabel(window, "Width:", QRect(587, 193, 37, 16));
-    MakePanelLabel(window, "Height:", QRect(674, 193, 42, 16));
-    WidthBox = MakeSideBox(window, "pic_width", QRect(625, 191, 46, 20));
-    HeightBox = MakeSideBox(window, "pic_height", QRect(717, 191, 46, 20));
+    // Each box shows its largest side, five digits, beside its arrows.
+    MakePanelLabel(window, "Width:", QRect(562, 193, 37, 16));
+    MakePanelLabel(window, "Height:", QRect(663, 193, 42, 16));
+    WidthBox = MakeSideBox(window, "pic_width", QRect(600, 191, 58, 20));
+    HeightBox = MakeSideBox(window, "pic_height", QRect(706, 191, 58, 20));
     connect(WidthBox, &QSpinBox::valueChanged, this, &OutputChoicesPanel::WidthEdited);
     connect(HeightBox, &QSpinBox::valueChanged, this, &OutputChoicesPanel::HeightEdited);
 
@@ -83,23 +84,24 @@ void OutputChoicesPanel::BuildFilterAndRate(QWidget *window) {
     FilterList->setCurrentIndex(1);
     FilterList->setGeometry(658, 249, 105, 20);
     FilterList->setFont(Skin::UiFont(11));
+    connect(FilterList, &QComboBox::activated, this, &OutputChoicesPanel::FilterChosen);
 
     ImagesPerSecondBox = new QDoubleSpinBox(window);
     ImagesPerSecondBox->setObjectName("IPS");
-    ImagesPerSecondBox->setRange(0, 10000);
+    ImagesPerSecondBox->setRange(0, MaxImagesPerSecond);
     ImagesPerSecondBox->setSingleStep(0.5);
     ImagesPerSecondBox->setDecimals(2);
     ImagesPerSecondBox->setValue(1);
-    ImagesPerSecondBox->setGeometry(521, 308, 46, 20);
+    // Wide enough for the largest rate with its decimals; the count goes on a line of its
+    // own below, where a count of any length has the panel's width.
+    ImagesPerSecondBox->setGeometry(521, 296, 74, 20);
     StyleSpinEdit(ImagesPerSecondBox);
     connect(ImagesPerSecondBox, &QDoubleSpinBox::valueChanged, this,
             &OutputChoicesPanel::ImagesPerSecondEdited);
-    MakePanelLabel(window, "Images Per Second.", QRect(569, 311, 100, 16))
+    MakePanelLabel(window, "Images Per Second.", QRect(598, 299, 100, 16))
         ->setFont(Skin::UiFont(10));
-    Total = MakePanelLabel(window, QString(), QRect(670, 311, 104, 16), false, "total_info");
-    // The count keeps a gap after the caption before it.
+    Total = MakePanelLabel(window, QString(), QRect(522, 320, 250, 16), false, "total_info");
     Total->setFont(Skin::UiFont(10));
-    Total->setIndent(6);
 }
 
 void OutputChoicesPanel::BuildOutputKind(QWidget *window) {
@@ -140,6 +142,10 @@ void OutputChoicesPanel::ShowProportionsCaption(const QString &caption) {
     KeepProportionsBox->setText(caption);
 }
 
+bool OutputChoicesPanel::UserDefinedSize() const {
+    return SizeList->currentIndex() == UserDefinedEntry;
+}
+
 void OutputChoicesPanel::ShowVideoSizeChosen() {
     const QSignalBlocker quiet(SizeList);
     SizeList->setCurrentIndex(0);
@@ -153,7 +159,7 @@ void OutputChoicesPanel::NoteTyping(const QWidget *target, const QString &text) 
     if (!inSizeBox || text.isEmpty())
         return;
     const QSignalBlocker quiet(SizeList);
-    SizeList->setCurrentIndex(UserDefinedSize);
+    SizeList->setCurrentIndex(UserDefinedEntry);
 }
 
 int OutputChoicesPanel::FilterIndex() const {
@@ -170,4 +176,15 @@ void OutputChoicesPanel::ShowTotal(int64_t pictures) {
 
 bool OutputChoicesPanel::SerialPictures() const {
     return SerialButton->isChecked();
+}
+
+void OutputChoicesPanel::ShowChoices(const OutputChoices &choices) {
+    const QSignalBlocker quietList(SizeList);
+    const QSignalBlocker quietFilter(FilterList);
+    const QSignalBlocker quietRate(ImagesPerSecondBox);
+    SizeList->setCurrentIndex(choices.UserDefinedSize ? UserDefinedEntry : 0);
+    ShowSize(choices.Width, choices.Height);
+    KeepProportionsBox->setChecked(choices.ConstrainProportion);
+    FilterList->setCurrentIndex(static_cast<int>(choices.Filter));
+    ImagesPerSecondBox->setValue(choices.ImagesPerSecond);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/OutputChoices.h"
+
 #include <QObject>
 #include <QString>
 
@@ -28,7 +30,9 @@ class OutputChoicesPanel : public QObject {
     void ShowSize(int width, int height);
     bool KeepProportions() const;
     void ShowProportionsCaption(const QString &caption);
-    // "Original Size" once a video opens.
+    // "User-defined" chosen in the size list, or typed into a size box.
+    bool UserDefinedSize() const;
+    // "Original Size", for a video opened without a size of the user's.
     void ShowVideoSizeChosen();
     // A key typed into a size box makes the size the user's.
     void NoteTyping(const QWidget *target, const QString &text);
@@ -39,6 +43,10 @@ class OutputChoicesPanel : public QObject {
     void ShowTotal(int64_t pictures);
     bool SerialPictures() const;
 
+    // The choices remembered between runs that this panel holds, shown without counting as
+    // the user's input; the effect is the window's own.
+    void ShowChoices(const OutputChoices &choices);
+
   signals:
     // "Original Size" or "User-defined" chosen, even the one already shown.
     void SizeListActivated();
@@ -46,6 +54,7 @@ class OutputChoicesPanel : public QObject {
     void HeightEdited(int height);
     void KeepProportionsClicked(bool keep);
     void ImagesPerSecondEdited(double imagesPerSecond);
+    void FilterChosen();
     void OutputKindClicked(bool serial);
 
   private:

@@ -17,3 +17,8 @@ void TgaPanel::ReadInto(ExportRequest &request, UnreadChoices &unread) const {
     unread.Take(Depths.Checked(), request.Serial.Tga, "TGA colours");
     request.Serial.TgaCompression = Compression->isChecked();
 }
+
+void TgaPanel::ShowOptions(const ExportRequest &request) {
+    Depths.Check(request.Serial.Tga);
+    Compression->setChecked(request.Serial.TgaCompression);
+}

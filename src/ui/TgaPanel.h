@@ -12,6 +12,7 @@ class TgaPanel final : public FormatOptionsPanel {
   public:
     explicit TgaPanel(QWidget *parent);
     void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+    void ShowOptions(const ExportRequest &request) override;
 
   private:
     QCheckBox *Compression;

@@ -26,3 +26,9 @@ void TiffPanel::ReadInto(ExportRequest &request, UnreadChoices &unread) const {
     unread.Take(TiffCompressionFromIndex(Compression->currentIndex()),
                 request.Serial.TiffCompressionKind, "TIFF compression");
 }
+
+void TiffPanel::ShowOptions(const ExportRequest &request) {
+    Depths.Check(request.Serial.Tiff);
+    Compression->setCurrentIndex(
+        ListIndexOf(kTiffCompressions, request.Serial.TiffCompressionKind));
+}

@@ -12,6 +12,7 @@ class TiffPanel final : public FormatOptionsPanel {
   public:
     explicit TiffPanel(QWidget *parent);
     void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+    void ShowOptions(const ExportRequest &request) override;
 
   private:
     QComboBox *Compression;

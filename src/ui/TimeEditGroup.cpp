@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int Top = 444;
-constexpr int FieldWidth = 18;
+constexpr int FieldWidth = 20; // two digits centred, clear of the border
 constexpr int ColonWidth = 7;
 
 QLineEdit *MakeField(QWidget *window, const char *name, int x) {

@@ -22,3 +22,8 @@ WebpPanel::WebpPanel(QWidget *parent) : FormatOptionsPanel(parent, "webp_setup",
 void WebpPanel::ReadInto(ExportRequest &request, UnreadChoices &) const {
     request.Serial.Webp = {Quality->value(), Lossless->isChecked()};
 }
+
+void WebpPanel::ShowOptions(const ExportRequest &request) {
+    Quality->setValue(request.Serial.Webp.Quality);
+    Lossless->setChecked(request.Serial.Webp.Lossless);
+}

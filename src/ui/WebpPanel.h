@@ -11,6 +11,7 @@ class WebpPanel final : public FormatOptionsPanel {
   public:
     explicit WebpPanel(QWidget *parent);
     void ReadInto(ExportRequest &request, UnreadChoices &unread) const override;
+    void ShowOptions(const ExportRequest &request) override;
 
   private:
     QSlider *Quality;

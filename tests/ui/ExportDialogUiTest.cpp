@@ -3,6 +3,7 @@
 // of a fixture video whose pictures carry their frame numbers.
 
 #include "fixtures/ChildByName.h"
+#include "TextBoxFit.h"
 #include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
@@ -311,11 +312,12 @@ class ExportDialogUiTest : public QObject {
             QCOMPARE(text, t.text);
             QCOMPARE(t.control->pos(), t.place);
         }
-        // The hint lines stay clear of the start button.
+        // The hint lines stay clear of the start button; they are the animated GIF's, and
+        // JPEG is chosen.
         for (QLabel *l :
              {Child<QLabel>(form.get(), "Label13"), Child<QLabel>(form.get(), "Label15"),
               Child<QLabel>(form.get(), "Label16")}) {
-            QVERIFY(l->isVisible());
+            QVERIFY(!l->isVisible());
             QVERIFY(l->geometry().right() < Child<PictureButton>(form.get(), "BrioButton1")->x());
         }
 
@@ -422,6 +424,15 @@ class ExportDialogUiTest : public QObject {
             // Any serial format hides the animated GIF's hint lines.
             QVERIFY(!Child<QLabel>(form.get(), "Label13")->isVisible());
             QVERIFY(!Child<QLabel>(form.get(), "Label16")->isVisible());
+        }
+    }
+
+    void everyTextBoxHoldsItsLongestValue() {
+        ShowDialog();
+        for (bool animated : {false, true}) {
+            form->FillFormatList(animated);
+            const QStringList cut = textboxfit::CutValues(form.get());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
         }
     }
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -38,8 +40,20 @@
 
 namespace mainwindow {
 
+// The settings folder of the running test: the windows of one test share it, as the runs of
+// the program share theirs, and the choices one test leaves behind do not reach the next.
+inline QString TestSettingsFolder() {
+    static QTemporaryDir root;
+    const QString test = QString::fromUtf8(QTest::currentTestFunction()) + '-' +
+                         QString::fromUtf8(QTest::currentDataTag());
+    const QString folder = root.filePath(test) + '/';
+    QDir().mkpath(folder);
+    return folder;
+}
+
 inline std::unique_ptr<MainWindow> MakeForm() {
     auto form = std::make_unique<MainWindow>(std::make_unique<FFmpegDecoder>());
+    form->UseSettingsFolder(TestSettingsFolder());
     form->LibAVFolder = QString::fromStdString(fixtures::LibAVFolder());
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))

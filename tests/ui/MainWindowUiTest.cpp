@@ -1,4 +1,5 @@
 #include "MainWindowTestSupport.h"
+#include "TextBoxFit.h"
 #include "fixtures/ChildByName.h"
 
 #include "app/ExportSettings.h"
@@ -90,14 +91,14 @@ class MainWindowUiTest : public QObject {
             {Child<HoverImage>(form, "Panel2"), {481, 408, 11, 18}},
             {Child<QToolButton>(form, "SpeedButton1"), {274, 444, 30, 16}},
             {Child<QToolButton>(form, "SpeedButton2"), {392, 444, 30, 16}},
-            {Child<QLineEdit>(form, "SH_EDIT"), {305, 444, 18, 17}},
-            {Child<QLineEdit>(form, "ES_EDIT"), {473, 444, 18, 17}},
+            {Child<QLineEdit>(form, "SH_EDIT"), {305, 444, 20, 17}},
+            {Child<QLineEdit>(form, "ES_EDIT"), {477, 444, 20, 17}},
             {Child<QComboBox>(form, "ComboBox2"), {592, 159, 172, 20}},
-            {Child<QSpinBox>(form, "pic_width"), {625, 191, 46, 20}},
-            {Child<QSpinBox>(form, "pic_height"), {717, 191, 46, 20}},
+            {Child<QSpinBox>(form, "pic_width"), {600, 191, 58, 20}},
+            {Child<QSpinBox>(form, "pic_height"), {706, 191, 58, 20}},
             {Child<QCheckBox>(form, "CheckBox5"), {593, 224, 173, 18}},
             {Child<QComboBox>(form, "ComboBox1"), {658, 249, 105, 20}},
-            {Child<QDoubleSpinBox>(form, "IPS"), {521, 308, 46, 20}},
+            {Child<QDoubleSpinBox>(form, "IPS"), {521, 296, 74, 20}},
             {Child<PictureButton>(form, "BrioButton1"), {680, 422, 66, 25}},
             {Child<PictureButton>(form, "RUN_BUTTON"), {649, 474, 93, 44}},
             {Child<PictureButton>(form, "HELP_BUTTON"), {8, 496, 67, 21}},
@@ -482,6 +483,8 @@ class MainWindowUiTest : public QObject {
                               .arg(b->objectName())
                               .arg(b->sizeHint().width())
                               .arg(b->width());
+        for (const QString &cut : textboxfit::CutValues(form.get()))
+            faults << "cut " + cut;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
