@@ -2,8 +2,8 @@
 // list and option panels, the destination controls, the settings file, and real exports
 // of a fixture video whose pictures carry their frame numbers.
 
-#include "fixtures/ChildByName.h"
 #include "TextBoxFit.h"
+#include "fixtures/ChildByName.h"
 #include "ui/ExportDialog.h"
 
 #include "app/ExportSettings.h"
