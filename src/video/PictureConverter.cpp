@@ -1,6 +1,7 @@
 #include "video/PictureConverter.h"
 
 #include "video/ReferencedPicture.h"
+#include "video/ScalerHeldPicture.h"
 
 #include <algorithm>
 
@@ -57,6 +58,20 @@ bool PlanarLayout(int format, int &shiftX, int &shiftY) {
     case AV_PIX_FMT_YUV444P:
     case AV_PIX_FMT_YUVJ444P:
         shiftX = shiftY = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Deep-colour Y'CbCr that only swscale converts to the pictures we have always given. Its
+// chroma filtering and fixed-point steps differ from our converter's, so these frames are
+// held for swscale to convert later, off the thread that decodes.
+bool HeldForScaler(int format) {
+    switch (format) {
+    case AV_PIX_FMT_YUV420P10:
+    case AV_PIX_FMT_YUV422P10:
+    case AV_PIX_FMT_YUV444P10:
         return true;
     default:
         return false;
@@ -136,12 +151,15 @@ bool PictureConverter::CopyTo(const AVFrame *frame, int bitsPerPixel, TDibRaster
 }
 
 std::shared_ptr<const DecodedPicture>
-PictureConverter::Hold(const std::shared_ptr<FFmpegLibraries> &libraries, const AVFrame *frame) {
+PictureConverter::Hold(const std::shared_ptr<FFmpegLibraries> &libraries, const AVFrame *frame,
+                       int bitsPerPixel) {
     int shiftX = 0, shiftY = 0;
-    if (!PlanarLayout(frame->format, shiftX, shiftY))
-        return nullptr;
-    return std::make_shared<ReferencedPicture>(libraries, frame, shiftX, shiftY,
-                                               CoefficientsFor(frame));
+    if (PlanarLayout(frame->format, shiftX, shiftY))
+        return std::make_shared<ReferencedPicture>(libraries, frame, shiftX, shiftY,
+                                                   CoefficientsFor(frame));
+    if (HeldForScaler(frame->format))
+        return std::make_shared<ScalerHeldPicture>(libraries, frame, bitsPerPixel);
+    return nullptr;
 }
 
 void PictureConverter::Reset() {

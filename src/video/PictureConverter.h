@@ -14,7 +14,7 @@
 // or colours change.
 class PictureConverter {
   public:
-    explicit PictureConverter(FFmpegLibraries &av) : av(av) {}
+    explicit PictureConverter(const FFmpegLibraries &av) : av(av) {}
     ~PictureConverter() { Reset(); }
     PictureConverter(const PictureConverter &) = delete;
     PictureConverter &operator=(const PictureConverter &) = delete;
@@ -23,10 +23,11 @@ class PictureConverter {
     // it cannot be converted: the target is then black and `error` says why.
     bool CopyTo(const AVFrame *frame, int bitsPerPixel, TDibRaster &target, std::string &error);
 
-    // `frame` held by reference, to be converted later on any thread; null when our own
-    // converter cannot read its format.
+    // `frame` held by reference, to be converted later on any thread into exactly what
+    // CopyTo at `bitsPerPixel` followed by ConvertTo24Bits gives now. Null for the formats
+    // that are converted at once.
     std::shared_ptr<const DecodedPicture> Hold(const std::shared_ptr<FFmpegLibraries> &libraries,
-                                               const AVFrame *frame);
+                                               const AVFrame *frame, int bitsPerPixel);
 
     // Frees the swscale context, as the libraries it came from may be closed next.
     void Reset();
@@ -35,7 +36,7 @@ class PictureConverter {
     const YuvToBgrCoefficients &CoefficientsFor(const AVFrame *frame);
     bool ConfigureScaler(const AVFrame *frame, int depth);
 
-    FFmpegLibraries &av;
+    const FFmpegLibraries &av;
 
     // Conversion context, rebuilt when the picture's size, format or colours change.
     SwsContext *scaler = nullptr;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +74,12 @@ TEST_F(HeldPicture, ConvertsAsTheDecoderDidWhenItWasTaken) {
         {"4:2:2", LosslessVideo("yuv422p", 320, 240)},
         {"4:4:4 full range", LosslessVideo("yuv444p", 320, 240, "pc")},
         {"planar RGB through the general converter", LosslessVideo("gbrp", 320, 240)},
+        // Deep colour is held for swscale to convert later.
+        {"4:2:0 10-bit", LosslessVideo("yuv420p10le", 320, 240)},
+        {"4:2:0 10-bit of odd size, untagged high definition",
+         LosslessVideo("yuv420p10le", 161, 721)},
+        {"4:2:2 10-bit full range", LosslessVideo("yuv422p10le", 161, 91, "pc")},
+        {"4:4:4 10-bit", LosslessVideo("yuv444p10le", 320, 240)},
     };
     // Frame threads hand out buffers they reuse once nobody holds them.
     if (const std::string bFrames = fixtures::H264BFrames(); !bFrames.empty())
@@ -111,6 +118,28 @@ TEST_F(HeldPicture, ConvertsAsTheDecoderDidWhenItWasTaken) {
         held->ToBgr(converted);
         ExpectSamePicture(converted, expected);
     }
+}
+
+// The export's workers convert the pictures of one decoder side by side.
+TEST_F(HeldPicture, DeepColourConvertsAlikeOnSeveralThreadsAtOnce) {
+    ASSERT_TRUE(Decoder.Open(LosslessVideo("yuv420p10le", 320, 240))) << Decoder.LastError();
+    ASSERT_TRUE(Decoder.Decode()) << Decoder.LastError();
+    TDibRaster expected;
+    ASSERT_TRUE(Grabber.CopyToFramePicture(expected));
+    const std::shared_ptr<const DecodedPicture> held = Decoder.HoldPicture();
+    ASSERT_TRUE(held) << Decoder.LastError();
+
+    std::vector<TDibRaster> converted(4);
+    std::vector<std::thread> threads;
+    for (auto &picture : converted)
+        threads.emplace_back([&held, &picture] {
+            for (int round = 0; round < 3; ++round)
+                held->ToBgr(picture);
+        });
+    for (auto &thread : threads)
+        thread.join();
+    for (const auto &picture : converted)
+        ExpectSamePicture(picture, expected);
 }
 
 TEST_F(HeldPicture, NothingToHoldBeforeTheFirstPicture) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "video/DecodedPicture.h"
+#include "video/FFmpegLibraries.h"
+
+#include <memory>
+
+// A decoded frame of a format only swscale converts, held by a reference to the decoder's
+// own frame and converted on the thread that asks for it. Each conversion sets up a scaler
+// of its own, so pictures of one decoder may be converted on several threads at once.
+class ScalerHeldPicture final : public DecodedPicture {
+  public:
+    // Takes a new reference to `frame`; throws std::bad_alloc when it cannot. The picture
+    // is converted at `bitsPerPixel` (24 or 32) and then brought to 24, as the decoder
+    // would have copied it when it was taken.
+    ScalerHeldPicture(std::shared_ptr<const FFmpegLibraries> libraries, const AVFrame *frame,
+                      int bitsPerPixel);
+    ~ScalerHeldPicture() override;
+    ScalerHeldPicture(const ScalerHeldPicture &) = delete;
+    ScalerHeldPicture &operator=(const ScalerHeldPicture &) = delete;
+
+    // Black where swscale cannot convert the frame, as the decoder's own copy would be.
+    void ToBgr(TDibRaster &out) const override;
+    int32_t Width() const override;
+    int32_t Height() const override;
+
+  private:
+    // Keeps the libraries open for as long as the frame must be freed through them.
+    std::shared_ptr<const FFmpegLibraries> Libraries;
+    AVFrame *Frame;
+    int BitsPerPixel;
+};
