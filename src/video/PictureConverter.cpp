@@ -157,9 +157,11 @@ PictureConverter::Hold(const std::shared_ptr<FFmpegLibraries> &libraries, const 
     if (PlanarLayout(frame->format, shiftX, shiftY))
         return std::make_shared<ReferencedPicture>(libraries, frame, shiftX, shiftY,
                                                    CoefficientsFor(frame));
-    if (HeldForScaler(frame->format))
-        return std::make_shared<ScalerHeldPicture>(libraries, frame, bitsPerPixel);
-    return nullptr;
+    if (!HeldForScaler(frame->format))
+        return nullptr;
+    if (!heldConverters || heldConverters->Libraries() != libraries)
+        heldConverters = std::make_shared<ConverterPool>(libraries);
+    return std::make_shared<ScalerHeldPicture>(heldConverters, frame, bitsPerPixel);
 }
 
 void PictureConverter::Reset() {
@@ -167,6 +169,7 @@ void PictureConverter::Reset() {
         av.sws_freeContext(scaler);
     scaler = nullptr;
     scalerFormat = -1;
+    heldConverters.reset();
 }
 
 const YuvToBgrCoefficients &PictureConverter::CoefficientsFor(const AVFrame *picture) {

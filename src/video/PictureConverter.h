@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/DibRaster.h"
+#include "video/ConverterPool.h"
 #include "video/DecodedPicture.h"
 #include "video/FFmpegLibraries.h"
 #include "video/YuvToBgr.h"
@@ -29,7 +30,8 @@ class PictureConverter {
     std::shared_ptr<const DecodedPicture> Hold(const std::shared_ptr<FFmpegLibraries> &libraries,
                                                const AVFrame *frame, int bitsPerPixel);
 
-    // Frees the swscale context, as the libraries it came from may be closed next.
+    // Frees the swscale context, as the libraries it came from may be closed next; pictures
+    // held already keep their own.
     void Reset();
 
   private:
@@ -43,6 +45,9 @@ class PictureConverter {
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerColorspace = -1;
     bool scalerFullRange = false;
     int scalerDepth = 0;
+
+    // Converters for the pictures held for swscale, made with the first of them.
+    std::shared_ptr<ConverterPool> heldConverters;
 
     // Coefficients of our own converter, rebuilt when the colours change.
     YuvToBgrCoefficients coefficients;

@@ -1,22 +1,21 @@
 #include "video/ScalerHeldPicture.h"
 
 #include "imaging/ConvertTo24Bits.h"
-#include "video/PictureConverter.h"
 
 #include <new>
 #include <string>
 #include <utility>
 
-ScalerHeldPicture::ScalerHeldPicture(std::shared_ptr<const FFmpegLibraries> libraries,
+ScalerHeldPicture::ScalerHeldPicture(std::shared_ptr<ConverterPool> converters,
                                      const AVFrame *frame, int bitsPerPixel)
-    : Libraries(std::move(libraries)), Frame(Libraries->av_frame_clone(frame)),
+    : Converters(std::move(converters)), Frame(Converters->Libraries()->av_frame_clone(frame)),
       BitsPerPixel(bitsPerPixel) {
     if (!Frame)
         throw std::bad_alloc();
 }
 
 ScalerHeldPicture::~ScalerHeldPicture() {
-    Libraries->av_frame_free(&Frame);
+    Converters->Libraries()->av_frame_free(&Frame);
 }
 
 int32_t ScalerHeldPicture::Width() const {
@@ -28,8 +27,7 @@ int32_t ScalerHeldPicture::Height() const {
 }
 
 void ScalerHeldPicture::ToBgr(TDibRaster &out) const {
-    PictureConverter converter(*Libraries);
     std::string error;
-    converter.CopyTo(Frame, BitsPerPixel, out, error);
+    Converters->CopyTo(Frame, BitsPerPixel, out, error);
     ConvertTo24Bits(out);
 }

@@ -1,19 +1,20 @@
 #pragma once
 
+#include "video/ConverterPool.h"
 #include "video/DecodedPicture.h"
 #include "video/FFmpegLibraries.h"
 
 #include <memory>
 
 // A decoded frame of a format only swscale converts, held by a reference to the decoder's
-// own frame and converted on the thread that asks for it. Each conversion sets up a scaler
-// of its own, so pictures of one decoder may be converted on several threads at once.
+// own frame and converted on the thread that asks for it, with a converter borrowed from
+// the decoder's pool, so pictures of one decoder may be converted on several threads at once.
 class ScalerHeldPicture final : public DecodedPicture {
   public:
     // Takes a new reference to `frame`; throws std::bad_alloc when it cannot. The picture
     // is converted at `bitsPerPixel` (24 or 32) and then brought to 24, as the decoder
     // would have copied it when it was taken.
-    ScalerHeldPicture(std::shared_ptr<const FFmpegLibraries> libraries, const AVFrame *frame,
+    ScalerHeldPicture(std::shared_ptr<ConverterPool> converters, const AVFrame *frame,
                       int bitsPerPixel);
     ~ScalerHeldPicture() override;
     ScalerHeldPicture(const ScalerHeldPicture &) = delete;
@@ -26,7 +27,7 @@ class ScalerHeldPicture final : public DecodedPicture {
 
   private:
     // Keeps the libraries open for as long as the frame must be freed through them.
-    std::shared_ptr<const FFmpegLibraries> Libraries;
+    std::shared_ptr<ConverterPool> Converters;
     AVFrame *Frame;
     int BitsPerPixel;
 };
