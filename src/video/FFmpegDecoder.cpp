@@ -355,7 +355,8 @@ std::shared_ptr<const DecodedPicture> VideoDecoder::HoldPicture() {
 }
 
 std::shared_ptr<const DecodedPicture> FFmpegDecoder::HoldPicture() {
-    auto held = d->pictureReady ? d->converter.Hold(d->libraries, d->frame, d->outputDepth) : nullptr;
+    auto held =
+        d->pictureReady ? d->converter.Hold(d->libraries, d->frame, d->outputDepth) : nullptr;
     return held ? held : VideoDecoder::HoldPicture();
 }
 

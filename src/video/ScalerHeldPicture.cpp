@@ -3,6 +3,7 @@
 #include "imaging/ConvertTo24Bits.h"
 
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,7 @@ int32_t ScalerHeldPicture::Height() const {
 
 void ScalerHeldPicture::ToBgr(TDibRaster &out) const {
     std::string error;
-    Converters->CopyTo(Frame, BitsPerPixel, out, error);
+    if (!Converters->CopyTo(Frame, BitsPerPixel, out, error))
+        throw std::runtime_error(error);
     ConvertTo24Bits(out);
 }

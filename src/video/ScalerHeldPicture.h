@@ -20,7 +20,8 @@ class ScalerHeldPicture final : public DecodedPicture {
     ScalerHeldPicture(const ScalerHeldPicture &) = delete;
     ScalerHeldPicture &operator=(const ScalerHeldPicture &) = delete;
 
-    // Black where swscale cannot convert the frame, as the decoder's own copy would be.
+    // Throws std::runtime_error when swscale cannot convert the frame (it cannot set up
+    // its scaler), where the decoder's own copy would have failed when it was taken.
     void ToBgr(TDibRaster &out) const override;
     int32_t Width() const override;
     int32_t Height() const override;
