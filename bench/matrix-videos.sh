@@ -21,7 +21,7 @@ matrix_source() {
     local size=$1 rate=$2 seconds=$3
     echo "gradients=s=$size:r=$rate:d=$seconds:speed=0.015:n=5[g];\
 testsrc2=s=$size:r=$rate:d=$seconds,format=yuv420p[t];\
-[g]format=yuv420p[gy];[gy][t]blend=all_expr='A*0.7+B*0.3'"
+[g]format=yuv420p[gy];[gy][t]blend=all_mode=normal:all_opacity=0.7"
 }
 
 matrix_make() {
@@ -35,7 +35,7 @@ matrix_make() {
         ;;
     hevc4k)
         ffmpeg -v error -y -filter_complex "$(matrix_source 3840x2160 25 12),noise=alls=6:allf=t" \
-            -c:v libx265 -preset superfast -crf 24 -pix_fmt yuv420p10le -profile:v main10 \
+            -c:v libx265 -preset ultrafast -crf 24 -pix_fmt yuv420p10le -profile:v main10 \
             -x265-params keyint=50:min-keyint=50:scenecut=0:log-level=error -tag:v hvc1 -an "$partial" || return 1
         ;;
     vp9)

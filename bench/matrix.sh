@@ -14,24 +14,34 @@
 # ours / ffmpeg in wall time; every cell should be at most 0.9, every 10-a-second cell at
 # most 0.85, and the geometric mean of all cells at most 0.6.
 #
-# Usage: bench/matrix.sh BUILD_DIR [--quick]
+# Usage: bench/matrix.sh BUILD_DIR [--quick] [VIDEO...]
 # --quick runs each side once and only the 10-a-second JPEG cell of every video plus the
-# other cells of the grainy video: a smoke test, not a measurement. The videos are kept in
+# other cells of the first video: a smoke test, not a measurement. VIDEO names the videos
+# to run (grainy light hevc4k vp9 mjpeg phone; default all). The videos are kept in
 # BUILD_DIR/bench-matrix/ (the light one in BUILD_DIR/bench-video/) and made again only when
 # missing; making them all takes several minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/matrix-videos.sh
 
-usage() { echo "usage: bench/matrix.sh BUILD_DIR [--quick]" >&2; exit 2; }
-[ $# -ge 1 ] && [ $# -le 2 ] || usage
+usage() { echo "usage: bench/matrix.sh BUILD_DIR [--quick] [${MATRIX_VIDEOS[*]}]" >&2; exit 2; }
+[ $# -ge 1 ] || usage
 build=$1
+shift
 rounds=2
 quick=false
-if [ $# -eq 2 ]; then
-    [ "$2" = --quick ] || usage
-    rounds=1
-    quick=true
-fi
+chosen=()
+for arg in "$@"; do
+    if [ "$arg" = --quick ]; then
+        rounds=1
+        quick=true
+    elif [[ " ${MATRIX_VIDEOS[*]} " == *" $arg "* ]]; then
+        chosen+=("$arg")
+    else
+        usage
+    fi
+done
+[ ${#chosen[@]} -gt 0 ] || chosen=("${MATRIX_VIDEOS[@]}")
 
 cli=$build/bin/stillreel-cli
 [ -x "$cli" ] || { echo "build stillreel-cli first ($cli not found)" >&2; exit 1; }
@@ -40,11 +50,10 @@ command -v ffmpeg >/dev/null || { echo "the ffmpeg tool is needed (scripts/insta
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/stillreel-matrix.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-. bench/matrix-videos.sh
 . bench/matrix-measure.sh
 
 declare -A videos
-for name in "${MATRIX_VIDEOS[@]}"; do
+for name in "${chosen[@]}"; do
     videos[$name]=$(matrix_video "$build" "$name")
 done
 
@@ -81,7 +90,7 @@ video_cells() {
     cell "$name" "JPEG 10/s, 10 s" 0.85 "${area[@]}" --ips 10 --format jpg -- \
         "${their_area[@]}" -vf fps=10 -q:v 3 "$out/theirs/f%04d.jpg"
     CELL_PEAK[$name]=$LAST_OURS_PEAK
-    if $quick && [ "$name" != "${MATRIX_VIDEOS[0]}" ]; then
+    if $quick && [ "$name" != "${chosen[0]}" ]; then
         return
     fi
     cell "$name" "JPEG 1/s, whole" 0.9 --ips 1 --format jpg -- \
@@ -101,12 +110,12 @@ echo "$(nproc) processors; load average at the start:$(uptime | sed 's/.*load av
 echo "Each side: median of $rounds run(s), alternating ours and ffmpeg; wall and processor time (user + system) in"
 echo "seconds, peak memory in MB. JPEG quality 80 against ffmpeg's -q:v 3 (files of about the"
 echo "same size); ffmpeg writes 24-bit PNGs and a palettegen + paletteuse GIF."
-for name in "${MATRIX_VIDEOS[@]}"; do
+for name in "${chosen[@]}"; do
     echo "  $name: ${videos[$name]} ($(describe_video "${videos[$name]}"))"
 done
 echo
 print_header
-for name in "${MATRIX_VIDEOS[@]}"; do
+for name in "${chosen[@]}"; do
     video_cells "$name"
 done
 print_summary
@@ -122,10 +131,15 @@ peak_mb() {
         --start 0 --ips 10 --format jpg "$@")
     echo "${run##* }"
 }
-p10=$(peak_mb --end 10)
-p60=$(peak_mb --end 60)
 echo "Peak memory, full-size JPEG at 10/s:"
-echo "    light 1080p, 0 s to 10 s: $p10 MB; 0 s to 60 s: $p60 MB;" \
-    "60 s / 10 s $(ratio "$p60" "$p10")x (target: flat)"
-echo "    4K HEVC 10-bit, 10 s: ${CELL_PEAK[hevc4k]} MB (target: at most 1.5x the same figure before a change)"
+if [ -n "${videos[light]:-}" ]; then
+    p10=$(peak_mb --end 10)
+    p60=$(peak_mb --end 60)
+    echo "    light 1080p, 0 s to 10 s: $p10 MB; 0 s to 60 s: $p60 MB;" \
+        "60 s / 10 s $(ratio "$p60" "$p10")x (target: flat)"
+fi
+if [ -n "${CELL_PEAK[hevc4k]:-}" ]; then
+    echo "    4K HEVC 10-bit, 10 s: ${CELL_PEAK[hevc4k]} MB" \
+        "(target: at most 1.5x the same figure before a change)"
+fi
 echo "Load average at the end:$(uptime | sed 's/.*load average://')"
