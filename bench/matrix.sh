@@ -61,7 +61,7 @@ start=1.3
 length=10
 end=$(awk -v s=$start -v l=$length 'BEGIN { print s + l }')
 
-# cell VIDEO NAME TARGET OURS_ARGS... -- FFMPEG_ARGS...
+# cell VIDEO LABEL TARGET OURS_ARGS... -- FFMPEG_ARGS...
 # Ours gets the video, the output folder and the usual quiet flags; ffmpeg gets its input
 # and writes into $out/theirs, which its arguments name.
 cell() {
@@ -107,9 +107,10 @@ video_cells() {
 }
 
 echo "$(nproc) processors; load average at the start:$(uptime | sed 's/.*load average://')"
-echo "Each side: median of $rounds run(s), alternating ours and ffmpeg; wall and processor time (user + system) in"
-echo "seconds, peak memory in MB. JPEG quality 80 against ffmpeg's -q:v 3 (files of about the"
-echo "same size); ffmpeg writes 24-bit PNGs and a palettegen + paletteuse GIF."
+echo "Each side: median of $rounds run(s), alternating ours and ffmpeg; wall and processor"
+echo "time (user + system) in seconds, peak memory in MB. JPEG quality 80 against ffmpeg's"
+echo "-q:v 3 (files of about the same size); ffmpeg writes 24-bit PNGs and a palettegen +"
+echo "paletteuse GIF. Ratio: stillreel wall / ffmpeg wall."
 for name in "${chosen[@]}"; do
     echo "  $name: ${videos[$name]} ($(describe_video "${videos[$name]}"))"
 done
