@@ -51,30 +51,34 @@ describe_video() {
     [ -z "$rotation" ] || printf ', display matrix rotation %s' "$rotation"
 }
 
-declare -a CELL_RATIOS=()
+declare -a CELL_RATIOS=() CELL_CPU_RATIOS=()
 declare -A CELL_PEAK=()
 WORST_RATIO=0
 WORST_CELL=
 MISSED=0
 
 print_header() {
-    printf '%-7s %-20s %27s   %27s  %6s  %-7s %-6s %s\n' video cell \
-        "stillreel wall / cpu / MB" "ffmpeg wall / cpu / MB" ratio target "" pictures
+    printf '%-7s %-20s %27s   %27s  %6s %6s  %-7s %-6s %s\n' video cell \
+        "stillreel wall / cpu / MB" "ffmpeg wall / cpu / MB" ratio "cpu" target "" pictures
 }
 
 # print_cell VIDEO LABEL TARGET OURS_COUNT THEIRS_COUNT "OURS" "THEIRS"
+# The target is on the wall-time ratio; the processor-time ratio beside it moves less when
+# other work shares the machine.
 print_cell() {
     local name=$1 label=$2 target=$3 oursCount=$4 theirsCount=$5
     local ow oc om tw tc tm
     read -r ow oc om <<<"$6"
     read -r tw tc tm <<<"$7"
-    local r verdict=met
+    local r rc verdict=met
     r=$(ratio "$ow" "$tw")
+    rc=$(ratio "$oc" "$tc")
     awk -v r="$r" -v t="$target" 'BEGIN { exit !(r > t) }' && { verdict=MISSED; MISSED=$((MISSED + 1)); }
-    LC_ALL=C printf '%-7s %-20s %8.2f s %7.2f s %6d   %8.2f s %7.2f s %6d  %5.2fx  <=%-5s %-6s %s/%s\n' \
-        "$name" "$label" "$ow" "$oc" "$om" "$tw" "$tc" "$tm" "$r" "${target}x" "$verdict" \
+    LC_ALL=C printf '%-7s %-20s %8.2f s %7.2f s %6.0f   %8.2f s %7.2f s %6.0f  %5.2fx %5.2fx  <=%-5s %-6s %s/%s\n' \
+        "$name" "$label" "$ow" "$oc" "$om" "$tw" "$tc" "$tm" "$r" "$rc" "${target}x" "$verdict" \
         "$oursCount" "$theirsCount"
     CELL_RATIOS+=("$r")
+    CELL_CPU_RATIOS+=("$rc")
     if awk -v r="$r" -v w="$WORST_RATIO" 'BEGIN { exit !(r > w) }'; then
         WORST_RATIO=$r
         WORST_CELL="$name, $label"
@@ -82,12 +86,13 @@ print_cell() {
     LAST_OURS_PEAK=$om
 }
 
+geometric_mean() { printf '%s\n' "$@" | awk '{ s += log($1) } END { printf "%.2f", exp(s / NR) }'; }
+
 print_summary() {
-    local mean
-    mean=$(printf '%s\n' "${CELL_RATIOS[@]}" |
-        awk '{ s += log($1) } END { printf "%.2f", exp(s / NR) }')
-    local verdict=met
+    local mean verdict=met
+    mean=$(geometric_mean "${CELL_RATIOS[@]}")
     awk -v m="$mean" 'BEGIN { exit !(m > 0.6) }' && verdict=MISSED
     echo "worst ratio ${WORST_RATIO}x ($WORST_CELL); geometric mean ${mean}x over" \
-        "${#CELL_RATIOS[@]} cells (target <=0.6x: $verdict); cells over their target: $MISSED"
+        "${#CELL_RATIOS[@]} cells (target <=0.6x: $verdict); cells over their target: $MISSED;" \
+        "processor-time geometric mean $(geometric_mean "${CELL_CPU_RATIOS[@]}")x"
 }

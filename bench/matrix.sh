@@ -140,7 +140,7 @@ if [ -n "${videos[light]:-}" ]; then
         "60 s / 10 s $(ratio "$p60" "$p10")x (target: flat)"
 fi
 if [ -n "${CELL_PEAK[hevc4k]:-}" ]; then
-    echo "    4K HEVC 10-bit, 10 s: ${CELL_PEAK[hevc4k]} MB" \
+    echo "    4K HEVC 10-bit, 10 s: $(LC_ALL=C printf %.0f "${CELL_PEAK[hevc4k]}") MB" \
         "(target: at most 1.5x the same figure before a change)"
 fi
 echo "Load average at the end:$(uptime | sed 's/.*load average://')"
