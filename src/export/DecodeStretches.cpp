@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+StretchSharing SharingAmong(size_t decoders, int mostHeld) {
+    StretchSharing sharing;
+    sharing.Decoders = decoders;
+    const auto held = static_cast<size_t>(std::max(1, mostHeld));
+    // One decoder alone is ahead only while the job is on its first stretch.
+    sharing.MostRounds = decoders < 2 ? held : held * decoders / (decoders - 1);
+    return sharing;
+}
+
 std::vector<std::vector<AheadStretch>> ShareStretches(const std::vector<int64_t> &keyFrameTimes,
                                                       int64_t startUs, int64_t endUs,
                                                       int64_t stepUs, int32_t rounds,

@@ -15,10 +15,10 @@ ExportThreads ChooseExportThreads(int jobs) {
     if (jobs == 1)
         return threads;
     threads.Workers = jobs;
-    // Workers resize and encode on every processor, so the decoder keeps to half of them:
-    // frame threads beyond that only compete with the workers, and each holds pictures of
-    // its own.
-    threads.DecoderThreads = std::max(1, processors / 2);
+    // The job's decoder keeps the threads the library chooses: where the key frames leave
+    // stretches short enough, single-threaded decoders of their own take them and it idles;
+    // where they do not (a long group of pictures, a short work area), it decodes alone,
+    // and its frame threads are all the decoding there is.
     threads.DecodeAhead = true;
     return threads;
 }

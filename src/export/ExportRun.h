@@ -10,7 +10,7 @@
 struct ExportThreads {
     int Workers = 0;        // the pipeline's; 0 does every task on the decoding thread
     int DecoderThreads = 0; // the decoder's own; 0 lets the library choose
-    bool DecodeAhead = false;
+    bool DecodeAhead = false; // other decoders take stretches between key frames
 };
 
 // The threads of an export of `jobs` parallel jobs; 0 takes one per processor.

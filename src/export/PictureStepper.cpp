@@ -4,20 +4,23 @@
 #include "video/Timing.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
 // At this rate and below, each round seeks rather than decodes forward.
 constexpr double kSeekingRate = 0.3;
 
-// Decoders besides the job's own, each with its own thread; the job's decoder idles while
-// the job takes what they found, so two of them keep two processors busy.
-constexpr size_t kAheadDecoders = 2;
+// Decoded pictures each other decoder may hold for rounds still to come, as bytes of
+// planar Y'CbCr: ten 1080p pictures. The stretches the decoders may take grow with it.
+constexpr int64_t kMostAheadBytesEach = 32ll << 20;
 
-// Decoded pictures the other decoders may hold for rounds still to come, as bytes of
-// planar Y'CbCr: ten 1080p pictures each, a stretch of ten seconds at one a second. A
-// stretch of more rounds than they may hold stays the job's.
-constexpr int64_t kMostAheadBytes = 64ll << 20;
+// Decoders besides the job's own, each with its own thread: one per processor, as the
+// job's decoder idles while the job takes what they found. Never fewer than two, which
+// take turns, nor so many that their pictures fill the memory.
+size_t AheadDecoderCount() {
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+}
 
 } // namespace
 
@@ -63,11 +66,12 @@ std::vector<std::unique_ptr<AheadDecoder>> PictureStepper::PlanAhead(const Expor
         !Decoder.FrameHasTimeStamp())
         return {};
     const int64_t pictureBytes = std::max<int64_t>(1, int64_t{Info.Width} * Info.Height * 3 / 2);
-    const int mostHeld = static_cast<int>(
-        std::clamp<int64_t>(kMostAheadBytes / kAheadDecoders / pictureBytes, 2, 64));
-    std::vector<std::vector<AheadStretch>> shares = ShareStretches(
-        Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs, ExportStepUs(request.ImagesPerSecond),
-        frameCount, {kAheadDecoders, static_cast<size_t>(mostHeld)});
+    const int mostHeld =
+        static_cast<int>(std::clamp<int64_t>(kMostAheadBytesEach / pictureBytes, 2, 64));
+    std::vector<std::vector<AheadStretch>> shares =
+        ShareStretches(Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs,
+                       ExportStepUs(request.ImagesPerSecond), frameCount,
+                       SharingAmong(AheadDecoderCount(), mostHeld));
     std::vector<std::unique_ptr<AheadDecoder>> ahead;
     const DecoderOpener opener = Decoder.AnotherOpener();
     for (std::vector<AheadStretch> &share : shares)

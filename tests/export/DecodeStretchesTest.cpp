@@ -65,4 +65,27 @@ TEST(ShareStretches, TheFirstAndLastStretchStayAndTheOthersGoInTurn) {
     }
 }
 
+// Taking stretches in turn, each decoder must hold what it finds while the job takes the
+// others' stretches; a stretch it cannot hold in that time stays the job's.
+TEST(SharingAmong, StretchesGrowWithWhatTheDecodersHoldAndHowManyTakeTurns) {
+    struct Case {
+        const char *name;
+        size_t decoders;
+        int mostHeld;
+        size_t mostRounds;
+    };
+    const Case cases[] = {
+        {"two decoders: half of a stretch each", 2, 10, 20},
+        {"four decoders: three quarters of a stretch each", 4, 12, 16},
+        {"one decoder is ahead only during the job's first stretch", 1, 10, 10},
+        {"nothing held still lets a stretch of one go", 2, 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const StretchSharing sharing = SharingAmong(c.decoders, c.mostHeld);
+        EXPECT_EQ(sharing.Decoders, c.decoders);
+        EXPECT_EQ(sharing.MostRounds, c.mostRounds);
+    }
+}
+
 } // namespace

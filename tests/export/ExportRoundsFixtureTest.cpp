@@ -85,26 +85,43 @@ class CountingDecoder final : public VideoDecoder {
     std::shared_ptr<std::atomic<int>> Counter;   // of a second decoder
 };
 
-// Keeps every written picture in memory, as written.
+// FNV-1a over the picture's bytes: equal pictures, and in practice only they, agree.
+uint64_t Digest(const TDibRaster &picture) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint8_t byte : picture.Pixels)
+        hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+// Keeps every written picture in memory, as written, or only its frame number and digest
+// where the pictures would be too many to hold.
 struct KeptPictures : ExportOutput {
+    explicit KeptPictures(bool keepPixels) : KeepPixels(keepPixels) {}
     void BeginAnimation(const AnimationSetup &) override {}
     void Submit(ExportTask task, const std::function<void()> &) override {
         Outcomes.push_back({task.Sequence, true, {}});
         task.Source->ToBgr(task.Picture);
-        Pictures.push_back(std::move(task.Picture));
+        Frames.push_back(fixtures::ReadFrameNumber(task.Picture));
+        Digests.push_back(Digest(task.Picture));
+        if (KeepPixels)
+            Pictures.push_back(std::move(task.Picture));
     }
     std::vector<ExportTaskOutcome> TakeOutcomes(int) override {
         return std::exchange(Outcomes, {});
     }
     void FinishAnimation(const std::string &, ExistingFile, GifWriterHost &) override {}
     void DiscardAnimation() override {}
+    const bool KeepPixels;
     std::vector<TDibRaster> Pictures;
+    std::vector<int> Frames;
+    std::vector<uint64_t> Digests;
     std::vector<ExportTaskOutcome> Outcomes;
 };
 
 struct ExportedRun {
-    std::vector<TDibRaster> Pictures;
+    std::vector<TDibRaster> Pictures; // only when kept
     std::vector<int> Frames;
+    std::vector<uint64_t> Digests;
     int Decoded = 0;
     int DecodedByAnother = 0; // pictures a second decoder gave out
 };
@@ -112,7 +129,7 @@ struct ExportedRun {
 // Opens the video as the main window does, seeks to the work-area start as the run
 // button does, and runs the export.
 ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, double imagesPerSecond,
-                   bool passTargets) {
+                   bool passTargets, bool keepPixels = true) {
     FFmpegDecoder real;
     EXPECT_TRUE(real.LoadLibraries(fixtures::LibAVFolder())) << real.LastError();
     auto othersDecoded = std::make_shared<std::atomic<int>>(0);
@@ -136,7 +153,7 @@ ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, dou
     }
     area.StartUs = startUs;
     area.EndUs = endUs;
-    KeptPictures output;
+    KeptPictures output(keepPixels);
     ExportJob job(decoder, info, area, playback, host, output);
     job.SeekToWorkAreaStart();
 
@@ -155,8 +172,8 @@ ExportedRun Export(const std::string &video, int64_t startUs, int64_t endUs, dou
 
     ExportedRun run;
     run.Pictures = std::move(output.Pictures);
-    for (const auto &picture : run.Pictures)
-        run.Frames.push_back(fixtures::ReadFrameNumber(picture));
+    run.Frames = std::move(output.Frames);
+    run.Digests = std::move(output.Digests);
     run.Decoded = decoder.Pictures;
     run.DecodedByAnother = *othersDecoded;
     return run;
@@ -217,6 +234,62 @@ TEST(ExportRounds, SkippingPicturesChangesNoRound) {
         }
         EXPECT_EQ(skipping.DecodedByAnother > 0, c.ahead);
         EXPECT_EQ(everything.DecodedByAnother, 0);
+    }
+}
+
+// 1080p, a key frame every 11 pictures: at 25 a second each stretch between key frames
+// holds one round more than another decoder may keep waiting, so it stops partway and goes
+// on as the job takes its pictures.
+std::string FullHdShortGroups() {
+    return fixtures::WriteVideo({.fileName = "numbered-1080p-groups-of-11.avi",
+                                 .width = 1920,
+                                 .height = 1080,
+                                 .frames = 55,
+                                 .extraArguments = {"-q:v", "5", "-g", "11"}});
+}
+
+// Dense rates: whatever the spacing of the key frames, and whether the stretches between
+// them go to other decoders or stay with the job's, every round takes the picture one
+// decoder alone takes.
+TEST(ExportRounds, DenseRatesTakeTheSameRoundsWhoeverDecodes) {
+    enum class Ahead { No, Yes, Either };
+    struct Case {
+        const char *name;
+        std::string video;
+        int64_t startUs, endUs;
+        double imagesPerSecond;
+        Ahead ahead;
+    };
+    const Case cases[] = {
+        {"key frame every second, 10 a second", fixtures::Mpeg4AviLong(), 300000, 11000000, 10.0,
+         Ahead::Yes},
+        {"key frame every 2 s, every picture", fixtures::Mpeg4AviSparseKeys(), 0, 5000000, 25.0,
+         Ahead::Yes},
+        {"B-frames, key frame every 2 s, 10 a second", fixtures::H264BFrames(), 0, 5000000, 10.0,
+         Ahead::Yes},
+        {"within one group of pictures", fixtures::Mpeg4AviSparseKeys(), 500000, 1900000, 25.0,
+         Ahead::No},
+        {"portrait, stored turned", fixtures::RotatedMp4(90), 0, 1000000, 25.0, Ahead::Yes},
+        {"stretches longer than another decoder holds", FullHdShortGroups(), 0, 2200000, 25.0,
+         Ahead::Yes},
+        {"lost pictures in the middle", fixtures::DamagedMiddle(), 0, 12000000, 10.0,
+         Ahead::Either},
+        {"download cut short", fixtures::CutDownload(), 0, 12000000, 10.0, Ahead::Either},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.video.empty()) // no H.264 encoder
+            continue;
+        const ExportedRun alone =
+            Export(c.video, c.startUs, c.endUs, c.imagesPerSecond, false, false);
+        const ExportedRun shared =
+            Export(c.video, c.startUs, c.endUs, c.imagesPerSecond, true, false);
+        ASSERT_FALSE(alone.Frames.empty());
+        EXPECT_EQ(shared.Frames, alone.Frames);
+        EXPECT_EQ(shared.Digests, alone.Digests);
+        if (c.ahead != Ahead::Either) {
+            EXPECT_EQ(shared.DecodedByAnother > 0, c.ahead == Ahead::Yes);
+        }
     }
 }
 

@@ -22,9 +22,10 @@ TEST(ExportRun, OneJobDoesEverythingOnTheDecodingThread) {
     EXPECT_FALSE(serial.DecodeAhead);
 }
 
-// With workers, the decoder keeps to half of the processors (never none of them), so its
-// frame threads do not compete with the workers; the window asks for the default.
-TEST(ExportRun, WorkersLeaveTheDecoderHalfTheProcessors) {
+// With workers, other decoders may take stretches between key frames, and the job's
+// decoder keeps the threads the library chooses for where they cannot: no fixed share of
+// the processors is held back from it.
+TEST(ExportRun, WorkersLetOtherDecodersTakeStretches) {
     struct Case {
         const char *name;
         int jobs;
@@ -41,8 +42,7 @@ TEST(ExportRun, WorkersLeaveTheDecoderHalfTheProcessors) {
         EXPECT_EQ(threads.Workers, c.workers);
         if (threads.Workers == 0)
             continue;
-        EXPECT_GE(threads.DecoderThreads, 1);
-        EXPECT_LE(threads.DecoderThreads, std::max(1, Processors() / 2));
+        EXPECT_EQ(threads.DecoderThreads, 0);
         EXPECT_TRUE(threads.DecodeAhead);
     }
 }
