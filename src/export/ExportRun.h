@@ -8,8 +8,8 @@
 
 // How an export shares the processors between decoding and the work on its pictures.
 struct ExportThreads {
-    int Workers = 0;        // the pipeline's; 0 does every task on the decoding thread
-    int DecoderThreads = 0; // the decoder's own; 0 lets the library choose
+    int Workers = 0;          // the pipeline's; 0 does every task on the decoding thread
+    int DecoderThreads = 0;   // the decoder's own; 0 lets the library choose
     bool DecodeAhead = false; // other decoders take stretches between key frames
 };
 

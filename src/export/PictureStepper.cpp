@@ -68,10 +68,9 @@ std::vector<std::unique_ptr<AheadDecoder>> PictureStepper::PlanAhead(const Expor
     const int64_t pictureBytes = std::max<int64_t>(1, int64_t{Info.Width} * Info.Height * 3 / 2);
     const int mostHeld =
         static_cast<int>(std::clamp<int64_t>(kMostAheadBytesEach / pictureBytes, 2, 64));
-    std::vector<std::vector<AheadStretch>> shares =
-        ShareStretches(Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs,
-                       ExportStepUs(request.ImagesPerSecond), frameCount,
-                       SharingAmong(AheadDecoderCount(), mostHeld));
+    std::vector<std::vector<AheadStretch>> shares = ShareStretches(
+        Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs, ExportStepUs(request.ImagesPerSecond),
+        frameCount, SharingAmong(AheadDecoderCount(), mostHeld));
     std::vector<std::unique_ptr<AheadDecoder>> ahead;
     const DecoderOpener opener = Decoder.AnotherOpener();
     for (std::vector<AheadStretch> &share : shares)
