@@ -1,21 +1,17 @@
 #include "export/DecodeStretches.h"
 
 #include <algorithm>
-#include <utility>
 
-StretchSharing SharingAmong(size_t decoders, int mostHeld) {
-    StretchSharing sharing;
-    sharing.Decoders = decoders;
-    const auto held = static_cast<size_t>(std::max(1, mostHeld));
-    // One decoder alone is ahead only while the job is on its first stretch.
-    sharing.MostRounds = decoders < 2 ? held : held * decoders / (decoders - 1);
-    return sharing;
+int OtherDecodersFor(size_t stretchRounds, int64_t pictureBytes, int processors) {
+    const int64_t stretchBytes =
+        std::max<int64_t>(1, static_cast<int64_t>(stretchRounds) * std::max<int64_t>(1, pictureBytes));
+    return static_cast<int>(
+        std::clamp<int64_t>(kOtherDecodersMostBytes / stretchBytes, 0, std::max(0, processors)));
 }
 
-std::vector<std::vector<AheadStretch>> ShareStretches(const std::vector<int64_t> &keyFrameTimes,
-                                                      int64_t startUs, int64_t endUs,
-                                                      int64_t stepUs, int32_t rounds,
-                                                      const StretchSharing &sharing) {
+std::vector<AheadStretch> StretchesForOtherDecoders(const std::vector<int64_t> &keyFrameTimes,
+                                                    int64_t startUs, int64_t endUs,
+                                                    int64_t stepUs, int32_t rounds) {
     std::vector<AheadStretch> stretches;
     size_t stretchKey = 0;
     for (int32_t round = 0; round < rounds; ++round) {
@@ -30,10 +26,9 @@ std::vector<std::vector<AheadStretch>> ShareStretches(const std::vector<int64_t>
         stretchKey = key;
         stretches.back().push_back({round, time});
     }
-    std::vector<std::vector<AheadStretch>> shares(sharing.Decoders);
-    size_t turn = 0;
-    for (size_t i = 1; sharing.Decoders > 0 && i + 1 < stretches.size(); ++i)
-        if (stretches[i].size() <= sharing.MostRounds)
-            shares[turn++ % sharing.Decoders].push_back(std::move(stretches[i]));
-    return shares;
+    if (stretches.size() < 3)
+        return {};
+    stretches.pop_back();
+    stretches.erase(stretches.begin());
+    return stretches;
 }

@@ -40,4 +40,7 @@ struct ExportRequest {
     // Whether other decoders may find the pictures of later stretches of the work area
     // while the job's own decoder works, on threads of their own.
     bool DecodeAhead = true;
+    // How many of them start with the run, on the first stretches; after that, more join
+    // and these stop as the run measures where it waits.
+    int OtherDecodersAtStart = 0;
 };

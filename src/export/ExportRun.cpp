@@ -1,12 +1,12 @@
 #include "export/ExportRun.h"
 
 #include "export/OutputNaming.h"
+#include "imaging/ParallelParts.h"
 
 #include <algorithm>
-#include <thread>
 
 ExportThreads ChooseExportThreads(int jobs) {
-    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int processors = parallel_parts::ProcessorCount();
     if (jobs <= 0)
         jobs = processors;
     ExportThreads threads;
@@ -15,16 +15,17 @@ ExportThreads ChooseExportThreads(int jobs) {
     if (jobs == 1)
         return threads;
     threads.Workers = jobs;
-    // The job's decoder keeps the threads the library chooses: where the key frames leave
-    // stretches short enough, single-threaded decoders of their own take them and it idles;
-    // where they do not (a long group of pictures, a short work area), it decodes alone,
-    // and its frame threads are all the decoding there is.
     threads.DecodeAhead = true;
     return threads;
 }
 
+int ExportDecodingThreads(int jobs) {
+    const int workers = ChooseExportThreads(jobs).Workers;
+    return workers == 0 ? 0 : std::min(workers, parallel_parts::ProcessorCount());
+}
+
 void UseExportDecodingThreads(VideoDecoder &decoder, int jobs) {
-    decoder.SetDecodingThreads(ChooseExportThreads(jobs).DecoderThreads);
+    decoder.SetDecodingThreads(ExportDecodingThreads(jobs));
 }
 
 ExportRun::ExportRun(VideoDecoder &decoder, const VideoInfo &info, WorkArea &area,

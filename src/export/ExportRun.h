@@ -9,12 +9,18 @@
 // How an export shares the processors between decoding and the work on its pictures.
 struct ExportThreads {
     int Workers = 0;          // the pipeline's; 0 does every task on the decoding thread
-    int DecoderThreads = 0;   // the decoder's own; 0 lets the library choose
     bool DecodeAhead = false; // other decoders take stretches between key frames
 };
 
 // The threads of an export of `jobs` parallel jobs; 0 takes one per processor.
 ExportThreads ChooseExportThreads(int jobs = 0);
+
+// The threads of the decoder an export of `jobs` parallel jobs takes its rounds from; 0
+// lets the library choose. With workers it decodes on a thread per processor: it alone
+// decodes where other decoders cannot share the work (key frames far apart, a short work
+// area, pictures too big to hold), and where they can, they join it only as the run finds
+// processors idle.
+int ExportDecodingThreads(int jobs = 0);
 
 // A decoder takes its threads as it opens a video, so whoever opens one to export from sets
 // them first: the window for every video it opens, the command line for each it exports.

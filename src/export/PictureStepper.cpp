@@ -1,25 +1,30 @@
 #include "export/PictureStepper.h"
 
 #include "export/DecodeStretches.h"
+#include "imaging/ParallelParts.h"
 #include "video/Timing.h"
 
 #include <algorithm>
-#include <thread>
+#include <chrono>
+#include <ctime>
 
 namespace {
 
 // At this rate and below, each round seeks rather than decodes forward.
 constexpr double kSeekingRate = 0.3;
 
-// Decoded pictures each other decoder may hold for rounds still to come, as bytes of
-// planar Y'CbCr: ten 1080p pictures. The stretches the decoders may take grow with it.
-constexpr int64_t kMostAheadBytesEach = 32ll << 20;
 
-// Decoders besides the job's own, each with its own thread: one per processor, as the
-// job's decoder idles while the job takes what they found. Never fewer than two, which
-// take turns, nor so many that their pictures fill the memory.
-size_t AheadDecoderCount() {
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+// The processor time of the whole program, every thread.
+int64_t ProcessorMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
+}
+
+int64_t MicrosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
 }
 
 } // namespace
@@ -33,10 +38,14 @@ PictureStepper::PictureStepper(VideoDecoder &decoder, const VideoInfo &info, con
 void PictureStepper::Begin(const ExportRequest &request, int32_t frameCount) {
     AheadFound.reset();
     Ahead = PlanAhead(request, frameCount);
+    Balance.emplace(request.OtherDecodersAtStart, Ahead ? Ahead->MostDecoders() : 0,
+                    parallel_parts::ProcessorCount());
+    RoundEnded = std::chrono::steady_clock::now();
+    RoundEndedProcessorUs = ProcessorMicroseconds();
 }
 
 void PictureStepper::Finish() {
-    Ahead.clear();
+    Ahead.reset();
     if (AheadFound)
         CatchUpWithAheadPicture();
 }
@@ -60,23 +69,29 @@ int64_t PictureStepper::ReachedTime() const {
     return Decoder.FrameHasTimeStamp() ? Decoder.FrameTime() : Playback.DecodePositionUs;
 }
 
-std::vector<std::unique_ptr<AheadDecoder>> PictureStepper::PlanAhead(const ExportRequest &request,
-                                                                     int32_t frameCount) {
+std::unique_ptr<AheadDecoders> PictureStepper::PlanAhead(const ExportRequest &request,
+                                                         int32_t frameCount) {
     if (!request.DecodeAhead || request.ImagesPerSecond <= kSeekingRate ||
         !Decoder.FrameHasTimeStamp())
-        return {};
-    const int64_t pictureBytes = std::max<int64_t>(1, int64_t{Info.Width} * Info.Height * 3 / 2);
-    const int mostHeld =
-        static_cast<int>(std::clamp<int64_t>(kMostAheadBytesEach / pictureBytes, 2, 64));
-    std::vector<std::vector<AheadStretch>> shares = ShareStretches(
-        Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs, ExportStepUs(request.ImagesPerSecond),
-        frameCount, SharingAmong(AheadDecoderCount(), mostHeld));
-    std::vector<std::unique_ptr<AheadDecoder>> ahead;
-    const DecoderOpener opener = Decoder.AnotherOpener();
-    for (std::vector<AheadStretch> &share : shares)
-        if (opener && !share.empty())
-            ahead.push_back(std::make_unique<AheadDecoder>(opener, std::move(share), mostHeld));
-    return ahead;
+        return nullptr;
+    std::vector<AheadStretch> stretches =
+        StretchesForOtherDecoders(Decoder.KeyFrameTimes(), Area.StartUs, Area.EndUs,
+                                  ExportStepUs(request.ImagesPerSecond), frameCount);
+    DecoderOpener opener = Decoder.AnotherOpener();
+    if (stretches.empty() || !opener)
+        return nullptr;
+    size_t longest = 0;
+    for (const AheadStretch &stretch : stretches)
+        longest = std::max(longest, stretch.size());
+    int64_t pictureBytes = Decoder.VideoInfo().PictureBytes;
+    if (pictureBytes <= 0)
+        pictureBytes = int64_t{Info.Width} * Info.Height * 3 / 2;
+    const int decoders = OtherDecodersFor(longest, pictureBytes, parallel_parts::ProcessorCount());
+    if (decoders < 1)
+        return nullptr;
+    return std::make_unique<AheadDecoders>(std::move(opener), std::move(stretches),
+                                           request.OtherDecodersAtStart, decoders,
+                                           static_cast<int>(std::max<size_t>(2, longest)));
 }
 
 void PictureStepper::CatchUpWithAheadPicture() {
@@ -92,6 +107,21 @@ void PictureStepper::CatchUpWithAheadPicture() {
 
 PictureStepper::Advance PictureStepper::AdvanceToNextFrameTime(const ExportRequest &request,
                                                                int32_t round) {
+    const auto started = std::chrono::steady_clock::now();
+    const int64_t restUs = MicrosecondsSince(RoundEnded);
+    const Advance advance = FindNextPicture(request, round);
+    const int64_t pictureUs = MicrosecondsSince(started);
+    RoundEnded = std::chrono::steady_clock::now();
+    const int64_t processorUs = ProcessorMicroseconds();
+    if (Ahead && Balance)
+        Ahead->SetWanted(
+            Balance->NoteRound(pictureUs, restUs, processorUs - RoundEndedProcessorUs));
+    RoundEndedProcessorUs = processorUs;
+    return advance;
+}
+
+PictureStepper::Advance PictureStepper::FindNextPicture(const ExportRequest &request,
+                                                        int32_t round) {
     Playback.PositionUs += ExportStepUs(request.ImagesPerSecond);
     const int64_t target = Playback.PositionUs;
     int64_t reached = ReachedTime();
@@ -108,13 +138,11 @@ PictureStepper::Advance PictureStepper::AdvanceToNextFrameTime(const ExportReque
         LastPicture = DecodeToTheLastPictureFrom(previous);
         return Advance::VideoEnded;
     }
-    for (const std::unique_ptr<AheadDecoder> &ahead : Ahead)
-        if (ahead->Covers(round)) {
-            if (std::optional<AheadPicture> found = ahead->Take(
-                    round, reached, [this] { Pacer.Pump(); }, CancelFlag)) {
-                AheadFound = std::move(found);
-                return Advance::Reached;
-            }
+    if (Ahead)
+        if (std::optional<AheadPicture> found =
+                Ahead->Take(round, reached, [this] { Pacer.Pump(); }, CancelFlag)) {
+            AheadFound = std::move(found);
+            return Advance::Reached;
         }
     // Decoding forward passes over every picture before the target. After a round another
     // decoder took, the search starts past that round's picture, as it would have had this

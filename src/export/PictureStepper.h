@@ -2,13 +2,15 @@
 
 #include "export/ExportRequest.h"
 #include "export/PumpPacer.h"
-#include "video/AheadDecoder.h"
+#include "export/DecodingBalance.h"
+#include "video/AheadDecoders.h"
 #include "video/DecodedPicture.h"
 #include "video/FFmpegDecoder.h"
 #include "video/FrameGrabber.h"
 #include "video/VideoState.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,8 +22,10 @@
 //
 // When the work area spans several key frames, other decoders find the pictures of the
 // stretches between the first and the last key frame while the job's own decoder works on
-// the first, then skips over theirs to the last. Every run leaves the job's decoder at the
-// last picture taken, as one decoder alone would.
+// the first, then skips over theirs to the next it must search itself: one no other decoder
+// had come to, and the last. How many search at once follows where the job waits (see
+// DecodingBalance). Every run leaves the job's decoder at the last picture taken, as one
+// decoder alone would.
 class PictureStepper {
   public:
     enum class Advance {
@@ -56,10 +60,10 @@ class PictureStepper {
     // Decodes on from the key frame before the time to the video's end, where it leaves the
     // decoder; the time of the last picture found, or `timeUs` for none.
     int64_t DecodeToTheLastPictureFrom(int64_t timeUs);
-    // The other decoders, each with its share of the rounds after the first; none when the
+    // The other decoders, for the stretches between the first and the last; none when the
     // job's decoder takes every round.
-    std::vector<std::unique_ptr<AheadDecoder>> PlanAhead(const ExportRequest &request,
-                                                         int32_t frameCount);
+    std::unique_ptr<AheadDecoders> PlanAhead(const ExportRequest &request, int32_t frameCount);
+    Advance FindNextPicture(const ExportRequest &request, int32_t round);
     // After a run that ended on a round another decoder took (cancelled, or past the work
     // area), brings the job's decoder to that round's picture, as if it had taken it, so
     // that what the host shows and plays next goes on from there.
@@ -72,7 +76,11 @@ class PictureStepper {
     FrameGrabber &Grabber;
     PumpPacer &Pacer;
     const std::atomic<bool> &CancelFlag;
-    std::vector<std::unique_ptr<AheadDecoder>> Ahead;
+    std::unique_ptr<AheadDecoders> Ahead;
+    // Where the job waits decides how many of the other decoders search at once.
+    std::optional<DecodingBalance> Balance;
+    std::chrono::steady_clock::time_point RoundEnded;
+    int64_t RoundEndedProcessorUs = 0;
     // The picture of the round, when another decoder found it rather than the job's.
     std::optional<AheadPicture> AheadFound;
     int64_t LastPicture = NoFrameTime;

@@ -13,13 +13,16 @@
 
 namespace parallel_parts {
 
+// The processors the machine offers, one at least.
+inline int ProcessorCount() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // Threads for `work` items (pixels, samples, cells): `requested`, or one per processor
 // when that is 0, but one alone when the work is too small to pay for starting threads.
 inline int ThreadsFor(int requested, int64_t work) {
     constexpr int64_t kSmallestPart = 16384;
-    const int wanted = requested > 0
-                           ? requested
-                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int wanted = requested > 0 ? requested : ProcessorCount();
     return static_cast<int>(std::clamp<int64_t>(work / kSmallestPart, 1, wanted));
 }
 

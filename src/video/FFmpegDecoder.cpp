@@ -199,6 +199,9 @@ VideoStreamInfo FFmpegDecoder::VideoInfo() const {
             ? stream->sample_aspect_ratio
             : stream->codecpar->sample_aspect_ratio;
     info.SampleAspect = MakeSampleAspect(aspect.num, aspect.den);
+    info.PictureBytes = std::max(0, d->av.av_image_get_buffer_size(
+                                        static_cast<AVPixelFormat>(stream->codecpar->format),
+                                        info.Width, info.Height, 1));
     return info;
 }
 

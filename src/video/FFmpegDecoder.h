@@ -29,6 +29,8 @@ struct VideoStreamInfo {
     PictureOrientation Orientation;
     // The shape of the stored pixels; width and height stay as coded.
     SampleAspectRatio SampleAspect;
+    // The bytes of one decoded picture as the decoder gives it out; 0 when not known.
+    int64_t PictureBytes = 0;
 };
 
 class VideoDecoder;

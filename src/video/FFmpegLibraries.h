@@ -24,6 +24,7 @@ extern "C" {
     X(av_log_set_level)                                                                            \
     X(av_rescale_q)                                                                                \
     X(av_opt_set_int)                                                                              \
+    X(av_image_get_buffer_size)                                                                    \
     X(av_dict_get)
 #define STILLREEL_SWRESAMPLE_FUNCTIONS(X) X(swresample_version)
 #define STILLREEL_AVCODEC_FUNCTIONS(X)                                                             \

@@ -651,6 +651,7 @@ class ShortVideoExport : public FixtureExport, public ::testing::WithParamInterf
     void SetUp() override {
         FixtureExport::SetUp();
         Request.DecodeAhead = GetParam() > 0;
+        Request.OtherDecodersAtStart = GetParam() > 0 ? 2 : 0;
         Host.AnswerQuestion = false;
     }
 };

@@ -495,6 +495,7 @@ TEST_F(ScriptedExport, ASecondDecoderTakesTheSamePictures) {
         {"a gap after a stretch", 10, 0, 1200000, {23, 24, 25}, 250},
         {"past the end of the video", 5, 0, 2000000, {}, 40},
     };
+    Request.OtherDecodersAtStart = 2;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Request.ImagesPerSecond = c.imagesPerSecond;
@@ -519,6 +520,7 @@ TEST_F(ScriptedExport, ASecondDecoderTakesTheSamePictures) {
 // picture taken, or on the way to the next round's (5 frames a round).
 TEST_F(ScriptedExport, ACancelledRunLeavesTheDecoderAtTheLastPictureTaken) {
     Request.ImagesPerSecond = 5; // 0.2 s a round; key frames every 0.48 s
+    Request.OtherDecodersAtStart = 2;
     EndUs = 5000000;
     Host.OnPump = [&] {
         if (!Host.Progress.empty() && Host.Progress.back() == 10)

@@ -18,13 +18,13 @@ int Processors() {
 TEST(ExportRun, OneJobDoesEverythingOnTheDecodingThread) {
     const ExportThreads serial = ChooseExportThreads(1);
     EXPECT_EQ(serial.Workers, 0);
-    EXPECT_EQ(serial.DecoderThreads, 0);
+    EXPECT_EQ(ExportDecodingThreads(1), 0);
     EXPECT_FALSE(serial.DecodeAhead);
 }
 
 // With workers, other decoders may take stretches between key frames, and the job's
-// decoder keeps the threads the library chooses for where they cannot: no fixed share of
-// the processors is held back from it.
+// decoder decodes on a thread per processor, or per job where fewer jobs are asked for: no
+// fixed share of the processors is held back from it.
 TEST(ExportRun, WorkersLetOtherDecodersTakeStretches) {
     struct Case {
         const char *name;
@@ -42,7 +42,7 @@ TEST(ExportRun, WorkersLetOtherDecodersTakeStretches) {
         EXPECT_EQ(threads.Workers, c.workers);
         if (threads.Workers == 0)
             continue;
-        EXPECT_EQ(threads.DecoderThreads, 0);
+        EXPECT_EQ(ExportDecodingThreads(c.jobs), std::min(c.workers, Processors()));
         EXPECT_TRUE(threads.DecodeAhead);
     }
 }
