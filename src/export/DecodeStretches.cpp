@@ -3,8 +3,8 @@
 #include <algorithm>
 
 int OtherDecodersFor(size_t stretchRounds, int64_t pictureBytes, int processors) {
-    const int64_t stretchBytes =
-        std::max<int64_t>(1, static_cast<int64_t>(stretchRounds) * std::max<int64_t>(1, pictureBytes));
+    const int64_t stretchBytes = std::max<int64_t>(
+        1, static_cast<int64_t>(stretchRounds) * std::max<int64_t>(1, pictureBytes));
     return static_cast<int>(
         std::clamp<int64_t>(kOtherDecodersMostBytes / stretchBytes, 0, std::max(0, processors)));
 }
