@@ -362,10 +362,29 @@ inline uint8_t *PictureRow(TDibRaster &r, int32_t y) {
     return r.Row(r.Height > 0 ? r.RowCount - 1 - y : y);
 }
 
+// Whether filtering down gives every row back as it was: each output row one tap, on the
+// source row of its own number, that brings every byte value back to itself. So it is
+// where the height stays, as the taps between rows fall on the kernel's zeros.
+bool DownCopiesRows(const Contributions &down, int32_t inH, int32_t outH) {
+    if (inH != outH)
+        return false;
+    for (size_t y = 0; y < down.Scale.size(); ++y) {
+        const uint32_t k = down.Begin[y];
+        if (down.Begin[y + 1] != k + 1 || down.Offset[k] != y)
+            return false;
+        for (int32_t value = 0; value < 256; ++value)
+            if (ToByte(value * down.Weight[k], down.Scale[y]) != value)
+                return false;
+    }
+    return true;
+}
+
 // What a resampling from one size to another needs to know, whatever the pictures: which
 // source rows count and the taps of both passes. Smooth and Sharpen filter the rows across
-// as they arrive, into an 8-bit intermediate of outW x inH, and down at the end; Sawtooth
-// copies the picked pixels of a row into every output row that picks that row.
+// as they arrive, into an 8-bit intermediate of outW x inH, and down at the end, unless
+// filtering down would give the rows back as they are: then the rows filtered across are
+// the output's; Sawtooth copies the picked pixels of a row into every output row that picks
+// that row.
 struct Tables {
     std::vector<uint8_t> Needed; // per source row
     // Filtered
@@ -375,6 +394,7 @@ struct Tables {
     TapWindows Windows;
     bool UseWindows = false;
 #endif
+    bool DownIsCopy = false;
     size_t TmpStride = 0;
     // Nearest
     std::vector<uint32_t> Columns; // byte offset of the source pixel of each output column
@@ -405,6 +425,7 @@ struct Tables {
         Down = BuildContributions(inH, outH, kernel, support, 1);
         for (uint32_t row : Down.Offset)
             Needed[row] = 1;
+        DownIsCopy = DownCopiesRows(Down, inH, outH);
         TmpStride = static_cast<size_t>(outW) * step;
     }
 };
@@ -445,7 +466,7 @@ struct RowResampler::Plan {
     Plan(int32_t inW, int32_t inH, TDibRaster &out, ResizeFilter filter)
         : Out(out), Filter(filter), Bpp(out.BytesPerPixel()), InHeight(inH),
           Sizes(TablesFor(inW, inH, out.Width, out.RowCount, Bpp, filter)) {
-        if (filter != ResizeFilter::Sawtooth)
+        if (filter != ResizeFilter::Sawtooth && !Sizes->DownIsCopy)
             Tmp.resize(Sizes->TmpStride * static_cast<size_t>(inH));
     }
 
@@ -496,7 +517,8 @@ void RowResampler::Add(int32_t y, const uint8_t *row) {
         return;
     }
     const Tables &t = *p.Sizes;
-    uint8_t *tmp = p.Tmp.data() + t.TmpStride * static_cast<size_t>(y);
+    uint8_t *tmp = t.DownIsCopy ? PictureRow(p.Out, y)
+                                : p.Tmp.data() + t.TmpStride * static_cast<size_t>(y);
 #if defined(STILLREEL_AVX2_WINDOWS)
     if (t.UseWindows) {
         if (p.Bpp == 3)
@@ -513,6 +535,6 @@ void RowResampler::Add(int32_t y, const uint8_t *row) {
 }
 
 void RowResampler::Finish() {
-    if (Plan_->Filter != ResizeFilter::Sawtooth)
+    if (Plan_->Filter != ResizeFilter::Sawtooth && !Plan_->Sizes->DownIsCopy)
         Plan_->FinishFiltered();
 }

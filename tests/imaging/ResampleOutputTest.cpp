@@ -182,6 +182,8 @@ TEST(ResampleOutput, FilteredResultsMatchTheLiteralRule) {
         {7, 5, 3, 2},   {1, 1, 4, 3},   {2, 3, 1, 1},      {10, 10, 25, 4},  {40, 30, 7, 9},
         {3, 1, 9, 1},   {5, 5, 5, 5},   {64, 36, 128, 72}, {96, 54, 32, 18}, {2, 2, 2, 2},
         {600, 4, 2, 3}, {300, 2, 1, 1}, {4, 9, 4, 100}, {1921, 3, 640, 2},
+        // The height kept: Sharpen's rows come straight from filtering across.
+        {1920, 6, 1851, 6}, {40, 12, 71, 12},
     };
     for (bool sharpen : {false, true})
         for (uint16_t bits : {24, 32})
