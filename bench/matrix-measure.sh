@@ -35,6 +35,17 @@ median_runs() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# The shape of the video's pixels, "1:1" for square ones (and where none is told).
+sample_aspect() {
+    local aspect
+    aspect=$(ffprobe -v error -select_streams v:0 -show_entries stream=sample_aspect_ratio \
+        -of default=nw=1:nk=1 "$1" | head -n 1)
+    case $aspect in
+    "" | 0:1 | N/A) echo 1:1 ;;
+    *) echo "$aspect" ;;
+    esac
+}
+
 # "h264 High yuv420p 1920x1080 25/1 fps 20.0 s", and the turn a display matrix asks for.
 describe_video() {
     local rotation
@@ -49,6 +60,8 @@ describe_video() {
     rotation=$(ffprobe -v error -select_streams v:0 -show_entries stream_side_data=rotation \
         -of default=nw=1:nk=1 "$1")
     [ -z "$rotation" ] || printf ', display matrix rotation %s' "$rotation"
+    [ "$(sample_aspect "$1")" = 1:1 ] || printf ', pixels %s (both sides stretch them square)' \
+        "$(sample_aspect "$1")"
 }
 
 declare -a CELL_RATIOS=() CELL_CPU_RATIOS=()

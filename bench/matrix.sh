@@ -87,22 +87,26 @@ cell() {
 video_cells() {
     local name=$1 video=${videos[$1]}
     local area=(--start $start --end $end) their_area=(-ss $start -i "$video" -t $length)
+    # Pixels that are not square are stretched square first, with the Lanczos filter ours
+    # resizes with, so that both make pictures of the same size.
+    local shape=
+    [ "$(sample_aspect "$video")" = 1:1 ] || shape=,scale=iw*sar:ih:flags=lanczos,setsar=1
     cell "$name" "JPEG 10/s, 10 s" 0.85 "${area[@]}" --ips 10 --format jpg -- \
-        "${their_area[@]}" -vf fps=10 -q:v 3 "$out/theirs/f%04d.jpg"
+        "${their_area[@]}" -vf fps=10$shape -q:v 3 "$out/theirs/f%04d.jpg"
     CELL_PEAK[$name]=$LAST_OURS_PEAK
     if $quick && [ "$name" != "${chosen[0]}" ]; then
         return
     fi
     cell "$name" "JPEG 1/s, whole" 0.9 --ips 1 --format jpg -- \
-        -i "$video" -vf fps=1 -q:v 3 "$out/theirs/f%04d.jpg"
+        -i "$video" -vf fps=1$shape -q:v 3 "$out/theirs/f%04d.jpg"
     cell "$name" "JPEG 1/10s, whole" 0.9 --ips 0.1 --format jpg -- \
-        -i "$video" -vf fps=0.1 -q:v 3 "$out/theirs/f%04d.jpg"
+        -i "$video" -vf fps=0.1$shape -q:v 3 "$out/theirs/f%04d.jpg"
     cell "$name" "PNG 5/s, 10 s" 0.9 "${area[@]}" --ips 5 --format png -- \
-        "${their_area[@]}" -vf fps=5 "$out/theirs/f%04d.png"
+        "${their_area[@]}" -vf fps=5$shape "$out/theirs/f%04d.png"
     cell "$name" "GIF 480w 10/s, 10 s" 0.9 "${area[@]}" --ips 10 --format anigif --size 480x \
         --gif-quality best -- \
         "${their_area[@]}" -filter_complex \
-        "fps=10,scale=480:-1:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=floyd_steinberg" \
+        "fps=10$shape,scale=480:-1:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=floyd_steinberg" \
         "$out/theirs/anim.gif"
 }
 
