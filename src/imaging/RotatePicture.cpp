@@ -1,5 +1,6 @@
 #include "imaging/RotatePicture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -34,6 +35,11 @@ SourceMap MapFor(PictureOrientation o, int width, int height) {
     return m;
 }
 
+// Pixels of the turned picture done at once, a square of this side: a quarter turn reads
+// the stored picture down its columns, and a square's source rows stay in the cache while
+// it is done.
+constexpr int kTile = 64;
+
 template <int Bytes>
 void CopyTurned(const TDibRaster &source, TDibRaster &target, const SourceMap &m) {
     const int height = source.RowCount;
@@ -41,16 +47,22 @@ void CopyTurned(const TDibRaster &source, TDibRaster &target, const SourceMap &m
     const std::ptrdiff_t stepX = static_cast<std::ptrdiff_t>(m.ax) * Bytes -
                                  static_cast<std::ptrdiff_t>(m.ay) * source.RowStride;
     const uint8_t *base = source.Pixels.data();
-    for (int Y = 0; Y < target.RowCount; ++Y) {
-        const int x = m.bx * Y + m.cx;
-        const int y = m.by * Y + m.cy;
-        const uint8_t *from = base +
-                              static_cast<std::ptrdiff_t>(height - 1 - y) * source.RowStride +
-                              static_cast<std::ptrdiff_t>(x) * Bytes;
-        uint8_t *to = target.Row(target.RowCount - 1 - Y);
-        for (int X = 0; X < target.Width; ++X, from += stepX, to += Bytes)
-            std::memcpy(to, from, Bytes);
-    }
+    for (int tileY = 0; tileY < target.RowCount; tileY += kTile)
+        for (int tileX = 0; tileX < target.Width; tileX += kTile) {
+            const int endY = std::min(tileY + kTile, target.RowCount);
+            const int endX = std::min(tileX + kTile, target.Width);
+            for (int Y = tileY; Y < endY; ++Y) {
+                const int x = m.ax * tileX + m.bx * Y + m.cx;
+                const int y = m.ay * tileX + m.by * Y + m.cy;
+                const uint8_t *from = base +
+                                      static_cast<std::ptrdiff_t>(height - 1 - y) * source.RowStride +
+                                      static_cast<std::ptrdiff_t>(x) * Bytes;
+                uint8_t *to = target.Row(target.RowCount - 1 - Y) +
+                              static_cast<std::ptrdiff_t>(tileX) * Bytes;
+                for (int X = tileX; X < endX; ++X, from += stepX, to += Bytes)
+                    std::memcpy(to, from, Bytes);
+            }
+        }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -87,4 +89,48 @@ TEST(TurnUpright, FourQuarterTurnsComeBackToTheStart) {
     for (int i = 0; i < 4; ++i)
         TurnUpright(r, {1, false});
     EXPECT_EQ(ToText(r), start);
+}
+
+// A picture larger than the squares the turn works in, at sides that are no multiple of
+// them: every pixel lands where the literal rule puts it.
+TEST(TurnUpright, LargePicturesFollowTheRuleToTheEdges) {
+    constexpr int kWidth = 150, kHeight = 70;
+    // Each stored pixel names its own place.
+    const auto pixelAt = [](int x, int y) {
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                      static_cast<uint8_t>(x >> 8 | (y >> 8) << 4)};
+    };
+    TDibRaster stored;
+    stored.Allocate(kWidth, kHeight, 24);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const auto p = pixelAt(x, y);
+            std::copy(p.begin(), p.end(), stored.Row(kHeight - 1 - y) + 3 * x);
+        }
+    for (const int turns : {0, 1, 2, 3})
+        for (const bool mirrored : {false, true}) {
+            SCOPED_TRACE(std::to_string(turns) + " quarter turns" + (mirrored ? ", mirrored" : ""));
+            TDibRaster r = stored;
+            TurnUpright(r, {turns, mirrored});
+            const bool swapped = turns % 2 == 1;
+            ASSERT_EQ(r.Width, swapped ? kHeight : kWidth);
+            ASSERT_EQ(r.RowCount, swapped ? kWidth : kHeight);
+            int wrong = 0;
+            for (int Y = 0; Y < r.RowCount; ++Y)
+                for (int X = 0; X < r.Width; ++X) {
+                    // Where the turn takes the displayed pixel from, then the mirror.
+                    int x = X, y = Y;
+                    if (turns == 1)
+                        x = Y, y = kHeight - 1 - X;
+                    else if (turns == 2)
+                        x = kWidth - 1 - X, y = kHeight - 1 - Y;
+                    else if (turns == 3)
+                        x = kWidth - 1 - Y, y = X;
+                    if (mirrored)
+                        x = kWidth - 1 - x;
+                    const auto p = pixelAt(x, y);
+                    wrong += !std::equal(p.begin(), p.end(), r.Row(r.RowCount - 1 - Y) + 3 * X);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
 }
