@@ -203,7 +203,7 @@ bool PictureConverter::ConfigureScaler(const AVFrame *frame, int depth) {
     av.av_opt_set_int(scaler, "dsth", frame->height, 0);
     av.av_opt_set_int(scaler, "dst_format", target, 0);
     av.av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND, 0);
-    av.av_opt_set_int(scaler, "threads", 0, 0);
+    av.av_opt_set_int(scaler, "threads", scalerThreads, 0);
     if (av.sws_init_context(scaler, nullptr, nullptr) < 0) {
         av.sws_freeContext(scaler);
         scaler = nullptr;

@@ -15,7 +15,10 @@
 // or colours change.
 class PictureConverter {
   public:
-    explicit PictureConverter(const FFmpegLibraries &av) : av(av) {}
+    // `scalerThreads` are the threads swscale may spread one conversion over; 0 lets it
+    // take one per processor.
+    explicit PictureConverter(const FFmpegLibraries &av, int scalerThreads = 0)
+        : av(av), scalerThreads(scalerThreads) {}
     ~PictureConverter() { Reset(); }
     PictureConverter(const PictureConverter &) = delete;
     PictureConverter &operator=(const PictureConverter &) = delete;
@@ -39,6 +42,7 @@ class PictureConverter {
     bool ConfigureScaler(const AVFrame *frame, int depth);
 
     const FFmpegLibraries &av;
+    const int scalerThreads;
 
     // Conversion context, rebuilt when the picture's size, format or colours change.
     SwsContext *scaler = nullptr;
