@@ -359,7 +359,7 @@ std::shared_ptr<const DecodedPicture> VideoDecoder::HoldPicture() {
 
 std::shared_ptr<const DecodedPicture> FFmpegDecoder::HoldPicture() {
     auto held =
-        d->pictureReady ? d->converter.Hold(d->libraries, d->frame, d->outputDepth) : nullptr;
+        d->pictureReady ? d->converter.Hold(d->libraries, d->frame) : nullptr;
     return held ? held : VideoDecoder::HoldPicture();
 }
 

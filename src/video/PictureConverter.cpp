@@ -151,8 +151,7 @@ bool PictureConverter::CopyTo(const AVFrame *frame, int bitsPerPixel, TDibRaster
 }
 
 std::shared_ptr<const DecodedPicture>
-PictureConverter::Hold(const std::shared_ptr<FFmpegLibraries> &libraries, const AVFrame *frame,
-                       int bitsPerPixel) {
+PictureConverter::Hold(const std::shared_ptr<FFmpegLibraries> &libraries, const AVFrame *frame) {
     int shiftX = 0, shiftY = 0;
     if (PlanarLayout(frame->format, shiftX, shiftY))
         return std::make_shared<ReferencedPicture>(libraries, frame, shiftX, shiftY,
@@ -161,7 +160,7 @@ PictureConverter::Hold(const std::shared_ptr<FFmpegLibraries> &libraries, const 
         return nullptr;
     if (!heldConverters || heldConverters->Libraries() != libraries)
         heldConverters = std::make_shared<ConverterPool>(libraries);
-    return std::make_shared<ScalerHeldPicture>(heldConverters, frame, bitsPerPixel);
+    return std::make_shared<ScalerHeldPicture>(heldConverters, frame);
 }
 
 void PictureConverter::Reset() {

@@ -28,10 +28,10 @@ class PictureConverter {
     bool CopyTo(const AVFrame *frame, int bitsPerPixel, TDibRaster &target, std::string &error);
 
     // `frame` held by reference, to be converted later on any thread into exactly what
-    // CopyTo at `bitsPerPixel` followed by ConvertTo24Bits gives now. Null for the formats
+    // CopyTo at either depth followed by ConvertTo24Bits gives now. Null for the formats
     // that are converted at once.
     std::shared_ptr<const DecodedPicture> Hold(const std::shared_ptr<FFmpegLibraries> &libraries,
-                                               const AVFrame *frame, int bitsPerPixel);
+                                               const AVFrame *frame);
 
     // Frees the swscale context, as the libraries it came from may be closed next; pictures
     // held already keep their own.

@@ -1,16 +1,13 @@
 #include "video/ScalerHeldPicture.h"
 
-#include "imaging/ConvertTo24Bits.h"
-
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 ScalerHeldPicture::ScalerHeldPicture(std::shared_ptr<ConverterPool> converters,
-                                     const AVFrame *frame, int bitsPerPixel)
-    : Converters(std::move(converters)), Frame(Converters->Libraries()->av_frame_clone(frame)),
-      BitsPerPixel(bitsPerPixel) {
+                                     const AVFrame *frame)
+    : Converters(std::move(converters)), Frame(Converters->Libraries()->av_frame_clone(frame)) {
     if (!Frame)
         throw std::bad_alloc();
 }
@@ -29,7 +26,6 @@ int32_t ScalerHeldPicture::Height() const {
 
 void ScalerHeldPicture::ToBgr(TDibRaster &out) const {
     std::string error;
-    if (!Converters->CopyTo(Frame, BitsPerPixel, out, error))
+    if (!Converters->CopyTo(Frame, 24, out, error))
         throw std::runtime_error(error);
-    ConvertTo24Bits(out);
 }

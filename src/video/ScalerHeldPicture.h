@@ -12,10 +12,10 @@
 class ScalerHeldPicture final : public DecodedPicture {
   public:
     // Takes a new reference to `frame`; throws std::bad_alloc when it cannot. The picture
-    // is converted at `bitsPerPixel` (24 or 32) and then brought to 24, as the decoder
-    // would have copied it when it was taken.
-    ScalerHeldPicture(std::shared_ptr<ConverterPool> converters, const AVFrame *frame,
-                      int bitsPerPixel);
+    // is converted straight to 24 bits: swscale gives these formats the same colours at 24
+    // bits as at 32, so it comes out as the decoder would have copied it at either depth
+    // and brought it to 24, without the picture of 32 bits between.
+    ScalerHeldPicture(std::shared_ptr<ConverterPool> converters, const AVFrame *frame);
     ~ScalerHeldPicture() override;
     ScalerHeldPicture(const ScalerHeldPicture &) = delete;
     ScalerHeldPicture &operator=(const ScalerHeldPicture &) = delete;
@@ -30,5 +30,4 @@ class ScalerHeldPicture final : public DecodedPicture {
     // Keeps the libraries open for as long as the frame must be freed through them.
     std::shared_ptr<ConverterPool> Converters;
     AVFrame *Frame;
-    int BitsPerPixel;
 };
