@@ -2,6 +2,7 @@
 
 #include "video/AheadDecoders.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

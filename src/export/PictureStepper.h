@@ -1,8 +1,8 @@
 #pragma once
 
+#include "export/DecodingBalance.h"
 #include "export/ExportRequest.h"
 #include "export/PumpPacer.h"
-#include "export/DecodingBalance.h"
 #include "video/AheadDecoders.h"
 #include "video/DecodedPicture.h"
 #include "video/FFmpegDecoder.h"
@@ -63,6 +63,7 @@ class PictureStepper {
     // The other decoders, for the stretches between the first and the last; none when the
     // job's decoder takes every round.
     std::unique_ptr<AheadDecoders> PlanAhead(const ExportRequest &request, int32_t frameCount);
+    // The search AdvanceToNextFrameTime makes, which times it for the balance.
     Advance FindNextPicture(const ExportRequest &request, int32_t round);
     // After a run that ended on a round another decoder took (cancelled, or past the work
     // area), brings the job's decoder to that round's picture, as if it had taken it, so
