@@ -38,13 +38,17 @@ PictureStepper::PictureStepper(VideoDecoder &decoder, const VideoInfo &info, con
 void PictureStepper::Begin(const ExportRequest &request, int32_t frameCount) {
     AheadFound.reset();
     Ahead = PlanAhead(request, frameCount);
-    Balance.emplace(request.OtherDecodersAtStart, Ahead ? Ahead->MostDecoders() : 0,
+    Balance.reset();
+    if (!Ahead)
+        return;
+    Balance.emplace(request.OtherDecodersAtStart, Ahead->MostDecoders(),
                     parallel_parts::ProcessorCount());
     RoundEnded = std::chrono::steady_clock::now();
     RoundEndedProcessorUs = ProcessorMicroseconds();
 }
 
 void PictureStepper::Finish() {
+    Balance.reset();
     Ahead.reset();
     if (AheadFound)
         CatchUpWithAheadPicture();
@@ -107,15 +111,16 @@ void PictureStepper::CatchUpWithAheadPicture() {
 
 PictureStepper::Advance PictureStepper::AdvanceToNextFrameTime(const ExportRequest &request,
                                                                int32_t round) {
+    // Only the other decoders' number follows the timing.
+    if (!Balance)
+        return FindNextPicture(request, round);
     const auto started = std::chrono::steady_clock::now();
     const int64_t restUs = MicrosecondsSince(RoundEnded);
     const Advance advance = FindNextPicture(request, round);
     const int64_t pictureUs = MicrosecondsSince(started);
     RoundEnded = std::chrono::steady_clock::now();
     const int64_t processorUs = ProcessorMicroseconds();
-    if (Ahead && Balance)
-        Ahead->SetWanted(
-            Balance->NoteRound(pictureUs, restUs, processorUs - RoundEndedProcessorUs));
+    Ahead->SetWanted(Balance->NoteRound(pictureUs, restUs, processorUs - RoundEndedProcessorUs));
     RoundEndedProcessorUs = processorUs;
     return advance;
 }
