@@ -71,6 +71,19 @@ inline std::unique_ptr<MainWindow> OpenedForm(const std::string &video) {
     return form;
 }
 
+// A click a little inside the widget's top-left corner, where every button and box takes it.
+inline void ClickInside(QWidget *w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+// Picks a list item from the keyboard, as a user does, which runs the list's own handler.
+inline void PickFromKeyboard(QComboBox *list, int index) {
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+}
+
 // The frame number the preview shows.
 inline int ShownFrame(const MainWindow &form) {
     return form.Session.HasDecoder() ? fixtures::ReadFrameNumber(form.Session.PreviewBitmap()) : -1;

@@ -17,16 +17,8 @@ using namespace mainwindow;
 
 namespace {
 
-void Click(QWidget *w) {
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
-// Picks a list item from the keyboard, which runs the list's own handler as a user's pick.
 void Pick(QComboBox *list, int index) {
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
+    PickFromKeyboard(list, index);
     QCOMPARE(list->currentIndex(), index);
 }
 
@@ -87,7 +79,7 @@ class RememberedChoicesUiTest : public QObject {
             form->OpenVideoFile(QString::fromStdString(fixtures::Mpeg4AviLong()));
             Type(Child<QDoubleSpinBox>(*form, "IPS"), "29.97");
             Pick(Child<QComboBox>(*form, "ComboBox1"), 0); // Smooth
-            Click(Child<QCheckBox>(*form, "CheckBox5"));
+            ClickInside(Child<QCheckBox>(*form, "CheckBox5"));
             Type(Child<QSpinBox>(*form, "pic_width"), "200");
             Type(Child<QSpinBox>(*form, "pic_height"), "90");
             EffectPicker picker(form.get());
@@ -166,25 +158,25 @@ class RememberedChoicesUiTest : public QObject {
             ShowFormat(*d, 0);
             Child<QSlider>(d, "jpeg_quality")->setValue(50);
             ShowFormat(*d, 1);
-            Click(Child<QRadioButton>(d, "bmp_bw1"));
+            ClickInside(Child<QRadioButton>(d, "bmp_bw1"));
             ShowFormat(*d, 3);
-            Click(Child<QCheckBox>(d, "tga_comession"));
-            Click(Child<QRadioButton>(d, "tga_bw"));
+            ClickInside(Child<QCheckBox>(d, "tga_comession"));
+            ClickInside(Child<QRadioButton>(d, "tga_bw"));
             ShowFormat(*d, 4);
             Pick(Child<QComboBox>(d, "TIF_COMBOBOX1"), 3);
-            Click(Child<QRadioButton>(d, "TIF_256"));
+            ClickInside(Child<QRadioButton>(d, "TIF_256"));
             ShowFormat(*d, 7);
-            Click(Child<QCheckBox>(d, "ico_tc"));
-            Click(Child<QRadioButton>(d, "ico_size_64"));
-            Click(Child<QRadioButton>(d, "ico_32"));
+            ClickInside(Child<QCheckBox>(d, "ico_tc"));
+            ClickInside(Child<QRadioButton>(d, "ico_size_64"));
+            ClickInside(Child<QRadioButton>(d, "ico_32"));
             WhenModal<QColorDialog>([](QColorDialog *c) {
                 c->setCurrentColor(QColor(0x12, 0x34, 0x56));
                 c->accept();
             });
-            Click(Child<QFrame>(d, "ico_c"));
+            ClickInside(Child<QFrame>(d, "ico_c"));
             ShowFormat(*d, 8);
             Child<QSlider>(d, "webp_quality")->setValue(33);
-            Click(Child<QCheckBox>(d, "webp_lossless"));
+            ClickInside(Child<QCheckBox>(d, "webp_lossless"));
             d->close();
 
             d->FillFormatList(true);
@@ -192,11 +184,11 @@ class RememberedChoicesUiTest : public QObject {
             ShowFormat(*d, 0);
             Pick(Child<QComboBox>(Child<QGroupBox>(d, "gif_setup"), "ComboBox2"), 2);
             Type(Child<QLineEdit>(d, "ani_delay"), "0.25"); // the pick filled in its own
-            Click(Child<QCheckBox>(d, "DitherColor"));
+            ClickInside(Child<QCheckBox>(d, "DitherColor"));
             ShowFormat(*d, 1);
             Type(Child<QLineEdit>(d, "aniwebp_delay"), "1.5");
             Child<QSlider>(d, "aniwebp_quality")->setValue(60);
-            Click(Child<QCheckBox>(d, "aniwebp_lossless"));
+            ClickInside(Child<QCheckBox>(d, "aniwebp_lossless"));
             d->close();
         }
         auto dialog = DialogOfTheFolder(false);

@@ -40,22 +40,10 @@ namespace {
 
 const std::string kCli = std::string(STILLREEL_BIN_DIR) + "/stillreel-cli";
 
-void Click(QWidget *w) {
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
-// Picks a list item from the keyboard, as a user does, which runs the list's handler.
-void Pick(QComboBox *list, int index) {
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-}
-
 void PickText(QComboBox *list, const QString &text) {
     const int index = list->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
-    Pick(list, index);
+    PickFromKeyboard(list, index);
     QCOMPARE(list->currentText(), text);
 }
 
@@ -97,19 +85,19 @@ const std::vector<Choice> &Choices() {
          E::Emboss},
         {"BMP black and white",
          F::Bmp,
-         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_bw")); },
+         [](ExportDialog &d) { ClickInside(Child<QRadioButton>(&d, "bmp_bw")); },
          {"--bmp", "bw"}},
         {"BMP black and white dithered",
          F::Bmp,
-         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_bw1")); },
+         [](ExportDialog &d) { ClickInside(Child<QRadioButton>(&d, "bmp_bw1")); },
          {"--bmp", "bw-dither"}},
         {"BMP 16 colours",
          F::Bmp,
-         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_16")); },
+         [](ExportDialog &d) { ClickInside(Child<QRadioButton>(&d, "bmp_16")); },
          {"--bmp", "16"}},
         {"BMP 256 colours, blurred",
          F::Bmp,
-         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_256")); },
+         [](ExportDialog &d) { ClickInside(Child<QRadioButton>(&d, "bmp_256")); },
          {"--bmp", "256"},
          0,
          0,
@@ -117,7 +105,7 @@ const std::vector<Choice> &Choices() {
          E::Blur},
         {"BMP true colour, resized smooth, inverted",
          F::Bmp,
-         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "bmp_24")); },
+         [](ExportDialog &d) { ClickInside(Child<QRadioButton>(&d, "bmp_24")); },
          {"--bmp", "24"},
          160,
          120,
@@ -128,13 +116,13 @@ const std::vector<Choice> &Choices() {
         {"TGA 256 colours, run-length",
          F::Tga,
          [](ExportDialog &d) {
-             Click(Child<QRadioButton>(&d, "tga_256"));
-             Click(Child<QCheckBox>(&d, "tga_comession"));
+             ClickInside(Child<QRadioButton>(&d, "tga_256"));
+             ClickInside(Child<QCheckBox>(&d, "tga_comession"));
          },
          {"--tga", "256", "--tga-rle"}},
         {"TGA black and white, resized",
          F::Tga,
-         [](ExportDialog &d) { Click(Child<QRadioButton>(&d, "tga_bw")); },
+         [](ExportDialog &d) { ClickInside(Child<QRadioButton>(&d, "tga_bw")); },
          {"--tga", "mono"},
          100,
          80},
@@ -142,13 +130,13 @@ const std::vector<Choice> &Choices() {
         {"TIFF LZW, 256 colours",
          F::Tiff,
          [](ExportDialog &d) {
-             Pick(Child<QComboBox>(&d, "TIF_COMBOBOX1"), 1);
-             Click(Child<QRadioButton>(&d, "TIF_256"));
+             PickFromKeyboard(Child<QComboBox>(&d, "TIF_COMBOBOX1"), 1);
+             ClickInside(Child<QRadioButton>(&d, "TIF_256"));
          },
          {"--tif-compression", "lzw", "--tif", "256"}},
         {"TIFF JPEG, resized, sharpened",
          F::Tiff,
-         [](ExportDialog &d) { Pick(Child<QComboBox>(&d, "TIF_COMBOBOX1"), 2); },
+         [](ExportDialog &d) { PickFromKeyboard(Child<QComboBox>(&d, "TIF_COMBOBOX1"), 2); },
          {"--tif-compression", "jpeg"},
          240,
          180,
@@ -157,8 +145,8 @@ const std::vector<Choice> &Choices() {
         {"TIFF ZIP, black and white",
          F::Tiff,
          [](ExportDialog &d) {
-             Pick(Child<QComboBox>(&d, "TIF_COMBOBOX1"), 3);
-             Click(Child<QRadioButton>(&d, "TIF_BW"));
+             PickFromKeyboard(Child<QComboBox>(&d, "TIF_COMBOBOX1"), 3);
+             ClickInside(Child<QRadioButton>(&d, "TIF_BW"));
          },
          {"--tif-compression", "zip", "--tif", "mono"}},
         {"PCX, black/white effect",
@@ -181,15 +169,15 @@ const std::vector<Choice> &Choices() {
         {"icon 16 x 16, 16 colours",
          F::Icon,
          [](ExportDialog &d) {
-             Click(Child<QRadioButton>(&d, "ico_size_16"));
-             Click(Child<QRadioButton>(&d, "ico_16"));
+             ClickInside(Child<QRadioButton>(&d, "ico_size_16"));
+             ClickInside(Child<QRadioButton>(&d, "ico_16"));
          },
          {"--ico-size", "16", "--ico-colors", "16"}},
         {"icon 64 x 64, true colour, white transparent",
          F::Icon,
          [](ExportDialog &d) {
-             Click(Child<QRadioButton>(&d, "ico_size_64"));
-             Click(Child<QRadioButton>(&d, "ico_32"));
+             ClickInside(Child<QRadioButton>(&d, "ico_size_64"));
+             ClickInside(Child<QRadioButton>(&d, "ico_32"));
              Child<QCheckBox>(&d, "ico_tc")->click();
          },
          {"--ico-size", "64", "--ico-colors", "16m", "--ico-transparent", "ffffff"},
@@ -213,7 +201,7 @@ const std::vector<Choice> &Choices() {
         {"animated GIF, web colours undithered, resized, brightened",
          F::AnimatedGif,
          [](ExportDialog &d) {
-             Pick(Child<QComboBox>(&d, "ComboBox2"), 2);
+             PickFromKeyboard(Child<QComboBox>(&d, "ComboBox2"), 2);
              Child<QCheckBox>(&d, "DitherColor")->click();
              Type(Child<QLineEdit>(&d, "ani_delay"), "0.25");
          },
@@ -224,7 +212,7 @@ const std::vector<Choice> &Choices() {
          E::Brighten},
         {"animated GIF in greys",
          F::AnimatedGif,
-         [](ExportDialog &d) { Pick(Child<QComboBox>(&d, "ComboBox2"), 3); },
+         [](ExportDialog &d) { PickFromKeyboard(Child<QComboBox>(&d, "ComboBox2"), 3); },
          {"--gif-quality", "gray"}},
         {"animated WebP at quality 50",
          F::AnimatedWebp,
@@ -285,7 +273,7 @@ class SameFilesAsCliUiTest : public QObject {
 
         Child<QDoubleSpinBox>(*form, "IPS")->setValue(kImagesPerSecond);
         if (c.Width > 0) {
-            Pick(Child<QComboBox>(*form, "ComboBox2"), 1); // "User-defined"
+            PickFromKeyboard(Child<QComboBox>(*form, "ComboBox2"), 1); // "User-defined"
             if (Child<QCheckBox>(*form, "CheckBox5")->isChecked())
                 Child<QCheckBox>(*form, "CheckBox5")->click(); // free proportions
             Child<QSpinBox>(*form, "pic_width")->setValue(c.Width);
@@ -295,7 +283,7 @@ class SameFilesAsCliUiTest : public QObject {
         PickText(Child<QComboBox>(*form, "ComboBox1"),
                  QString::fromUtf8(DescribeFilter(c.Filter).Caption));
         if (c.Effect != EffectKind::None) {
-            Click(Child<PictureButton>(*form, "BrioButton1"));
+            ClickInside(Child<PictureButton>(*form, "BrioButton1"));
             QVERIFY(picker.isVisible());
             QTest::mouseClick(picker.EffectButtons[size_t(c.Effect)], Qt::LeftButton, {},
                               QPoint(20, 20));
@@ -304,21 +292,21 @@ class SameFilesAsCliUiTest : public QObject {
         QCOMPARE(Child<QLabel>(*form, "Label11")->text(),
                  QString::fromUtf8(EffectCaption(c.Effect)));
         const PictureFormatDescription &format = DescribeFormat(c.Format);
-        Click(format.Animated ? Child<QRadioButton>(*form, "RadioButton2")
+        ClickInside(format.Animated ? Child<QRadioButton>(*form, "RadioButton2")
                               : Child<QRadioButton>(*form, "RadioButton1"));
 
         bool shown = false;
         WhenModal<ExportDialog>(
             [&](ExportDialog *d) {
-                Click(Child<QRadioButton>(d, "RadioButton2"));
+                ClickInside(Child<QRadioButton>(d, "RadioButton2"));
                 Type(Child<QLineEdit>(d, "Edit1"), folder);
                 PickText(Child<QComboBox>(d, "ComboBox1"), QString::fromUtf8(format.Caption));
                 c.Panel(*d);
                 AnswerMessage(nullptr, false); // do not open the folder at the end
-                Click(Child<PictureButton>(d, "BrioButton1"));
+                ClickInside(Child<PictureButton>(d, "BrioButton1"));
             },
             &shown);
-        Click(Child<PictureButton>(*form, "RUN_BUTTON"));
+        ClickInside(Child<PictureButton>(*form, "RUN_BUTTON"));
         QVERIFY(shown);
         QVERIFY(dialog.LastResult());
         QCOMPARE(dialog.LastResult()->Failed, 0);
